@@ -1,0 +1,28 @@
+# One static library per subsystem folder, made of every source in the folder.
+# tyx_subsystem(NAME kernel DEPENDS ...) in src/<folder>/CMakeLists.txt.
+function(tyx_subsystem)
+  cmake_parse_arguments(T "" "NAME" "DEPENDS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT _src)
+    set(_src ${CMAKE_SOURCE_DIR}/src/empty.cpp)
+  endif()
+  add_library(tyx_${T_NAME} STATIC ${_src})
+  target_include_directories(tyx_${T_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tyx_${T_NAME} PUBLIC tyx_headers Threads::Threads ${T_DEPENDS})
+  tyx_warnings(tyx_${T_NAME})
+endfunction()
+
+# A GoogleTest executable made of every test source in tests/<folder>.
+function(tyx_test_folder)
+  cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${T_NAME} ${_src})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  tyx_warnings(test_${T_NAME})
+  gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
