@@ -1,0 +1,89 @@
+/* Threads, mutexes, conditions, thread-local keys and task stacks.
+ *
+ * A thin layer over POSIX threads. The main thread and the timer thread are
+ * recorded so that code can ask where it runs; every thread knows the lowest
+ * safe position of its own stack, which the stack guard of message passing
+ * compares against.
+ */
+#ifndef TYX_THREADS_H
+#define TYX_THREADS_H
+
+#include "tyx/types.h"
+
+TYX_BEGIN_DECLS
+
+typedef void *systhread;                         /* a POSIX thread handle */
+typedef struct systhread_mutex_rec *systhread_mutex;
+typedef struct systhread_cond_rec *systhread_cond;
+typedef unsigned int systhread_key;
+
+/* Mutex flags. */
+enum {
+    SYSTHREAD_MUTEX_NORMAL = 0,
+    SYSTHREAD_MUTEX_ERRORCHECK = 1,
+    SYSTHREAD_MUTEX_RECURSIVE = 2
+};
+
+/* Threads. systhread_create ignores the three words between the argument and
+ * the out-pointer (stack size, priority, flags). */
+t_max_err systhread_create(void *(*fn)(void *), void *arg, t_ptr_size stacksize,
+                           t_atom_long priority, t_atom_long flags, systhread *out);
+t_max_err systhread_terminate(systhread thread);
+t_max_err systhread_join(systhread thread, void **result);
+void systhread_sleep(t_atom_long n);   /* n > 0: milliseconds; n <= 0: -n microseconds */
+void systhread_exit(void *result);
+systhread systhread_self(void);
+int systhread_ismainthread(void);
+int systhread_istimerthread(void);
+
+/* Records the calling thread as the main thread (start-up). */
+void systhread_init(void);
+/* Records the calling thread as the timer thread when it is not already the
+ * recorded one; each scheduler poll run off the main thread calls it. */
+void systhread_timerstacksetup(void);
+/* True when the calling thread's stack is nearly used up. */
+int systhread_stackcheck(void);
+/* The calling thread's task id: a small nonzero number, stable for the
+ * thread's life and never reused. */
+uint32_t systhread_taskid(void);
+
+/* Mutexes. */
+t_max_err systhread_mutex_new(systhread_mutex *out, t_atom_long flags);
+t_max_err systhread_mutex_free(systhread_mutex m);
+t_max_err systhread_mutex_lock(systhread_mutex m);
+t_max_err systhread_mutex_unlock(systhread_mutex m);
+t_max_err systhread_mutex_trylock(systhread_mutex m);
+t_max_err systhread_mutex_newlock(systhread_mutex *m, t_atom_long flags);
+
+/* Conditions. */
+t_max_err systhread_cond_new(systhread_cond *out, t_atom_long flags);
+t_max_err systhread_cond_free(systhread_cond c);
+t_max_err systhread_cond_wait(systhread_cond c, systhread_mutex m);
+t_max_err systhread_cond_signal(systhread_cond c);
+t_max_err systhread_cond_broadcast(systhread_cond c);
+
+/* Thread-local keys; destructors are refused. */
+t_max_err systhread_key_create(systhread_key *key, void (*destructor)(void *));
+t_max_err systhread_key_delete(systhread_key key);
+void *systhread_getspecific(systhread_key key);
+t_max_err systhread_setspecific(systhread_key key, const void *value);
+
+/* Task stacks: the ids of the threads inside something, in order of entry.
+ * A stack grows past its first capacity instead of overrunning. */
+typedef struct threadstack {
+    uint32_t capacity;
+    uint32_t count;
+    uint32_t *slots;     /* the inline slots, or a larger block once grown */
+    uint32_t inline_slots[8];
+} threadstack;
+
+threadstack *threadstack_new(t_atom_long capacity);
+void threadstack_push(threadstack *s);
+void threadstack_pop(threadstack *s);
+t_atom_long threadstack_top(threadstack *s, uint32_t *id);
+t_atom_long threadstack_stack(threadstack *s, uint32_t **slots);
+void threadstack_free(threadstack *s);
+
+TYX_END_DECLS
+
+#endif
