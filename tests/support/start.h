@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "tyx/critical.h"
+#include "tyx/memory.h"
+#include "tyx/symbols.h"
 #include "tyx/threads.h"
 
 inline void tyx_test_start()
@@ -13,5 +15,7 @@ inline void tyx_test_start()
     std::call_once(once, [] {
         systhread_init();
         critical_init();
+        mess_init();
+        utils_init();
     });
 }

@@ -1,0 +1,32 @@
+/* The lockout flag, the event serial numbers and the kernel debug flag.
+ *
+ * The lockout flag is raised by code that the scheduler must not disturb
+ * (queue and clock changes, freeing objects, loading, heap free lists);
+ * the scheduler and the queues read it. Callers keep the value returned by
+ * lockout_set and restore it, so raises nest.
+ */
+#ifndef TYX_LOCKOUT_H
+#define TYX_LOCKOUT_H
+
+#include "tyx/types.h"
+
+TYX_BEGIN_DECLS
+
+/* Stores the low byte of v in the lockout flag; returns the previous value. */
+int16_t lockout_set(int16_t v);
+/* The present value of the lockout flag. */
+int16_t lockout_get(void);
+
+/* Counts one event: the main thread's serial number on the main thread, the
+ * other threads' one elsewhere; then clears the thing of the empty symbol. */
+void evnum_incr(void);
+/* The serial number of the calling thread's kind (main: from 0, other: from 100000). */
+t_atom_long evnum_get(void);
+
+/* The kernel debug flag: non-zero makes the kernel post extra notes
+ * (heap arena switches, unique-name reuse, registrations). */
+extern int16_t g_tyx_kerneldebug;
+
+TYX_END_DECLS
+
+#endif

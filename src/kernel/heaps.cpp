@@ -1,0 +1,319 @@
+// Small-block heaps: per-size free lists, a bump pointer through an arena, and
+// a spare arena prepared on the main loop so that switching arenas during an
+// allocation (possibly on the timer thread) makes no system call.
+//
+// Freed blocks stay on their class lists for reuse and are never coalesced or
+// given back. Under AddressSanitizer the unused parts of arenas and freed
+// blocks are poisoned, so overruns of heap blocks are caught like those of
+// system blocks.
+#include "kernel/heaps.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+#include "tyx/lockout.h"
+#include "tyx/memory.h"
+#include "tyx/post.h"
+#include "tyx/systimer.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TYX_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TYX_ASAN 1
+#endif
+#ifdef TYX_ASAN
+#include <sanitizer/asan_interface.h>
+#define TYX_POISON(p, n) __asan_poison_memory_region((p), (n))
+#define TYX_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
+#else
+#define TYX_POISON(p, n) ((void)(p), (void)(n))
+#define TYX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+int16_t g_tyx_memislow = 0;
+
+struct memoryheap {
+    char *bump = nullptr;      // next free byte of the current arena
+    char *raw = nullptr;       // the current arena as allocated
+    char *end = nullptr;       // arena end
+    char *lowwater = nullptr;  // arena end minus 1024
+    char *spare = nullptr;     // aligned spare arena, or null
+    char *spare_raw = nullptr;
+    void **freelists = nullptr;
+    size_t arenasize = 0;
+    size_t granule = 0;
+    size_t classes = 0;
+    size_t limit = 0;          // granule times class count: rounded sizes at or above are not served
+    uint64_t handed = 0;       // bytes handed out since the last reset
+    uint64_t given = 0;        // bytes given back since the last reset
+    int shift = 0;
+    size_t linkoffset = 0;     // where the free-list link lives in a free block
+    bool general = false;      // blocks carry the 16-byte header
+    const char *name = "";
+};
+
+namespace {
+
+std::mutex s_mutex;
+std::atomic<bool> s_exist{false};
+memoryheap s_general;
+memoryheap s_16;
+
+// Arenas of the general heap, sorted by start, and the live system blocks.
+// Made on first use and never destroyed, so frees during exit still work.
+struct registry {
+    std::vector<std::pair<const char *, const char *>> arenas;
+    std::unordered_set<const void *> large;
+};
+registry &reg()
+{
+    static registry *r = new registry;
+    return *r;
+}
+
+size_t round_up(size_t n, size_t g)
+{
+    return (n + g - 1) & ~(g - 1);
+}
+
+// Allocates a spare arena: arena size plus one granule, started at the first
+// granule boundary after the raw start. Heap mutex held.
+void make_spare(memoryheap *h)
+{
+    if (h->spare)
+        return;
+    char *raw = static_cast<char *>(std::malloc(h->arenasize + h->granule));
+    if (!raw)
+        return;
+    auto a = reinterpret_cast<uintptr_t>(raw) + h->granule;
+    char *aligned = reinterpret_cast<char *>(a & ~(uintptr_t)(h->granule - 1));
+    h->spare_raw = raw;
+    h->spare = aligned;
+    TYX_POISON(aligned, h->arenasize);
+    if (h->general) {
+        auto &v = reg().arenas;
+        auto range = std::make_pair(static_cast<const char *>(aligned),
+                                    static_cast<const char *>(aligned + h->arenasize));
+        v.insert(std::upper_bound(v.begin(), v.end(), range), range);
+    }
+}
+
+void use_spare(memoryheap *h)
+{
+    h->raw = h->spare_raw;
+    h->bump = h->spare;
+    h->end = h->spare + h->arenasize;
+    h->lowwater = h->end - 1024;
+    h->spare = nullptr;
+    h->spare_raw = nullptr;
+}
+
+void heap_make(memoryheap *h, size_t arena, size_t granule, size_t classes, int shift,
+               size_t linkoffset, bool general, const char *name)
+{
+    std::lock_guard<std::mutex> guard(s_mutex);
+    h->arenasize = arena;
+    h->granule = granule;
+    h->classes = classes;
+    h->limit = granule * classes;
+    h->shift = shift;
+    h->linkoffset = linkoffset;
+    h->general = general;
+    h->name = name;
+    h->freelists = static_cast<void **>(std::calloc(classes, sizeof(void *)));
+    make_spare(h);
+    if (h->spare)
+        use_spare(h);
+    make_spare(h);
+}
+
+void **link_of(memoryheap *h, void *block)
+{
+    return reinterpret_cast<void **>(static_cast<char *>(block) + h->linkoffset);
+}
+
+}  // namespace
+
+bool heaps_exist()
+{
+    return s_exist.load(std::memory_order_acquire);
+}
+memoryheap *heap_general()
+{
+    return &s_general;
+}
+memoryheap *heap_16()
+{
+    return &s_16;
+}
+std::mutex &heap_mutex()
+{
+    return s_mutex;
+}
+
+bool heap_serves(const memoryheap *h, size_t size)
+{
+    return round_up(size, h->granule) < h->limit;
+}
+
+void *heap_alloc(memoryheap *h, size_t size, size_t live)
+{
+    size_t rounded = round_up(size, h->granule);
+    size_t cls = rounded >> h->shift;
+    bool low_note = false, ate_note = false;
+    void *block = nullptr;
+    {
+        int16_t old = lockout_set(1);
+        std::unique_lock<std::mutex> lock(s_mutex);
+        h->handed += rounded;
+        if (void *head = h->freelists[cls]) {
+            TYX_UNPOISON(link_of(h, head), sizeof(void *));
+            h->freelists[cls] = *link_of(h, head);
+            lockout_set(old);
+            TYX_UNPOISON(head, live);
+            return head;
+        }
+        lockout_set(old);
+
+        if (!h->spare)
+            make_spare(h);
+        size_t room = h->bump ? static_cast<size_t>(h->end - h->bump) : 0;
+        if (!h->spare && room < rounded + 1024) {
+            g_tyx_memislow = 1;
+            low_note = true;
+        }
+        if (rounded <= room) {
+            block = h->bump;
+            h->bump += rounded;
+        } else if (h->spare) {
+            // The rest of the old arena is abandoned.
+            use_spare(h);
+            make_spare(h);
+            ate_note = true;
+            block = h->bump;
+            h->bump += rounded;
+        }
+    }
+    if (g_tyx_kerneldebug) {
+        if (low_note)
+            post("%s heap: memory is low", h->name);
+        if (ate_note)
+            post("ate new alloc %lx", static_cast<unsigned long>(h->arenasize));
+    }
+    if (block)
+        TYX_UNPOISON(block, live);
+    return block;
+}
+
+void heap_push_locked(memoryheap *h, void *block, size_t size)
+{
+    size_t rounded = round_up(size, h->granule);
+    h->given += rounded;
+    size_t cls = rounded >> h->shift;
+    void **link = link_of(h, block);
+    TYX_UNPOISON(link, sizeof(void *));
+    *link = h->freelists[cls];
+    h->freelists[cls] = block;
+    char *after = reinterpret_cast<char *>(link + 1);
+    char *stop = static_cast<char *>(block) + rounded;
+    TYX_POISON(after, static_cast<size_t>(stop - after));
+}
+
+bool heap_header_readable_locked(const void *hdr)
+{
+    const char *p = static_cast<const char *>(hdr);
+    if (reinterpret_cast<uintptr_t>(p) & 15)
+        return false;
+    auto &v = reg().arenas;
+    auto it = std::upper_bound(v.begin(), v.end(), std::make_pair(p, static_cast<const char *>(nullptr)),
+                               [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (it == v.begin())
+        return false;
+    --it;
+    if (p < it->first || p + 16 > it->second)
+        return false;
+#ifdef TYX_ASAN
+    if (__asan_region_is_poisoned(const_cast<char *>(p), 16))
+        return false;
+#endif
+    return true;
+}
+
+void large_add(void *hdr)
+{
+    std::lock_guard<std::mutex> guard(s_mutex);
+    reg().large.insert(hdr);
+}
+
+bool large_has_locked(const void *hdr)
+{
+    return reg().large.count(hdr) != 0;
+}
+
+void large_remove_locked(const void *hdr)
+{
+    reg().large.erase(hdr);
+}
+
+extern "C" void utils_init(void)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Granule 16 for the general heap so that every block is 16-byte
+        // aligned; 1025 classes keep it serving every rounded size up to 16384,
+        // which covers all that getbytes sends to it.
+        heap_make(&s_general, 262144, 16, 1025, 4, 16, true, "general");
+        heap_make(&s_16, 32768, 16, 512, 4, 0, false, "16-byte");
+        s_exist.store(true, std::memory_order_release);
+    });
+}
+
+namespace {
+std::atomic<int (*)(void)> s_timerlevel{nullptr};
+}
+
+extern "C" void utils_settimerlevelquery(int (*query)(void))
+{
+    s_timerlevel.store(query);
+}
+
+extern "C" void utils_poll(void)
+{
+    if (!heaps_exist())
+        return;
+    int (*query)(void) = s_timerlevel.load();
+    if (query ? query() : systimer_attimerlevel())
+        return;
+    std::lock_guard<std::mutex> guard(s_mutex);
+    make_spare(&s_general);
+    make_spare(&s_16);
+}
+
+extern "C" void utils_report(void)
+{
+    uint64_t gh, gg, sh, sg;
+    {
+        std::lock_guard<std::mutex> guard(s_mutex);
+        gh = s_general.handed;
+        gg = s_general.given;
+        sh = s_16.handed;
+        sg = s_16.given;
+    }
+    post("general heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(gh),
+         static_cast<unsigned long long>(gg));
+    post("16-byte heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(sh),
+         static_cast<unsigned long long>(sg));
+}
+
+extern "C" void utils_resetcount(void)
+{
+    std::lock_guard<std::mutex> guard(s_mutex);
+    s_general.handed = s_general.given = 0;
+    s_16.handed = s_16.given = 0;
+}

@@ -1,0 +1,35 @@
+// The two small-block heaps behind getbytes and getbytes16, and the record of
+// which memory is ours, so that frees of foreign or freed pointers are told
+// apart without reading memory that is not ours.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+struct memoryheap;
+
+// The heaps exist once utils_init has run.
+bool heaps_exist();
+memoryheap *heap_general();
+memoryheap *heap_16();
+
+// The one mutex of both heaps and of the record of large blocks.
+std::mutex &heap_mutex();
+
+// True when the heap serves blocks of this size (after rounding to its granule).
+bool heap_serves(const memoryheap *h, size_t size);
+// A block of at least size bytes, or null; the first `live` bytes are usable.
+// Takes the lockout flag and the heap mutex itself.
+void *heap_alloc(memoryheap *h, size_t size, size_t live);
+// Puts a block back on its free list; the caller holds the heap mutex and has
+// raised the lockout flag.
+void heap_push_locked(memoryheap *h, void *block, size_t size);
+
+// With the heap mutex held: true when a 16-byte header at hdr lies inside an
+// arena of the general heap and may be read.
+bool heap_header_readable_locked(const void *hdr);
+// The record of blocks taken from the system allocator (header address).
+void large_add(void *hdr);
+bool large_has_locked(const void *hdr);
+void large_remove_locked(const void *hdr);

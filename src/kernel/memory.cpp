@@ -1,0 +1,250 @@
+// Guarded pointer blocks: every block has a 16-byte header {size, kind,
+// validity, 0} in front of it. Small blocks come from the general heap, large
+// ones (and all of them before the heaps exist) from the system allocator.
+//
+// A free first checks that the header belongs to us (inside an arena of the
+// general heap, or a live system block) before reading it, so freeing a block
+// twice or freeing a foreign pointer is reported and never crashes.
+#include "tyx/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/heaps.h"
+#include "tyx/lockout.h"
+#include "tyx/post.h"
+
+namespace {
+
+constexpr t_atom_long kHeapPtrLimit = 32751;  // 0x7FEF: largest sysmem block sent to getbytes
+
+sysmem_header *header_of(void *p)
+{
+    return reinterpret_cast<sysmem_header *>(static_cast<char *>(p) - sizeof(sysmem_header));
+}
+
+void *large_new(t_atom_long size)
+{
+    auto *h = static_cast<sysmem_header *>(std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
+    if (!h)
+        return nullptr;
+    *h = sysmem_header{size, TYX_MEM_LARG, TYX_MEM_GOOD, 0};
+    large_add(h);
+    return h + 1;
+}
+
+unsigned bad_bits(const void *p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+enum class owner { foreign, heap, large };
+
+// Which memory the header of p lies in; heap mutex held.
+owner owner_locked(void *p)
+{
+    sysmem_header *h = header_of(p);
+    if (heap_header_readable_locked(h))
+        return owner::heap;
+    if (large_has_locked(h))
+        return owner::large;
+    return owner::foreign;
+}
+
+// Frees a block of the general heap whose header is readable; heap mutex held
+// and lockout raised. False when it was not a live block.
+bool heap_release_locked(sysmem_header *h)
+{
+    if (h->valid != TYX_MEM_GOOD)
+        return false;
+    h->valid = 0;
+    heap_push_locked(heap_general(), h, static_cast<size_t>(h->size) + sizeof(sysmem_header));
+    return true;
+}
+
+}  // namespace
+
+extern "C" void *getbytes(int16_t size)
+{
+    if (size < 0) {
+        error("getbytes: trying to alloc negative number of bytes");
+        return nullptr;
+    }
+    if (size == 0)
+        return nullptr;
+    size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
+    if (heaps_exist() && ((total + 7) & ~size_t(7)) < 16384) {
+        auto *h = static_cast<sysmem_header *>(heap_alloc(heap_general(), total, total));
+        if (!h)
+            return nullptr;
+        *h = sysmem_header{size, TYX_MEM_SMAL, TYX_MEM_GOOD, 0};
+        return h + 1;
+    }
+    return large_new(size);
+}
+
+extern "C" void freebytes(void *p, int16_t)
+{
+    if (!p)
+        return;
+    sysmem_header *h = header_of(p);
+    bool bad = false;
+    {
+        int16_t old = lockout_set(1);
+        std::unique_lock<std::mutex> lock(heap_mutex());
+        switch (owner_locked(p)) {
+        case owner::heap:
+            if (h->size == 0)
+                break;
+            bad = !heap_release_locked(h);
+            break;
+        case owner::large:
+            lock.unlock();
+            lockout_set(old);
+            sysmem_freeptr(p);
+            return;
+        case owner::foreign:
+            bad = true;
+            break;
+        }
+        lock.unlock();
+        lockout_set(old);
+    }
+    if (bad)
+        bug("freebytes: trying to free bad ptr %x\n", bad_bits(p));
+}
+
+extern "C" void *sysmem_newptr(t_atom_long size)
+{
+    if (size <= 0)
+        return nullptr;
+    if (heaps_exist() && size <= kHeapPtrLimit)
+        return getbytes(static_cast<int16_t>(size));
+    return large_new(size);
+}
+
+extern "C" void *sysmem_newptrclear(t_atom_long size)
+{
+    void *p = sysmem_newptr(size);
+    if (p)
+        std::memset(p, 0, static_cast<size_t>(size));
+    return p;
+}
+
+extern "C" t_atom_long sysmem_ptrsize(void *p)
+{
+    if (!p)
+        return 0;
+    std::lock_guard<std::mutex> lock(heap_mutex());
+    if (owner_locked(p) == owner::foreign)
+        return 0;
+    return header_of(p)->size;
+}
+
+extern "C" void sysmem_freeptr(void *p)
+{
+    if (!p)
+        return;
+    sysmem_header *h = header_of(p);
+    const char *bad = nullptr;
+    {
+        int16_t old = lockout_set(1);
+        std::unique_lock<std::mutex> lock(heap_mutex());
+        owner o = owner_locked(p);
+        if (o == owner::heap && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL) {
+            if (!heap_release_locked(h))
+                bad = "freebytes: trying to free bad ptr %x\n";
+        } else if (o == owner::large && h->valid == TYX_MEM_GOOD) {
+            h->valid = 0;
+            large_remove_locked(h);
+            lock.unlock();
+            lockout_set(old);
+            std::free(h);
+            return;
+        } else {
+            bad = "sysmem_freeptr: trying to free bad ptr %x\n";
+        }
+        lock.unlock();
+        lockout_set(old);
+    }
+    if (bad)
+        bug(bad, bad_bits(p));
+}
+
+// Unlike a plain "allocate, copy, free", a failed allocation keeps the old
+// block: the caller gets null and still owns its data.
+extern "C" void *sysmem_resizeptr(void *p, t_atom_long newsize)
+{
+    if (!p)
+        return sysmem_newptr(newsize);
+    t_atom_long oldsize;
+    {
+        std::lock_guard<std::mutex> lock(heap_mutex());
+        oldsize = owner_locked(p) == owner::foreign ? -1 : header_of(p)->size;
+        if (oldsize >= 0 && header_of(p)->valid != TYX_MEM_GOOD)
+            oldsize = -1;
+    }
+    if (oldsize < 0) {
+        sysmem_freeptr(p);  // reports the bad pointer
+        return nullptr;
+    }
+    void *n = sysmem_newptr(newsize);
+    if (!n)
+        return nullptr;
+    std::memcpy(n, p, static_cast<size_t>(oldsize < newsize ? oldsize : newsize));
+    sysmem_freeptr(p);
+    return n;
+}
+
+extern "C" void *sysmem_resizeptrclear(void *p, t_atom_long newsize)
+{
+    t_atom_long oldsize = p ? sysmem_ptrsize(p) : 0;
+    void *n = sysmem_resizeptr(p, newsize);
+    if (n && newsize > oldsize)
+        std::memset(static_cast<char *>(n) + oldsize, 0, static_cast<size_t>(newsize - oldsize));
+    return n;
+}
+
+extern "C" void sysmem_copyptr(const void *src, void *dst, t_atom_long bytes)
+{
+    if (bytes <= 0 || !src || !dst)
+        return;
+    std::memmove(dst, src, static_cast<size_t>(bytes));
+}
+
+extern "C" void *getbytes16(int16_t size)
+{
+    if (size <= 0)
+        return nullptr;
+    utils_init();
+    memoryheap *h = heap_16();
+    if (!heap_serves(h, static_cast<size_t>(size)))
+        return sysmem_newptr(size);
+    return heap_alloc(h, static_cast<size_t>(size), static_cast<size_t>(size));
+}
+
+extern "C" void freebytes16(void *p, int16_t size)
+{
+    if (!p || size <= 0)
+        return;
+    memoryheap *h = heap_16();
+    if (!heaps_exist() || !heap_serves(h, static_cast<size_t>(size))) {
+        sysmem_freeptr(p);
+        return;
+    }
+    int16_t old = lockout_set(1);
+    {
+        std::lock_guard<std::mutex> lock(heap_mutex());
+        heap_push_locked(h, p, static_cast<size_t>(size));
+    }
+    lockout_set(old);
+}
+
+extern "C" void freeraw(void *p, mclass *c)
+{
+    if (!p)
+        return;
+    if (c && c->c_freefun)
+        reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)()>(c->c_freefun))(p);
+    sysmem_freeptr(p);
+}

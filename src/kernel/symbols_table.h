@@ -1,0 +1,7 @@
+// Internals of the symbol table shared with its tests.
+#pragma once
+
+#include <cstdint>
+
+// The name hash: the first eight bytes, taken as signed, h = (h + c) * c from 1.
+uint32_t symbol_hash(const char *name);
