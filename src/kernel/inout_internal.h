@@ -1,0 +1,72 @@
+// The records of inlets, outlets, connection nodes and proxies, for the kernel
+// sources that must read them (the object extension keeps its pointer in the
+// extension slot of the first inlet, or of the "obex_container" placeholder,
+// which has the inlet layout and the inlet destructor).
+#pragma once
+
+#include "tyx/inout.h"
+#include "tyx/threads.h"
+#include "tyx/types.h"
+
+// An inlet: short header, then its words in a fixed order.
+struct inlet {
+    short_object i_ob;
+    void *i_receiver;      // what gets the messages: the owner, a proxy or an outlet
+    object *i_owner;       // the box this inlet belongs to
+    symbol *i_selector;    // the one selector it takes, or null for any message
+    method i_method;       // the receiver's method for the method selector, or nullfn
+    struct inlet *i_next;  // the owner's next inlet
+    struct dll *i_feeding; // nodes naming the outlets that feed it, newest first
+    void *i_obex;          // the owner's extension while this is the chain's first entry
+};
+
+// An outlet: short header, then its words.
+struct outlet {
+    short_object o_ob;
+    struct dll *o_connections; // newest first
+    object *o_owner;
+    symbol *o_type;            // "bang", "int", "float", "list", or null for any message
+    struct inlet *o_chained;   // the inlet that feeds this outlet from outside, or null
+    struct outlet *o_next;     // the owner's next outlet
+    void *o_cache[2];          // cleared on every change of the connections
+};
+
+// A connection node. In an outlet's list the receiver is the object called
+// and the method the cached one; in an inlet's feeding list the method word
+// holds the feeding outlet and the receiver word that outlet's node.
+struct dll {
+    object d_ob;
+    struct dll *d_next;
+    struct dll *d_prev;
+    void *d_receiver;
+    method d_method;
+    int32_t d_flags;  // bit 1: a monitor is attached; bit 2: "break"
+    void *d_obex;     // the node's own extension: its monitors by name
+    messlist *d_entry; // a typed outlet's cached entry when its argument types
+                       // need conversion; null when d_method is called directly
+};
+
+// A proxy: ordinary header, then its words.
+struct proxy {
+    object p_ob;
+    int32_t *p_where;  // the owner's current-inlet field, or null
+    object *p_owner;
+    int32_t p_num;
+    method p_bang;
+    method p_int;
+    method p_float;
+    method p_list;
+    threadstack *p_entries; // ids of the threads inside this proxy, in order of entry
+    symbol *p_anythingmap;
+};
+
+namespace tyx::inout {
+
+bool is_inlet(const void *x);
+bool is_outlet(const void *x);
+bool is_proxy(const void *x);
+
+// Step of freeobject: destroys the object's outlets, then its inlets.
+void destroy_all(object *x);
+
+} // namespace tyx::inout
