@@ -44,9 +44,10 @@ int symbol_isunique(symbol *s);
  * the name went into the pool. */
 int symbol_unique_release(symbol *s);
 
-/* 1 when a's name sorts before or equal to b's by bytes, else 0; the items
- * compared are symbol pointers (the linked-list sort order function). */
-t_atom_long symbol_compare(symbol *a, symbol *b);
+/* 1 when a's name sorts before or equal to b's by bytes, else 0. a and b are
+ * symbol pointers, the items of a list of symbols: this is the order function
+ * given to linklist_sort. */
+t_atom_long symbol_compare(void *a, void *b);
 /* Sorts n symbols in place by name; 0, or -1 when no list could be made. */
 t_atom_long symbolarray_sort(t_atom_long n, symbol **array);
 

@@ -136,7 +136,7 @@ extern "C" t_atom_long sysmem_ptrsize(void *p)
     if (!p)
         return 0;
     std::lock_guard<std::mutex> lock(heap_mutex());
-    if (owner_locked(p) == owner::foreign)
+    if (owner_locked(p) == owner::foreign || header_of(p)->valid != TYX_MEM_GOOD)
         return 0;
     return header_of(p)->size;
 }

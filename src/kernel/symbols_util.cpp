@@ -1,0 +1,83 @@
+// Small helpers over symbols: dollar-argument expansion, sorting by name, and
+// posting a symbol's name later on the main thread.
+#include <cstdio>
+#include <cstring>
+
+#include "tyx/atoms.h"
+#include "tyx/defer.h"
+#include "tyx/linklist.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+
+extern "C" symbol *getdollsym(symbol *s, int16_t argc, atom *argv)
+{
+    if (!s || !s->s_name || argc <= 0 || !argv)
+        return nullptr;
+    // Only a leading decimal digit selects an argument; any other first byte
+    // would otherwise pick an unrelated argument far into a long array.
+    char first = s->s_name[0];
+    if (first < '0' || first > '9')
+        return nullptr;
+    int k = first - '0';
+    if (k >= argc)
+        return nullptr;
+    char buf[1024];
+    std::snprintf(buf, sizeof buf, "%s%s", atom_string(&argv[k]), s->s_name + 1);
+    return gensym(buf);
+}
+
+extern "C" t_atom_long symbol_compare(void *a, void *b)
+{
+    auto *x = static_cast<symbol *>(a);
+    auto *y = static_cast<symbol *>(b);
+    return std::strcmp(x->s_name, y->s_name) <= 0 ? 1 : 0;
+}
+
+extern "C" t_atom_long symbolarray_sort(t_atom_long n, symbol **array)
+{
+    if (n <= 0 || !array)
+        return 0;
+    linklist *list = linklist_new();
+    if (!list)
+        return -1;
+    linklist_flags(list, 2);  // plain data: the symbols are never freed
+    for (t_atom_long i = 0; i < n; ++i) {
+        if (linklist_append(list, array[i]) < 0) {
+            linklist_chuck(list);
+            return -1;
+        }
+    }
+    linklist_sort(list, symbol_compare);
+    linklist_makearray(list, reinterpret_cast<void **>(array), n);
+    linklist_chuck(list);
+    return 0;
+}
+
+namespace {
+
+void posted_error(void *x, symbol *s, int16_t, atom *)
+{
+    object_error(x, "%s", s ? s->s_name : "");
+}
+
+void posted_line(void *x, symbol *s, int16_t, atom *)
+{
+    object_post(x, "%s", s ? s->s_name : "");
+}
+
+method as_method(void (*fn)(void *, symbol *, int16_t, atom *))
+{
+    return reinterpret_cast<method>(reinterpret_cast<void (*)()>(fn));
+}
+
+}  // namespace
+
+extern "C" void error_sym(void *x, symbol *s)
+{
+    defer_medium(x, as_method(posted_error), s, 0, nullptr);
+}
+
+extern "C" void post_sym(void *x, symbol *s)
+{
+    defer_medium(x, as_method(posted_line), s, 0, nullptr);
+}
