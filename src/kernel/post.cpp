@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/lockout.h"
 #include "tyx/strutil.h"
@@ -26,10 +27,6 @@ __attribute__((weak)) void jpatcher_error_obtrusive(void *patcher, void *x, cons
 __attribute__((weak)) t_max_err object_obex_lookup(void *x, symbol *key, object **value);
 // Error subscribers are sent their message through typed dispatch.
 __attribute__((weak)) void *typedmess(void *x, symbol *s, int16_t ac, atom *av);
-// Atom texts (filled in as the atom layer lands).
-__attribute__((weak)) t_max_err text_toatoms_bounded(const char *text, t_atom_long capacity,
-                                                     t_atom_long *count, atom *atoms);
-__attribute__((weak)) void appendatom_bounded(const atom *a, char *text, size_t size);
 }
 
 namespace {
@@ -201,8 +198,7 @@ void postatom(const atom *a)
         return;
     char buf[TYX_POST_BUFSIZE];
     buf[0] = '\0';
-    if (appendatom_bounded)
-        appendatom_bounded(a, buf, sizeof buf);
+    appendatom_bounded(a, buf, sizeof buf);
     if (buf[0])
         object_poststring(nullptr, POST_KIND_POST, 7, buf);
 }
@@ -297,14 +293,11 @@ void error_dispatch(void *x, const char *text)
     if (x) {
         char name[TYX_POST_BUFSIZE];
         snprintf_zero(name, sizeof name, "%s:", console_objectname(x) ? console_objectname(x)->s_name : "");
-        av[0].a_type = A_SYM;
-        av[0].a_pad = 0;
-        av[0].a_w.w_sym = gensym(name);
+        atom_setsym(&av[0], gensym(name));
         ac = 1;
     }
     t_atom_long parsed = 0;
-    if (text_toatoms_bounded)
-        text_toatoms_bounded(text ? text : "", kMaxDispatchAtoms - ac, &parsed, av + ac);
+    text_toatoms_bounded(text ? text : "", kMaxDispatchAtoms - ac, &parsed, av + ac);
     ac += parsed;
 
     // The subscribers are taken under the lock and sent without it, so that a
