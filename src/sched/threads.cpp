@@ -9,6 +9,7 @@
 #include <pthread.h>
 
 #include "sched/mutexrec.h"
+#include "tyx/post.h"
 
 static_assert(sizeof(pthread_t) <= sizeof(systhread), "a thread handle must fit a pointer");
 static_assert(sizeof(pthread_key_t) == sizeof(systhread_key), "key size");
@@ -330,8 +331,10 @@ t_max_err systhread_cond_broadcast(systhread_cond c)
 
 t_max_err systhread_key_create(systhread_key *key, void (*destructor)(void *))
 {
-    if (destructor)
+    if (destructor) {
+        error("systhread_key_create: destructor must be NULL!");
         return -1;
+    }
     if (!key)
         return -1;
     pthread_key_t k;
