@@ -15,14 +15,10 @@
 #include <string>
 
 #include "kernel/consolecapture.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
 #include "tyx/symbols.h"
 
-// The dispatch layer may not be linked into every program that posts; the
-// sink then names objects by nothing rather than failing to link.
-extern "C" {
-__attribute__((weak)) method zgetfn(void *x, symbol *s);
-__attribute__((weak)) symbol *object_classname(void *x);
-}
 
 int32_t g_tyx_mirrortoconsole = 0;
 int32_t g_tyx_startupwind = 0;
@@ -82,22 +78,16 @@ const char *object_name(void *x)
 {
     if (!is_valid_object(x))
         return "";
-    if (zgetfn) {
-        symbol *sel = gensym("postname");
-        method m = sel ? zgetfn(x, sel) : nullptr;
-        if (m) {
-            symbol *s = nullptr;
-            reinterpret_cast<void *(*)(void *, symbol **)>(m)(x, &s);
-            if (s && s->s_name && s->s_name[0])
-                return s->s_name;
-        }
+    symbol *sel = gensym("postname");
+    method m = sel ? zgetfn(x, sel) : nullptr;
+    if (m) {
+        symbol *s = nullptr;
+        reinterpret_cast<void *(*)(void *, symbol **)>(m)(x, &s);
+        if (s && s->s_name && s->s_name[0])
+            return s->s_name;
     }
-    if (object_classname) {
-        symbol *c = object_classname(x);
-        if (c && c->s_name)
-            return c->s_name;
-    }
-    return "";
+    symbol *c = object_classname(x);
+    return (c && c->s_name) ? c->s_name : "";
 }
 
 }  // namespace

@@ -14,19 +14,18 @@
 
 #include "tyx/atoms.h"
 #include "tyx/console.h"
+#include "tyx/dispatch.h"
+#include "tyx/obex.h"
 #include "tyx/lockout.h"
 #include "tyx/strutil.h"
 #include "tyx/symbols.h"
 
 // The patcher model shows obtrusive errors at the box. It is not part of every
-// program that posts, so these are looked up weakly: without it, an obtrusive
-// error is an ordinary one.
+// program that posts, so its two functions are looked up weakly: without it,
+// an obtrusive error is an ordinary one.
 extern "C" {
 __attribute__((weak)) void *jbox_get_patcher(void *box);
 __attribute__((weak)) void jpatcher_error_obtrusive(void *patcher, void *x, const char *text);
-__attribute__((weak)) t_max_err object_obex_lookup(void *x, symbol *key, object **value);
-// Error subscribers are sent their message through typed dispatch.
-__attribute__((weak)) void *typedmess(void *x, symbol *s, int16_t ac, atom *av);
 }
 
 namespace {
@@ -152,8 +151,8 @@ void object_error_obtrusive(void *x, const char *fmt, ...)
     void *patcher = nullptr;
     if (jbox_get_patcher && jpatcher_error_obtrusive) {
         patcher = jbox_get_patcher(x);
-        if (!patcher && x && object_obex_lookup) {
-            object *box = nullptr;
+        if (!patcher && x) {
+            void *box = nullptr;
             symbol *key = gensym("#B");
             if (key && object_obex_lookup(x, key, &box) == 0 && box)
                 patcher = jbox_get_patcher(box);
@@ -284,7 +283,7 @@ void error_unsubscribe(void *x)
 
 void error_dispatch(void *x, const char *text)
 {
-    if (s_subcount.load() == 0 || t_dispatching || !typedmess)
+    if (s_subcount.load() == 0 || t_dispatching)
         return;
     t_dispatching = true;
 
