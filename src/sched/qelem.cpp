@@ -1,0 +1,234 @@
+// Queue elements and the low-priority queue the tick runs on the main thread.
+// One plain mutex guards the queue; it is released around each element's
+// function so that the function may set, unset or free elements (itself
+// included) and defer more work.
+
+#include <mutex>
+
+#include "sched/sched_internal.h"
+#include "tyx/classes.h"
+#include "tyx/defer.h"
+#include "tyx/lockout.h"
+#include "tyx/memory.h"
+#include "tyx/symbols.h"
+
+using namespace tyx::sched;
+
+namespace {
+
+std::mutex g_queue_mutex;
+// The head stub: its next field is the first element. The tail points at the
+// last element, or at the stub when the queue is empty.
+qelem g_stub = {};
+qelem *g_tail = &g_stub;
+std::once_flag g_first_qelem;
+
+// Both unlinks need the mutex held.
+void unlink_locked(qelem *q)
+{
+    for (qelem *prev = &g_stub; prev->q_next; prev = prev->q_next) {
+        if (prev->q_next == q) {
+            prev->q_next = q->q_next;
+            if (g_tail == q) {
+                g_tail = prev;
+            }
+            q->q_next = nullptr;
+            return;
+        }
+    }
+}
+
+void append_locked(qelem *q)
+{
+    q->q_next = nullptr;
+    g_tail->q_next = q;
+    g_tail = q;
+}
+
+struct QueueLock {
+    int16_t lock;
+    QueueLock() : lock(lockout_set(1)) { g_queue_mutex.lock(); }
+    ~QueueLock()
+    {
+        g_queue_mutex.unlock();
+        lockout_set(lock);
+    }
+};
+
+} // namespace
+
+extern "C" {
+
+qelem *qelem_new(void *arg, method fn)
+{
+    std::call_once(g_first_qelem, [] {
+        std::lock_guard<std::mutex> g(g_queue_mutex);
+        g_stub.q_next = nullptr;
+        g_tail = &g_stub;
+        gensym("qelem_setowner")->s_thing = reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
+    });
+    qelem *q = static_cast<qelem *>(sysmem_newptrclear(static_cast<t_atom_long>(sizeof(qelem))));
+    if (!q) {
+        return nullptr;
+    }
+    q->q_arg = arg;
+    q->q_fn = fn;
+    return q;
+}
+
+void qelem_set(qelem *q)
+{
+    if (!q) {
+        return;
+    }
+    QueueLock l;
+    if (!q->q_set) {
+        q->q_set = 1;
+        append_locked(q);
+    }
+}
+
+void qelem_front(qelem *q)
+{
+    if (!q) {
+        return;
+    }
+    QueueLock l;
+    if (q->q_set) {
+        unlink_locked(q);
+    }
+    q->q_set = 1;
+    q->q_next = g_stub.q_next;
+    g_stub.q_next = q;
+    if (g_tail == &g_stub) {
+        g_tail = q;
+    }
+}
+
+void qelem_unset(qelem *q)
+{
+    if (!q) {
+        return;
+    }
+    QueueLock l;
+    if (q->q_set) {
+        q->q_set = 0;
+        unlink_locked(q);
+    }
+}
+
+void qelem_free(qelem *q)
+{
+    if (!q) {
+        return;
+    }
+    qelem_unset(q);
+    sysmem_freeptr(q);
+}
+
+void qelem_idleset(qelem *q) { qelem_set(q); }
+void qelem_idlefront(qelem *q) { qelem_front(q); }
+void qelem_idleunset(qelem *q) { qelem_unset(q); }
+void qelem_idlefree(qelem *q) { qelem_free(q); }
+
+void qelem_setowner(qelem *q, object *owner)
+{
+    if (!q) {
+        return;
+    }
+    q->q_owner = owner;
+    if (owner) {
+        sched_purge_set(owner);
+    }
+}
+
+void sched_dequeue(void)
+{
+    const int16_t n = static_cast<int16_t>(sched_setqueuethrottle(-1, nullptr));
+    store(inqueue_flag(), char(1));
+    struct Done {
+        ~Done() { store(inqueue_flag(), char(0)); }
+    } done;
+    evnum_incr();
+    int16_t lock = lockout_set(1);
+    std::unique_lock<std::mutex> g(g_queue_mutex);
+    int k = 0;
+    for (qelem *q = g_stub.q_next; q && k < n; q = q->q_next) {
+        k++;
+    }
+    for (int i = 0; i < k; i++) {
+        qelem *q = g_stub.q_next;
+        if (!q) {
+            break;
+        }
+        q->q_set = 0;
+        g_stub.q_next = q->q_next;
+        if (g_tail == q) {
+            g_tail = &g_stub;
+        }
+        q->q_next = nullptr;
+        method fn = q->q_fn;
+        void *arg = q->q_arg;
+        g.unlock();
+        lockout_set(lock);
+        // Reacquire also when an unwind leaves through the call.
+        struct Relock {
+            std::unique_lock<std::mutex> &g;
+            ~Relock() { g.lock(); }
+        } relock{g};
+        if (fn) {
+            call1(fn, arg);
+        }
+        lockout_set(1);
+    }
+    g.unlock();
+    lockout_set(lock);
+}
+
+void sched_purgeqelems(object *x)
+{
+    if (!x) {
+        return;
+    }
+    const bool purge = sched_purge_get(x) != 0;
+    qelem *dropped = nullptr;
+    {
+        QueueLock l;
+        for (qelem *prev = &g_stub; prev->q_next;) {
+            qelem *q = prev->q_next;
+            if (purge && q->q_owner == x) {
+                prev->q_next = q->q_next;
+                if (g_tail == q) {
+                    g_tail = prev;
+                }
+                q->q_set = 0;
+                q->q_next = dropped;
+                dropped = q;
+                continue;
+            }
+            // A waiting call without owner ("idlepriority") for this receiver
+            // stays queued but is skipped when it runs: its receiver is gone.
+            if (is_defer_qelem(q)) {
+                t_defer *d = static_cast<t_defer *>(q->q_arg);
+                if (d->d_receiver == x) {
+                    d->d_receiver = defer_gone_receiver();
+                }
+            }
+            prev = q;
+        }
+    }
+    sysqelem_forget_receiver(x);
+    spawn_forget_receiver(x);
+    // Records are freed with the mutex released: freeing them unsets their
+    // elements, which takes it again.
+    while (dropped) {
+        qelem *q = dropped;
+        dropped = q->q_next;
+        q->q_next = nullptr;
+        if (is_defer_qelem(q)) {
+            freeobject(q->q_arg); // frees the element too
+        }
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,177 @@
+// Repeaters: a function run on the main thread again and again from the
+// low-priority queue; its result is the delay to the next run (0 at once,
+// negative ends it). A clock re-queues the element after a delay.
+
+#include <cstring>
+#include <mutex>
+
+#include "sched/sched_internal.h"
+#include "tyx/classes.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+
+using namespace tyx::sched;
+
+namespace {
+
+mclass *g_spawn_class = nullptr;
+std::once_flag g_spawn_once;
+
+// The live repeaters, so that freeing a receiver can mark its repeaters
+// without anyone reading the freed receiver afterwards.
+std::mutex g_live_mutex;
+
+struct LiveNode {
+    t_spawn *rep;
+    LiveNode *next;
+};
+LiveNode *g_livelist = nullptr;
+
+void live_add(t_spawn *x)
+{
+    LiveNode *n = static_cast<LiveNode *>(sysmem_newptr(static_cast<t_atom_long>(sizeof(LiveNode))));
+    if (!n) {
+        return;
+    }
+    std::lock_guard<std::mutex> g(g_live_mutex);
+    n->rep = x;
+    n->next = g_livelist;
+    g_livelist = n;
+}
+
+void live_remove(t_spawn *x)
+{
+    LiveNode *found = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_live_mutex);
+        for (LiveNode **p = &g_livelist; *p; p = &(*p)->next) {
+            if ((*p)->rep == x) {
+                found = *p;
+                *p = found->next;
+                break;
+            }
+        }
+    }
+    if (found) {
+        sysmem_freeptr(found);
+    }
+}
+
+void requeue(t_spawn *x)
+{
+    if (x->s_front) {
+        qelem_front(x->s_qelem);
+    } else {
+        qelem_set(x->s_qelem);
+    }
+}
+
+void spawn_clock(t_spawn *x) { requeue(x); }
+
+void spawn_run(t_spawn *x)
+{
+    if (x->s_kill || !x->s_fn || (x->s_receiver && !is_object(x->s_receiver))) {
+        freeobject(x);
+        return;
+    }
+    t_atom_long r = reinterpret_cast<t_atom_long (*)(void *, symbol *, int16_t, atom *)>(x->s_fn)(
+        x->s_receiver, x->s_sel, x->s_argc, x->s_argv);
+    if (r < 0) {
+        freeobject(x);
+        return;
+    }
+    x->s_last = r;
+    if (r > 0) {
+        clock_delay(x->s_clock, r);
+    } else {
+        requeue(x);
+    }
+}
+
+} // namespace
+
+namespace tyx::sched {
+
+void spawn_forget_receiver(void *receiver)
+{
+    std::lock_guard<std::mutex> g(g_live_mutex);
+    for (LiveNode *n = g_livelist; n; n = n->next) {
+        if (n->rep->s_receiver == receiver) {
+            n->rep->s_receiver = defer_gone_receiver();
+        }
+    }
+}
+
+} // namespace tyx::sched
+
+extern "C" {
+
+t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_t argc, atom *argv, int16_t front)
+{
+    std::call_once(g_spawn_once, [] {
+        g_spawn_class = class_new("spawn", nullptr, reinterpret_cast<method>(spawn_free),
+                                  static_cast<t_atom_long>(sizeof(t_spawn)), nullptr, 0);
+    });
+    if (!g_spawn_class) {
+        return nullptr;
+    }
+    t_spawn *x = static_cast<t_spawn *>(object_alloc(g_spawn_class));
+    if (!x) {
+        return nullptr;
+    }
+    x->s_receiver = receiver;
+    x->s_sel = sel;
+    x->s_fn = fn;
+    x->s_freefn = freefn;
+    x->s_argc = 0;
+    x->s_argv = nullptr;
+    x->s_front = front;
+    x->s_kill = 0;
+    x->s_last = 0;
+    if (argc > 0 && argv) {
+        x->s_argv = static_cast<atom *>(sysmem_newptr(static_cast<t_atom_long>(argc * sizeof(atom))));
+        if (x->s_argv) {
+            std::memcpy(x->s_argv, argv, static_cast<size_t>(argc) * sizeof(atom));
+            x->s_argc = argc;
+        }
+    }
+    x->s_qelem = qelem_new(x, reinterpret_cast<method>(spawn_run));
+    x->s_clock = clock_new(x, reinterpret_cast<method>(spawn_clock));
+    if (!x->s_qelem || !x->s_clock) {
+        x->s_freefn = nullptr;
+        freeobject(x);
+        return nullptr;
+    }
+    live_add(x);
+    requeue(x);
+    return x;
+}
+
+void spawn_kill(t_spawn *x)
+{
+    if (x) {
+        x->s_kill = 1;
+    }
+}
+
+void spawn_free(t_spawn *x)
+{
+    live_remove(x);
+    if (x->s_qelem) {
+        qelem_free(x->s_qelem);
+        x->s_qelem = nullptr;
+    }
+    if (x->s_clock) {
+        clock_free(x->s_clock);
+        x->s_clock = nullptr;
+    }
+    if (x->s_freefn) {
+        reinterpret_cast<void (*)(void *, symbol *, int16_t, atom *)>(x->s_freefn)(x, x->s_sel, x->s_argc, x->s_argv);
+    }
+    if (x->s_argv) {
+        sysmem_freeptr(x->s_argv);
+        x->s_argv = nullptr;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,59 @@
+// State the scheduler's files share: logical time, flags, the global clock
+// list, and small helpers. Plain bytes and words that several threads read
+// without locks are reached through relaxed atomic references.
+#pragma once
+
+#include <atomic>
+
+#include "tyx/clocks.h"
+#include "tyx/qelem.h"
+#include "tyx/schedule.h"
+
+namespace tyx::sched {
+
+template <typename T> inline T load(T &v) { return std::atomic_ref<T>(v).load(std::memory_order_relaxed); }
+template <typename T> inline void store(T &v, T x) { std::atomic_ref<T>(v).store(x, std::memory_order_relaxed); }
+
+// The takeover record holds the global logical time.
+t_sched_takeover &takeover();
+inline double logical_time() { return load(takeover().to_logicaltime); }
+inline void set_logical_time(double t) { store(takeover().to_logicaltime, t); }
+
+// Scheduler flags (one byte each).
+char &overdrive_flag();
+inline bool overdrive() { return load(overdrive_flag()) != 0; }
+char &inqueue_flag();
+
+// The head of the global clock list; guarded by the clock region.
+t_clock *&global_head();
+
+// Class helpers: the class of an object, and whether a block is a live object.
+struct mclass *class_of(void *x);
+bool is_object(void *x);
+
+// A clock that fires a scheduled call (its argument is the call's record).
+bool is_schedule_clock(const t_clock *c);
+// A queue element that carries a deferred call (its argument is the record).
+bool is_defer_qelem(const qelem *q);
+
+// A system queue element that carries a deferred call.
+bool is_defer_sysqelem(const sysqelem *s);
+// Marks the waiting system-queue calls of a freed receiver as gone.
+void sysqelem_forget_receiver(void *x);
+// Sets the time of the system queue's last service (tests start from 0).
+void sysqelem_settimes(double last);
+
+// Marks the repeaters of a freed receiver so that they end at their next run.
+void spawn_forget_receiver(void *receiver);
+
+// The receiver a waiting call gets when its own receiver was freed: not an
+// object, so the call is skipped.
+void *defer_gone_receiver();
+
+// Calls through the stored pointer types with the real signatures.
+inline void call1(method fn, void *a) { reinterpret_cast<void (*)(void *)>(fn)(a); }
+
+// The first timer-level flag, published in the takeover record.
+char *timerlevel_flag();
+
+} // namespace tyx::sched

@@ -1,0 +1,251 @@
+// The timer thread: a thread of our own that wakes every increment against the
+// monotonic clock with absolute-time sleeps, keeps the timer's millisecond
+// time against host time and, with overdrive on, runs the scheduler's polls.
+// It asks for real-time priority and quietly goes without when refused.
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+#include "sched/hosttime.h"
+#include "sched/sched_internal.h"
+#include "sched/systimer_internal.h"
+#include "tyx/critical.h"
+#include "tyx/recovery.h"
+#include "tyx/systimer.h"
+
+using namespace tyx::sched;
+
+namespace {
+
+double g_timertime = 0;
+double g_increment = 0;
+constexpr double kMinIncrement = 1.0;
+char g_started = 0;
+char g_acquired = 0;
+char g_isr = 0;   // raised while the timer thread or the framework polls
+char g_inisr = 0; // raised only through inisr_set
+std::atomic<bool> g_again{false};
+
+std::mutex g_startstop; // start and stop may come from several threads
+pthread_t g_thread;
+bool g_thread_live = false;
+std::atomic<bool> g_running{false};
+std::atomic<void (*)(double)> g_wakeobserver{nullptr};
+
+void add_ms(timespec &ts, int64_t ms)
+{
+    ts.tv_sec += ms / 1000;
+    ts.tv_nsec += (ms % 1000) * 1000000;
+    if (ts.tv_nsec >= 1000000000) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= 1000000000;
+    }
+}
+
+double diff_ms(const timespec &a, const timespec &b)
+{
+    return double(a.tv_sec - b.tv_sec) * 1000.0 + double(a.tv_nsec - b.tv_nsec) * 0.000001;
+}
+
+void *timer_main(void *)
+{
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    while (g_running.load(std::memory_order_acquire)) {
+        if (void (*obs)(double) = g_wakeobserver.load(std::memory_order_relaxed)) {
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            obs(diff_ms(now, next));
+        }
+        if (mactimer_isr()) {
+            clock_gettime(CLOCK_MONOTONIC, &next); // wake-up fields cleared
+        }
+        // Re-primed every fire with the increment in whole milliseconds.
+        int64_t step = static_cast<int64_t>(load(g_increment));
+        add_ms(next, step < 1 ? 1 : step);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+        }
+    }
+    return nullptr;
+}
+
+bool start_thread()
+{
+    g_running.store(true, std::memory_order_release);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    sched_param param = {};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO) > 10 ? sched_get_priority_max(SCHED_FIFO) - 10 : 1;
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+    pthread_attr_setschedparam(&attr, &param);
+    int rc = pthread_create(&g_thread, &attr, timer_main, nullptr);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        // Real-time priority refused (no permission): an ordinary thread.
+        rc = pthread_create(&g_thread, nullptr, timer_main, nullptr);
+    }
+    g_thread_live = rc == 0;
+    if (!g_thread_live) {
+        g_running.store(false, std::memory_order_release);
+    }
+    return g_thread_live;
+}
+
+void stop_thread()
+{
+    if (!g_thread_live) {
+        return;
+    }
+    g_running.store(false, std::memory_order_release);
+    if (pthread_equal(g_thread, pthread_self())) {
+        pthread_detach(g_thread); // stopped from one of its own polls
+    } else {
+        pthread_join(g_thread, nullptr);
+    }
+    g_thread_live = false;
+}
+
+void mactimer_start()
+{
+    if (load(g_acquired)) {
+        return;
+    }
+    host_ms(); // chooses the host-time source
+    if (load(g_increment) == 0) {
+        systimer_setinterval(1);
+    }
+    if (start_thread()) {
+        store(g_acquired, char(1));
+    }
+}
+
+void mactimer_stop()
+{
+    store(g_acquired, char(0));
+    stop_thread();
+}
+
+struct TimerLevel {
+    TimerLevel() { store(g_isr, char(1)); }
+    ~TimerLevel() { store(g_isr, char(0)); }
+};
+
+} // namespace
+
+namespace tyx::sched {
+
+char *timerlevel_flag() { return &g_isr; }
+
+bool mactimer_isr()
+{
+    const double now = host_ms();
+    const double inc = load(g_increment) > 0 ? load(g_increment) : kMinIncrement;
+    bool resync = false;
+    const double drift = now - load(g_timertime);
+    if (drift > inc || drift < -inc) {
+        store(g_timertime, now);
+        resync = true;
+    }
+    if (overdrive() && !load(g_isr)) {
+        systimer_pollaction();
+    }
+    store(g_timertime, load(g_timertime) + inc);
+    return resync;
+}
+
+void timer_setwakeobserver(void (*fn)(double)) { g_wakeobserver.store(fn, std::memory_order_relaxed); }
+
+} // namespace tyx::sched
+
+extern "C" {
+
+void systimer_start(void)
+{
+    std::lock_guard<std::mutex> g(g_startstop);
+    if (load(g_started)) {
+        return;
+    }
+    store(g_timertime, 0.0);
+    mactimer_start();
+    store(g_started, char(1));
+}
+
+void systimer_stop(void)
+{
+    std::lock_guard<std::mutex> g(g_startstop);
+    if (!load(g_started)) {
+        return;
+    }
+    mactimer_stop();
+    store(g_started, char(0));
+}
+
+int systimer_started(void) { return load(g_started); }
+void systimer_settime(double ms) { store(g_timertime, ms); }
+void systimer_reset(void) { store(g_timertime, 0.0); }
+double systimer_gettimertime(void) { return load(g_timertime); }
+
+void systimer_setinterval(double ms)
+{
+    store(g_increment, ms > kMinIncrement ? ms : kMinIncrement);
+}
+
+void systimer_pollaction(void)
+{
+    if (critical_tryenter(nullptr) != 0) {
+        return; // the timer region is busy: this period is skipped
+    }
+    {
+        TimerLevel level;
+        sysexception_set(0);
+        struct Leave {
+            ~Leave() { critical_exit(nullptr); }
+        } leave;
+        sched_poll();
+    }
+}
+
+void systimer_takeaction(void)
+{
+    char expected = 0;
+    if (!std::atomic_ref<char>(g_isr).compare_exchange_strong(expected, char(1))) {
+        g_again.store(true); // a poll runs: it polls once more
+        return;
+    }
+    struct Lower {
+        ~Lower() { store(g_isr, char(0)); }
+    } lower;
+    do {
+        g_again.store(false);
+        if (overdrive() && critical_tryenter(nullptr) == 0) {
+            critical clocks = critical_clockregion();
+            if (critical_tryenter(clocks) == 0) {
+                sysexception_set(0);
+                sched_takepoll();
+                critical_exit(clocks);
+            }
+            critical_exit(nullptr);
+        }
+    } while (g_again.load());
+}
+
+int isr_set(int value)
+{
+    return std::atomic_ref<char>(g_isr).exchange(static_cast<char>(value ? 1 : 0));
+}
+
+int inisr_set(int value)
+{
+    return std::atomic_ref<char>(g_inisr).exchange(static_cast<char>(value ? 1 : 0));
+}
+
+int systimer_attimerlevel(void) { return load(g_isr) || load(g_inisr); }
+
+} // extern "C"
