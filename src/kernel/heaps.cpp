@@ -157,6 +157,25 @@ std::mutex &heap_mutex()
     return s_mutex;
 }
 
+heap_listlock::heap_listlock() : lock_(s_mutex)
+{
+    old_ = lockout_set(1);
+}
+
+heap_listlock::~heap_listlock()
+{
+    release();
+}
+
+void heap_listlock::release()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    lockout_set(old_);
+    lock_.unlock();
+}
+
 bool heap_serves(const memoryheap *h, size_t size)
 {
     return round_up(size, h->granule) < h->limit;
@@ -169,8 +188,8 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
     bool low_note = false, ate_note = false;
     void *block = nullptr;
     {
-        int16_t old = lockout_set(1);
         std::unique_lock<std::mutex> lock(s_mutex);
+        int16_t old = lockout_set(1);
         h->handed += rounded;
         if (void *head = h->freelists[cls]) {
             TYX_UNPOISON(link_of(h, head), sizeof(void *));

@@ -17,6 +17,23 @@ memoryheap *heap_16();
 // The one mutex of both heaps and of the record of large blocks.
 std::mutex &heap_mutex();
 
+// Holds the heap mutex with the lockout flag raised (free-list work). The
+// flag is raised and restored only while the mutex is held, so two threads in
+// the heaps cannot restore each other's values out of order and leave it
+// raised.
+class heap_listlock {
+public:
+    heap_listlock();
+    ~heap_listlock();
+    // Restores the lockout flag and releases the mutex early.
+    void release();
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    int16_t old_ = 0;
+    bool held_ = true;
+};
+
 // True when the heap serves blocks of this size (after rounding to its granule).
 bool heap_serves(const memoryheap *h, size_t size);
 // A block of at least size bytes, or null; the first `live` bytes are usable.

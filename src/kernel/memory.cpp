@@ -90,8 +90,7 @@ extern "C" void freebytes(void *p, int16_t)
     sysmem_header *h = header_of(p);
     bool bad = false;
     {
-        int16_t old = lockout_set(1);
-        std::unique_lock<std::mutex> lock(heap_mutex());
+        heap_listlock lock;
         switch (owner_locked(p)) {
         case owner::heap:
             if (h->size == 0)
@@ -99,16 +98,13 @@ extern "C" void freebytes(void *p, int16_t)
             bad = !heap_release_locked(h);
             break;
         case owner::large:
-            lock.unlock();
-            lockout_set(old);
+            lock.release();
             sysmem_freeptr(p);
             return;
         case owner::foreign:
             bad = true;
             break;
         }
-        lock.unlock();
-        lockout_set(old);
     }
     if (bad)
         bug("freebytes: trying to free bad ptr %x\n", bad_bits(p));
@@ -148,8 +144,7 @@ extern "C" void sysmem_freeptr(void *p)
     sysmem_header *h = header_of(p);
     const char *bad = nullptr;
     {
-        int16_t old = lockout_set(1);
-        std::unique_lock<std::mutex> lock(heap_mutex());
+        heap_listlock lock;
         owner o = owner_locked(p);
         if (o == owner::heap && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL) {
             if (!heap_release_locked(h))
@@ -157,15 +152,12 @@ extern "C" void sysmem_freeptr(void *p)
         } else if (o == owner::large && h->valid == TYX_MEM_GOOD) {
             h->valid = 0;
             large_remove_locked(h);
-            lock.unlock();
-            lockout_set(old);
+            lock.release();
             std::free(h);
             return;
         } else {
             bad = "sysmem_freeptr: trying to free bad ptr %x\n";
         }
-        lock.unlock();
-        lockout_set(old);
     }
     if (bad)
         bug(bad, bad_bits(p));
@@ -232,12 +224,8 @@ extern "C" void freebytes16(void *p, int16_t size)
         sysmem_freeptr(p);
         return;
     }
-    int16_t old = lockout_set(1);
-    {
-        std::lock_guard<std::mutex> lock(heap_mutex());
-        heap_push_locked(h, p, static_cast<size_t>(size));
-    }
-    lockout_set(old);
+    heap_listlock lock;
+    heap_push_locked(h, p, static_cast<size_t>(size));
 }
 
 extern "C" void freeraw(void *p, mclass *c)

@@ -2,6 +2,7 @@
 // sorting, the lockout flag and the event serial numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <set>
