@@ -6,16 +6,29 @@
 
 #include "tyx/critical.h"
 #include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/symbols.h"
 #include "tyx/threads.h"
+#include "tyx/clocks.h"
+#include "tyx/defer.h"
+#include "tyx/charset.h"
+#include "tyx/fileformat.h"
+#include "tyx/path.h"
 
 inline void tyx_test_start()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        path_getappfileref();
         systhread_init();
         critical_init();
         mess_init();
         utils_init();
+        obex_init();
+        fileformat_init();
+        path_init();
+        sched_init();
+        charset_init();
+        defer_init();
     });
 }

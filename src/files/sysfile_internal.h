@@ -1,0 +1,31 @@
+// The file-handle record and the ways the file layer makes handles on files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tyx/sysfile.h"
+
+struct _filestruct {
+    int16_t ref;      // the descriptor's low bits, kept for the record's users
+    int32_t flags;    // SYSFILE_*
+    int64_t start;    // a window's first byte, or the data's offset in memory
+    int64_t length;   // a window's or the memory's size
+    int64_t position; // relative to start (memory only)
+    t_handle memory;  // the memory read, or null for a file
+    void *owner;      // told "fclose" at close
+    int fd;           // the open file, -1 for memory
+    int64_t capacity; // the size of a caller's pointer block (flag 0x40)
+};
+
+namespace tyx::files {
+
+// Permissions: 1 read, 2 write, 3 read and write.
+enum { PERM_READ = 1, PERM_WRITE = 2, PERM_RDWR = 3 };
+
+// A handle on an open descriptor, which the handle then owns.
+t_max_err sysfile_openfd(int fd, t_filehandle *f);
+// Opens an existing file.
+t_max_err sysfile_openposix(const std::string &posix, int perm, t_filehandle *f);
+
+} // namespace tyx::files
