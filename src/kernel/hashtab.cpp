@@ -1,0 +1,702 @@
+// The hash table: a fixed number of slots, each a linked list of entries.
+#include "tyx/hashtab.h"
+
+#include <cstdarg>
+#include <vector>
+
+#include "kernel/containers_boot.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/registry.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+mclass *s_hashtab_class = nullptr;
+mclass *s_entry_class = nullptr;
+
+symbol *s_entry_new_sym = nullptr;
+symbol *s_entry_free_sym = nullptr;
+symbol *s_free_sym = nullptr;
+symbol *s_forward_sym = nullptr;
+symbol *s_objfun_sym = nullptr;
+
+constexpr int32_t kKeep = OBJ_FLAG_REF | OBJ_FLAG_DATA;
+constexpr int32_t kNotObject = OBJ_FLAG_DATA | OBJ_FLAG_MEMORY;
+// Slot arrays larger than this cannot be sized with a 32-bit byte count.
+constexpr int32_t kMaxSlots = 0x0FFFFFFF;
+
+void make_symbols()
+{
+    if (s_entry_new_sym)
+        return;
+    s_entry_new_sym = gensym("hashtab_entry_new");
+    s_entry_free_sym = gensym("hashtab_entry_free");
+    s_free_sym = gensym("hashtab_free");
+    s_forward_sym = gensym("forward");
+    s_objfun_sym = gensym("objfun");
+}
+
+bool usable(hashtab *x) { return x && x->slots && x->slotcount > 0; }
+
+linklist *slot_of(hashtab *x, void *key)
+{
+    uint32_t k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+    return x->slots[k % static_cast<uint32_t>(x->slotcount)];
+}
+
+linklist **slot_ref(hashtab *x, void *key)
+{
+    uint32_t k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+    return &x->slots[k % static_cast<uint32_t>(x->slotcount)];
+}
+
+void notify(hashtab *x, int32_t entryflags, symbol *msg, void *data)
+{
+    if ((x->flags | entryflags) & OBJ_FLAG_SILENT || containers_booting())
+        return;
+    make_symbols();
+    object_notify(x, msg, data);
+}
+
+// Frees a value by the table and entry flags; non-objects are never freed as objects.
+void free_value(void *value, int32_t flags, bool via_object_free)
+{
+    if (!value)
+        return;
+    if (flags & OBJ_FLAG_MEMORY) {
+        sysmem_freeptr(value);
+        return;
+    }
+    if (flags & kKeep)
+        return;
+    if (!object_isobject(value))
+        return;
+    if (via_object_free)
+        object_free(value);
+    else
+        freeobject(value);
+}
+
+int32_t owner_flags(hashtab_entry *e) { return e->owner ? e->owner->flags : 0; }
+
+// Empties one slot list, freeing each entry (and through it the value) even
+// when the entry's element is marked as kept, then frees the list.
+void free_slot(linklist *l)
+{
+    std::vector<hashtab_entry *> entries;
+    linklist_critical_enter(l);
+    for (llelem *e = l->l_head; e; e = e->next) {
+        if (e->thing)
+            entries.push_back(static_cast<hashtab_entry *>(e->thing));
+        e->thing = nullptr;
+    }
+    linklist_critical_exit(l);
+    for (hashtab_entry *en : entries)
+        freeobject(en);
+    freeobject(l);
+}
+
+// Removes the key's entry; keep_value leaves the value alone. 0 or -1.
+t_max_err remove_key(hashtab *x, symbol *key, bool keep_value)
+{
+    if (!usable(x))
+        return -1;
+    linklist *l = slot_of(x, key);
+    if (!l)
+        return -1;
+    hashtab_entry *e = nullptr;
+    t_atom_long index = linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key);
+    if (index < 0 || !e)
+        return -1;
+    if (keep_value || ((x->flags | e->flags) & kKeep))
+        e->value = nullptr;
+    bool tell = !((x->flags | e->flags) & OBJ_FLAG_SILENT);
+    // The entry is freed here whatever its element flags say, so that a key
+    // marked as a reference does not leave its entry behind.
+    linklist_chuckindex(l, index);
+    freeobject(e);
+    if (tell)
+        notify(x, 0, s_entry_free_sym, key);
+    return 0;
+}
+
+struct TestPair {
+    hashtab_test test;
+    void *data;
+};
+
+struct ForwardArgs {
+    symbol *s;
+    void *w[16];
+};
+
+t_atom_long forward_one(void *item, void *args)
+{
+    auto *e = static_cast<hashtab_entry *>(item);
+    auto *a = static_cast<ForwardArgs *>(args);
+    if (!e || !e->value)
+        return 0;
+    if ((e->flags | owner_flags(e)) & kNotObject)
+        return 0;
+    if (!object_isobject(e->value))
+        return 0;
+    void **w = a->w;
+    (object_method)(e->value, a->s, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
+                    w[10], w[11], w[12], w[13], w[14], w[15]);
+    return 0;
+}
+
+struct ObjFunPair {
+    linklist_fun fun;
+    void *data;
+};
+
+t_atom_long objfun_one(void *item, void *pair)
+{
+    auto *p = static_cast<ObjFunPair *>(pair);
+    hashtab_entry_objfun(static_cast<hashtab_entry *>(item), p->fun, p->data);
+    return 0;
+}
+
+// Appends the entries of the keys of x, looked up again one by one.
+void collect_sorted(hashtab *x, linklist *into)
+{
+    t_atom_long count = 0;
+    symbol **keys = nullptr;
+    if (!usable(x) || hashtab_getkeys(x, &count, &keys) != 0 || !keys)
+        return;
+    for (t_atom_long i = 0; i < count; ++i) {
+        hashtab_entry *e = nullptr;
+        if (hashtab_lookupentry(x, keys[i], &e) == 0 && e)
+            linklist_append(into, e);
+    }
+    sysmem_freeptr(keys);
+}
+
+} // namespace
+
+// ---- classes
+
+mclass *hashtab_class(void) { return s_hashtab_class; }
+mclass *hashtab_entry_class(void) { return s_entry_class; }
+
+void hashtab_init(void) { containers_boot(); }
+
+void hashtab_makeclass(void)
+{
+    make_symbols();
+    if (!s_hashtab_class) {
+        s_hashtab_class = class_new("hashtab", (method)hashtab_new, (method)hashtab_free,
+                                    sizeof(hashtab), nullptr, A_CANT, 0);
+        if (s_hashtab_class)
+            s_hashtab_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+    }
+    if (!s_entry_class) {
+        s_entry_class = class_new("hashtab_entry", (method)hashtab_entry_new,
+                                  (method)hashtab_entry_free, sizeof(hashtab_entry), nullptr,
+                                  A_CANT, 0);
+        if (s_entry_class)
+            s_entry_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+    }
+}
+
+void hashtab_addmethods(void)
+{
+    mclass *c = s_hashtab_class;
+    if (c) {
+        class_addmethod(c, (method)method_true, "class_hashtab", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_store, "store", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_lookup, "lookup", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_delete, "delete", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_clear, "clear", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_chuckkey, "chuckkey", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_chuck, "chuck", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_getsize, "getsize", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_print, "print", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_findfirst, "findfirst", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_methodall, "methodall", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_funall, "funall", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_funall_sorted, "funall_sorted", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_objfunall, "objfunall", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_getkeys, "getkeys", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_readonly, "readonly", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_flags, "flags", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_getflags, "getflags", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_storeflags, "storeflags", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_lookupflags, "lookupflags", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_lookupentry, "lookupentry", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_keyflags, "keyflags", A_CANT, 0);
+        class_addmethod(c, (method)hashtab_getkeyflags, "getkeyflags", A_CANT, 0);
+    }
+    if (s_entry_class) {
+        class_addmethod(s_entry_class, (method)hashtab_entry_forward, "forward", A_CANT, 0);
+        class_addmethod(s_entry_class, (method)hashtab_entry_objfun, "objfun", A_CANT, 0);
+    }
+}
+
+// ---- tables
+
+hashtab *hashtab_new(t_atom_long slotcount)
+{
+    if (!s_hashtab_class)
+        containers_boot();
+    if (slotcount <= 0)
+        slotcount = HASHTAB_DEFAULT_SLOTS;
+    else if (slotcount % 2 == 0 && slotcount < kMaxSlots)
+        slotcount += 1;
+    if (slotcount > kMaxSlots)
+        return nullptr;
+    auto *x = static_cast<hashtab *>(object_alloc(s_hashtab_class));
+    if (!x)
+        return nullptr;
+    x->slotcount = slotcount;
+    x->readonly = 0;
+    x->flags = 0;
+    x->obexdata = nullptr;
+    x->slots = static_cast<linklist **>(
+        sysmem_newptrclear(static_cast<t_atom_long>(slotcount * sizeof(linklist *))));
+    if (!x->slots) {
+        freeobject(x);
+        return nullptr;
+    }
+    return x;
+}
+
+void hashtab_free(hashtab *x)
+{
+    if (!x || !x->slots)
+        return;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        if (x->slots[i]) {
+            linklist *l = x->slots[i];
+            x->slots[i] = nullptr;
+            free_slot(l);
+        }
+    }
+    notify(x, 0, s_free_sym, nullptr);
+    sysmem_freeptr(x->slots);
+    x->slots = nullptr;
+}
+
+t_max_err hashtab_store(hashtab *x, symbol *key, void *value)
+{
+    return hashtab_storeflags(x, key, value, 0);
+}
+
+t_max_err hashtab_storeflags(hashtab *x, symbol *key, void *value, t_atom_long flags)
+{
+    if (!usable(x))
+        return -1;
+    linklist **slot = slot_ref(x, key);
+    if (*slot) {
+        hashtab_entry *e = nullptr;
+        if (linklist_findfirst_hashkey(*slot, reinterpret_cast<void **>(&e), key) >= 0 && e) {
+            void *old = e->value;
+            // storing the value the key already holds must not free it
+            if (old != value)
+                free_value(old, x->flags | e->flags, true);
+            e->value = value;
+            e->flags = flags;
+            notify(x, flags, s_entry_new_sym, key);
+            return 0;
+        }
+    } else {
+        linklist *l = linklist_new();
+        if (!l)
+            return -1;
+        if (x->readonly)
+            linklist_readonly(l, 1);
+        *slot = l;
+    }
+    hashtab_entry *e = hashtab_entry_new(key, value);
+    if (!e)
+        return -1;
+    e->flags = flags;
+    e->owner = x;
+    if (linklist_append(*slot, e) < 0) {
+        e->value = nullptr;
+        freeobject(e);
+        return -1;
+    }
+    notify(x, flags, s_entry_new_sym, key);
+    return 0;
+}
+
+t_max_err hashtab_store_safe(hashtab *x, symbol *key, void *value)
+{
+    if (!usable(x))
+        return -1;
+    linklist *l = slot_of(x, key);
+    hashtab_entry *e = nullptr;
+    if (l && linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key) >= 0 && e) {
+        e->value = value;
+        notify(x, e->flags, s_entry_new_sym, key);
+        return 0;
+    }
+    return hashtab_storeflags(x, key, value, 0);
+}
+
+t_max_err hashtab_lookupentry(hashtab *x, symbol *key, hashtab_entry **entry)
+{
+    if (!entry)
+        return -1;
+    *entry = nullptr;
+    if (!usable(x))
+        return -1;
+    linklist *l = slot_of(x, key);
+    if (!l)
+        return -1;
+    hashtab_entry *e = nullptr;
+    if (linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key) < 0 || !e)
+        return -1;
+    *entry = e;
+    return 0;
+}
+
+t_max_err hashtab_lookup(hashtab *x, symbol *key, void **value)
+{
+    if (!value)
+        return -1;
+    *value = nullptr;
+    hashtab_entry *e = nullptr;
+    if (hashtab_lookupentry(x, key, &e) != 0)
+        return -1;
+    *value = e->value;
+    return 0;
+}
+
+t_max_err hashtab_lookupflags(hashtab *x, symbol *key, void **value, t_atom_long *flags)
+{
+    if (!value || !flags)
+        return -1;
+    *value = nullptr;
+    *flags = 0;
+    hashtab_entry *e = nullptr;
+    if (hashtab_lookupentry(x, key, &e) != 0)
+        return -1;
+    *value = e->value;
+    *flags = e->flags;
+    return 0;
+}
+
+t_max_err hashtab_delete(hashtab *x, symbol *key) { return remove_key(x, key, false); }
+
+t_max_err hashtab_chuckkey(hashtab *x, symbol *key) { return remove_key(x, key, true); }
+
+t_max_err hashtab_clear(hashtab *x)
+{
+    if (!usable(x))
+        return -1;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        if (x->slots[i]) {
+            linklist *l = x->slots[i];
+            x->slots[i] = nullptr;
+            free_slot(l);
+        }
+    }
+    notify(x, 0, s_free_sym, nullptr);
+    return 0;
+}
+
+t_max_err hashtab_chuck(hashtab *x)
+{
+    if (!usable(x))
+        return -1;
+    for (int32_t i = 0; i < x->slotcount; ++i)
+        if (x->slots[i])
+            linklist_funall(x->slots[i], [](void *e, void *) -> t_atom_long {
+                hashtab_entry_null(static_cast<hashtab_entry *>(e));
+                return 0;
+            }, nullptr);
+    notify(x, 0, s_free_sym, nullptr);
+    object_free(x);
+    return 0;
+}
+
+t_atom_long hashtab_getsize(hashtab *x)
+{
+    if (!usable(x))
+        return 0;
+    t_atom_long n = 0;
+    for (int32_t i = 0; i < x->slotcount; ++i)
+        if (x->slots[i])
+            n += linklist_getsize(x->slots[i]);
+    return n;
+}
+
+t_max_err hashtab_getkeys(hashtab *x, t_atom_long *count, symbol ***keys)
+{
+    if (!count || !keys)
+        return -1;
+    bool caller_array = *count > 0 && *keys;
+    t_atom_long cap = caller_array ? *count : 0;
+    t_atom_long total = hashtab_getsize(x);
+    if (total <= 0) {
+        *count = 0;
+        if (!caller_array)
+            *keys = nullptr;
+        return 0;
+    }
+    symbol **out = *keys;
+    if (!caller_array) {
+        cap = total;
+        out = static_cast<symbol **>(
+            sysmem_newptr(static_cast<t_atom_long>(total * sizeof(symbol *))));
+        if (!out) {
+            *count = 0;
+            *keys = nullptr;
+            return -1;
+        }
+    }
+    t_atom_long n = 0;
+    for (int32_t i = 0; i < x->slotcount && n < cap; ++i) {
+        linklist *l = x->slots[i];
+        if (!l)
+            continue;
+        linklist_critical_enter(l);
+        for (llelem *e = l->l_head; e && n < cap; e = e->next)
+            if (e->thing)
+                out[n++] = static_cast<symbol *>(static_cast<hashtab_entry *>(e->thing)->key);
+        linklist_critical_exit(l);
+    }
+    *count = n;
+    *keys = out;
+    return 0;
+}
+
+t_atom_long hashtab_cmpfn(hashtab_entry *entry, void *testpair)
+{
+    auto *p = static_cast<TestPair *>(testpair);
+    return entry ? p->test(entry->value, p->data) : 0;
+}
+
+t_max_err hashtab_findfirst(hashtab *x, void **value, hashtab_test test, void *data)
+{
+    if (!value)
+        return -1;
+    *value = nullptr;
+    if (!usable(x) || !test)
+        return -1;
+    TestPair pair{test, data};
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        if (!x->slots[i])
+            continue;
+        void *found = nullptr;
+        if (linklist_findfirst(x->slots[i], &found, (linklist_test)hashtab_cmpfn, &pair) >= 0) {
+            *value = static_cast<hashtab_entry *>(found)->value;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+t_max_err hashtab_funall(hashtab *x, hashtab_fun fun, void *data)
+{
+    if (!usable(x) || !fun)
+        return 0;
+    for (int32_t i = 0; i < x->slotcount; ++i)
+        if (x->slots[i])
+            linklist_funall(x->slots[i], (linklist_fun)fun, data);
+    return 0;
+}
+
+linklist *hashtab_entriestolinklist(hashtab *x, linklist *list)
+{
+    if (!usable(x) || hashtab_getsize(x) == 0)
+        return list;
+    if (!list)
+        list = linklist_new();
+    if (!list)
+        return nullptr;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        linklist *l = x->slots[i];
+        if (!l)
+            continue;
+        linklist_critical_enter(l);
+        for (llelem *e = l->l_head; e; e = e->next)
+            if (e->thing)
+                linklist_append(list, e->thing);
+        linklist_critical_exit(l);
+    }
+    return list;
+}
+
+t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, void *data,
+                                      hashtab_compare cmp)
+{
+    if (!fun || !cmp)
+        return 0;
+    linklist *tmp = linklist_new();
+    if (!tmp)
+        return 0;
+    collect_sorted(a, tmp);
+    collect_sorted(b, tmp);
+    linklist_sort(tmp, (linklist_compare)cmp);
+    linklist_funall(tmp, (linklist_fun)fun, data);
+    linklist_chuck(tmp);
+    return 0;
+}
+
+t_max_err hashtab_funall_sorted(hashtab *x, hashtab_fun fun, void *data, hashtab_compare cmp)
+{
+    if (!usable(x))
+        return 0;
+    return hashtab_merge_funall_sorted(x, nullptr, fun, data, cmp);
+}
+
+t_max_err hashtab_methodall(hashtab *x, symbol *s, ...)
+{
+    if (!usable(x) || !s)
+        return 0;
+    ForwardArgs args;
+    args.s = s;
+    va_list ap;
+    va_start(ap, s);
+    for (void *&w : args.w)
+        w = va_arg(ap, void *);
+    va_end(ap);
+    for (int32_t i = 0; i < x->slotcount; ++i)
+        if (x->slots[i])
+            linklist_funall(x->slots[i], forward_one, &args);
+    return 0;
+}
+
+t_max_err hashtab_objfunall(hashtab *x, linklist_fun fun, void *data)
+{
+    if (!usable(x) || !fun)
+        return 0;
+    ObjFunPair pair{fun, data};
+    for (int32_t i = 0; i < x->slotcount; ++i)
+        if (x->slots[i])
+            linklist_funall(x->slots[i], objfun_one, &pair);
+    return 0;
+}
+
+t_max_err hashtab_readonly(hashtab *x, t_atom_long flag)
+{
+    if (!usable(x))
+        return -1;
+    x->readonly = flag;
+    for (int32_t i = 0; i < x->slotcount; ++i)
+        if (x->slots[i])
+            linklist_readonly(x->slots[i], flag);
+    return 0;
+}
+
+t_max_err hashtab_flags(hashtab *x, t_atom_long flags)
+{
+    if (!x)
+        return -1;
+    x->flags = flags;
+    return 0;
+}
+
+t_atom_long hashtab_getflags(hashtab *x) { return x ? x->flags : 0; }
+
+t_max_err hashtab_keyflags(hashtab *x, symbol *key, t_atom_long flags)
+{
+    hashtab_entry *e = nullptr;
+    if (hashtab_lookupentry(x, key, &e) != 0)
+        return -1;
+    e->flags = flags;
+    if (flags & kKeep)
+        linklist_objptrflags(slot_of(x, key), e, flags);
+    return 0;
+}
+
+t_atom_long hashtab_getkeyflags(hashtab *x, symbol *key)
+{
+    hashtab_entry *e = nullptr;
+    if (hashtab_lookupentry(x, key, &e) != 0)
+        return 0;
+    return e->flags;
+}
+
+t_max_err hashtab_print(hashtab *x)
+{
+    if (!usable(x))
+        return -1;
+    t_atom_long total = 0, used = 0, most = 0;
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        if (!x->slots[i])
+            continue;
+        t_atom_long n = linklist_getsize(x->slots[i]);
+        post("slot[%d] contains %d entries", (int)i, (int)n);
+        total += n;
+        ++used;
+        if (n > most)
+            most = n;
+    }
+    post("total size is %d entries", (int)total);
+    post("using %d out of %d slots", (int)used, (int)x->slotcount);
+    post("average entries per non-empty slot is %f", used ? (double)total / (double)used : 0.0);
+    post("maximum entries in a slot is %d", (int)most);
+    return 0;
+}
+
+// ---- entries
+
+hashtab_entry *hashtab_entry_new(symbol *key, void *value)
+{
+    if (!s_entry_class)
+        containers_boot();
+    auto *e = static_cast<hashtab_entry *>(object_alloc(s_entry_class));
+    if (!e)
+        return nullptr;
+    e->key = key;
+    e->value = value;
+    e->flags = 0;
+    e->owner = nullptr;
+    return e;
+}
+
+void hashtab_entry_free(hashtab_entry *x)
+{
+    if (!x)
+        return;
+    void *value = x->value;
+    int32_t flags = x->flags | owner_flags(x);
+    x->value = nullptr;
+    free_value(value, flags, false);
+    x->flags = 0;
+    x->owner = nullptr;
+}
+
+void hashtab_entry_null(hashtab_entry *x)
+{
+    if (x)
+        x->value = nullptr;
+}
+
+t_atom_long entry_symcompare(hashtab_entry *x, symbol *key)
+{
+    return (x && key && x->key == key) ? 1 : 0;
+}
+
+void *hashtab_entry_forward(hashtab_entry *x, symbol *s, ...)
+{
+    if (!x || !s)
+        return nullptr;
+    ForwardArgs args;
+    args.s = s;
+    va_list ap;
+    va_start(ap, s);
+    for (int i = 0; i < 15; ++i)
+        args.w[i] = va_arg(ap, void *);
+    va_end(ap);
+    args.w[15] = nullptr;
+    forward_one(x, &args);
+    return nullptr;
+}
+
+void *hashtab_entry_objfun(hashtab_entry *x, linklist_fun fun, void *data)
+{
+    if (!x || !fun || !x->value || !object_isobject(x->value))
+        return nullptr;
+    fun(x->value, data);
+    return nullptr;
+}

@@ -1,0 +1,1053 @@
+// The linked list: a doubly linked list of item pointers with a plain mutex.
+//
+// Every running visit (funall and its kin) keeps its own record of the element
+// it will visit next, chained on the list; unlinking an element moves every
+// record that names it on to the element's successor. So a visited function may
+// remove any item, and visits of one list may nest or run on several threads at
+// once without one visit steering another.
+#include "tyx/linklist.h"
+
+#include <cstdarg>
+
+#include "kernel/containers_boot.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/hashtab.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/random.h"
+
+struct linklist_visit {
+    llelem *next;     // the element this visit reaches next
+    llelem *current;  // the element being visited; null once it was unlinked
+    linklist_visit *link;
+};
+
+namespace {
+
+mclass *s_linklist_class = nullptr;
+
+constexpr int32_t kKeepItem = OBJ_FLAG_REF | OBJ_FLAG_DATA;
+
+void lock(linklist *x)
+{
+    if (!x->l_readonly)
+        systhread_mutex_lock(x->l_mutex);
+}
+
+void unlock(linklist *x)
+{
+    if (!x->l_readonly)
+        systhread_mutex_unlock(x->l_mutex);
+}
+
+// A lock that is taken whether or not the list is read-only.
+struct AlwaysLock {
+    linklist *x;
+    explicit AlwaysLock(linklist *l) : x(l) { systhread_mutex_lock(x->l_mutex); }
+    ~AlwaysLock() { systhread_mutex_unlock(x->l_mutex); }
+};
+
+struct Lock {
+    linklist *x;
+    explicit Lock(linklist *l) : x(l) { lock(x); }
+    ~Lock() { unlock(x); }
+};
+
+llelem *new_elem(void *item)
+{
+    auto *e = static_cast<llelem *>(sysmem_newptrclear(sizeof(llelem)));
+    if (e)
+        e->thing = item;
+    return e;
+}
+
+// Frees an unlinked element and, unless kept by the flags, its item.
+void free_elem(int32_t listflags, llelem *e)
+{
+    void *item = e->thing;
+    if (item && !((listflags | e->flags) & kKeepItem)) {
+        if (listflags & OBJ_FLAG_MEMORY)
+            sysmem_freeptr(item);
+        else
+            object_free(item);
+    }
+    sysmem_freeptr(e);
+}
+
+// ---- unlocked forms; the caller holds the lock
+
+void link_before(linklist *x, llelem *e, llelem *before)
+{
+    if (!before) {
+        e->next = nullptr;
+        e->prev = x->l_tail;
+        if (x->l_tail)
+            x->l_tail->next = e;
+        else
+            x->l_head = e;
+        x->l_tail = e;
+    } else {
+        e->next = before;
+        e->prev = before->prev;
+        if (before->prev)
+            before->prev->next = e;
+        else
+            x->l_head = e;
+        before->prev = e;
+    }
+    x->l_count++;
+}
+
+void link_after(linklist *x, llelem *e, llelem *after)
+{
+    link_before(x, e, after->next);
+}
+
+void unlink_elem(linklist *x, llelem *e)
+{
+    if (x->l_cursor == e)
+        x->l_cursor = nullptr;
+    for (linklist_visit *v = x->l_visits; v; v = v->link) {
+        if (v->next == e)
+            v->next = e->next;
+        if (v->current == e)
+            v->current = nullptr;
+    }
+    if (e->prev)
+        e->prev->next = e->next;
+    else
+        x->l_head = e->next;
+    if (e->next)
+        e->next->prev = e->prev;
+    else
+        x->l_tail = e->prev;
+    e->next = e->prev = nullptr;
+    x->l_count--;
+}
+
+llelem *index_elem(linklist *x, t_atom_long index)
+{
+    if (index < 0 || index >= x->l_count)
+        return nullptr;
+    llelem *e = x->l_head;
+    while (index-- > 0 && e)
+        e = e->next;
+    return e;
+}
+
+llelem *find_item(linklist *x, void *item)
+{
+    if (!item)
+        return nullptr;
+    if (x->l_cursor && x->l_cursor->thing == item)
+        return x->l_cursor;
+    for (llelem *e = x->l_head; e; e = e->next)
+        if (e->thing == item)
+            return e;
+    return nullptr;
+}
+
+t_atom_long elem_index(linklist *x, llelem *target)
+{
+    if (!target)
+        return -1;
+    t_atom_long i = 0;
+    for (llelem *e = x->l_head; e; e = e->next, ++i)
+        if (e == target)
+            return i;
+    return -1;
+}
+
+// Links e so that it stands at index; returns that index.
+t_atom_long link_at_index(linklist *x, llelem *e, t_atom_long index)
+{
+    if (index <= 0 || !x->l_head) {
+        link_before(x, e, x->l_head);
+        return 0;
+    }
+    if (index >= x->l_count) {
+        t_atom_long at = x->l_count;
+        link_before(x, e, nullptr);
+        return at;
+    }
+    link_before(x, e, index_elem(x, index));
+    return index;
+}
+
+// The visit of funall, funall_break, methodall and prune. call() gets the item
+// and the visit record, returns true to stop.
+template <typename Call>
+bool visit(linklist *x, Call call)
+{
+    linklist_visit v{nullptr, nullptr, nullptr};
+    lock(x);
+    v.link = x->l_visits;
+    x->l_visits = &v;
+    bool stopped = false;
+    for (llelem *e = x->l_head; e; e = v.next) {
+        void *item = e->thing;
+        v.next = e->next;
+        v.current = e;
+        unlock(x);
+        stopped = call(item, v);
+        lock(x);
+        if (stopped)
+            break;
+    }
+    // take our record out of the chain (visits on other threads may end in any order)
+    for (linklist_visit **p = &x->l_visits; *p; p = &(*p)->link) {
+        if (*p == &v) {
+            *p = v.link;
+            break;
+        }
+    }
+    unlock(x);
+    return stopped;
+}
+
+void read_words(va_list ap, void *w[16])
+{
+    for (int i = 0; i < 16; ++i)
+        w[i] = va_arg(ap, void *);
+}
+
+} // namespace
+
+// ---- the class
+
+mclass *linklist_class(void) { return s_linklist_class; }
+
+void linklist_init(void) { containers_boot(); }
+
+void linklist_makeclass(void)
+{
+    if (s_linklist_class)
+        return;
+    s_linklist_class = class_new("linklist", (method)linklist_new, (method)linklist_free,
+                                 sizeof(linklist), nullptr, A_CANT, 0);
+    if (s_linklist_class)
+        s_linklist_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+}
+
+void linklist_addmethods(void)
+{
+    mclass *c = s_linklist_class;
+    if (!c)
+        return;
+    class_addmethod(c, (method)linklist_chuck, "chuck", A_CANT, 0);
+    class_addmethod(c, (method)linklist_getsize, "getsize", A_CANT, 0);
+    class_addmethod(c, (method)linklist_getindex, "getindex", A_CANT, 0);
+    class_addmethod(c, (method)linklist_objptr2index, "objptr2index", A_CANT, 0);
+    class_addmethod(c, (method)linklist_append, "append", A_CANT, 0);
+    class_addmethod(c, (method)linklist_insertindex, "insert", A_CANT, 0);
+    class_addmethod(c, (method)linklist_deleteindex, "delete", A_CANT, 0);
+    class_addmethod(c, (method)linklist_clear, "clear", A_CANT, 0);
+    class_addmethod(c, (method)linklist_makearray, "makearray", A_CANT, 0);
+    class_addmethod(c, (method)linklist_reverse, "reverse", A_CANT, 0);
+    class_addmethod(c, (method)linklist_rotate, "rotate", A_CANT, 0);
+    class_addmethod(c, (method)linklist_shuffle, "shuffle", A_CANT, 0);
+    class_addmethod(c, (method)linklist_swap, "swap", A_CANT, 0);
+    class_addmethod(c, (method)linklist_findfirst, "findfirst", A_CANT, 0);
+    class_addmethod(c, (method)linklist_findall, "findall", A_CANT, 0);
+    class_addmethod(c, (method)linklist_methodall, "methodall", A_CANT, 0);
+    class_addmethod(c, (method)linklist_methodindex, "methodindex", A_CANT, 0);
+    class_addmethod(c, (method)linklist_sort, "sort", A_CANT, 0);
+    class_addmethod(c, (method)linklist_funall, "funall", A_CANT, 0);
+    class_addmethod(c, (method)linklist_funall_break, "funall_break", A_CANT, 0);
+    class_addmethod(c, (method)linklist_funindex, "funindex", A_CANT, 0);
+    class_addmethod(c, (method)linklist_substitute, "substitute", A_CANT, 0);
+    class_addmethod(c, (method)linklist_prev, "prev", A_CANT, 0);
+    class_addmethod(c, (method)linklist_next, "next", A_CANT, 0);
+    class_addmethod(c, (method)linklist_last, "last", A_CANT, 0);
+    class_addmethod(c, (method)linklist_readonly, "readonly", A_CANT, 0);
+    class_addmethod(c, (method)linklist_flags, "flags", A_CANT, 0);
+    class_addmethod(c, (method)linklist_getflags, "getflags", A_CANT, 0);
+    class_addmethod(c, (method)linklist_objptrflags, "objptrflags", A_CANT, 0);
+    class_addmethod(c, (method)linklist_getobjptrflags, "getobjptrflags", A_CANT, 0);
+}
+
+// ---- creating and destroying
+
+linklist *linklist_new(void)
+{
+    if (!s_linklist_class)
+        containers_boot();
+    auto *x = static_cast<linklist *>(object_alloc(s_linklist_class));
+    if (!x)
+        return nullptr;
+    x->l_count = 0;
+    x->l_head = x->l_tail = nullptr;
+    x->l_readonly = 0;
+    x->l_mutex = nullptr;
+    x->l_cursor = nullptr;
+    x->l_flags = 0;
+    x->l_visits = nullptr;
+    if (systhread_mutex_new(&x->l_mutex, 0) != 0 || !x->l_mutex) {
+        x->l_mutex = nullptr;
+        freeobject(x);
+        return nullptr;
+    }
+    return x;
+}
+
+void linklist_free(linklist *x)
+{
+    if (!x)
+        return;
+    if (x->l_mutex) {
+        linklist_clear(x);
+        systhread_mutex_free(x->l_mutex);
+        x->l_mutex = nullptr;
+    }
+}
+
+t_atom_long linklist_clear(linklist *x)
+{
+    if (!x)
+        return 0;
+    Lock l(x);
+    llelem *e = x->l_head;
+    while (e) {
+        llelem *next = e->next;
+        unlink_elem(x, e);
+        free_elem(x->l_flags, e);
+        e = next;
+    }
+    x->l_count = 0;
+    x->l_head = x->l_tail = x->l_cursor = nullptr;
+    for (linklist_visit *v = x->l_visits; v; v = v->link)
+        v->next = v->current = nullptr;
+    return 0;
+}
+
+void linklist_chuck(linklist *x)
+{
+    if (!x)
+        return;
+    lock(x);
+    llelem *e = x->l_head;
+    while (e) {
+        llelem *next = e->next;
+        sysmem_freeptr(e);
+        e = next;
+    }
+    x->l_count = 0;
+    x->l_head = x->l_tail = x->l_cursor = nullptr;
+    for (linklist_visit *v = x->l_visits; v; v = v->link)
+        v->next = v->current = nullptr;
+    unlock(x);
+    freeobject(x);
+}
+
+// ---- reading
+
+t_atom_long linklist_getsize(linklist *x) { return x ? x->l_count : 0; }
+
+void *linklist_getindex(linklist *x, t_atom_long index)
+{
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    llelem *e = index_elem(x, index);
+    return e ? e->thing : nullptr;
+}
+
+t_atom_long linklist_objptr2index(linklist *x, void *item)
+{
+    if (!x || !item)
+        return -1;
+    Lock l(x);
+    t_atom_long i = 0;
+    for (llelem *e = x->l_head; e; e = e->next, ++i)
+        if (e->thing == item)
+            return i;
+    return -1;
+}
+
+llelem *linklist_objptr2nodeptr(linklist *x, void *item)
+{
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    return find_item(x, item);
+}
+
+llelem *linklist_index2ptr(linklist *x, t_atom_long index)
+{
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    return index_elem(x, index);
+}
+
+t_atom_long linklist_ptr2index(linklist *x, llelem *elem)
+{
+    if (!x)
+        return -1;
+    Lock l(x);
+    return elem_index(x, elem);
+}
+
+t_atom_long linklist_makearray(linklist *x, void **array, t_atom_long max)
+{
+    if (!x || !array)
+        return -1;
+    Lock l(x);
+    if (!x->l_head)
+        return -1;
+    t_atom_long n = 0;
+    for (llelem *e = x->l_head; e && n < max; e = e->next)
+        array[n++] = e->thing;
+    return n;
+}
+
+t_atom_long linklist_last(linklist *x, void **item)
+{
+    if (!x) {
+        if (item)
+            *item = nullptr;
+        return 0;
+    }
+    Lock l(x);
+    x->l_cursor = x->l_tail;
+    if (item)
+        *item = x->l_tail ? x->l_tail->thing : nullptr;
+    return 0;
+}
+
+t_atom_long linklist_next(linklist *x, void *item, void **next)
+{
+    if (next)
+        *next = nullptr;
+    if (!x)
+        return 0;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    if (!e)
+        return 0;
+    x->l_cursor = e->next;
+    if (next && e->next)
+        *next = e->next->thing;
+    return 0;
+}
+
+t_atom_long linklist_prev(linklist *x, void *item, void **prev)
+{
+    if (prev)
+        *prev = nullptr;
+    if (!x)
+        return 0;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    if (!e)
+        return 0;
+    x->l_cursor = e->prev;
+    if (prev && e->prev)
+        *prev = e->prev->thing;
+    return 0;
+}
+
+t_atom_long linklist_getflags(linklist *x)
+{
+    if (!x)
+        return 0;
+    AlwaysLock l(x);
+    return x->l_flags;
+}
+
+t_atom_long linklist_getobjptrflags(linklist *x, void *item)
+{
+    if (!x)
+        return 0;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    return e ? e->flags : 0;
+}
+
+// ---- inserting and moving
+
+t_atom_long linklist_append(linklist *x, void *item)
+{
+    if (!x)
+        return -1;
+    llelem *e = new_elem(item);
+    if (!e)
+        return -1;
+    Lock l(x);
+    link_before(x, e, nullptr);
+    return x->l_count;
+}
+
+t_atom_long linklist_insertindex(linklist *x, void *item, t_atom_long index)
+{
+    if (!x)
+        return -1;
+    llelem *e = new_elem(item);
+    if (!e)
+        return -1;
+    Lock l(x);
+    return link_at_index(x, e, index);
+}
+
+t_atom_long linklist_insert_sorted(linklist *x, void *item, linklist_compare cmp)
+{
+    if (!x || !cmp)
+        return -1;
+    llelem *e = new_elem(item);
+    if (!e)
+        return -1;
+    Lock l(x);
+    t_atom_long i = 0;
+    llelem *at = x->l_head;
+    for (; at; at = at->next, ++i)
+        if (cmp(item, at->thing))
+            break;
+    link_before(x, e, at);
+    return i;
+}
+
+llelem *linklist_insertafterobjptr(linklist *x, void *item, void *ref)
+{
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    llelem *r = find_item(x, ref);
+    if (!r)
+        return nullptr;
+    llelem *e = new_elem(item);
+    if (!e)
+        return nullptr;
+    link_after(x, e, r);
+    return e;
+}
+
+llelem *linklist_insertbeforeobjptr(linklist *x, void *item, void *ref)
+{
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    llelem *r = find_item(x, ref);
+    if (!r)
+        return nullptr;
+    llelem *e = new_elem(item);
+    if (!e)
+        return nullptr;
+    link_before(x, e, r);
+    return e;
+}
+
+static llelem *move_elem(linklist *x, void *item, void *ref, bool after)
+{
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    llelem *r = find_item(x, ref);
+    if (!e || !r)
+        return nullptr;
+    if (e == r)
+        return e;
+    unlink_elem(x, e);
+    if (after)
+        link_after(x, e, r);
+    else
+        link_before(x, e, r);
+    return e;
+}
+
+llelem *linklist_moveafterobjptr(linklist *x, void *item, void *ref)
+{
+    return move_elem(x, item, ref, true);
+}
+
+llelem *linklist_movebeforeobjptr(linklist *x, void *item, void *ref)
+{
+    return move_elem(x, item, ref, false);
+}
+
+// ---- removing and replacing
+
+t_atom_long linklist_deleteindex(linklist *x, t_atom_long index)
+{
+    if (!x)
+        return -1;
+    lock(x);
+    llelem *e = index_elem(x, index);
+    if (!e) {
+        unlock(x);
+        return -1;
+    }
+    unlink_elem(x, e);
+    int32_t flags = x->l_flags;
+    unlock(x);
+    free_elem(flags, e);
+    return index;
+}
+
+t_atom_long linklist_chuckindex(linklist *x, t_atom_long index)
+{
+    if (!x)
+        return -1;
+    Lock l(x);
+    llelem *e = index_elem(x, index);
+    if (!e)
+        return -1;
+    unlink_elem(x, e);
+    sysmem_freeptr(e);
+    return index;
+}
+
+t_atom_long linklist_chuckobject(linklist *x, void *item)
+{
+    if (!x)
+        return -1;
+    void *found = nullptr;
+    t_atom_long index = linklist_findfirst(x, &found, (linklist_test)linklist_match, item);
+    if (index < 0)
+        return -1;
+    return linklist_chuckindex(x, index);
+}
+
+void linklist_deleteobjrange(linklist *x, void **items)
+{
+    if (!x || !items || !items[0])
+        return;
+    Lock l(x);
+    llelem *e = find_item(x, items[0]);
+    for (int i = 0; items[i] && e; ++i) {
+        llelem *next = e->next;
+        unlink_elem(x, e);
+        free_elem(x->l_flags, e);
+        e = next;
+    }
+}
+
+t_atom_long linklist_substitute(linklist *x, void *olditem, void *newitem)
+{
+    if (!x)
+        return -1;
+    Lock l(x);
+    llelem *e = find_item(x, olditem);
+    if (e)
+        e->thing = newitem;
+    return 0;
+}
+
+// ---- reordering
+
+void linklist_swap(linklist *x, t_atom_long a, t_atom_long b)
+{
+    if (!x)
+        return;
+    Lock l(x);
+    llelem *ea = index_elem(x, a);
+    llelem *eb = index_elem(x, b);
+    if (!ea || !eb || ea == eb)
+        return;
+    void *t = ea->thing;
+    ea->thing = eb->thing;
+    eb->thing = t;
+}
+
+void linklist_reverse(linklist *x)
+{
+    if (!x)
+        return;
+    Lock l(x);
+    for (llelem *e = x->l_head; e;) {
+        llelem *next = e->next;
+        e->next = e->prev;
+        e->prev = next;
+        e = next;
+    }
+    llelem *h = x->l_head;
+    x->l_head = x->l_tail;
+    x->l_tail = h;
+}
+
+void linklist_rotate(linklist *x, t_atom_long n)
+{
+    if (!x || n == 0)
+        return;
+    Lock l(x);
+    // a rotation needs a head with a successor
+    if (x->l_count < 2 || !x->l_head || !x->l_head->next)
+        return;
+    // whole turns change nothing, so only the remainder is done
+    int64_t k = static_cast<int64_t>(n) % x->l_count;
+    for (; k > 0; --k) {  // tail to head
+        llelem *t = x->l_tail;
+        x->l_tail = t->prev;
+        x->l_tail->next = nullptr;
+        t->prev = nullptr;
+        t->next = x->l_head;
+        x->l_head->prev = t;
+        x->l_head = t;
+    }
+    for (; k < 0; ++k) {  // head to tail
+        llelem *h = x->l_head;
+        x->l_head = h->next;
+        x->l_head->prev = nullptr;
+        h->next = nullptr;
+        h->prev = x->l_tail;
+        x->l_tail->next = h;
+        x->l_tail = h;
+    }
+}
+
+void linklist_shuffle(linklist *x)
+{
+    if (!x)
+        return;
+    t_atom_long count = x->l_count;
+    if (count <= 0)
+        return;
+    for (t_atom_long i = 0; i < count; ++i)
+        linklist_swap(x, i, static_cast<t_atom_long>(rerand() % count));
+}
+
+void linklist_sort(linklist *x, linklist_compare cmp)
+{
+    if (!x || !cmp || !x->l_head || x->l_count == 0)
+        return;
+    Lock l(x);
+    for (int32_t k = 1;; k *= 2) {
+        llelem *in = x->l_head;
+        llelem *head = nullptr, *tail = nullptr;
+        int merges = 0;
+        while (in) {
+            ++merges;
+            llelem *left = in;
+            int32_t nl = 0;
+            llelem *right = in;
+            while (right && nl < k) {
+                right = right->next;
+                ++nl;
+            }
+            int32_t nr = k;
+            while (nl > 0 || (nr > 0 && right)) {
+                llelem *take;
+                if (nl == 0) {
+                    take = right;
+                    right = right->next;
+                    --nr;
+                } else if (nr == 0 || !right) {
+                    take = left;
+                    left = left->next;
+                    --nl;
+                } else if (cmp(left->thing, right->thing)) {
+                    take = left;
+                    left = left->next;
+                    --nl;
+                } else {
+                    take = right;
+                    right = right->next;
+                    --nr;
+                }
+                take->prev = tail;
+                if (tail)
+                    tail->next = take;
+                else
+                    head = take;
+                tail = take;
+            }
+            in = right;
+        }
+        tail->next = nullptr;
+        x->l_head = head;
+        x->l_tail = tail;
+        if (merges <= 1)
+            break;
+    }
+}
+
+// ---- searching and visiting
+
+t_atom_long linklist_findfirst(linklist *x, void **out, linklist_test test, void *data)
+{
+    if (out)
+        *out = nullptr;
+    if (!x || !test)
+        return -1;
+    Lock l(x);
+    t_atom_long i = 0;
+    for (llelem *e = x->l_head; e; e = e->next, ++i) {
+        if (e->thing && test(e->thing, data)) {
+            if (out)
+                *out = e->thing;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void linklist_findall(linklist *x, linklist **out, linklist_test test, void *data)
+{
+    if (!out)
+        return;
+    *out = nullptr;
+    if (!x || !test)
+        return;
+    Lock l(x);
+    for (llelem *e = x->l_head; e; e = e->next) {
+        if (e->thing && test(e->thing, data)) {
+            if (!*out) {
+                *out = linklist_new();
+                if (!*out)
+                    return;
+            }
+            linklist_append(*out, e->thing);
+        }
+    }
+}
+
+t_atom_long linklist_findfirst_hashkey(linklist *x, void **out, symbol *key)
+{
+    if (out)
+        *out = nullptr;
+    if (!x)
+        return -1;
+    Lock l(x);
+    t_atom_long i = 0;
+    for (llelem *e = x->l_head; e; e = e->next, ++i) {
+        auto *entry = static_cast<hashtab_entry *>(e->thing);
+        if (entry && entry->key == key) {
+            if (out)
+                *out = entry;
+            return i;
+        }
+    }
+    return -1;
+}
+
+t_atom_long linklist_match(void *a, void *b) { return a == b ? 1 : 0; }
+
+void linklist_funall(linklist *x, linklist_fun fun, void *data)
+{
+    if (!x || !fun)
+        return;
+    visit(x, [&](void *item, linklist_visit &) {
+        fun(item, data);
+        return false;
+    });
+}
+
+t_atom_long linklist_funall_break(linklist *x, linklist_fun fun, void *data)
+{
+    if (!x || !fun)
+        return 0;
+    return visit(x, [&](void *item, linklist_visit &) { return fun(item, data) != 0; }) ? 1 : 0;
+}
+
+void *linklist_funindex(linklist *x, t_atom_long index, linklist_fun fun, void *data)
+{
+    if (!x || !fun)
+        return nullptr;
+    void *item;
+    {
+        Lock l(x);
+        llelem *e = index_elem(x, index);
+        if (!e)
+            return nullptr;
+        item = e->thing;
+    }
+    // called without the lock so that the function may use the list
+    return reinterpret_cast<void *>(static_cast<intptr_t>(fun(item, data)));
+}
+
+void linklist_methodall(linklist *x, symbol *s, ...)
+{
+    if (!x || !s)
+        return;
+    void *w[16];
+    va_list ap;
+    va_start(ap, s);
+    read_words(ap, w);
+    va_end(ap);
+    if (linklist_getflags(x) & (OBJ_FLAG_DATA | OBJ_FLAG_MEMORY))
+        return;
+    visit(x, [&](void *item, linklist_visit &) {
+        if (item)
+            (object_method)(item, s, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
+                            w[10], w[11], w[12], w[13], w[14], w[15]);
+        return false;
+    });
+}
+
+void *linklist_methodindex(linklist *x, t_atom_long index, symbol *s, ...)
+{
+    if (!x || !s)
+        return nullptr;
+    void *w[16];
+    va_list ap;
+    va_start(ap, s);
+    read_words(ap, w);
+    va_end(ap);
+    void *item;
+    {
+        Lock l(x);
+        if (x->l_flags & (OBJ_FLAG_DATA | OBJ_FLAG_MEMORY))
+            return nullptr;
+        llelem *e = index_elem(x, index);
+        if (!e || !e->thing)
+            return nullptr;
+        item = e->thing;
+    }
+    return (object_method)(item, s, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
+                           w[10], w[11], w[12], w[13], w[14], w[15]);
+}
+
+void linklist_prune(linklist *x, linklist_test test, void *data, t_atom_long mode)
+{
+    if (!x || !test)
+        return;
+    visit(x, [&](void *item, linklist_visit &v) {
+        if (!test(item, data))
+            return false;
+        llelem *doomed = nullptr;
+        int32_t flags;
+        {
+            Lock l(x);
+            // the test itself, or another thread, may have removed it already
+            if (v.current) {
+                doomed = v.current;
+                unlink_elem(x, doomed);
+            }
+            flags = x->l_flags;
+        }
+        if (doomed) {
+            if (mode & 1)
+                doomed->thing = nullptr;
+            free_elem(flags, doomed);
+        }
+        return false;
+    });
+}
+
+// ---- flags
+
+void linklist_readonly(linklist *x, t_atom_long flag)
+{
+    if (!x)
+        return;
+    AlwaysLock l(x);
+    x->l_readonly = flag;
+}
+
+void linklist_flags(linklist *x, t_atom_long flags)
+{
+    if (!x)
+        return;
+    AlwaysLock l(x);
+    x->l_flags = flags;
+}
+
+t_atom_long linklist_objptrflags(linklist *x, void *item, t_atom_long flags)
+{
+    if (!x)
+        return 0;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    if (e)
+        e->flags = flags;
+    return 0;
+}
+
+// ---- element-level operations
+
+llelem *linklist_insertptr(linklist *x, void *item, llelem *before)
+{
+    if (!x || !before)
+        return nullptr;
+    llelem *e = new_elem(item);
+    if (!e)
+        return nullptr;
+    Lock l(x);
+    link_before(x, e, before);
+    return e;
+}
+
+llelem *linklist_insertnodeptr(linklist *x, llelem *elem, llelem *before)
+{
+    if (!x || !elem || !before)
+        return elem;
+    Lock l(x);
+    link_before(x, elem, before);
+    return elem;
+}
+
+t_atom_long linklist_appendnode(linklist *x, llelem *elem)
+{
+    if (!x || !elem)
+        return -1;
+    Lock l(x);
+    link_before(x, elem, nullptr);
+    return x->l_count;
+}
+
+t_atom_long linklist_insertnodeindex(linklist *x, llelem *elem, t_atom_long index)
+{
+    if (!x || !elem)
+        return -1;
+    Lock l(x);
+    return link_at_index(x, elem, index);
+}
+
+t_atom_long linklist_removenode(linklist *x, llelem *elem)
+{
+    if (!x || !elem)
+        return -1;
+    Lock l(x);
+    if (!x->l_head)
+        return -1;
+    unlink_elem(x, elem);
+    return x->l_count;
+}
+
+t_atom_long linklist_deleteptr(linklist *x, llelem *elem)
+{
+    t_atom_long r = linklist_removenode(x, elem);
+    if (r >= 0)
+        free_elem(linklist_getflags(x), elem);
+    return r;
+}
+
+t_atom_long linklist_chuckptr(linklist *x, llelem *elem)
+{
+    t_atom_long r = linklist_removenode(x, elem);
+    if (r >= 0) {
+        elem->thing = nullptr;
+        sysmem_freeptr(elem);
+    }
+    return r;
+}
+
+void linklist_print(linklist *x)
+{
+    if (!x)
+        return;
+    Lock l(x);
+    post("linklist: %llx", (unsigned long long)(uintptr_t)x);
+    post("head: %llx", (unsigned long long)(uintptr_t)x->l_head);
+    post("tail: %llx", (unsigned long long)(uintptr_t)x->l_tail);
+    post("count: %d", (int)x->l_count);
+    post("readonly: %d", (int)x->l_readonly);
+    post("flags: %x", (unsigned)x->l_flags);
+    int i = 0;
+    for (llelem *e = x->l_head; e; e = e->next, ++i)
+        post("index[%d]: %llx", i, (unsigned long long)(uintptr_t)e);
+}
+
+void linklist_critical_enter(linklist *x)
+{
+    if (x)
+        lock(x);
+}
+
+void linklist_critical_exit(linklist *x)
+{
+    if (x)
+        unlock(x);
+}

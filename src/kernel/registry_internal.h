@@ -1,0 +1,30 @@
+// Records of the registry, shared by registration and notification.
+#pragma once
+
+#include "tyx/types.h"
+
+struct hashtab;
+
+// One registered name: the object and its clients.
+struct reg_object {
+    object ob;
+    symbol *name;
+    void *thing;
+    t_atom_long refcount;
+    struct hashtab *clients; // client -> client; destroying it never destroys them
+};
+
+// The object-to-name map's record.
+struct reg_object_pmap {
+    object ob;
+    void *thing;
+    symbol *name;
+    symbol *name_space;
+};
+
+// The record of a name in a namespace, or null.
+reg_object *registry_record(symbol *name_space, symbol *name);
+
+// Calls the client's "notify" method (cached in its extension data) with
+// (client, sender name, message, sender, data); nothing when it has none.
+void registry_call_notify(void *client, symbol *sendername, symbol *msg, void *sender, void *data);
