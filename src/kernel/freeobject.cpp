@@ -1,0 +1,75 @@
+// Destroying an object. The scheduler must not fire a clock of an object that
+// is being destroyed, so unregistering it, running its free function and
+// removing its clocks happen with the lockout flag raised and inside the timer
+// critical region; its inlets and outlets go after the region is left.
+#include <atomic>
+#include <cstdint>
+
+#include "kernel/callthunks.h"
+#include "kernel/classes_internal.h"
+#include "kernel/inout_internal.h"
+#include "tyx/clocks.h"
+#include "tyx/critical.h"
+#include "tyx/lockout.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/registry.h"
+#include "tyx/post.h"
+#include "tyx/qelem.h"
+
+namespace {
+
+std::atomic<t_atom_long> g_freeing{0};
+
+} // namespace
+
+t_atom_long within_freeobject(void) { return g_freeing.load(std::memory_order_relaxed); }
+
+void freeobject(void *xv)
+{
+    auto *x = static_cast<object *>(xv);
+    if (!tyx::classes::is_valid(x)) {
+        post("freeobject: %lx: bad object", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(x)));
+        return;
+    }
+    mclass *c = object_class(x);
+    bool tiny = c && c->c_tiny;
+
+    int16_t oldlock = lockout_set(1);
+    critical_enter(nullptr);
+    g_freeing.fetch_add(1, std::memory_order_relaxed);
+
+    // Drop one extension reference and one registration; when references
+    // remain, undo the level count, leave the region, restore the lockout flag
+    // and return: the object stays.
+    object_obex_refdrop(x);
+    if (object_unregister(x) != 0 || object_obex_refcount(x) > 0) {
+        g_freeing.fetch_sub(1, std::memory_order_relaxed);
+        critical_exit(nullptr);
+        lockout_set(oldlock);
+        return;
+    }
+
+    if (c && c->c_freefun)
+        tyx::thunks::fn_cast<void (*)(object *)>(c->c_freefun)(x);
+
+    // Free the extension (nothing for objects without one; a short-header
+    // class with an extension offset has one too, and it must not leak).
+    object_obex_free(x);
+
+    // Remove the clocks and queue elements the object owns.
+    sched_purgeclocks(x);
+    sched_purgeqelems(x);
+
+    g_freeing.fetch_sub(1, std::memory_order_relaxed);
+    critical_exit(nullptr);
+    lockout_set(oldlock);
+
+    // Unless the class has the short header, destroy the outlets, each time the
+    // first one, then the inlets the same way.
+    if (!tiny)
+        tyx::inout::destroy_all(x);
+
+    x->o_magic = 0;
+    sysmem_freeptr(x);
+}
