@@ -1,8 +1,15 @@
-// Entry of TyxRuntime until the application frame exists: start the kernel and report it.
-#include <cstdio>
+// The process entry: one TyxApplication, run by the toolkit's application main.
+#include "app/application.h"
+
+namespace {
+juce::JUCEApplicationBase *make_application()
+{
+    return new TyxApplication();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
-    std::printf("TyxRuntime: kernel started\n");
-    return 0;
+    juce::JUCEApplicationBase::createInstance = make_application;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char **>(argv));
 }

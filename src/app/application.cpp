@@ -1,0 +1,103 @@
+// The application class.
+#include "app/application.h"
+
+#include "app/appobject.h"
+#include "app/commandline.h"
+#include "app/display.h"
+#include "app/quitsignals.h"
+#include "tyx/clocks.h"
+#include "tyx/console.h"
+#include "tyx/dispatch.h"
+#include "tyx/obex.h"
+#include "tyx/recovery.h"
+#include "tyx/startup.h"
+#include "tyx/symbols.h"
+
+namespace {
+bool s_headless = false;
+}
+
+bool TyxApplication::headless()
+{
+    return s_headless;
+}
+
+void TyxApplication::initialise(const juce::String &commandLine)
+{
+    // Without a display nothing can show the console: every line goes to
+    // standard output as it is posted.
+    s_headless = !display_available();
+    if (s_headless)
+        console_setmirror(1);
+    quitsignals_install(app_requestquit);
+
+    tyx_startup();
+    tyxapplication_initclass();
+    auto *app = static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
+    tyxapplication_setupeventtimer(app);
+    processCommandLine(commandLine);
+}
+
+void TyxApplication::shutdown()
+{
+    quitsignals_remove();
+    tyxapplication_destroyeventtimer(app_object());
+    tyx_shutdown();
+}
+
+void TyxApplication::eventCallback(const std::function<void()> &handleKey)
+{
+    if (!sysexception_currentthreadbuf()) {
+        handleKey();
+        return;
+    }
+    t_ptr_size r = sysexception_call(
+        0, [](void *f) { (*static_cast<const std::function<void()> *>(f))(); },
+        const_cast<std::function<void()> *>(&handleKey));
+    if (r != 0 && r != -1)
+        sched_abort();
+}
+
+const juce::String TyxApplication::getApplicationName()
+{
+    return "TyxRuntime";
+}
+
+const juce::String TyxApplication::getApplicationVersion()
+{
+    return TYX_VERSION_TEXT;
+}
+
+bool TyxApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void TyxApplication::anotherInstanceStarted(const juce::String &commandLine)
+{
+    processCommandLine(commandLine);
+}
+
+void TyxApplication::systemRequestedQuit()
+{
+    app_requestquit();
+}
+
+void TyxApplication::processCommandLine(const juce::String &commandLine)
+{
+    commandline_process(commandLine.toStdString());
+}
+
+void app_requestquit()
+{
+    if (object *options = gensym("tyx")->s_thing) {
+        object_method(options, gensym("quit"));
+        return;
+    }
+    if (tyxapplication *app = app_object()) {
+        tyxapplication_quit(app, 1);
+        return;
+    }
+    if (auto *instance = juce::JUCEApplicationBase::getInstance())
+        instance->quit();
+}

@@ -1,0 +1,32 @@
+// TyxApplication, the application class the toolkit drives: start-up in
+// initialise, shut-down in shutdown, quit requests from the platform and from
+// signals, and the file named on the command line.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class TyxApplication : public juce::JUCEApplication {
+public:
+    void initialise(const juce::String &commandLine) override;
+    void shutdown() override;
+    // The key-event hook: runs the handling of one key event under the main
+    // thread's recovery point, so that a fatal message-passing error abandons
+    // that event (and stops the scheduler) while the message loop goes on.
+    void eventCallback(const std::function<void()> &handleKey);
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void anotherInstanceStarted(const juce::String &commandLine) override;
+    void systemRequestedQuit() override;
+    void processCommandLine(const juce::String &commandLine);
+
+    // True when the application runs without a display.
+    static bool headless();
+};
+
+// A quit request from the platform or a signal: "quit" to the options object
+// when it exists (it defers the quit step); until then the quit step's last
+// move, asking the application object (or the toolkit) to quit.
+void app_requestquit();

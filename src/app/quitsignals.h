@@ -1,0 +1,10 @@
+// SIGINT and SIGTERM ask the application to quit. The handler only writes a
+// byte to a pipe; the message loop reads the pipe and runs the quit request on
+// the main thread.
+#pragma once
+
+// Installs the handlers and the pipe watch; request runs on the message thread
+// once per burst of signals. Call on the message thread.
+void quitsignals_install(void (*request)());
+// Removes the watch and puts the default handlers back.
+void quitsignals_remove();
