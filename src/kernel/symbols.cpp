@@ -1,9 +1,14 @@
 // The symbol table: predefined records found through a small open-addressed
 // index, run-time records in chained buckets, records and names carved from
 // large blocks so that making a symbol costs no allocation in the common case.
+//
+// Records are never moved or removed and a bucket head is published only after
+// its record is fully written, so a name that already exists is found without
+// the lock; making a new record takes the lock and looks again first.
 #include "tyx/symbols.h"
 
 #include <cstdio>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -35,7 +40,7 @@ size_t s_names_used = kNameBlockBytes;
 
 // Context substitution: three digits, then room for the rest of the name.
 char s_context[4 + TYX_SYMBOL_MAXLEN + 1] = "000";
-bool s_usecontext = false;
+std::atomic<bool> s_usecontext{false};
 
 bool name_equal(const char *stored, const char *name, size_t len)
 {
@@ -57,7 +62,8 @@ symbol *index_find(const char *name, size_t len, uint32_t h)
 
 symbol *bucket_find(const char *name, size_t len, uint32_t h)
 {
-    for (symbol *s = s_buckets[h % kBuckets]; s; s = s->s_next)
+    symbol *head = std::atomic_ref<symbol *>(s_buckets[h % kBuckets]).load(std::memory_order_acquire);
+    for (symbol *s = head; s; s = s->s_next)
         if (name_equal(s->s_name, name, len))
             return s;
     return nullptr;
@@ -97,7 +103,7 @@ symbol *insert(const char *name, size_t len, uint32_t h)
     s->s_thing = nullptr;
     uint32_t b = h % kBuckets;
     s->s_next = s_buckets[b];
-    s_buckets[b] = s;
+    std::atomic_ref<symbol *>(s_buckets[b]).store(s, std::memory_order_release);
     return s;
 }
 
@@ -158,12 +164,21 @@ extern "C" symbol *gensym(const char *name)
         return nullptr;
     if (!name)
         name = "";
-    std::lock_guard<std::mutex> guard(s_lock);
     // Cut long names before the lookup, so the same long name always finds
     // the record that its first 32767 bytes made.
     size_t len = strnlen(name, TYX_SYMBOL_MAXLEN);
-    if (s_usecontext && len >= 3 && name[0] == '-' && name[1] == '-' && name[2] == '-' &&
-        name[3] != '-') {
+    bool substitute = len >= 3 && name[0] == '-' && name[1] == '-' && name[2] == '-' &&
+                      name[3] != '-' && s_usecontext.load(std::memory_order_relaxed);
+    uint32_t h = 0;
+    if (!substitute) {
+        h = symbol_hash(name);
+        if (symbol *s = index_find(name, len, h))
+            return s;
+        if (symbol *s = bucket_find(name, len, h))
+            return s;
+    }
+    std::lock_guard<std::mutex> guard(s_lock);
+    if (substitute && s_usecontext.load(std::memory_order_relaxed)) {
         size_t rest = len - 3;
         if (rest > TYX_SYMBOL_MAXLEN - 3)
             rest = TYX_SYMBOL_MAXLEN - 3;
@@ -171,10 +186,14 @@ extern "C" symbol *gensym(const char *name)
         s_context[3 + rest] = '\0';
         name = s_context;
         len = 3 + rest;
+        h = symbol_hash(name);
+        if (symbol *s = index_find(name, len, h))
+            return s;
+    } else if (substitute) {
+        h = symbol_hash(name);  // switched off meanwhile: the name stays itself
+        if (symbol *s = index_find(name, len, h))
+            return s;
     }
-    uint32_t h = symbol_hash(name);
-    if (symbol *s = index_find(name, len, h))
-        return s;
     if (symbol *s = bucket_find(name, len, h))
         return s;
     return insert(name, len, h);
@@ -216,7 +235,7 @@ extern "C" void utils_setcontext(t_atom_long n)
 extern "C" t_atom_long utils_usecontext(t_atom_long flag)
 {
     std::lock_guard<std::mutex> guard(s_lock);
-    t_atom_long old = s_usecontext ? 1 : 0;
-    s_usecontext = flag != 0;
+    t_atom_long old = s_usecontext.load() ? 1 : 0;
+    s_usecontext.store(flag != 0);
     return old;
 }
