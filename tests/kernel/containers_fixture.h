@@ -1,0 +1,109 @@
+// Shared by the container, extension and registry tests: kernel start-up, a
+// small class whose instances count their frees, and a client class that
+// records the notifications it receives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/consolecapture.h"
+#include "support/start.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/hashtab.h"
+#include "tyx/obex.h"
+#include "tyx/registry.h"
+#include "tyx/symbols.h"
+
+namespace containers_test {
+
+inline int &freed()
+{
+    static int n = 0;
+    return n;
+}
+
+struct counted {
+    object ob;
+    int id;
+};
+
+inline void counted_free(counted *) { ++freed(); }
+
+// Instances count their frees; offset 0, so their extension (when they get
+// one) lives in the hidden container.
+inline mclass *counted_class()
+{
+    static mclass *c = [] {
+        mclass *k = class_new("ct_counted", nullptr, (method)counted_free, sizeof(counted), nullptr, 0);
+        class_register(nullptr, k);
+        return k;
+    }();
+    return c;
+}
+
+inline counted *new_counted(int id = 0)
+{
+    tyx_test_start();
+    auto *x = static_cast<counted *>(object_alloc(counted_class()));
+    x->id = id;
+    return x;
+}
+
+// One notification as a client saw it.
+struct Notice {
+    void *client;
+    std::string name;
+    std::string msg;
+    void *sender;
+    void *data;
+};
+
+inline std::vector<Notice> &notices()
+{
+    static std::vector<Notice> v;
+    return v;
+}
+
+struct listener {
+    object ob;
+    int id;
+};
+
+inline void listener_notify(listener *x, symbol *name, symbol *msg, void *sender, void *data)
+{
+    notices().push_back({x, name ? name->s_name : "", msg ? msg->s_name : "", sender, data});
+}
+
+inline mclass *listener_class()
+{
+    static mclass *c = [] {
+        mclass *k = class_new("ct_listener", nullptr, nullptr, sizeof(listener), nullptr, 0);
+        class_addmethod(k, (method)listener_notify, "notify", A_CANT, 0);
+        class_register(nullptr, k);
+        return k;
+    }();
+    return c;
+}
+
+inline listener *new_listener(int id = 0)
+{
+    tyx_test_start();
+    auto *x = static_cast<listener *>(object_alloc(listener_class()));
+    x->id = id;
+    return x;
+}
+
+// The messages received since the last call, as "msg" strings.
+inline std::vector<std::string> take_messages()
+{
+    std::vector<std::string> out;
+    for (const Notice &n : notices())
+        out.push_back(n.msg);
+    notices().clear();
+    return out;
+}
+
+} // namespace containers_test

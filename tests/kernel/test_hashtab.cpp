@@ -1,0 +1,377 @@
+// Hash table: slot counts, ownership and silent flags, notifications, key
+// listing, removal during visits and sorted visits.
+#include "kernel/containers_fixture.h"
+
+#include <algorithm>
+
+#include "tyx/memory.h"
+
+using namespace containers_test;
+
+namespace {
+
+symbol *k(const char *s) { return gensym(s); }
+
+struct Table {
+    hashtab *t;
+    explicit Table(t_atom_long slots = 0, int32_t flags = 0)
+    {
+        tyx_test_start();
+        t = hashtab_new(slots);
+        hashtab_flags(t, flags);
+    }
+    ~Table()
+    {
+        if (t)
+            object_free(t);
+    }
+};
+
+// A table registered under a fresh name with a listener attached.
+struct Watched {
+    hashtab *t;
+    listener *client;
+    explicit Watched(int32_t flags = 0)
+    {
+        tyx_test_start();
+        t = static_cast<hashtab *>(object_register(nullptr, nullptr, hashtab_new(0)));
+        hashtab_flags(t, flags);
+        client = new_listener();
+        symbol *ns = nullptr, *name = nullptr;
+        object_findregisteredbyptr(&ns, &name, t);
+        object_attach(ns, name, client);
+        take_messages();
+    }
+    ~Watched()
+    {
+        object_free(t);
+        object_free(client);
+        take_messages();
+    }
+};
+
+} // namespace
+
+TEST(Hashtab, SlotCounts)
+{
+    tyx_test_start();
+    struct Case {
+        t_atom_long asked, made;
+    } cases[] = {{0, 59}, {-3, 59}, {10, 11}, {7, 7}, {1, 1}, {2, 3}, {3499, 3499}};
+    for (const Case &c : cases) {
+        hashtab *t = hashtab_new(c.asked);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->slotcount, c.made) << c.asked;
+        object_free(t);
+    }
+}
+
+TEST(Hashtab, StoreLookupAndReplace)
+{
+    Table x;
+    freed() = 0;
+    counted *a = new_counted(1), *b = new_counted(2);
+    EXPECT_EQ(hashtab_store(x.t, k("a"), a), 0);
+    EXPECT_EQ(hashtab_store(x.t, k("a"), b), 0);
+    EXPECT_EQ(hashtab_getsize(x.t), 1);
+    EXPECT_EQ(freed(), 1);  // the first value went with the replacement
+    void *v = nullptr;
+    EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
+    EXPECT_EQ(v, b);
+
+    counted *c = new_counted(3);
+    EXPECT_EQ(hashtab_store_safe(x.t, k("a"), c), 0);
+    EXPECT_EQ(freed(), 1);  // store_safe never frees
+    object_free(b);
+    EXPECT_EQ(freed(), 2);
+
+    v = b;
+    EXPECT_EQ(hashtab_lookup(x.t, k("zz"), &v), -1);
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(hashtab_lookup(x.t, k("a"), nullptr), -1);
+    void *fv = b;
+    t_atom_long ff = 7;
+    EXPECT_EQ(hashtab_lookupflags(x.t, k("zz"), &fv, &ff), -1);
+    EXPECT_EQ(fv, nullptr);
+    EXPECT_EQ(ff, 0);
+
+    // null tables answer and change nothing
+    EXPECT_EQ(hashtab_store(nullptr, k("a"), c), -1);
+    EXPECT_EQ(hashtab_getsize(nullptr), 0);
+    EXPECT_EQ(hashtab_delete(nullptr, k("a")), -1);
+}
+
+TEST(Hashtab, StoringTheOwnedObjectAgainKeepsIt)
+{
+    Table x;
+    freed() = 0;
+    counted *a = new_counted(1);
+    hashtab_store(x.t, k("a"), a);
+    hashtab_store(x.t, k("a"), a);
+    hashtab_storeflags(x.t, k("a"), a, 0);
+    EXPECT_EQ(freed(), 0);
+    EXPECT_EQ(a->ob.o_magic, TYX_OBJECT_MAGIC);
+    EXPECT_EQ(a->id, 1);
+    EXPECT_EQ(hashtab_delete(x.t, k("a")), 0);
+    EXPECT_EQ(freed(), 1);
+}
+
+TEST(Hashtab, OwnershipFlagsDecideWhatIsFreed)
+{
+    static int not_an_object[4] = {1, 2, 3, 4};
+    struct Case {
+        int32_t tableflags, entryflags;
+        bool object_freed;
+    } cases[] = {
+        {0, 0, true},
+        {OBJ_FLAG_REF, 0, false},
+        {OBJ_FLAG_DATA, 0, false},
+        {0, OBJ_FLAG_REF, false},
+        {0, OBJ_FLAG_DATA, false},
+    };
+    for (const Case &c : cases) {
+        Table x(0, c.tableflags);
+        freed() = 0;
+        counted *a = new_counted(1);
+        hashtab_storeflags(x.t, k("obj"), a, c.entryflags);
+        // values that are not objects are never freed as objects
+        hashtab_storeflags(x.t, k("num"), reinterpret_cast<void *>(5), c.entryflags);
+        hashtab_storeflags(x.t, k("data"), not_an_object, c.entryflags);
+        EXPECT_EQ(hashtab_delete(x.t, k("obj")), 0);
+        EXPECT_EQ(hashtab_delete(x.t, k("num")), 0);
+        EXPECT_EQ(hashtab_delete(x.t, k("data")), 0);
+        EXPECT_EQ(freed(), c.object_freed ? 1 : 0) << c.tableflags << "/" << c.entryflags;
+        EXPECT_EQ(not_an_object[3], 4);
+        if (!c.object_freed)
+            object_free(a);
+    }
+    // memory blocks, by table or entry flag (the leak checker sees the rest)
+    Table m(0, OBJ_FLAG_MEMORY);
+    hashtab_store(m.t, k("m"), sysmem_newptr(40));
+    hashtab_store(m.t, k("m"), sysmem_newptr(40));
+    Table e;
+    hashtab_storeflags(e.t, k("m"), sysmem_newptr(40), OBJ_FLAG_MEMORY);
+    hashtab_delete(e.t, k("m"));
+}
+
+TEST(Hashtab, KeyMarkedAsReferenceLeavesNoEntryBehind)
+{
+    Table x;
+    freed() = 0;
+    counted *a = new_counted(1);
+    hashtab_store(x.t, k("a"), a);
+    EXPECT_EQ(hashtab_keyflags(x.t, k("a"), OBJ_FLAG_REF), 0);
+    EXPECT_EQ(hashtab_getkeyflags(x.t, k("a")), OBJ_FLAG_REF);
+    EXPECT_EQ(hashtab_keyflags(x.t, k("absent"), OBJ_FLAG_REF), -1);
+    EXPECT_EQ(hashtab_delete(x.t, k("a")), 0);
+    EXPECT_EQ(hashtab_getsize(x.t), 0);
+    EXPECT_EQ(freed(), 0);
+    object_free(a);
+    // with the value kept by its flags, clearing frees no value either
+    counted *b = new_counted(2);
+    hashtab_store(x.t, k("b"), b);
+    hashtab_keyflags(x.t, k("b"), OBJ_FLAG_DATA);
+    hashtab_clear(x.t);
+    EXPECT_EQ(freed(), 1);
+    object_free(b);
+}
+
+TEST(Hashtab, ChuckKeepsValuesClearFreesThem)
+{
+    tyx_test_start();
+    freed() = 0;
+    counted *a = new_counted(1), *b = new_counted(2);
+    hashtab *t = hashtab_new(3);
+    hashtab_store(t, k("a"), a);
+    hashtab_store(t, k("b"), b);
+    EXPECT_EQ(hashtab_chuckkey(t, k("a")), 0);
+    EXPECT_EQ(hashtab_chuckkey(t, k("a")), -1);
+    EXPECT_EQ(hashtab_chuck(t), 0);
+    EXPECT_EQ(freed(), 0);
+
+    Table x;
+    hashtab_store(x.t, k("a"), a);
+    hashtab_store(x.t, k("b"), b);
+    EXPECT_EQ(hashtab_clear(x.t), 0);
+    EXPECT_EQ(freed(), 2);
+    EXPECT_EQ(hashtab_getsize(x.t), 0);
+    EXPECT_EQ(hashtab_store(x.t, k("c"), reinterpret_cast<void *>(9)), 0);
+    EXPECT_EQ(hashtab_getsize(x.t), 1);
+}
+
+TEST(Hashtab, Notifications)
+{
+    {
+        Watched w;
+        hashtab_store(w.t, k("a"), reinterpret_cast<void *>(1));
+        hashtab_store(w.t, k("a"), reinterpret_cast<void *>(2));
+        EXPECT_EQ(hashtab_delete(w.t, k("absent")), -1);
+        hashtab_delete(w.t, k("a"));
+        hashtab_store(w.t, k("b"), reinterpret_cast<void *>(3));
+        hashtab_chuckkey(w.t, k("b"));
+        hashtab_clear(w.t);
+        EXPECT_EQ(take_messages(),
+                  (std::vector<std::string>{"hashtab_entry_new", "hashtab_entry_new", "hashtab_entry_free",
+                                            "hashtab_entry_new", "hashtab_entry_free", "hashtab_free"}));
+        hashtab_store(w.t, k("c"), reinterpret_cast<void *>(3));
+        ASSERT_FALSE(notices().empty());
+        EXPECT_EQ(notices().back().data, k("c"));
+        EXPECT_EQ(notices().back().sender, w.t);
+        take_messages();
+        // a silent entry is stored and removed silently in a table that notifies
+        hashtab_storeflags(w.t, k("s"), reinterpret_cast<void *>(4), OBJ_FLAG_SILENT);
+        hashtab_delete(w.t, k("s"));
+        EXPECT_TRUE(take_messages().empty());
+    }
+    {
+        // a silent table sends nothing, not even when it is freed
+        Watched w(OBJ_FLAG_SILENT | OBJ_FLAG_DATA);
+        hashtab_store(w.t, k("a"), reinterpret_cast<void *>(1));
+        hashtab_delete(w.t, k("a"));
+        hashtab_clear(w.t);
+        EXPECT_TRUE(take_messages().empty());
+    }
+}
+
+TEST(Hashtab, GetKeys)
+{
+    Table x(0, OBJ_FLAG_DATA);
+    t_atom_long n = 0;
+    symbol **keys = nullptr;
+    EXPECT_EQ(hashtab_getkeys(x.t, &n, &keys), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(keys, nullptr);
+
+    hashtab_store(x.t, k("p"), nullptr);
+    hashtab_store(x.t, k("q"), nullptr);
+    hashtab_store(x.t, k("r"), nullptr);
+    n = 0;
+    keys = nullptr;
+    EXPECT_EQ(hashtab_getkeys(x.t, &n, &keys), 0);
+    ASSERT_EQ(n, 3);
+    ASSERT_NE(keys, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(keys[i]->s_name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p", "q", "r"}));
+    sysmem_freeptr(keys);
+
+    symbol *mine[2] = {nullptr, nullptr};
+    symbol **arr = mine;
+    n = 2;
+    EXPECT_EQ(hashtab_getkeys(x.t, &n, &arr), 0);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(arr, mine);
+    EXPECT_NE(mine[0], nullptr);
+    EXPECT_NE(mine[1], nullptr);
+}
+
+namespace {
+t_atom_long by_key_name(hashtab_entry *a, hashtab_entry *b)
+{
+    return std::string(static_cast<symbol *>(a->key)->s_name) <= static_cast<symbol *>(b->key)->s_name;
+}
+t_atom_long collect_key(hashtab_entry *e, void *out)
+{
+    *static_cast<std::string *>(out) += static_cast<symbol *>(e->key)->s_name;
+    return 0;
+}
+struct Deleter {
+    hashtab *t;
+    int visits;
+};
+t_atom_long delete_own_key(hashtab_entry *e, void *d)
+{
+    auto *del = static_cast<Deleter *>(d);
+    ++del->visits;
+    hashtab_delete(del->t, static_cast<symbol *>(e->key));
+    return 0;
+}
+t_atom_long value_is(void *value, void *want) { return value == want; }
+} // namespace
+
+TEST(Hashtab, VisitsSortedAndUnsorted)
+{
+    Table a(3, OBJ_FLAG_DATA), b(0, OBJ_FLAG_DATA);
+    for (const char *s : {"m", "c", "x", "a"})
+        hashtab_store(b.t, k(s), nullptr);
+    std::string order;
+    hashtab_merge_funall_sorted(a.t, b.t, collect_key, &order, by_key_name);
+    EXPECT_EQ(order, "acmx");
+    hashtab_store(a.t, k("b"), nullptr);
+    order.clear();
+    hashtab_merge_funall_sorted(a.t, b.t, collect_key, &order, by_key_name);
+    EXPECT_EQ(order, "abcmx");
+    order.clear();
+    hashtab_funall_sorted(b.t, collect_key, &order, by_key_name);
+    EXPECT_EQ(order, "acmx");
+
+    // a visited function may remove the entry it is given
+    Deleter d{b.t, 0};
+    hashtab_funall(b.t, delete_own_key, &d);
+    EXPECT_EQ(d.visits, 4);
+    EXPECT_EQ(hashtab_getsize(b.t), 0);
+
+    void *out = &d;
+    EXPECT_EQ(hashtab_findfirst(b.t, &out, value_is, nullptr), -1);
+    EXPECT_EQ(out, nullptr);
+    hashtab_store(b.t, k("v"), &d);
+    EXPECT_EQ(hashtab_findfirst(b.t, &out, value_is, &d), 0);
+    EXPECT_EQ(out, &d);
+}
+
+namespace {
+int g_banged = 0;
+void counted_bang(counted *x, intptr_t by) { g_banged += static_cast<int>(by) * (x->id + 1); }
+} // namespace
+
+TEST(Hashtab, MethodallReachesObjectValuesOnly)
+{
+    static mclass *c = [] {
+        mclass *m = class_new("ht_banger", nullptr, nullptr, sizeof(counted), nullptr, 0);
+        class_addmethod(m, (method)counted_bang, "bump", A_CANT, 0);
+        class_register(nullptr, m);
+        return m;
+    }();
+    Table x;
+    auto *o = static_cast<counted *>(object_alloc(c));
+    o->id = 2;
+    hashtab_store(x.t, k("o"), o);
+    hashtab_store(x.t, k("n"), reinterpret_cast<void *>(12));
+    hashtab_storeflags(x.t, k("d"), o, OBJ_FLAG_DATA);
+    g_banged = 0;
+    hashtab_methodall(x.t, gensym("bump"), (intptr_t)10, TYX_RAW16_PAD);
+    EXPECT_EQ(g_banged, 30);
+    g_banged = 0;
+    object_method(x.t, gensym("methodall"), gensym("bump"), (intptr_t)1);
+    EXPECT_EQ(g_banged, 3);
+    EXPECT_EQ(hashtab_getsize(x.t), 3);
+    hashtab_chuckkey(x.t, k("d"));
+}
+
+TEST(Hashtab, ReadOnlyMarksSlotLists)
+{
+    Table x(5, OBJ_FLAG_DATA);
+    hashtab_store(x.t, k("a"), nullptr);
+    hashtab_readonly(x.t, 1);
+    hashtab_store(x.t, reinterpret_cast<symbol *>(static_cast<uintptr_t>(3)), nullptr);
+    for (int32_t i = 0; i < x.t->slotcount; ++i)
+        if (x.t->slots[i])
+            EXPECT_EQ(x.t->slots[i]->l_readonly, 1) << i;
+    void *v = &x;
+    EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(hashtab_getsize(x.t), 2);
+}
+
+TEST(Hashtab, ReachableThroughObjectMethod)
+{
+    Table x(0, OBJ_FLAG_DATA);
+    EXPECT_NE(object_getmethod(x.t, gensym("class_hashtab")), nullptr);
+    EXPECT_EQ((intptr_t)object_method(x.t, gensym("class_hashtab")), 1);
+    object_method(x.t, gensym("store"), k("a"), reinterpret_cast<void *>(4));
+    EXPECT_EQ((intptr_t)object_method(x.t, gensym("getsize")), 1);
+    EXPECT_EQ(class_findbyname(gensym("nobox"), gensym("hashtab")), hashtab_class());
+    EXPECT_EQ(class_findbyname(gensym("nobox"), gensym("hashtab_entry")), hashtab_entry_class());
+}
