@@ -36,11 +36,20 @@ int32_t g_size = 0;
 int32_t g_highest = 0;
 int16_t g_default = 0;
 
-bool same_folder(const pathobject &a, const pathobject &b)
+// A folder that was removed may see its inode number given to a new folder,
+// so a record only names the folder still found at its path.
+bool still_there(const pathobject &rec)
 {
-    if (a.id && b.id)
-        return a.id == b.id;
-    return a.dev == b.dev && a.ino == b.ino;
+    struct stat st;
+    return stat(rec.posix.c_str(), &st) == 0 && (uint64_t)st.st_dev == rec.dev &&
+           (uint64_t)st.st_ino == rec.ino;
+}
+
+bool same_folder(const pathobject &stored, const pathobject &b)
+{
+    if (stored.id && b.id)
+        return stored.id == b.id;
+    return stored.dev == b.dev && stored.ino == b.ino && still_there(stored);
 }
 
 // Under the table mutex.
@@ -136,19 +145,23 @@ bool path_indexlookup(int16_t id, pathobject &out)
 {
     if (id == 0)
         id = path_getdefault();
-    std::lock_guard<std::mutex> lock(table_mutex());
-    if (id >= 0 || !g_table)
-        return false;
-    int32_t slot = -(int32_t)id;
-    if (slot >= g_size)
-        return false;
-    if (!g_table[slot]) {
-        printf("path_indexlookup: NULL pointer at %d\n", (int)slot);
-        fflush(stdout);
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(table_mutex());
+        if (id >= 0 || !g_table)
+            return false;
+        int32_t slot = -(int32_t)id;
+        if (slot >= g_size)
+            return false;
+        if (!g_table[slot]) {
+            printf("path_indexlookup: NULL pointer at %d\n", (int)slot);
+            fflush(stdout);
+            return false;
+        }
+        out = *g_table[slot];
     }
-    out = *g_table[slot];
-    return true;
+    // A folder that was removed or moved away is gone for its id; whatever
+    // now sits at its old path is another folder.
+    return still_there(out);
 }
 
 int16_t path_registerposix(const std::string &posix)
