@@ -14,6 +14,7 @@
 #include "tyx/charset.h"
 #include "tyx/fileformat.h"
 #include "tyx/path.h"
+#include "tyx/proxy.h"
 
 inline void tyx_test_start()
 {
@@ -27,6 +28,7 @@ inline void tyx_test_start()
         obex_init();
         fileformat_init();
         path_init();
+        proxy_init();
         sched_init();
         charset_init();
         defer_init();
