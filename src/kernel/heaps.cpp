@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct memoryheap {
     size_t linkoffset = 0;     // where the free-list link lives in a free block
     bool general = false;      // blocks carry the 16-byte header
     const char *name = "";
+    std::vector<char *> raws;  // every arena as allocated, kept for the life of the heap
 };
 
 namespace {
@@ -69,8 +71,15 @@ memoryheap s_16;
 // Made on first use and never destroyed, so frees during exit still work.
 struct registry {
     std::vector<std::pair<const char *, const char *>> arenas;
-    std::unordered_set<const void *> large;
+    std::unordered_set<uintptr_t> large;                    // disguised header addresses
+    std::unordered_map<uintptr_t, uint32_t> freed;          // direct mode: freed address -> kind
 };
+
+constexpr uintptr_t kDisguise = 0xA5C3F00DB16B00B5u;
+uintptr_t disguise(const void *p)
+{
+    return reinterpret_cast<uintptr_t>(p) ^ kDisguise;
+}
 registry &reg()
 {
     static registry *r = new registry;
@@ -93,6 +102,7 @@ void make_spare(memoryheap *h)
         return;
     auto a = reinterpret_cast<uintptr_t>(raw) + h->granule;
     char *aligned = reinterpret_cast<char *>(a & ~(uintptr_t)(h->granule - 1));
+    h->raws.push_back(raw);
     h->spare_raw = raw;
     h->spare = aligned;
     TYX_POISON(aligned, h->arenasize);
@@ -267,17 +277,61 @@ bool heap_header_readable_locked(const void *hdr)
 void large_add(void *hdr)
 {
     std::lock_guard<std::mutex> guard(s_mutex);
-    reg().large.insert(hdr);
+    reg().large.insert(disguise(hdr));
+    if (heap_direct())
+        reg().freed.erase(disguise(hdr));
 }
 
 bool large_has_locked(const void *hdr)
 {
-    return reg().large.count(hdr) != 0;
+    return reg().large.count(disguise(hdr)) != 0;
 }
 
-void large_remove_locked(const void *hdr)
+void large_remove_locked(const void *hdr, uint32_t kind)
 {
-    reg().large.erase(hdr);
+    reg().large.erase(disguise(hdr));
+    if (heap_direct())
+        reg().freed[disguise(hdr)] = kind;
+}
+
+uint32_t large_freedkind_locked(const void *hdr)
+{
+    auto it = reg().freed.find(disguise(hdr));
+    return it == reg().freed.end() ? 0 : it->second;
+}
+
+bool heap_direct()
+{
+#ifdef TYX_ASAN
+    return true;
+#else
+    return false;
+#endif
+}
+
+void heap_count(memoryheap *h, size_t size, bool handed)
+{
+    std::lock_guard<std::mutex> guard(s_mutex);
+    size_t rounded = round_up(size, h->granule);
+    (handed ? h->handed : h->given) += rounded;
+}
+
+memoryheap *heap_new(size_t arena, size_t granule, size_t classes, int shift, size_t linkoffset)
+{
+    auto *h = new memoryheap;
+    heap_make(h, arena, granule, classes, shift, linkoffset, false, "test");
+    return h;
+}
+
+void heap_delete(memoryheap *h)
+{
+    {
+        std::lock_guard<std::mutex> guard(s_mutex);
+        for (char *raw : h->raws)
+            std::free(raw);
+        std::free(h->freelists);
+    }
+    delete h;
 }
 
 extern "C" void utils_init(void)

@@ -11,6 +11,12 @@ struct memoryheap;
 
 // The heaps exist once utils_init has run.
 bool heaps_exist();
+
+// True in builds under AddressSanitizer: every block, small ones included,
+// then comes straight from the system allocator (still with its header), so
+// the sanitizer sees each block's bounds, its use after free and its leaks.
+// The heap algorithm itself is exercised through heap_new.
+bool heap_direct();
 memoryheap *heap_general();
 memoryheap *heap_16();
 
@@ -46,7 +52,21 @@ void heap_push_locked(memoryheap *h, void *block, size_t size);
 // With the heap mutex held: true when a 16-byte header at hdr lies inside an
 // arena of the general heap and may be read.
 bool heap_header_readable_locked(const void *hdr);
-// The record of blocks taken from the system allocator (header address).
+// The record of live blocks taken from the system allocator (by header
+// address). Addresses are kept disguised so that the record does not make
+// leaked blocks look reachable to a leak checker.
 void large_add(void *hdr);
 bool large_has_locked(const void *hdr);
-void large_remove_locked(const void *hdr);
+void large_remove_locked(const void *hdr, uint32_t kind);
+// In direct mode: the kind of a block that was freed at this address, or 0.
+uint32_t large_freedkind_locked(const void *hdr);
+
+// Counts a direct-mode block in a heap's totals, as the heap would have.
+void heap_count(memoryheap *h, size_t size, bool handed);
+
+// A separate heap with its own arenas (for tests of the heap itself): arena
+// size, granule (a power of two), class count, class shift, offset of the
+// free-list link inside a free block.
+memoryheap *heap_new(size_t arena, size_t granule, size_t classes, int shift, size_t linkoffset);
+// Frees such a heap with all its arenas.
+void heap_delete(memoryheap *h);

@@ -1,6 +1,7 @@
 // Guarded pointer blocks: every block has a 16-byte header {size, kind,
 // validity, 0} in front of it. Small blocks come from the general heap, large
-// ones (and all of them before the heaps exist) from the system allocator.
+// ones (and all of them before the heaps exist) from the system allocator;
+// under AddressSanitizer every block comes from the system allocator.
 //
 // A free first checks that the header belongs to us (inside an arena of the
 // general heap, or a live system block) before reading it, so freeing a block
@@ -23,14 +24,27 @@ sysmem_header *header_of(void *p)
     return reinterpret_cast<sysmem_header *>(static_cast<char *>(p) - sizeof(sysmem_header));
 }
 
-void *large_new(t_atom_long size)
+// A block from the system allocator with its header: "LARG", or in direct
+// mode also "SMAL" for a block the general heap would have served.
+void *large_new(t_atom_long size, uint32_t kind = TYX_MEM_LARG)
 {
     auto *h = static_cast<sysmem_header *>(std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
     if (!h)
         return nullptr;
-    *h = sysmem_header{size, TYX_MEM_LARG, TYX_MEM_GOOD, 0};
+    *h = sysmem_header{size, kind, TYX_MEM_GOOD, 0};
     large_add(h);
     return h + 1;
+}
+
+// Frees a live system block; heap mutex held, released here.
+void large_free(sysmem_header *h, heap_listlock &lock)
+{
+    h->valid = 0;
+    large_remove_locked(h, h->kind);
+    lock.release();
+    if (h->kind == TYX_MEM_SMAL)
+        heap_count(heap_general(), static_cast<size_t>(h->size) + sizeof(sysmem_header), false);
+    std::free(h);
 }
 
 unsigned bad_bits(const void *p)
@@ -73,7 +87,12 @@ extern "C" void *getbytes(int16_t size)
     if (size == 0)
         return nullptr;
     size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
-    if (heaps_exist() && ((total + 7) & ~size_t(7)) < 16384) {
+    bool small = ((total + 7) & ~size_t(7)) < 16384;
+    if (small && heaps_exist() && heap_direct()) {
+        heap_count(heap_general(), total, true);
+        return large_new(size, TYX_MEM_SMAL);
+    }
+    if (small && heaps_exist()) {
         auto *h = static_cast<sysmem_header *>(heap_alloc(heap_general(), total, total));
         if (!h)
             return nullptr;
@@ -98,6 +117,10 @@ extern "C" void freebytes(void *p, int16_t)
             bad = !heap_release_locked(h);
             break;
         case owner::large:
+            if (h->kind == TYX_MEM_SMAL) {
+                large_free(h, lock);
+                return;
+            }
             lock.release();
             sysmem_freeptr(p);
             return;
@@ -150,11 +173,10 @@ extern "C" void sysmem_freeptr(void *p)
             if (!heap_release_locked(h))
                 bad = "freebytes: trying to free bad ptr %x\n";
         } else if (o == owner::large && h->valid == TYX_MEM_GOOD) {
-            h->valid = 0;
-            large_remove_locked(h);
-            lock.release();
-            std::free(h);
+            large_free(h, lock);
             return;
+        } else if (o == owner::foreign && large_freedkind_locked(h) == TYX_MEM_SMAL) {
+            bad = "freebytes: trying to free bad ptr %x\n";  // a small block freed twice
         } else {
             bad = "sysmem_freeptr: trying to free bad ptr %x\n";
         }
@@ -210,6 +232,10 @@ extern "C" void *getbytes16(int16_t size)
         return nullptr;
     utils_init();
     memoryheap *h = heap_16();
+    if (heap_direct()) {
+        heap_count(h, static_cast<size_t>(size), true);
+        return std::aligned_alloc(16, (static_cast<size_t>(size) + 15) & ~size_t(15));
+    }
     if (!heap_serves(h, static_cast<size_t>(size)))
         return sysmem_newptr(size);
     return heap_alloc(h, static_cast<size_t>(size), static_cast<size_t>(size));
@@ -220,6 +246,11 @@ extern "C" void freebytes16(void *p, int16_t size)
     if (!p || size <= 0)
         return;
     memoryheap *h = heap_16();
+    if (heap_direct()) {
+        heap_count(h, static_cast<size_t>(size), false);
+        std::free(p);
+        return;
+    }
     if (!heaps_exist() || !heap_serves(h, static_cast<size_t>(size))) {
         sysmem_freeptr(p);
         return;
