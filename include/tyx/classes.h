@@ -117,6 +117,13 @@ void freeobject(void *x);
 /* How many freeobject calls are in progress on any thread. */
 t_atom_long within_freeobject(void);
 
+/* The type-code lists of class_new, class_addmethod and class_addtypedwrapper
+ * end with 0; these macros add one more, so that a call that forgets it still
+ * ends there. */
+#define class_new(...) (class_new)(__VA_ARGS__, 0)
+#define class_addmethod(...) (class_addmethod)(__VA_ARGS__, 0)
+#define class_addtypedwrapper(...) (class_addtypedwrapper)(__VA_ARGS__, 0)
+
 TYX_END_DECLS
 
 #endif

@@ -135,7 +135,7 @@ messlist *free_entry()
 
 } // namespace tyx::classes
 
-mclass *class_new(const char *name, method mnew, method mfree, t_atom_long size, method mmenu,
+mclass *(class_new)(const char *name, method mnew, method mfree, t_atom_long size, method mmenu,
                   int16_t type, ...)
 {
     if (!name)
@@ -173,7 +173,7 @@ mclass *class_new(const char *name, method mnew, method mfree, t_atom_long size,
     return c;
 }
 
-t_max_err class_addmethod(mclass *c, method m, const char *name, ...)
+t_max_err (class_addmethod)(mclass *c, method m, const char *name, ...)
 {
     if (!c)
         return TYX_ERR_INVALID_PTR;
