@@ -22,7 +22,9 @@ mclass *g_outlet_class = nullptr;
 std::once_flag g_outlet_once;
 
 // One nesting level for the whole process: sends on several threads share it,
-// so the guard is approximate while two threads send at once.
+// so the guard is approximate while two threads send at once. Relaxed loads
+// and stores, not read-modify-write: plain increments are all the guard
+// needs, and they keep sending cheap.
 std::atomic<int32_t> s_outlet_nesting{0};
 constexpr int32_t s_nesting_thresh = 24;
 constexpr int32_t s_stackcheck_period_mask = 3;
@@ -101,7 +103,8 @@ void abort_handler(sysexception *)
 // Counts one level; false when the send must deliver nothing.
 inline bool frame_enter(outlet *x)
 {
-    int32_t level = s_outlet_nesting.fetch_add(1, std::memory_order_relaxed) + 1;
+    int32_t level = s_outlet_nesting.load(std::memory_order_relaxed) + 1;
+    s_outlet_nesting.store(level, std::memory_order_relaxed);
     if (level >= s_nesting_thresh && (level & s_stackcheck_period_mask) == 0) [[unlikely]] {
         if (systhread_stackcheck())
             return overflow(x);
@@ -112,8 +115,8 @@ inline bool frame_enter(outlet *x)
 inline void frame_exit()
 {
     int32_t v = s_outlet_nesting.load(std::memory_order_relaxed);
-    while (v > 0 && !s_outlet_nesting.compare_exchange_weak(v, v - 1, std::memory_order_relaxed)) {
-    }
+    if (v > 0)
+        s_outlet_nesting.store(v - 1, std::memory_order_relaxed);
 }
 
 inline void *sent(bool ok)
