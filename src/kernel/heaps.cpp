@@ -302,11 +302,12 @@ uint32_t large_freedkind_locked(const void *hdr)
 
 bool heap_direct()
 {
-#ifdef TYX_ASAN
-    return true;
-#else
-    return false;
-#endif
+    // Read once: the mode must not change while blocks exist.
+    static const bool direct = [] {
+        const char *v = std::getenv("TYX_MEMORY_DIRECT");
+        return v && v[0] == '1';
+    }();
+    return direct;
 }
 
 void heap_count(memoryheap *h, size_t size, bool handed)

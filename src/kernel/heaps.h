@@ -12,10 +12,12 @@ struct memoryheap;
 // The heaps exist once utils_init has run.
 bool heaps_exist();
 
-// True in builds under AddressSanitizer: every block, small ones included,
-// then comes straight from the system allocator (still with its header), so
-// the sanitizer sees each block's bounds, its use after free and its leaks.
-// The heap algorithm itself is exercised through heap_new.
+// True when the environment variable TYX_MEMORY_DIRECT is "1" (read once, at
+// the first call): every block, small ones included, then comes straight from
+// the system allocator (still with its header), so that a sanitizer sees each
+// block's bounds, its use after free and its leaks, and a leak checker sees
+// blocks that the heaps would hide. The heap algorithm itself is exercised
+// through heap_new either way.
 bool heap_direct();
 memoryheap *heap_general();
 memoryheap *heap_16();

@@ -1,7 +1,7 @@
 // Guarded pointer blocks: every block has a 16-byte header {size, kind,
 // validity, 0} in front of it. Small blocks come from the general heap, large
 // ones (and all of them before the heaps exist) from the system allocator;
-// under AddressSanitizer every block comes from the system allocator.
+// in direct mode (see heap_direct) every block comes from the system allocator.
 //
 // A free first checks that the header belongs to us (inside an arena of the
 // general heap, or a live system block) before reading it, so freeing a block
