@@ -1,6 +1,6 @@
 # Generates the code of the plug-in interface from interface.list.
 #
-#   cmake -DLIST=<interface.list> -DOUT=<folder> -DMODE=framework [-DHEADERS=<a.h;b.h>] -P generate.cmake
+#   cmake -DLIST=<interface.list> -DOUT=<folder> -DMODE=framework [-DHEADERS=<a.h,b.h>] -P generate.cmake
 #   cmake -DLIST=<interface.list> -DOUT=<folder> -DMODE=handover -P generate.cmake
 #
 # MODE framework writes the TyxAPI framework's sources:
@@ -132,7 +132,8 @@ if(MODE STREQUAL "framework")
   # The plug-in header: every public header, the entry point and the counts.
   set(_h "/* ${_banner}\n *\n * The interface of the TyxAPI framework for plug-in bundles. A bundle links\n * against libTyxAPI and calls the functions declared in these headers; each\n * call goes through the framework to the application's function of that name.\n *\n * Two interface names are also C library names: error (<error.h>) and\n * clock_gettime (<time.h>). A bundle that calls them must not include those\n * C headers in the same source file; the framework's versioned names make the\n * calls reach the application, never the C library.\n */\n")
   string(APPEND _h "#ifndef TYX_TYXAPI_H\n#define TYX_TYXAPI_H\n\n")
-  foreach(_hdr IN LISTS HEADERS)
+  string(REPLACE "," ";" _headers "${HEADERS}")
+  foreach(_hdr IN LISTS _headers)
     string(APPEND _h "#include \"tyx/${_hdr}\"\n")
   endforeach()
   string(APPEND _h "\n#define TYXAPI_ABI_VERSION 1\n#define TYXAPI_FUNCTION_COUNT ${_count}\n#define TYXAPI_GROUP_COUNT ${_ngroups}\n\n")

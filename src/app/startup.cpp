@@ -5,13 +5,17 @@
 // its own problems and the chain goes on.
 #include "app/startup.h"
 
+#include "tyx/charset.h"
 #include "tyx/clocks.h"
 #include "tyx/critical.h"
 #include "tyx/defer.h"
+#include "tyx/fileformat.h"
 #include "tyx/handover.h"
 #include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
+#include "tyx/proxy.h"
 #include "tyx/recovery.h"
 #include "tyx/startup.h"
 #include "tyx/symbols.h"
@@ -36,22 +40,22 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init},  // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    {"obex_init", later},
+    {"obex_init", obex_init},
     {"m_obj_init", later},
     {"msg_stack_init", later},
     {"obj2_init", later},
     {"sysinfo_getappname", later},
-    {"fileformat_init", later},
+    {"fileformat_init", fileformat_init},
     {"path_init", path_init},
     {"get_tyxversion", later},
     {"xpcoll_init", later},
     {"fontinfo_init", later},
     {"fontmap_init", later},
-    {"proxy_init", later},
+    {"proxy_init", proxy_init},
     {"sched_init", sched_init},
     {"fileutils_init", later},
     {"boxcolor_init", later},
-    {"charset_init", later},
+    {"charset_init", charset_init},
     {"xmltree_init", later},
     {"jpatcher_api_init", later},
     {"preferences_startup", later},
@@ -84,7 +88,7 @@ const startup_step k_startup[] = {
 };
 
 const startup_step k_shutdown[] = {
-    {"obex_shutdown", later},
+    {"obex_shutdown", obex_shutdown},
     {"preferences_shutdown", later},
     {"defaults_shutdown", later},
     {"swatches_shutdown", later},
@@ -94,7 +98,7 @@ const startup_step k_shutdown[] = {
     {"recent_save", later},
     {"sched_close", sched_close},
     {"jwind_close_temporaries", later},
-    {"path_deletetempfiles", later},
+    {"path_deletetempfiles", path_deletetempfiles},
     {"quittask_exec", later},
     {"sysinfo_shutdown", later},  // does nothing
     {"xpcoll_close", later},

@@ -1,0 +1,85 @@
+// The command line: one path, with one pair of surrounding quotes removed,
+// reaches the file opener as a folder id and a file name.
+#include "app/commandline.h"
+#include "support/start.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct opened {
+    int16_t path;
+    std::string name;
+};
+std::vector<opened> g_opened;
+
+void record_open(int16_t path, const char *name)
+{
+    g_opened.push_back({path, name});
+}
+
+} // namespace
+
+TEST(CommandLine, OnePairOfSurroundingQuotesIsRemoved)
+{
+    struct { const char *in, *out; } cases[] = {
+        {"\"/a b/c.tyxpat\"", "/a b/c.tyxpat"},
+        {"/a b/c.tyxpat", "/a b/c.tyxpat"},
+        {"'/a/c'", "/a/c"},
+        {"\"\"/a\"\"", "\"/a\""},   // only one pair
+        {"\"/a", "\"/a"},           // no closing quote
+        {"\"/a'", "\"/a'"},         // quotes that do not match
+        {"\"", "\""},
+        {"\"\"", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(commandline_path(c.in), c.out) << c.in;
+}
+
+TEST(CommandLine, QuotedAndUnquotedPathsOpenTheSameFile)
+{
+    tyx_test_start();
+    fs::path dir = fs::temp_directory_path() / ("tyx cmdline " + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path file = dir / "two words.tyxpat";
+    FILE *f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("{}", f);
+    std::fclose(f);
+
+    g_opened.clear();
+    commandline_setopener(record_open);
+    commandline_process("\"" + file.string() + "\"");
+    commandline_process(file.string());
+    ASSERT_EQ(g_opened.size(), 2u);
+    EXPECT_EQ(g_opened[0].name, "two words.tyxpat");
+    EXPECT_EQ(g_opened[0].name, g_opened[1].name);
+    EXPECT_EQ(g_opened[0].path, g_opened[1].path);
+
+    // A relative path names a file from the working folder.
+    fs::path was = fs::current_path();
+    fs::current_path(dir);
+    commandline_process("two words.tyxpat");
+    fs::current_path(was);
+    ASSERT_EQ(g_opened.size(), 3u);
+    EXPECT_EQ(g_opened[2].path, g_opened[0].path);
+
+    // Nothing that is not an existing file reaches the opener.
+    commandline_process("");
+    commandline_process("\"\"");
+    commandline_process((dir / "missing.tyxpat").string());
+    EXPECT_EQ(g_opened.size(), 3u);
+
+    commandline_setopener(nullptr);
+    fs::remove_all(dir);
+}

@@ -1,0 +1,144 @@
+// The main-loop timer and the application object: the period taken from
+// "eventinterval", re-installation when that attribute changes, ticks on the
+// toolkit's message loop, and nested "run" loops ended by "quit".
+#include "app/appobject.h"
+#include "support/start.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/obex.h"
+#include "tyx/recovery.h"
+#include "tyx/symbols.h"
+#include "tyx/tick.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+namespace {
+
+// An attribute stand-in: answers "getname" with its name.
+struct named {
+    object n_ob;
+    symbol *n_name;
+};
+
+mclass *named_class()
+{
+    static mclass *c = [] {
+        mclass *k = class_new("tyxtest_named", nullptr, nullptr, sizeof(named), nullptr, 0);
+        class_addmethod(k, reinterpret_cast<method>(reinterpret_cast<void (*)()>(
+                               +[](named *x) -> void * { return x->n_name; })),
+                        "getname", A_CANT, 0);
+        class_register(gensym("nobox"), k);
+        return k;
+    }();
+    return c;
+}
+
+named *make_named(const char *name)
+{
+    auto *x = static_cast<named *>(object_alloc(named_class()));
+    x->n_name = gensym(name);
+    return x;
+}
+
+struct EventTimerTest : testing::Test {
+    juce::ScopedJuceInitialiser_GUI toolkit;
+    tyxapplication *app = nullptr;
+
+    void SetUp() override
+    {
+        tyx_test_start();
+        sysexception_set(1);
+        tyxapplication_initclass();
+        app = static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
+        ASSERT_NE(app, nullptr);
+    }
+    void TearDown() override
+    {
+        app_seteventinterval_standin(2);
+        object_free(app);
+    }
+    // Runs the message loop until the tick serial number has moved by n or
+    // the time is up; returns how far it moved.
+    t_atom_long run_for(int ms)
+    {
+        t_atom_long start = serialno();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+        return serialno() - start;
+    }
+};
+
+} // namespace
+
+TEST(EventTimer, PeriodIsTheIntervalAndAtLeastOneMillisecond)
+{
+    struct { t_atom_long interval; int period; } cases[] = {
+        {-7, 1}, {0, 1}, {1, 1}, {2, 2}, {50, 50},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(app_timerperiod(c.interval), c.period) << c.interval;
+}
+
+TEST_F(EventTimerTest, ZeroIntervalTicksEveryMillisecond)
+{
+    app_seteventinterval_standin(0);
+    tyxapplication_setupeventtimer(app);
+    EXPECT_EQ(app_timer_period(app), 1);
+    EXPECT_GE(run_for(200), 20);
+}
+
+TEST_F(EventTimerTest, FirstFireComesAfterOneMillisecondThenThePeriod)
+{
+    app_seteventinterval_standin(400);
+    tyxapplication_setupeventtimer(app);
+    EXPECT_EQ(run_for(150), 1) << "one tick, soon after installation";
+    EXPECT_EQ(run_for(100), 0) << "the next waits for the period";
+}
+
+TEST_F(EventTimerTest, NewEventintervalReinstallsTheTimerAndOnlyThen)
+{
+    object *options = &make_named("tyx")->n_ob;
+    gensym("tyx")->s_thing = options;
+    named *interval = make_named("eventinterval");
+    named *other = make_named("overdrive");
+    symbol *modified = gensym("attr_modified");
+
+    app_seteventinterval_standin(300);
+    tyxapplication_setupeventtimer(app);
+    int installs = app_timer_installs();
+
+    app_seteventinterval_standin(5);
+    tyxapplication_notify(app, gensym("tyx"), modified, &other->n_ob, interval);  // another sender
+    tyxapplication_notify(app, gensym("tyx"), gensym("free"), options, interval);  // another message
+    tyxapplication_notify(app, gensym("tyx"), modified, options, other);  // another attribute
+    EXPECT_EQ(app_timer_installs(), installs);
+    EXPECT_EQ(app_timer_period(app), 300);
+
+    tyxapplication_notify(app, gensym("tyx"), modified, options, interval);
+    EXPECT_EQ(app_timer_installs(), installs + 1);
+    EXPECT_EQ(app_timer_period(app), 5);
+    EXPECT_GE(run_for(200), 5);
+
+    gensym("tyx")->s_thing = nullptr;
+    object_free(options);
+    object_free(interval);
+    object_free(other);
+}
+
+TEST_F(EventTimerTest, QuitEndsTheInnermostRunAndNotTheApplication)
+{
+    juce::MessageManager::callAsync([this] { tyxapplication_quit(app, 1); });
+    EXPECT_EQ(tyxapplication_run(app), 0);
+    EXPECT_EQ(app->a_depth, 0);
+    EXPECT_FALSE(juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    // With no loop running, a zero flag does nothing.
+    tyxapplication_quit(app, 0);
+    EXPECT_EQ(app->a_depth, 0);
+    EXPECT_FALSE(juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+}
+
+TEST_F(EventTimerTest, TheApplicationObjectIsBoundToItsName)
+{
+    EXPECT_EQ(gensym("tyxapplication")->s_thing, &app->a_ob);
+    EXPECT_EQ(app_object(), app);
+}

@@ -1,0 +1,239 @@
+// The hand-over: what a framework receives and in which order, where the
+// framework is found, and a plug-in bundle reaching the application through
+// the real framework.
+#include "handover/handover.h"
+#include "platform/appbundle.h"
+#include "support/start.h"
+#include "tyx/console.h"
+#include "tyx/handover.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+#include "tyx/tick.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct fake_call {
+    std::string name;
+    void *addr;
+};
+
+std::vector<fake_call> fake_calls(void *fw)
+{
+    auto count = reinterpret_cast<int (*)()>(dlsym(fw, "fake_count"));
+    auto name = reinterpret_cast<const char *(*)(int)>(dlsym(fw, "fake_name"));
+    auto addr = reinterpret_cast<void *(*)(int)>(dlsym(fw, "fake_addr"));
+    std::vector<fake_call> out;
+    if (!count || !name || !addr)
+        return out;
+    for (int i = 0; i < count(); i++)
+        out.push_back({name(i), addr(i)});
+    return out;
+}
+
+void *table_address(const char *name)
+{
+    for (const auto &g : handover_groups)
+        for (int k = 0; k < g.count; k++)
+            if (std::string(g.entries[k].name) == name)
+                return reinterpret_cast<void *>(g.entries[k].fn);
+    return nullptr;
+}
+
+// The setters the fake framework has, in the order of the interface list.
+const char *const k_fake_setters[] = {"outlet_int", "gensym", "post", "error", "clock_new",
+                                      "clock_gettime", "serialno", "linklist_new",
+                                      "appbuilder_register", "hosk_idle", "jbox_new"};
+
+std::vector<std::string> expected_fake_calls()
+{
+    std::vector<std::string> names = {"abi_set 1"};
+    for (const char *n : k_fake_setters)
+        if (table_address(n))
+            names.push_back(n);
+    return names;
+}
+
+struct temp_folder {
+    fs::path path;
+    temp_folder()
+    {
+        char tmpl[] = "/tmp/tyx_handover_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~temp_folder() { fs::remove_all(path); }
+    // A framework folder whose executable is the given library.
+    std::string framework(const std::string &sub, const char *library) const
+    {
+        fs::path fw = path / sub / HANDOVER_FRAMEWORK;
+        fs::create_directories(fw);
+        fs::create_symlink(library, fw / HANDOVER_EXECUTABLE);
+        return fw.string();
+    }
+};
+
+std::vector<std::string> drained_texts()
+{
+    std::vector<std::string> texts;
+    console_drain([](void *arg, const console_row *r) { static_cast<std::vector<std::string> *>(arg)->push_back(r->text); },
+                  &texts);
+    return texts;
+}
+
+} // namespace
+
+TEST(Handover, FrameworkGetsAbiSetFirstThenEachSetterItHasInListOrder)
+{
+    ASSERT_TRUE(handover_load(TYX_TEST_FAKE_FRAMEWORK));
+    std::vector<fake_call> calls = fake_calls(handover_framework());
+    std::vector<std::string> names;
+    for (const auto &c : calls)
+        names.push_back(c.name);
+    EXPECT_EQ(names, expected_fake_calls());
+
+    std::map<std::string, void *> got;
+    for (const auto &c : calls)
+        got[c.name] = c.addr;
+    // Each setter receives the application's own function of that name.
+    EXPECT_EQ(got["gensym"], reinterpret_cast<void *>(&gensym));
+    EXPECT_EQ(got["post"], reinterpret_cast<void *>(&post));
+    EXPECT_EQ(got["error"], reinterpret_cast<void *>(&error));
+    EXPECT_EQ(got["clock_gettime"], reinterpret_cast<void *>(&clock_getlogicaltime));
+    EXPECT_EQ(got["serialno"], reinterpret_cast<void *>(&serialno));
+    EXPECT_EQ(got["appbuilder_register"], reinterpret_cast<void *>(&appbuilder_register));
+    EXPECT_EQ(got.count("jbox_new"), 0u) << "a function the application lacks was handed over";
+    machoglue_close();
+    EXPECT_EQ(handover_framework(), nullptr);
+}
+
+TEST(Handover, InitFindsTheBundlesFrameworkBeforeTheSystemOne)
+{
+    temp_folder tmp;
+    tmp.framework("bundle", TYX_TEST_FAKE_FRAMEWORK);
+    tmp.framework("system", TYX_TEST_FRAMEWORK);
+    handover_setsearchfolders((tmp.path / "bundle").string(), (tmp.path / "system").string());
+    machoglue_init();
+    ASSERT_NE(handover_framework(), nullptr);
+    EXPECT_NE(dlsym(handover_framework(), "fake_count"), nullptr) << "the system framework was used";
+    EXPECT_EQ(fake_calls(handover_framework()).size(), expected_fake_calls().size());
+    machoglue_close();
+}
+
+TEST(Handover, FrameworkSearch)
+{
+    temp_folder tmp;
+    fs::create_directories(tmp.path / "empty");
+    std::string sys = tmp.framework("system", TYX_TEST_FAKE_FRAMEWORK);
+    std::string empty = (tmp.path / "empty").string();
+    std::string system = (tmp.path / "system").string();
+
+    handover_setsearchfolders(empty, system);
+    EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), sys) << "only in the system folder";
+    handover_setsearchfolders(system, "");
+    EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), sys);
+    handover_setsearchfolders(empty, empty);
+    EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), "");
+    handover_setsearchfolders("", "");
+    machoglue_init();  // nothing found: nothing happens, nothing is reported
+    EXPECT_EQ(handover_framework(), nullptr);
+}
+
+TEST(Handover, AFrameworkWhoseExecutableDoesNotLoadGetsNothing)
+{
+    temp_folder tmp;
+    fs::path fw = tmp.path / "b" / HANDOVER_FRAMEWORK;
+    fs::create_directories(fw);
+    FILE *f = std::fopen((fw / HANDOVER_EXECUTABLE).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a library", f);
+    std::fclose(f);
+    handover_setsearchfolders((tmp.path / "b").string(), "");
+    machoglue_init();
+    EXPECT_EQ(handover_framework(), nullptr);
+    machoglue_close();
+}
+
+TEST(Handover, BundleCallsReachTheApplication)
+{
+    tyx_test_start();
+    ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
+    void *bundle = dlopen(TYX_TEST_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(bundle, nullptr) << dlerror();
+    auto entry = reinterpret_cast<int (*)(void *)>(dlsym(bundle, "main"));
+    ASSERT_NE(entry, nullptr);
+    drained_texts();
+
+    int marker = 0;
+    EXPECT_EQ(entry(&marker), 0);
+    // The bundle's gensym returned the application's own symbol record.
+    EXPECT_EQ(gensym("tyxtest_bundle")->s_thing, reinterpret_cast<object *>(&marker));
+    // Its post arrived with every variadic argument, the double included.
+    std::vector<std::string> texts = drained_texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "tyxtest: tyxtest_bundle 42 2.50"), texts.end());
+
+    gensym("tyxtest_bundle")->s_thing = nullptr;
+    dlclose(bundle);
+    machoglue_close();
+}
+
+TEST(Handover, FrameworkFunctionsAnswerZeroUntilSet)
+{
+    void *fw = dlopen(TYX_TEST_FRAMEWORK, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fw, nullptr) << dlerror();
+    auto serial = reinterpret_cast<t_atom_long (*)()>(dlsym(fw, "serialno"));
+    auto set = reinterpret_cast<void (*)(void *)>(dlsym(fw, "fset_serialno"));
+    ASSERT_NE(serial, nullptr);
+    ASSERT_NE(set, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(serial(), 0);
+    EXPECT_EQ(serial(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "TyxAPI: serialno called before the application set it\n");  // once
+    set(reinterpret_cast<void *>(&serialno));
+    EXPECT_EQ(serial(), serialno());
+    set(nullptr);  // back to the stand-in
+    EXPECT_EQ(serial(), 0);
+    dlclose(fw);
+}
+
+TEST(Handover, BundleOfAFunction)
+{
+    void *fw = dlopen(TYX_TEST_FRAMEWORK, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fw, nullptr);
+    char *b = GetCurrentlyExecutingBundleOfFunction(dlsym(fw, "gensym"));
+    ASSERT_NE(b, nullptr);
+    // .../TyxRuntime.app/Contents/Frameworks/TyxAPI.framework/libTyxAPI.so.1
+    EXPECT_EQ(fs::path(b).filename(), "TyxRuntime.app");
+    std::free(b);
+    dlclose(fw);
+    // The test program lives in no bundle.
+    EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(reinterpret_cast<void *>(&machoglue_init)), nullptr);
+    EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(nullptr), nullptr);
+}
+
+TEST(AppBundle, ContentsFolderOfAnExecutable)
+{
+    struct { const char *exe, *contents; } cases[] = {
+        {"/x/TyxRuntime.app/Contents/Linux/TyxRuntime", "/x/TyxRuntime.app/Contents"},
+        {"/Contents/Linux/TyxRuntime", "/Contents"},
+        {"/x/build/bin/test_app", ""},
+        {"/x/Contents.old/Linux/TyxRuntime", ""},
+        {"TyxRuntime", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform_contents_of(c.exe), c.contents) << c.exe;
+}

@@ -1,0 +1,80 @@
+// TyxRuntime from outside: started without a display on the example patcher,
+// it mirrors the console to standard output, and SIGINT or SIGTERM ends it
+// with exit status 0.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+struct run_result {
+    std::string output;
+    int status = -1;
+};
+
+// Starts the program headless, waits until its output holds `until` (at most
+// 30 s), sends the signal, and collects the rest of the output and the status.
+run_result run_headless(int sig, const std::string &until)
+{
+    run_result r;
+    int out[2];
+    if (pipe(out) != 0)
+        return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        unsetenv("DISPLAY");
+        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, TYX_TEST_HELLO, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool signalled = false;
+    char buf[4096];
+    for (;;) {
+        if (!signalled && r.output.find(until) != std::string::npos) {
+            kill(pid, sig);
+            signalled = true;
+        }
+        if (!signalled && std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            signalled = true;
+        }
+        struct pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            r.output.append(buf, size_t(n));
+        }
+    }
+    close(out[0]);
+    waitpid(pid, &r.status, 0);
+    return r;
+}
+
+} // namespace
+
+TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
+{
+    run_result r = run_headless(SIGINT, "hello.tyxpat: can't open\n");
+    EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+TEST(Runtime, SigtermQuitsTooWithStatusZero)
+{
+    run_result r = run_headless(SIGTERM, "hello.tyxpat: can't open\n");
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
