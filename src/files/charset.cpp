@@ -312,7 +312,10 @@ t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbo
         return -1;
     if (!g_class)
         charset_init();
-    auto *cv = (t_charset_converter *)object_new(gensym("nobox"), gensym("charset_converter"), src, dst);
+    // object_new reads 16 raw words: all of them are given
+    void *z = nullptr;
+    auto *cv = (t_charset_converter *)object_new(gensym("nobox"), gensym("charset_converter"), src,
+                                                 dst, z, z, z, z, z, z, z, z, z, z, z, z, z, z);
     if (!cv) {
         // object_new posts nothing for a missing class; the direct call reports why
         if (!class_findbyname(gensym("nobox"), gensym("charset_converter")))

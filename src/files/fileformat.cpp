@@ -22,15 +22,16 @@ namespace {
 
 std::mutex &reg_mutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 // A deque keeps every entry where it is, so pointers handed out stay valid.
+// Never destroyed: entries stay valid while anything may still run at exit.
 std::deque<t_filemap> &registry()
 {
-    static std::deque<t_filemap> r;
-    return r;
+    static auto *r = new std::deque<t_filemap>;
+    return *r;
 }
 
 bool g_ready = false;

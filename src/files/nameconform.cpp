@@ -21,18 +21,18 @@ std::string cut_volume_name(const char *name)
 
 std::string &bootname()
 {
-    static std::string s = cut_volume_name(TYX_BOOT_VOLUME_NAME);
-    return s;
+    static auto *s = new std::string(cut_volume_name(TYX_BOOT_VOLUME_NAME));
+    return *s;
 }
 std::string &appabs()
 {
-    static std::string s;
-    return s;
+    static auto *s = new std::string;
+    return *s;
 }
 std::string &supportabs()
 {
-    static std::string s;
-    return s;
+    static auto *s = new std::string;
+    return *s;
 }
 
 bool issep(char c)

@@ -24,14 +24,15 @@ struct sniffer {
 
 std::mutex &sn_mutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
+// Never destroyed, so the patterns it holds stay reachable until the end.
 std::vector<sniffer> &sniffers()
 {
-    static std::vector<sniffer> v;
-    return v;
+    static auto *v = new std::vector<sniffer>;
+    return *v;
 }
 
 // A pattern: 16-bit values, 0xFFFF matching any byte.

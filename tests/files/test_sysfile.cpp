@@ -1,0 +1,310 @@
+// File handles: text reading and writing, windows inside larger files,
+// memory handles, positions and the owner told at close.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "files/sysfile_internal.h"
+#include "files_fixture.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/obex.h"
+#include "tyx/sysfile.h"
+
+using namespace tyx::files;
+
+namespace {
+
+class Sysfile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tyx_test_start();
+        ASSERT_FALSE(dir.path().empty());
+    }
+    t_filehandle open(const std::string &p, int perm = PERM_READ)
+    {
+        t_filehandle f = nullptr;
+        EXPECT_EQ(sysfile_openposix(p, perm, &f), 0) << p;
+        return f;
+    }
+    // Reads a whole file as text with the flags; "<error>" on failure.
+    std::string readtext(const std::string &bytes, t_atom_long flags)
+    {
+        t_filehandle f = open(dir.write("t.txt", bytes));
+        t_handle h = sysmem_newhandle(0);
+        t_max_err r = sysfile_readtextfile(f, h, 0, flags);
+        std::string s = r ? "<error>" : std::string(*h, (size_t)sysmem_handlesize(h));
+        sysmem_freehandle(h);
+        sysfile_close(f);
+        return s;
+    }
+    ScratchDir dir;
+};
+
+TEST_F(Sysfile, LineBreaksReadTheSame)
+{
+    struct {
+        const char *in;
+        t_atom_long flags;
+        std::string out;
+    } cases[] = {
+        {"a\rb\nc\r\nd", TEXT_LB_LF, "a\nb\nc\nd"},
+        {"a\rb\nc\r\nd", TEXT_LB_CR, "a\rb\rc\rd"},
+        {"a\rb\nc\r\nd", TEXT_LB_CRLF, "a\r\nb\r\nc\r\nd"},
+        {"a\rb\nc\r\nd", TEXT_LB_NATIVE | TEXT_LB_CR, "a\nb\nc\nd"}, // the first bit set wins
+        {"a\r\r\nb", TEXT_LB_LF, "a\n\nb"},                          // CR then CR LF: two breaks
+        {"a\n\rb", TEXT_LB_LF, "a\n\nb"},
+        {"a\rb\nc\r\nd", 0, "a\rb\nc\r\nd"},
+        {"end\r", TEXT_LB_LF | TEXT_NULL_TERMINATE, std::string("end\n\0", 5)},
+        {"", TEXT_LB_LF | TEXT_NULL_TERMINATE, std::string("\0", 1)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(readtext(c.in, c.flags), c.out) << c.in << " flags " << c.flags;
+}
+
+TEST_F(Sysfile, LineBreakAcrossReadPieces)
+{
+    std::string in(1023, 'x');
+    in += "\r\n";
+    in += "y";
+    EXPECT_EQ(readtext(in, TEXT_LB_LF), std::string(1023, 'x') + "\ny");
+}
+
+TEST_F(Sysfile, EncodingsArriveAsUtf8)
+{
+    EXPECT_EQ(readtext("\xEF\xBB\xBFhi\r\n", TEXT_LB_LF), "hi\n");
+    EXPECT_EQ(readtext("\xEF\xBB\xBFhi", TEXT_RAW), "\xEF\xBB\xBFhi") << "raw keeps the mark";
+    EXPECT_EQ(readtext("caf\x8E", 0), "caf\xC3\xA9") << "Mac Roman";
+    // UTF-16 with its byte-order mark and CR LF: converted before the line
+    // breaks are touched, so no stray zero bytes remain
+    std::string u16("\xFF\xFEh\0i\0\r\0\n\0!\0", 12);
+    EXPECT_EQ(readtext(u16, TEXT_LB_LF), "hi\n!");
+}
+
+TEST_F(Sysfile, TextReadingHonoursTheLimit)
+{
+    t_filehandle f = open(dir.write("t.txt", "abcdef"));
+    t_handle h = sysmem_newhandle(0);
+    ASSERT_EQ(sysfile_readtextfile(f, h, 3, TEXT_NULL_TERMINATE), 0);
+    EXPECT_EQ(std::string(*h, 4), std::string("abc\0", 4));
+    sysmem_freehandle(h);
+    sysfile_close(f);
+}
+
+TEST_F(Sysfile, WritingTextCutsLongerOldContents)
+{
+    std::string p = dir.write("w.txt", std::string(100, 'z'));
+    t_filehandle f = open(p, PERM_RDWR);
+    const char text[] = "one\ntwo\rthree\r\n";
+    t_handle h = sysmem_newhandle(sizeof text); // with its zero byte, which is not written
+    memcpy(*h, text, sizeof text);
+    ASSERT_EQ(sysfile_writetextfile(f, h, TEXT_LB_CRLF), 0);
+    sysfile_close(f);
+    EXPECT_EQ(read_file(p), "one\r\ntwo\r\nthree\r\n");
+
+    f = open(p, PERM_RDWR);
+    ASSERT_EQ(sysfile_writetextfile(f, h, 0), 0);
+    sysfile_close(f);
+    EXPECT_EQ(read_file(p), "one\ntwo\rthree\r\n");
+    sysmem_freehandle(h);
+}
+
+TEST_F(Sysfile, WindowReadsStopAtItsEnd)
+{
+    t_filehandle f = open(dir.write("big", "0123456789ABCDEF"));
+    ASSERT_EQ(sysfile_subfile(f, 4, 6), 0); // "456789"
+    t_ptr_size eof = 0, pos = -1;
+    sysfile_geteof(f, &eof);
+    EXPECT_EQ(eof, 6);
+    char buf[32] = {};
+    t_ptr_size n = 4;
+    ASSERT_EQ(sysfile_read(f, &n, buf), 0);
+    EXPECT_EQ(std::string(buf, (size_t)n), "4567");
+    sysfile_getpos(f, &pos);
+    EXPECT_EQ(pos, 4);
+    n = 10;
+    EXPECT_EQ(sysfile_read(f, &n, buf), 0);
+    EXPECT_EQ(std::string(buf, (size_t)n), "89") << "cut at the window's end";
+    n = 10;
+    EXPECT_EQ(sysfile_read(f, &n, buf), TYX_ERR_EOF);
+    EXPECT_EQ(n, 0);
+
+    ASSERT_EQ(sysfile_setpos(f, SYSFILE_FROMLEOF, -2), 0);
+    sysfile_getpos(f, &pos);
+    EXPECT_EQ(pos, 4);
+    t_ptr_size raw = 0;
+    sysfile_getrawpos(f, &raw);
+    EXPECT_EQ(raw, 8);
+    ASSERT_EQ(sysfile_setpos(f, SYSFILE_FROMSTART, 100), 0);
+    sysfile_getpos(f, &pos);
+    EXPECT_EQ(pos, 6);
+
+    char *all = nullptr;
+    ASSERT_EQ(sysfile_readtoptr(f, &all), 0);
+    EXPECT_EQ(std::string(all, 6), "456789");
+    sysmem_freeptr(all);
+
+    // windows belong to a larger file: never written or cut through the handle
+    n = 1;
+    EXPECT_EQ(sysfile_write(f, &n, "x"), -1);
+    EXPECT_EQ(sysfile_seteof(f, 2), -1);
+    sysfile_close(f);
+    EXPECT_EQ(read_file(dir / "big"), "0123456789ABCDEF");
+}
+
+TEST_F(Sysfile, PlainFileReadsWritesAndEnds)
+{
+    std::string p = dir.write("f", "hello");
+    t_filehandle f = open(p, PERM_RDWR);
+    char buf[16];
+    t_ptr_size n = 16;
+    EXPECT_EQ(sysfile_read(f, &n, buf), TYX_ERR_EOF) << "fewer bytes than asked";
+    EXPECT_EQ(n, 5);
+    n = 3;
+    ASSERT_EQ(sysfile_write(f, &n, "!!!"), 0);
+    t_ptr_size eof = 0;
+    sysfile_geteof(f, &eof);
+    EXPECT_EQ(eof, 8);
+    ASSERT_EQ(sysfile_seteof(f, 2), 0);
+    sysfile_close(f);
+    EXPECT_EQ(read_file(p), "he");
+}
+
+TEST_F(Sysfile, MemoryPositions)
+{
+    char bytes[3] = {'a', 'b', 'c'};
+    t_filehandle f = nullptr;
+    ASSERT_EQ(sysfile_openptrsize(bytes, 3, 0, &f), 0);
+    struct {
+        int32_t mode;
+        t_ptr_size start, offset, pos;
+    } cases[] = {
+        {SYSFILE_FROMLEOF, 0, -5, 0}, {SYSFILE_FROMLEOF, 0, 7, 3},  {SYSFILE_FROMLEOF, 0, -1, 2},
+        {SYSFILE_FROMSTART, 0, -4, 0}, {SYSFILE_FROMSTART, 0, 9, 3}, {SYSFILE_FROMSTART, 0, 2, 2},
+        {SYSFILE_FROMMARK, 1, 1, 2},  {SYSFILE_FROMMARK, 1, -9, 0}, {SYSFILE_FROMMARK, 1, 9, 3},
+        {SYSFILE_FROMMARK, 3, -1, 3}, // at the end it does not move
+        {7, 1, 1, 1},                 // an unknown mode does nothing
+    };
+    for (const auto &c : cases) {
+        sysfile_setpos(f, SYSFILE_FROMSTART, c.start);
+        sysfile_setpos(f, c.mode, c.offset);
+        t_ptr_size pos = -1;
+        sysfile_getpos(f, &pos);
+        EXPECT_EQ(pos, c.pos) << "mode " << c.mode << " from " << c.start << " by " << c.offset;
+    }
+    sysfile_close(f);
+}
+
+TEST_F(Sysfile, MemoryHandlesReadTheCallersBytes)
+{
+    char *bytes = (char *)sysmem_newptr(5);
+    memcpy(bytes, "hello", 5);
+    t_filehandle f = nullptr;
+    ASSERT_EQ(sysfile_openptrsize(bytes, 5, 0, &f), 0);
+    char buf[8] = {};
+    t_ptr_size n = 8;
+    ASSERT_EQ(sysfile_read(f, &n, buf), 0);
+    EXPECT_EQ(std::string(buf, (size_t)n), "hello");
+    n = 8;
+    EXPECT_EQ(sysfile_read(f, &n, buf), 0) << "a read at the end gives 0 bytes and 0";
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(sysfile_seteof(f, 6), -1) << "beyond the memory";
+    ASSERT_EQ(sysfile_seteof(f, 2), 0);
+    t_ptr_size pos = 0;
+    sysfile_getpos(f, &pos);
+    EXPECT_EQ(pos, 2) << "pulled back to the new end";
+    n = 1;
+    EXPECT_EQ(sysfile_write(f, &n, "x"), -1);
+    sysfile_close(f);
+    EXPECT_EQ(std::string(bytes, 5), "hello") << "the caller's memory stays";
+    sysmem_freeptr(bytes);
+
+    t_handle h = sysmem_newhandle(4);
+    memcpy(*h, "\xEF\xBB\xBFz", 4);
+    ASSERT_EQ(sysfile_openhandle(h, 0, &f), 0);
+    t_handle text = sysmem_newhandle(0);
+    ASSERT_EQ(sysfile_readtextfile(f, text, 0, 0), 0);
+    EXPECT_EQ(std::string(*text, (size_t)sysmem_handlesize(text)), "z");
+    t_handle copy = nullptr;
+    ASSERT_EQ(sysfile_readtohandle(f, &copy), 0);
+    EXPECT_EQ(sysmem_handlesize(copy), 4);
+    sysfile_close(f);
+    EXPECT_EQ(memcmp(*h, "\xEF\xBB\xBFz", 4), 0);
+    sysmem_freehandle(copy);
+    sysmem_freehandle(text);
+    sysmem_freehandle(h);
+}
+
+TEST_F(Sysfile, SpoolCopyEndsWhenTheSourceRunsOut)
+{
+    std::string src(3000, 'q');
+    t_filehandle in = nullptr;
+    ASSERT_EQ(sysfile_openptrsize(src.data(), (t_ptr_size)src.size(), 0, &in), 0);
+    std::string outp = dir.write("out", "");
+    t_filehandle out = open(outp, PERM_RDWR);
+    ASSERT_EQ(sysfile_spoolcopy(in, out, 1000000), 0);
+    sysfile_close(out);
+    EXPECT_EQ(read_file(outp), src);
+
+    sysfile_setpos(in, SYSFILE_FROMSTART, 10);
+    out = open(outp, PERM_RDWR);
+    sysfile_seteof(out, 0);
+    ASSERT_EQ(sysfile_spoolcopy(in, out, 0), 0) << "0 copies up to the source's end";
+    sysfile_close(out);
+    EXPECT_EQ(read_file(outp).size(), 2990u);
+    sysfile_close(in);
+}
+
+struct Owner {
+    object ob;
+    int closes;
+};
+
+void *owner_fclose(Owner *x)
+{
+    x->closes++;
+    return nullptr;
+}
+
+TEST_F(Sysfile, OwnerHearsFcloseOnce)
+{
+    static mclass *c = [] {
+        mclass *k = class_new("sysfile_test_owner", nullptr, nullptr, sizeof(Owner), nullptr, 0);
+        class_addmethod(k, TYX_METHOD(owner_fclose), "fclose", A_CANT, 0);
+        return k;
+    }();
+    auto *x = (Owner *)object_alloc(c);
+    ASSERT_NE(x, nullptr);
+    x->closes = 0;
+    char byte = 0;
+    t_filehandle f = nullptr;
+    ASSERT_EQ(sysfile_openptrsize(&byte, 1, 0, &f), 0);
+    sysfile_setobject(f, x);
+    EXPECT_EQ(sysfile_close(f), 0);
+    EXPECT_EQ(x->closes, 1);
+
+    f = open(dir.write("f", "x"));
+    sysfile_setobject(f, x);
+    EXPECT_EQ(sysfile_close(f), 0);
+    EXPECT_EQ(x->closes, 2);
+    object_free(x);
+}
+
+TEST_F(Sysfile, BadArgumentsAreRefused)
+{
+    t_ptr_size n = 1;
+    char buf[1];
+    EXPECT_EQ(sysfile_read(nullptr, &n, buf), -1);
+    EXPECT_EQ(sysfile_close(nullptr), -1);
+    EXPECT_EQ(sysfile_openptrsize(nullptr, 4, 0, nullptr), -1);
+    t_filehandle f = nullptr;
+    EXPECT_EQ(sysfile_openposix(dir / "missing", PERM_READ, &f), -1);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(sysfile_openposix(dir.path(), PERM_READ, &f), -1) << "a folder is no file";
+}
+
+} // namespace
