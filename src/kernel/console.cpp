@@ -78,7 +78,12 @@ const char *object_name(void *x)
 {
     if (!is_valid_object(x))
         return "";
-    symbol *sel = gensym("postname");
+    static std::atomic<symbol *> s_postname{nullptr};
+    symbol *sel = s_postname.load(std::memory_order_relaxed);
+    if (!sel) {
+        sel = gensym("postname");
+        s_postname.store(sel, std::memory_order_relaxed);
+    }
     method m = sel ? zgetfn(x, sel) : nullptr;
     if (m) {
         symbol *s = nullptr;

@@ -55,6 +55,8 @@ void vpost_kind(void *x, int16_t kind, const char *fmt, va_list ap)
 {
     char buf[TYX_POST_BUFSIZE];
     vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
+    // From here on buf is data: the sink, the mirror and the subscribers get
+    // it as text, so a '%' in a name shows as itself.
     object_poststring(x, kind, 7, buf);
     if (kind == POST_KIND_ERROR) {
         error_dispatch(x, buf);
@@ -163,7 +165,7 @@ void object_error_obtrusive(void *x, const char *fmt, ...)
     if (patcher) {
         char buf[TYX_POST_BUFSIZE];
         vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
-        jpatcher_error_obtrusive(patcher, x, buf);
+        jpatcher_error_obtrusive(patcher, x, buf);  // the text, not a format
     } else {
         vpost_kind(x, POST_KIND_ERROR, fmt, ap);
     }
@@ -291,7 +293,8 @@ void error_dispatch(void *x, const char *text)
     t_atom_long ac = 0;
     if (x) {
         char name[TYX_POST_BUFSIZE];
-        snprintf_zero(name, sizeof name, "%s:", console_objectname(x) ? console_objectname(x)->s_name : "");
+        symbol *postname = console_objectname(x);
+        snprintf_zero(name, sizeof name, "%s:", (postname && postname->s_name) ? postname->s_name : "");
         atom_setsym(&av[0], gensym(name));
         ac = 1;
     }
