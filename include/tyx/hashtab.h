@@ -82,6 +82,7 @@ t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, v
                                       hashtab_compare cmp);
 /* Up to 16 raw argument words follow the selector. */
 t_max_err hashtab_methodall(hashtab *x, symbol *s, ...);
+#define hashtab_methodall(x, s, ...) (hashtab_methodall)((x), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
 t_max_err hashtab_objfunall(hashtab *x, linklist_fun fun, void *data);
 t_max_err hashtab_readonly(hashtab *x, t_atom_long flag);
 t_max_err hashtab_flags(hashtab *x, t_atom_long flags);

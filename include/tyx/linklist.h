@@ -15,6 +15,7 @@
 #ifndef TYX_LINKLIST_H
 #define TYX_LINKLIST_H
 
+#include "tyx/dispatch.h"
 #include "tyx/threads.h"
 #include "tyx/types.h"
 
@@ -118,6 +119,9 @@ void *linklist_funindex(linklist *x, t_atom_long index, linklist_fun fun, void *
  * doubles by pointer). */
 void linklist_methodall(linklist *x, symbol *s, ...);
 void *linklist_methodindex(linklist *x, t_atom_long index, symbol *s, ...);
+#define linklist_methodall(x, s, ...) (linklist_methodall)((x), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
+#define linklist_methodindex(x, i, s, ...) \
+    (linklist_methodindex)((x), (i), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
 /* mode bit 1: matching items survive (chucked), else they are freed by the flags. */
 void linklist_prune(linklist *x, linklist_test test, void *data, t_atom_long mode);
 

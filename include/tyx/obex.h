@@ -16,6 +16,7 @@
 #ifndef TYX_OBEX_H
 #define TYX_OBEX_H
 
+#include "tyx/dispatch.h"
 #include "tyx/types.h"
 
 TYX_BEGIN_DECLS
@@ -74,6 +75,7 @@ t_max_err object_sticky(void *x, symbol *table, symbol *key, void *value);
 t_max_err object_sticky_clear(void *x, symbol *table, symbol *key);
 /* The types follow the selector: up to 7 codes ending with 0. */
 t_max_err object_addmethod(void *x, method m, const char *sel, ...);
+#define object_addmethod(...) (object_addmethod)(__VA_ARGS__, 0)
 t_max_err object_addmethod_object(void *x, void *mob);
 t_max_err object_chuckmethod(void *x, symbol *s);
 t_max_err object_deletemethod(void *x, symbol *s);
@@ -81,8 +83,10 @@ void *object_getmethod_object(void *x, symbol *s);
 
 /* Creation, freeing, reference counting and cloning. */
 void *object_alloc(mclass *c);
-/* Up to 16 raw argument words follow the class name. */
+/* Up to 16 raw argument words follow the class name (pointers or integers;
+ * the macro pads every call to 16). */
 void *object_new(symbol *name_space, symbol *classname, ...);
+#define object_new(ns, name, ...) (object_new)((ns), (name), ##__VA_ARGS__, TYX_RAW16_PAD)
 void *object_new_typed(symbol *name_space, symbol *classname, t_atom_long argc, atom *argv);
 void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long argc,
                              atom *argv, t_atom_long flags);
@@ -99,7 +103,10 @@ void *object_dictionaryarg(t_atom_long argc, atom *argv);
 t_atom_long object_isobject(const void *p);
 
 /* Method objects: an object holding one message-list entry. */
+/* The types follow the selector: up to 7 codes ending with 0 (the macro adds
+ * the 0, so a call that forgets it still ends there). */
 void *method_object_new(method m, const char *sel, ...);
+#define method_object_new(...) (method_object_new)(__VA_ARGS__, 0)
 void *method_object_new_messlist(messlist *m);
 void method_object_free(void *x);
 symbol *method_object_getname(void *x);

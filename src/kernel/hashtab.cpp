@@ -280,6 +280,11 @@ void hashtab_free(hashtab *x)
     notify(x, 0, s_free_sym, nullptr);
     sysmem_freeptr(x->slots);
     x->slots = nullptr;
+    // an object extension destroyed directly takes its data record along
+    if (x->obexdata) {
+        sysmem_freeptr(x->obexdata);
+        x->obexdata = nullptr;
+    }
 }
 
 t_max_err hashtab_store(hashtab *x, symbol *key, void *value)
@@ -548,7 +553,7 @@ t_max_err hashtab_funall_sorted(hashtab *x, hashtab_fun fun, void *data, hashtab
     return hashtab_merge_funall_sorted(x, nullptr, fun, data, cmp);
 }
 
-t_max_err hashtab_methodall(hashtab *x, symbol *s, ...)
+t_max_err (hashtab_methodall)(hashtab *x, symbol *s, ...)
 {
     if (!usable(x) || !s)
         return 0;

@@ -857,7 +857,7 @@ void *linklist_funindex(linklist *x, t_atom_long index, linklist_fun fun, void *
     return reinterpret_cast<void *>(static_cast<intptr_t>(fun(item, data)));
 }
 
-void linklist_methodall(linklist *x, symbol *s, ...)
+void (linklist_methodall)(linklist *x, symbol *s, ...)
 {
     if (!x || !s)
         return;
@@ -876,7 +876,7 @@ void linklist_methodall(linklist *x, symbol *s, ...)
     });
 }
 
-void *linklist_methodindex(linklist *x, t_atom_long index, symbol *s, ...)
+void *(linklist_methodindex)(linklist *x, t_atom_long index, symbol *s, ...)
 {
     if (!x || !s)
         return nullptr;

@@ -78,7 +78,7 @@ void methodobject_registerclasses()
     }
 }
 
-void *method_object_new(method m, const char *sel, ...)
+void *(method_object_new)(method m, const char *sel, ...)
 {
     messlist e;
     std::memset(&e, 0, sizeof e);

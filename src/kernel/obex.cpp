@@ -334,7 +334,7 @@ t_max_err object_sticky_clear(void *x, symbol *table, symbol *key)
 
 // ---- instance methods
 
-t_max_err object_addmethod(void *x, method m, const char *sel, ...)
+t_max_err (object_addmethod)(void *x, method m, const char *sel, ...)
 {
     if (!x)
         return TYX_ERR_INVALID_PTR;

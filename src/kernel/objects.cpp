@@ -198,7 +198,7 @@ void *object_alloc(mclass *c)
 
 // ---- creation by class name
 
-void *object_new(symbol *name_space, symbol *classname, ...)
+void *(object_new)(symbol *name_space, symbol *classname, ...)
 {
     void *w[16];
     va_list ap;

@@ -328,6 +328,7 @@ void counted_bang(counted *x, intptr_t by) { g_banged += static_cast<int>(by) * 
 
 TEST(Hashtab, MethodallReachesObjectValuesOnly)
 {
+    tyx_test_start();
     static mclass *c = [] {
         mclass *m = class_new("ht_banger", nullptr, nullptr, sizeof(counted), nullptr, 0);
         class_addmethod(m, (method)counted_bang, "bump", A_CANT, 0);
@@ -341,7 +342,7 @@ TEST(Hashtab, MethodallReachesObjectValuesOnly)
     hashtab_store(x.t, k("n"), reinterpret_cast<void *>(12));
     hashtab_storeflags(x.t, k("d"), o, OBJ_FLAG_DATA);
     g_banged = 0;
-    hashtab_methodall(x.t, gensym("bump"), (intptr_t)10, TYX_RAW16_PAD);
+    hashtab_methodall(x.t, gensym("bump"), (intptr_t)10);
     EXPECT_EQ(g_banged, 30);
     g_banged = 0;
     object_method(x.t, gensym("methodall"), gensym("bump"), (intptr_t)1);
