@@ -57,24 +57,26 @@ hashtab *ensure_methods_table(mclass *c)
 // added still point into the old block, so it stays allocated (its header
 // still names the class, through which every lookup goes) until the class is
 // freed.
+// The table is never destroyed: classes live until the process ends, and
+// their old lists with them.
 std::mutex g_retired_mutex;
-std::unordered_map<mclass *, std::vector<messlist *>> g_retired;
+auto *const g_retired = new std::unordered_map<mclass *, std::vector<messlist *>>;
 
 void retire_list(mclass *c, messlist *list)
 {
     std::lock_guard<std::mutex> lock(g_retired_mutex);
-    g_retired[c].push_back(list);
+    (*g_retired)[c].push_back(list);
 }
 
 void free_retired_lists(mclass *c)
 {
     std::lock_guard<std::mutex> lock(g_retired_mutex);
-    auto it = g_retired.find(c);
-    if (it == g_retired.end())
+    auto it = g_retired->find(c);
+    if (it == g_retired->end())
         return;
     for (messlist *list : it->second)
         sysmem_freeptr(list);
-    g_retired.erase(it);
+    g_retired->erase(it);
 }
 
 // Appends an entry in the terminator's place; false when the list cannot grow.

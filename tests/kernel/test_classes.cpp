@@ -393,3 +393,55 @@ TEST_F(ClassesTest, FreeobjectOnBadBlockPostsAndChangesNothing)
     sysmem_freeptr(x);
     class_free(c);
 }
+
+namespace {
+
+std::string g_box_got;
+void *box_front(thing *, symbol *s, t_atom_long argc, atom *argv)
+{
+    g_box_got = std::string(s->s_name) + " " + std::to_string(argc) + " " +
+                std::to_string(argc ? argv[0].a_w.w_long : -1);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ClassesTest, SendboxSendsToTheHoldingBox)
+{
+    mclass *bc = new_class("holder");
+    class_addmethod(bc, TYX_METHOD(box_front), "front", A_GIMME, 0);
+    ASSERT_EQ(class_register(nullptr, bc), 0);
+    mclass *c = new_class("held");
+    ASSERT_EQ(class_register(gensym("box"), c), 0);
+    object *box = make_instance(bc);
+    object *x = make_instance(c);
+
+    atom msg[2] = {S("front"), L(3)};
+    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 2, msg), -1);  // no box yet
+    ASSERT_EQ(object_obex_store(x, gensym("#B"), box), 0);
+    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 2, msg), 0);
+    EXPECT_EQ(g_box_got, "front 1 3");
+    g_box_got.clear();
+    // The class's "sendbox" method is the same, reached by a typed message.
+    typedmess(x, gensym("sendbox"), 2, msg);
+    EXPECT_EQ(g_box_got, "front 1 3");
+    g_box_got.clear();
+    atom number = L(1), empty = S("");
+    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 0, nullptr), -1);
+    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 1, &number), -1);
+    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 1, &empty), -1);
+    EXPECT_EQ(g_box_got, "");
+    EXPECT_EQ(rows(), std::vector<Row>{});
+    freeobject(x);
+    freeobject(box);
+}
+
+TEST_F(ClassesTest, KernelDebugFlagReportsRegistration)
+{
+    mclass *c = new_class("noted");
+    int16_t saved = g_tyx_kerneldebug;
+    g_tyx_kerneldebug = 1;
+    ASSERT_EQ(class_register(gensym("nobox"), c), 0);
+    g_tyx_kerneldebug = saved;
+    EXPECT_EQ(rows(), (std::vector<Row>{{POST, "registering class " + std::string(c->c_sym->s_name) + " in nobox"}}));
+}
