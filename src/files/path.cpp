@@ -57,18 +57,15 @@ bool child_posix(int16_t path, const char *name, std::string &out)
     return fs_resolve(join(rec.posix, name), out);
 }
 
-// Parent id and form-C name of an existing item, links at its end resolved.
+// Parent id and form-C name of an existing item, links at its end resolved;
+// a folder that is no package gives its own id and an empty name.
 bool split_item(const std::string &posix, int16_t *id, char *filename)
 {
-    char real[PATH_MAX];
-    if (!realpath(posix.c_str(), real))
+    fileref ref;
+    if (!fileref_fromposix(posix, ref))
         return false;
-    std::string r = real;
-    struct stat st;
-    if (!stat_path(r, st))
-        return false;
-    if (S_ISDIR(st.st_mode) && !posix_ispackage(r, nullptr)) {
-        int16_t got = path_registerposix(r);
+    if ((ref.flags & fileref::DIRECTORY) && !fileref_ispackage(ref)) {
+        int16_t got = path_registerposix(ref.posix);
         if (!got)
             return false;
         if (id)
@@ -77,12 +74,12 @@ bool split_item(const std::string &posix, int16_t *id, char *filename)
             filename[0] = 0;
         return true;
     }
-    int16_t parent = path_registerposix(posix_parent(r));
+    int16_t parent = fileref_parent(ref);
     if (!parent)
         return false;
     if (id)
         *id = parent;
-    copy_name(filename, name_nfc(posix_lastname(r)), TYX_FILENAME_CHARS);
+    copy_name(filename, fileref_name(ref)->s_name, TYX_FILENAME_CHARS);
     return true;
 }
 

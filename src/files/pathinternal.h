@@ -57,6 +57,28 @@ bool pathname_toposix(const char *pathname, std::string &posix);
 // A package is a folder treated as a file (see fileformat_ispackage).
 bool posix_ispackage(const std::string &posix, t_fourcc *type);
 
+// The file reference of the path layer: an existing file or folder, with its
+// name, parent id and type code found on demand and then kept.
+struct fileref {
+    enum { DIRECTORY = 1, PACKAGE = 2, TYPEKNOWN = 4 };
+    uint32_t flags = 0;
+    int16_t parent = 0; // 0 until asked for
+    std::string posix;  // links at its end resolved
+    struct symbol *name = nullptr;
+    t_fourcc type = 0;
+    t_fourcc creator = 0; // 0: this platform keeps no creators
+    int pkgstate = 0;     // 0 untested, 1 a package, 2 a plain file
+};
+bool fileref_fromposix(const std::string &posix, fileref &out);
+bool fileref_fromfolder(int16_t path, const char *name, fileref &out);
+bool fileref_frompathname(const char *pathname, fileref &out);
+struct symbol *fileref_name(fileref &ref);
+int16_t fileref_parent(fileref &ref);
+bool fileref_ispackage(fileref &ref);
+// "fold" for a folder, a package's type, else the registry's type of the
+// name (sniffed when asked for), 0 when none.
+t_fourcc fileref_type(fileref &ref, bool sniff);
+
 // What path_nameconform needs to know: the boot volume's name and the
 // absolute names of the application and support folders (empty: none).
 void nameconform_setbootname(const char *name);

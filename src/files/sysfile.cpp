@@ -521,6 +521,8 @@ t_max_err sysfile_readtextfile(t_filehandle f, t_handle h, t_ptr_size limit, t_a
     int64_t size = eof;
     if (limit > 0 && limit < eof)
         size = limit;
+    if (size > 0x7FFFFFF0) // a handle holds at most a 32-bit size
+        return -1;
     bool terminate = (flags & TEXT_NULL_TERMINATE) != 0;
     sysfile_setpos(f, SYSFILE_FROMSTART, 0);
 

@@ -13,6 +13,7 @@
 #include "files/pathinternal.h"
 #include "files_fixture.h"
 #include "tyx/path.h"
+#include "tyx/symbols.h"
 
 using namespace tyx::files;
 
@@ -343,6 +344,37 @@ TEST_F(TempFolder, SharedRuntimeFolderIsNotUsed)
         setenv("TMPDIR", savetmp.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+TEST_F(Path, FileReferencesTypesNamesAndParents)
+{
+    dir.mkdir("x.tyo/Contents");
+    dir.mkdir("plain");
+    dir.write("a.txt", "hello");
+    dir.write("song", std::string("MThd\0\0\0\x06", 8));
+    struct {
+        const char *name;
+        bool sniff;
+        t_fourcc type;
+    } cases[] = {
+        {"x.tyo", false, TYX_FOURCC('i', 'L', 'a', 'X')},
+        {"plain", false, TYX_FOURCC('f', 'o', 'l', 'd')},
+        {"a.txt", false, TYX_FOURCC('T', 'E', 'X', 'T')},
+        {"song", false, 0},
+        {"song", true, TYX_FOURCC('M', 'i', 'd', 'i')},
+    };
+    int16_t id = idof(dir.path());
+    for (const auto &c : cases) {
+        fileref ref;
+        ASSERT_TRUE(fileref_fromfolder(id, c.name, ref)) << c.name;
+        EXPECT_EQ(fileref_type(ref, c.sniff), c.type) << c.name;
+        EXPECT_EQ(fileref_name(ref), gensym(c.name));
+        EXPECT_EQ(fileref_parent(ref), id);
+    }
+    fileref ref;
+    EXPECT_FALSE(fileref_fromfolder(id, "missing", ref));
+    ASSERT_TRUE(fileref_frompathname(posix_toabsname(dir / "a.txt").c_str(), ref));
+    EXPECT_EQ(fileref_name(ref), gensym("a.txt"));
 }
 
 TEST_F(Path, OldFileSpecifications)
