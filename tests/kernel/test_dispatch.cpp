@@ -51,6 +51,12 @@ void *m_6fl(tester *, double a, double b, double c, double d, double e, double f
     record("6fl %g %g %g %g %g %g %d", a, b, c, d, e, f, g);
     return nullptr;
 }
+void *m_7l(tester *, t_atom_long a, t_atom_long b, t_atom_long c, t_atom_long d, t_atom_long e,
+           t_atom_long f, intptr_t g)
+{
+    record("7l %d %d %d %d %d %d %" PRIdPTR, a, b, c, d, e, f, g);
+    return nullptr;
+}
 void *m_mix(tester *, double a, t_atom_long b, symbol *c, double d, t_atom_long e, object *f, double g)
 {
     record("mix %g %d %s %g %d %s %g", a, b, c->s_name, d, e, f ? "obj" : "null", g);
@@ -102,6 +108,8 @@ struct DispatchTest : ::testing::Test {
                         A_FLOAT, 0);
         class_addmethod(c, TYX_METHOD(m_6fl), "6fl", A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT,
                         A_FLOAT, A_LONG, 0);
+        class_addmethod(c, TYX_METHOD(m_7l), "7l", A_LONG, A_LONG, A_LONG, A_LONG, A_LONG, A_LONG,
+                        A_LONG, 0);
         class_addmethod(c, TYX_METHOD(m_mix), "mix", A_FLOAT, A_LONG, A_SYM, A_FLOAT, A_LONG, A_OBJ,
                         A_DEFFLOAT, 0);
         class_addmethod(c, TYX_METHOD(m_gimme), "gimme", A_GIMME, 0);
@@ -177,6 +185,8 @@ TEST_F(DispatchTest, ConversionTable)
          {{ERROR, "message too long (\"7f\")"}}},
         {"six floats and a long fit in 13 words", "6fl", {F(1), F(2), F(3), F(4), F(5), F(6), L(7)},
          "6fl 1 2 3 4 5 6 7", {}},
+        {"seven longs, the last ones on the stack", "7l", {L(1), L(2), L(3), L(4), L(5), L(6), L(-7)},
+         "7l 1 2 3 4 5 6 -7", {}},
         {"interleaved integers and doubles keep their order", "mix",
          {F(1.5f), L(2), S("a"), F(4.5f), L(5), O(x)}, "mix 1.5 2 a 4.5 5 obj 0", {}},
         {"gimme gets the whole list", "gimme", {L(1), S("foo")}, "gimme gimme 2 1", {}},
