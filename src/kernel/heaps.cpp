@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kernel/lockout_internal.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
@@ -169,7 +170,7 @@ std::mutex &heap_mutex()
 
 heap_listlock::heap_listlock() : lock_(s_mutex)
 {
-    old_ = lockout_set(1);
+    old_ = lockout_raise_local();
 }
 
 heap_listlock::~heap_listlock()
@@ -182,7 +183,7 @@ void heap_listlock::release()
     if (!held_)
         return;
     held_ = false;
-    lockout_set(old_);
+    lockout_restore_local(old_);
     lock_.unlock();
 }
 
@@ -199,16 +200,16 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
     void *block = nullptr;
     {
         std::unique_lock<std::mutex> lock(s_mutex);
-        int16_t old = lockout_set(1);
+        int16_t old = lockout_raise_local();
         h->handed += rounded;
         if (void *head = h->freelists[cls]) {
             TYX_UNPOISON(link_of(h, head), sizeof(void *));
             h->freelists[cls] = *link_of(h, head);
-            lockout_set(old);
+            lockout_restore_local(old);
             TYX_UNPOISON(head, live);
             return head;
         }
-        lockout_set(old);
+        lockout_restore_local(old);
 
         if (!h->spare)
             make_spare(h);
@@ -259,14 +260,20 @@ bool heap_header_readable_locked(const void *hdr)
     const char *p = static_cast<const char *>(hdr);
     if (reinterpret_cast<uintptr_t>(p) & 15)
         return false;
-    auto &v = reg().arenas;
-    auto it = std::upper_bound(v.begin(), v.end(), std::make_pair(p, static_cast<const char *>(nullptr)),
-                               [](const auto &a, const auto &b) { return a.first < b.first; });
-    if (it == v.begin())
-        return false;
-    --it;
-    if (p < it->first || p + 16 > it->second)
-        return false;
+    // Most frees hit the arena of the previous one.
+    static const char *last_first = nullptr, *last_second = nullptr;
+    if (!(p >= last_first && p + 16 <= last_second)) {
+        auto &v = reg().arenas;
+        auto it = std::upper_bound(v.begin(), v.end(), std::make_pair(p, static_cast<const char *>(nullptr)),
+                                   [](const auto &a, const auto &b) { return a.first < b.first; });
+        if (it == v.begin())
+            return false;
+        --it;
+        if (p < it->first || p + 16 > it->second)
+            return false;
+        last_first = it->first;
+        last_second = it->second;
+    }
 #ifdef TYX_ASAN
     if (__asan_region_is_poisoned(const_cast<char *>(p), 16))
         return false;
@@ -303,11 +310,14 @@ uint32_t large_freedkind_locked(const void *hdr)
 bool heap_direct()
 {
     // Read once: the mode must not change while blocks exist.
-    static const bool direct = [] {
-        const char *v = std::getenv("TYX_MEMORY_DIRECT");
-        return v && v[0] == '1';
-    }();
-    return direct;
+    static std::atomic<int> state{-1};
+    int v = state.load(std::memory_order_relaxed);
+    if (v < 0) {
+        const char *e = std::getenv("TYX_MEMORY_DIRECT");
+        v = e && e[0] == '1' ? 1 : 0;
+        state.store(v, std::memory_order_relaxed);
+    }
+    return v == 1;
 }
 
 void heap_count(memoryheap *h, size_t size, bool handed)

@@ -2,6 +2,8 @@
 // from the main thread and the timer thread, so they are atomics.
 #include "tyx/lockout.h"
 
+#include "kernel/lockout_internal.h"
+
 #include <atomic>
 
 #include "tyx/symbols.h"
@@ -39,4 +41,16 @@ extern "C" t_atom_long evnum_get(void)
 {
     return systhread_ismainthread() ? s_evnum_main.load(std::memory_order_relaxed)
                                     : s_evnum_other.load(std::memory_order_relaxed);
+}
+
+int16_t lockout_raise_local()
+{
+    auto old = static_cast<int16_t>(s_lockout.load(std::memory_order_relaxed));
+    s_lockout.store(1, std::memory_order_relaxed);
+    return old;
+}
+
+void lockout_restore_local(int16_t old)
+{
+    s_lockout.store(static_cast<uint8_t>(old & 0xFF), std::memory_order_relaxed);
 }
