@@ -72,7 +72,8 @@ t_atom_long errorcount_get(void);
 void errorcount_set(t_atom_long n);
 
 /* Formats (255 characters at most) and writes the text and a line break to
- * the standard error stream, the debugger output of this platform. */
+ * the standard error stream, the debugger output of this platform. A text
+ * from elsewhere goes in as debug_printf("%s", text), never as the format. */
 void debug_printf(const char *fmt, ...) TYX_PRINTF(1, 2);
 
 /* Show the console window. */
