@@ -14,7 +14,9 @@ TYX_BEGIN_DECLS
 /* The longest name a symbol keeps; longer names are cut to this many bytes. */
 #define TYX_SYMBOL_MAXLEN 32767
 
-/* The symbol of the name, made on first use; null only when out of memory. */
+/* The symbol of the name, made on first use; a null name gives the empty
+ * symbol; null only when out of memory. Names longer than 32767 bytes are cut
+ * first, so the same long name always gives the same symbol. */
 symbol *gensym(const char *name);
 
 /* Makes the table and the common symbols table; once, first in start-up. */
