@@ -43,6 +43,11 @@ messlist *typedmess_lookup(void *xv, symbol *s, t_atom_long noanything)
         bug("typedmess: %s: corrupt object", name_of(s));
         return nullptr;
     }
+    if (!s) {
+        // No selector reaches "anything" either: its method would get none.
+        object_error(x, "doesn't understand \"%s\"", "");
+        return nullptr;
+    }
     if (messlist *m = class_fastmess(c, s)) {
         if (m->m_type[0] == A_CANT)
             if (messlist *wrapper = class_typedwrapper_get(c, s))
@@ -50,7 +55,7 @@ messlist *typedmess_lookup(void *xv, symbol *s, t_atom_long noanything)
         return m;
     }
     bool refused = false;
-    if (!(c->c_flags & CLASS_FLAG_NOATTRIBUTES) && s) {
+    if (!(c->c_flags & CLASS_FLAG_NOATTRIBUTES)) {
         messlist *accessor = nullptr;
         switch (tyx::hooks::typed_accessor(x, s, &accessor)) {
         case tyx::hooks::accessor::allowed:

@@ -256,6 +256,11 @@ TEST_F(DispatchTest, AnythingCatchesUnknownSelectorsUnlessExact)
     EXPECT_EQ(rows(), std::vector<Row>{});
     EXPECT_EQ(typedmess_lookup(y, gensym("zzz"), 1), nullptr);
     EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "doesn't understand \"zzz\""}}));
+    // Without a selector nothing is called, not even "anything".
+    g_call.clear();
+    EXPECT_EQ(typedmess(y, nullptr, 2, av), nullptr);
+    EXPECT_EQ(g_call, "");
+    EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "doesn't understand \"\""}}));
     // The class's own method wins over "anything".
     typedmess(y, gensym("l"), 1, av);
     EXPECT_EQ(g_call, "l 1");
