@@ -28,8 +28,9 @@ mclass *class_new(const char *name, method mnew, method mfree, t_atom_long size,
  * follow the name, at most 7 codes ending with 0. 0, or -2 for a null class. */
 t_max_err class_addmethod(mclass *c, method m, const char *name, ...);
 /* Registers the class in a namespace ("box", "nobox" for null, or any other
- * name). 0; -1 before the namespaces exist; -2 for a null class; -3 when the
- * namespace already holds the name. Box classes always answer 0. */
+ * name); a class flagged as a box (or registered in "box") gets "sendbox" and
+ * goes to "box". 0; -1 before the namespaces exist; -2 for a null class; -3
+ * when the namespace already holds the name (the class stays unregistered). */
 t_max_err class_register(symbol *name_space, mclass *c);
 /* Registers a copy of the class under another name, sharing its tables. */
 t_max_err class_alias(mclass *c, symbol *aliasname);
