@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "files/pathinternal.h"
 #include "files_fixture.h"
@@ -108,6 +110,26 @@ TEST_F(Path, TableGrowsWhenFullAndIdsStayValid)
     EXPECT_EQ(nameof(first), posix_toabsname(dir.path()));
     EXPECT_EQ(nameof(ids.front()), posix_toabsname(dir / "d0"));
     EXPECT_EQ(idof(dir / "d0"), ids.front());
+}
+
+TEST_F(Path, RegistrationFromManyThreadsGivesOneIdPerFolder)
+{
+    for (int i = 0; i < 8; i++)
+        dir.mkdir("t" + std::to_string(i));
+    std::vector<std::vector<int16_t>> got(6);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); t++)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 8; i++)
+                got[t].push_back(path_registerposix(dir / ("t" + std::to_string(i))));
+        });
+    for (auto &th : threads)
+        th.join();
+    for (size_t t = 1; t < got.size(); t++)
+        EXPECT_EQ(got[t], got[0]);
+    std::set<int16_t> distinct(got[0].begin(), got[0].end());
+    EXPECT_EQ(distinct.size(), 8u);
+    EXPECT_EQ(distinct.count(0), 0u);
 }
 
 TEST_F(Path, IdsThatNameNoFolder)
