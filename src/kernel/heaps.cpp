@@ -194,6 +194,8 @@ bool heap_serves(const memoryheap *h, size_t size)
 
 void *heap_alloc(memoryheap *h, size_t size, size_t live)
 {
+    if (!h->freelists)
+        return nullptr;  // the heap could not be made
     size_t rounded = round_up(size, h->granule);
     size_t cls = rounded >> h->shift;
     bool low_note = false, ate_note = false;
@@ -243,6 +245,8 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
 
 void heap_push_locked(memoryheap *h, void *block, size_t size)
 {
+    if (!h->freelists)
+        return;
     size_t rounded = round_up(size, h->granule);
     h->given += rounded;
     size_t cls = rounded >> h->shift;
