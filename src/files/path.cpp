@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,7 @@ namespace {
 
 int16_t g_apppath = 0;
 int16_t g_supportpath = 0;
-int16_t g_contentspath = 0;
-bool g_appref = false;
+std::atomic<int16_t> g_contentspath{0}; // found on first use, from any thread
 
 void copy_name(char *dst, const std::string &s, size_t cap)
 {
@@ -114,13 +114,14 @@ int16_t path_getsupportpath(void)
 
 int16_t path_contentspath(void)
 {
-    if (g_contentspath)
-        return g_contentspath;
+    if (int16_t id = g_contentspath.load())
+        return id;
     const specialfolders &sf = specialfolders_get();
     if (sf.contents.empty())
         return 0;
-    g_contentspath = path_registerposix(sf.contents);
-    return g_contentspath;
+    int16_t id = path_registerposix(sf.contents);
+    g_contentspath.store(id);
+    return id;
 }
 
 int16_t path_getappresourcespath(int16_t *id)
@@ -313,9 +314,7 @@ int16_t path_isroot(int16_t path)
 
 int16_t path_getappfileref(void)
 {
-    const specialfolders &sf = specialfolders_get();
-    g_appref = !sf.appfolder.empty();
-    return g_appref ? 0 : -1;
+    return specialfolders_get().appfolder.empty() ? -1 : 0;
 }
 
 void path_init(void)

@@ -132,13 +132,13 @@ bool has_bom(const std::string &s)
            (unsigned char)s[2] == 0xBF;
 }
 
-t_max_err make_record(t_filehandle *f, t_filehandle *out)
+// A zeroed record without a file.
+t_max_err make_record(t_filehandle *out)
 {
     *out = (t_filehandle)sysmem_newptrclear((t_atom_long)sizeof(_filestruct));
     if (!*out)
         return -1;
     (*out)->fd = -1;
-    (void)f;
     return 0;
 }
 
@@ -151,7 +151,7 @@ t_max_err sysfile_openfd(int fd, t_filehandle *f)
     if (!f || fd < 0)
         return -1;
     t_filehandle h;
-    if (make_record(f, &h))
+    if (make_record(&h))
         return -1;
     h->fd = fd;
     h->ref = (int16_t)fd;
@@ -617,7 +617,7 @@ t_max_err sysfile_openhandle(t_handle h, t_atom_long flags, t_filehandle *f)
     if (!h || !f)
         return -1;
     t_filehandle x;
-    if (make_record(f, &x))
+    if (make_record(&x))
         return -1;
     x->memory = h;
     x->flags = (int32_t)flags | SYSFILE_CALLERMEMORY;
@@ -631,7 +631,7 @@ t_max_err sysfile_openptrsize(char *ptr, t_ptr_size size, t_atom_long flags, t_f
     if (!f || size < 0 || (!ptr && size))
         return -1;
     t_filehandle x;
-    if (make_record(f, &x))
+    if (make_record(&x))
         return -1;
     char **block = (char **)sysmem_newptr((t_atom_long)sizeof(char *));
     if (!block) {
