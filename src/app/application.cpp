@@ -47,6 +47,13 @@ void TyxApplication::shutdown()
 
 void TyxApplication::eventCallback(const std::function<void()> &handleKey)
 {
+    app_keyevent(handleKey);
+}
+
+void app_keyevent(const std::function<void()> &handleKey)
+{
+    // Without a recovery record ("no matching exception" has been posted) the
+    // key is handled without a point.
     if (!sysexception_currentthreadbuf()) {
         handleKey();
         return;

@@ -30,3 +30,9 @@ public:
 // when it exists (it defers the quit step); until then the quit step's last
 // move, asking the application object (or the toolkit) to quit.
 void app_requestquit();
+
+// The key-event hook's work: handleKey runs under the calling thread's
+// recovery point; when a fatal message-passing error unwinds to it, the rest
+// of that key's handling is abandoned and the scheduler is aborted (not for an
+// unwind with the value -1).
+void app_keyevent(const std::function<void()> &handleKey);

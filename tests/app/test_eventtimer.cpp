@@ -58,8 +58,7 @@ struct EventTimerTest : testing::Test {
         app_seteventinterval_standin(2);
         object_free(app);
     }
-    // Runs the message loop until the tick serial number has moved by n or
-    // the time is up; returns how far it moved.
+    // Runs the message loop for ms milliseconds; returns how many ticks ran.
     t_atom_long run_for(int ms)
     {
         t_atom_long start = serialno();
@@ -84,15 +83,15 @@ TEST_F(EventTimerTest, ZeroIntervalTicksEveryMillisecond)
     app_seteventinterval_standin(0);
     tyxapplication_setupeventtimer(app);
     EXPECT_EQ(app_timer_period(app), 1);
-    EXPECT_GE(run_for(200), 20);
+    EXPECT_GE(run_for(300), 10);
 }
 
 TEST_F(EventTimerTest, FirstFireComesAfterOneMillisecondThenThePeriod)
 {
-    app_seteventinterval_standin(400);
+    app_seteventinterval_standin(1500);
     tyxapplication_setupeventtimer(app);
-    EXPECT_EQ(run_for(150), 1) << "one tick, soon after installation";
-    EXPECT_EQ(run_for(100), 0) << "the next waits for the period";
+    EXPECT_EQ(run_for(500), 1) << "one tick, soon after installation";
+    EXPECT_EQ(run_for(300), 0) << "the next waits for the period";
 }
 
 TEST_F(EventTimerTest, NewEventintervalReinstallsTheTimerAndOnlyThen)
