@@ -7,6 +7,8 @@
 #include "sched/sysmidi.h"
 #include "sched/sysmidi_standin.h"
 #include "sched_support.h"
+#include "tyx/lockout.h"
+#include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
 using namespace schedtest;
@@ -383,6 +385,68 @@ TEST_F(Clocks, PurgeBitOnNonObjects)
     EXPECT_TRUE(posted(1, "trying to set purgebit on non object"));
     EXPECT_EQ(sched_purge_get(reinterpret_cast<object *>(&notanobject)), 0);
     EXPECT_TRUE(posted(1, "trying to get purgebit on non object"));
+}
+
+int g_unwinds = 0;
+void count_unwind(sysexception *) { g_unwinds++; }
+
+void unwind_now(void *) { sysexception_restore(count_unwind); }
+
+TEST_F(Clocks, UnwindOffTheMainThreadAbandonsOnlyTheClockInHand)
+{
+    g_unwinds = 0;
+    Log log;
+    Tagged after{&log, 2};
+    tagged_clock(after);
+    t_clock *bad = clock_new(nullptr, reinterpret_cast<method>(unwind_now));
+    clock_fset(bad, 10);
+    clock_fset(after.clock, 10);
+    on_thread([] {
+        sysexception_set(0);
+        systimer_settime(20);
+        sched_poll();
+    });
+    EXPECT_EQ(g_unwinds, 1);
+    EXPECT_EQ(log.order, std::vector<int>{2}); // the poll went on with its next pass
+    EXPECT_EQ(sched_isinpoll(), 0);
+    EXPECT_EQ(lockout_get(), 0);
+    clock_free(bad);
+    clock_free(after.clock);
+}
+
+TEST_F(Clocks, UnwindOnTheMainThreadLeavesThePollToTheTicksPoint)
+{
+    g_unwinds = 0;
+    Log log;
+    Tagged after{&log, 2};
+    tagged_clock(after);
+    t_clock *bad = clock_new(nullptr, reinterpret_cast<method>(unwind_now));
+    clock_fset(bad, 10);
+    clock_fset(after.clock, 10);
+    sysexception_set(1);
+    systimer_settime(20);
+    t_ptr_size r = sysexception_call(0, [](void *) { sched_poll(); }, nullptr);
+    EXPECT_NE(r, 0);
+    EXPECT_EQ(g_unwinds, 1);
+    EXPECT_TRUE(log.order.empty()); // the whole poll step was abandoned
+    EXPECT_EQ(sched_isinpoll(), 0); // but its state was put back
+    EXPECT_EQ(lockout_get(), 0);
+    EXPECT_DOUBLE_EQ(clock_getlogicaltime(), 20);
+    poll_at(20); // the next tick runs the rest
+    EXPECT_EQ(log.order, std::vector<int>{2});
+    clock_free(bad);
+    clock_free(after.clock);
+}
+
+TEST_F(Clocks, AbortClearsLockoutAndStopsTheScheduler)
+{
+    lockout_set(1);
+    sched_abort(); // on the main thread the report runs at once
+    EXPECT_EQ(lockout_get(), 0);
+    EXPECT_TRUE(sched_isstopped());
+    EXPECT_TRUE(posted(1, "Stack overflow. Choose Resume to restart the scheduler"));
+    sched_restart();
+    EXPECT_FALSE(sched_isstopped());
 }
 
 // MIDI dispatch: what each input list receives for a packet.
