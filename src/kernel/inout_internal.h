@@ -29,6 +29,8 @@ struct outlet {
     struct inlet *o_chained;   // the inlet that feeds this outlet from outside, or null
     struct outlet *o_next;     // the owner's next outlet
     void *o_cache[2];          // cleared on every change of the connections
+    int32_t o_sending;         // sends through this outlet now running
+    struct dll *o_dead;        // connections removed meanwhile, freed when they end
 };
 
 // A connection node. In an outlet's list the receiver is the object called

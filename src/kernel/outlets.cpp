@@ -201,6 +201,48 @@ void cache_method(outlet *x, dll *n)
         n->d_entry = e;
 }
 
+// Connections removed while the outlet sends are unlinked at once but freed
+// only when the last send through the outlet ends, so that a send standing on
+// such a node (or about to step to it) goes on safely to the next live one.
+void bury(outlet *x)
+{
+    critical_enter(nullptr);
+    if (std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) <= 0) {
+        dll *d = x->o_dead;
+        x->o_dead = nullptr;
+        while (d) {
+            dll *next = d->d_prev; // the list of the dead runs through d_prev
+            d->d_next = d->d_prev = nullptr;
+            freeobject(d);
+            d = next;
+        }
+    }
+    critical_exit(nullptr);
+}
+
+// Marks a send through the outlet while it runs, also when it is abandoned by
+// an unwind.
+class Sending {
+public:
+    explicit Sending(outlet *x) : x_(x), n_(x->o_sending)
+    {
+        n_.store(n_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    ~Sending()
+    {
+        int32_t left = n_.load(std::memory_order_relaxed) - 1;
+        n_.store(left, std::memory_order_relaxed);
+        if (left <= 0 && x_->o_dead)
+            bury(x_);
+    }
+    Sending(const Sending &) = delete;
+    Sending &operator=(const Sending &) = delete;
+
+private:
+    outlet *x_;
+    std::atomic_ref<int32_t> n_;
+};
+
 // The outlets connected to each receiver that is not an inlet (a box's own
 // input, an outlet, a proxy), so that freeing the receiver disconnects them
 // and no outlet is left calling freed memory. Inlets keep their feeding
@@ -284,6 +326,8 @@ outlet *make_outlet(object *owner, symbol *type)
     x->o_chained = nullptr;
     x->o_next = nullptr;
     x->o_cache[0] = x->o_cache[1] = nullptr;
+    x->o_sending = 0;
+    x->o_dead = nullptr;
     return x;
 }
 
@@ -508,6 +552,8 @@ void outlet_free(outlet *x)
             freeobject(n);
         }
     }
+    x->o_sending = 0;
+    bury(x);
     if (object *owner = x->o_owner) {
         outlet **at = &owner->o_outlet;
         while (*at && *at != x)
@@ -602,9 +648,22 @@ void outlet_rm(outlet *x, void *receiver)
             }
         }
     }
-    if (x->o_connections == n)
+    if (n->d_prev)
+        n->d_prev->d_next = n->d_next;
+    else
         x->o_connections = n->d_next;
-    freeobject(n);
+    if (n->d_next)
+        n->d_next->d_prev = n->d_prev;
+    if (std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) > 0) {
+        // d_next stays: a send standing on this node steps on from it
+        n->d_receiver = nullptr;
+        n->d_flags = 0;
+        n->d_prev = x->o_dead;
+        x->o_dead = n;
+    } else {
+        n->d_next = n->d_prev = nullptr;
+        freeobject(n);
+    }
     critical_exit(nullptr);
 }
 
@@ -701,8 +760,11 @@ void *outlet_bang(outlet *x)
     atom a{};
     a.a_type = A_SYM;
     a.a_w.w_sym = ps_bang;
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         if (x->o_type == ps_bang) {
             tell_monitor(n, ps_bang, 1, &a);
             if (n->d_entry)
@@ -721,8 +783,11 @@ void *outlet_int(outlet *x, t_atom_long v)
 {
     if (!frame_enter(x))
         return sent(false);
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         atom a = long_atom(v);
         if (x->o_type == ps_int) {
             tell_monitor(n, ps_int, 1, &a);
@@ -742,8 +807,11 @@ void *outlet_float(outlet *x, double f)
 {
     if (!frame_enter(x))
         return sent(false);
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         atom a = float_atom(f);
         if (x->o_type == ps_float) {
             tell_monitor(n, ps_float, 1, &a);
@@ -763,8 +831,11 @@ void *outlet_list(outlet *x, symbol *, int16_t argc, atom *argv)
 {
     if (!frame_enter(x))
         return sent(false);
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         tell_monitor(n, ps_list, argc, argv);
         stdlist(n->d_receiver, ps_list, argc, argv);
     }
@@ -776,8 +847,11 @@ static void *send_anything(outlet *x, symbol *s, int16_t argc, atom *argv, t_ato
 {
     if (!frame_enter(x))
         return sent(false);
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         messlist *m = typedmess_lookup(n->d_receiver, s, exact);
         if (!m)
             continue;
@@ -821,8 +895,11 @@ void *outlet_atoms(outlet *x, int16_t argc, atom *argv)
 
 void *outlet_msg(outlet *x, symbol *classname, symbol *s, int16_t argc, atom *argv)
 {
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         if (!tyx::inout::is_inlet(n->d_receiver))
             continue;
         object *owner = static_cast<inlet *>(n->d_receiver)->i_owner;
@@ -845,8 +922,11 @@ void *outlet_substmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *
 {
     if (!frame_enter(x))
         return sent(false);
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         void *r = n->d_receiver;
         if (tyx::inout::is_inlet(r)) {
             r = static_cast<inlet *>(r)->i_owner;
@@ -865,8 +945,11 @@ void *outlet_fanmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *ar
 {
     if (!frame_enter(x))
         return sent(false);
+    Sending busy(x);
     for (dll *n = x->o_connections, *next; n; n = next) {
         next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
         if (tyx::inout::is_outlet(n->d_receiver))
             outlet_substmess(static_cast<outlet *>(n->d_receiver), first, s, argc, argv);
     }

@@ -430,6 +430,38 @@ TEST_F(InOut, ReceiverMayRemoveItsOwnConnectionWhileServed)
     EXPECT_EQ(g_log, (Log{"1:int 3", "2:int 3", "2:int 4"}));
 }
 
+// A receiver that frees the box served after it: that box is disconnected
+// on the spot and the send goes on past it without touching it.
+void *g_victim = nullptr;
+void box_int_kill(Box *x, t_atom_long n)
+{
+    note(x, "int " + std::to_string(n));
+    if (g_victim) {
+        void *v = g_victim;
+        g_victim = nullptr;
+        freeobject(v);
+    }
+}
+
+TEST_F(InOut, ReceiverMayFreeTheNextReceiverWhileServed)
+{
+    mclass *killer = make_class("test_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
+    Box *src = source();
+    Box *last = box(full, 3), *victim = box(full, 2), *first = box(killer, 1);
+    inlet *vin = intin(victim, 1);
+    outlet_add(src->out, last);
+    outlet_add(src->out, vin);
+    outlet_add(src->out, victim);
+    outlet_add(src->out, first); // served: first, victim, victim's inlet, last
+    forget(victim);
+    g_victim = victim;
+    outlet_int(src->out, 6);
+    EXPECT_EQ(g_log, (Log{"1:int 6", "3:int 6"}));
+    g_log.clear();
+    outlet_int(src->out, 7);
+    EXPECT_EQ(g_log, (Log{"1:int 7", "3:int 7"}));
+}
+
 TEST_F(InOut, MonitorsAreToldBeforeTheReceiver)
 {
     Box *src = source();
