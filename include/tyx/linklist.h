@@ -10,7 +10,9 @@
  * compare of linklist_sort run with the lock held and must not call back into
  * the same list. The functions called by funall, funall_break, methodall and
  * prune run without the lock and may remove the current item, the next one or
- * any other.
+ * any other. Items are freed after the lock is released, so an item's
+ * destructor may use the list (it finds the item already gone) or take the
+ * timer critical region.
  */
 #ifndef TYX_LINKLIST_H
 #define TYX_LINKLIST_H

@@ -303,22 +303,25 @@ void linklist_free(linklist *x)
     }
 }
 
+// Items are freed after the lock is released: an item's destructor may take
+// the timer region (whose holder may be waiting for this list) or use the list.
 t_atom_long linklist_clear(linklist *x)
 {
     if (!x)
         return 0;
-    Lock l(x);
-    llelem *e = x->l_head;
-    while (e) {
-        llelem *next = e->next;
-        unlink_elem(x, e);
-        free_elem(x->l_flags, e);
-        e = next;
-    }
+    lock(x);
+    llelem *chain = x->l_head;
     x->l_count = 0;
     x->l_head = x->l_tail = x->l_cursor = nullptr;
     for (linklist_visit *v = x->l_visits; v; v = v->link)
         v->next = v->current = nullptr;
+    int32_t flags = x->l_flags;
+    unlock(x);
+    while (chain) {
+        llelem *next = chain->next;
+        free_elem(flags, chain);
+        chain = next;
+    }
     return 0;
 }
 
@@ -614,13 +617,22 @@ void linklist_deleteobjrange(linklist *x, void **items)
 {
     if (!x || !items || !items[0])
         return;
-    Lock l(x);
+    llelem *doomed = nullptr; // unlinked elements, chained through next
+    lock(x);
     llelem *e = find_item(x, items[0]);
     for (int i = 0; items[i] && e; ++i) {
         llelem *next = e->next;
         unlink_elem(x, e);
-        free_elem(x->l_flags, e);
+        e->next = doomed;
+        doomed = e;
         e = next;
+    }
+    int32_t flags = x->l_flags;
+    unlock(x);
+    while (doomed) {
+        llelem *next = doomed->next;
+        free_elem(flags, doomed);
+        doomed = next;
     }
 }
 

@@ -443,6 +443,40 @@ TEST(Linklist, OwnershipFlagsDecideWhatIsFreed)
     object_free(a);
 }
 
+namespace {
+// An owned item whose destructor looks itself up in the list that frees it.
+linklist *g_home = nullptr;
+t_atom_long g_found_at = 99;
+void looking_free(counted *x) { g_found_at = linklist_objptr2index(g_home, x); }
+} // namespace
+
+TEST(Linklist, ItemDestructorMayUseTheListThatFreesIt)
+{
+    tyx_test_start();
+    static mclass *c = [] {
+        mclass *k = class_new("ll_looking", nullptr, (method)looking_free, sizeof(counted), nullptr, 0);
+        class_register(nullptr, k);
+        return k;
+    }();
+    for (int how = 0; how < 3; ++how) {
+        g_home = linklist_new();
+        void *item = object_alloc(c);
+        linklist_append(g_home, it('a'));
+        linklist_append(g_home, item);
+        linklist_objptrflags(g_home, it('a'), OBJ_FLAG_DATA);
+        g_found_at = 99;
+        void *range[] = {it('a'), it('a'), nullptr};
+        if (how == 0)
+            linklist_clear(g_home);
+        else if (how == 1)
+            linklist_deleteobjrange(g_home, range);
+        else
+            linklist_deleteindex(g_home, 1);
+        EXPECT_EQ(g_found_at, -1) << how;  // no hang, and the item was already out
+        object_free(g_home);
+    }
+}
+
 TEST(Linklist, ChuckAndSubstituteNeverFreeItems)
 {
     tyx_test_start();
