@@ -214,6 +214,35 @@ void *object_register(symbol *n, symbol *s, void *x)
     return r->thing;
 }
 
+// An object that cannot carry an extension keeps no registration state, but
+// its record must still go with it, or the name would name a freed object:
+// the pointer map tells where it is registered.
+static t_max_err unregister_without_data(void *x)
+{
+    if (!s_pmap)
+        return 0;
+    Region region;
+    void *found = nullptr;
+    if (hashtab_lookup(s_pmap, static_cast<symbol *>(x), &found) != 0 || !found)
+        return 0;
+    auto *pm = static_cast<reg_object_pmap *>(found);
+    symbol *name = pm->name;
+    hashtab *tab = namespace_table(pm->name_space, false);
+    reg_object *r = nullptr;
+    if (!tab || hashtab_lookup(tab, name, reinterpret_cast<void **>(&r)) != 0 || !r || r->thing != x) {
+        hashtab_delete(s_pmap, static_cast<symbol *>(x));
+        return 0;
+    }
+    r->refcount -= 1;
+    if (r->refcount > 0)
+        return -1;
+    hashtab_delete(s_pmap, static_cast<symbol *>(x));
+    hashtab_delete(tab, name);
+    if (symbol_isunique(name))
+        symbol_unique_release(name);
+    return 0;
+}
+
 t_max_err object_unregister(void *x)
 {
     if (!x)
@@ -257,6 +286,8 @@ t_max_err object_unregister(void *x)
             }
         }
     }
+    if (!d)
+        result = unregister_without_data(x);
     if (result == 0 && !notified && may_free && d && (d->flags & OBEX_FLAG_SELFATTACHED))
         object_notify(x, sym("free"), nullptr);
     return result;

@@ -302,3 +302,30 @@ TEST(Registry, EmptyNameUnregisters)
     EXPECT_EQ(object_findregisteredbyptr(nullptr, nullptr, x), -1);
     object_free(x);
 }
+
+TEST(Registry, ObjectWithoutExtensionTakesItsNameAlongWhenFreed)
+{
+    tyx_test_start();
+    static mclass *c = [] {
+        mclass *m = class_new("rg_tiny", nullptr, nullptr, sizeof(short_object) + 8, nullptr, 0);
+        m->c_tiny = 1;
+        class_register(nullptr, m);
+        return m;
+    }();
+    void *x = object_alloc(c);
+    symbol *name = fresh("tiny");
+    console_takerows();
+    EXPECT_EQ(object_register(nobox(), name, x), x);
+    std::vector<ConsoleRow> rows = console_takerows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].kind, 3);
+    EXPECT_EQ(rows[0].text, "trying to register object, but no obex pointer\n");
+    listener *client = new_listener();
+    EXPECT_EQ(object_attach(nobox(), name, client), x);
+    notices().clear();
+    freeobject(x);
+    // the record went with the object, telling the client still attached
+    EXPECT_EQ(object_findregistered(nobox(), name), nullptr);
+    EXPECT_EQ(take_messages(), (std::vector<std::string>{"free"}));
+    object_free(client);
+}
