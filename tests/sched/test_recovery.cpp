@@ -339,7 +339,7 @@ TEST_F(Guard, WorkerThreadUsesItsOwnStackLimit)
     };
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 1u << 20);
+    pthread_attr_setstacksize(&attr, 512u << 10);
     pthread_t t;
     ASSERT_EQ(pthread_create(&t, &attr, body, &ctx), 0);
     pthread_join(t, nullptr);
