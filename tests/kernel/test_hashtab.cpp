@@ -376,3 +376,20 @@ TEST(Hashtab, ReachableThroughObjectMethod)
     EXPECT_EQ(class_findbyname(gensym("nobox"), gensym("hashtab")), hashtab_class());
     EXPECT_EQ(class_findbyname(gensym("nobox"), gensym("hashtab_entry")), hashtab_entry_class());
 }
+
+TEST(Hashtab, PrintReportsSlotUse)
+{
+    Table x(3, OBJ_FLAG_DATA);
+    // keys are small numbers, so their slots are known: 1, 2 and 1
+    for (uintptr_t key : {1u, 2u, 4u})
+        hashtab_store(x.t, reinterpret_cast<symbol *>(key), nullptr);
+    console_takerows();
+    hashtab_print(x.t);
+    std::vector<std::string> lines;
+    for (const ConsoleRow &r : console_takerows())
+        lines.push_back(r.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "slot[1] contains 2 entries", "slot[2] contains 1 entries", "total size is 3 entries",
+                         "using 2 out of 3 slots", "average entries per non-empty slot is 1.500000",
+                         "maximum entries in a slot is 2"}));
+}
