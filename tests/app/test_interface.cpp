@@ -163,3 +163,22 @@ TEST(Exports, TheBundleExportsMainAndImportsTheFrameworksVersionedNames)
     EXPECT_EQ(imported.count("gensym@TYXAPI_1"), 1u);
     EXPECT_EQ(imported.count("post@TYXAPI_1"), 1u);
 }
+
+TEST(InterfaceList, NoInterfaceFunctionIsDefinedWithCppLinkage)
+{
+    // A function of a listed name defined as C++ would be mangled, the weak
+    // reference would find nothing, and plug-ins would never reach it.
+    auto lines = command_lines("nm -C --defined-only /proc/self/exe");
+    std::set<std::string> names = all_names();
+    for (const std::string &line : lines) {
+        // "<address> T <demangled name>(<arguments>)"
+        if (line.size() < 20 || (line[17] != 'T' && line[17] != 't'))
+            continue;
+        std::string sym = line.substr(19);
+        auto paren = sym.find('(');
+        if (paren == std::string::npos || sym.find("::") < paren)
+            continue;
+        std::string base = sym.substr(0, paren);
+        EXPECT_EQ(names.count(base), 0u) << base << " has C++ linkage: " << sym;
+    }
+}
