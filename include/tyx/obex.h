@@ -82,6 +82,13 @@ t_max_err object_deletemethod(void *x, symbol *s);
 void *object_getmethod_object(void *x, symbol *s);
 
 /* Creation, freeing, reference counting and cloning. */
+
+/* Set by the object-box constructor just before it makes the box's object:
+ * while it is set, allocating a box class that is not a user-interface class
+ * stores the box bound to "#B" in the new object's extension. Every box-class
+ * allocation clears it. */
+extern int32_t g_jnewobj_fresh_poundb;
+
 void *object_alloc(mclass *c);
 /* Up to 16 raw argument words follow the class name (pointers or integers;
  * the macro pads every call to 16). */

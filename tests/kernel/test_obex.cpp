@@ -365,3 +365,49 @@ TEST(Obex, OnlyRealObjectsPassTheObjectTest)
     sysmem_freeptr(block);
     object_free(x);
 }
+
+TEST(Obex, BoxClassesPickUpTheirPatcherAndBox)
+{
+    tyx_test_start();
+    static mclass *plain = [] {
+        mclass *m = class_new("ox_boxclass", nullptr, nullptr, sizeof(counted), nullptr, 0);
+        m->c_flags |= CLASS_FLAG_BOX;
+        return m;
+    }();
+    static mclass *ui = [] {
+        mclass *m = class_new("ox_uiclass", nullptr, nullptr, sizeof(counted), nullptr, 0);
+        m->c_flags |= CLASS_FLAG_BOX | CLASS_FLAG_UIOBJECT;
+        return m;
+    }();
+    counted *patcher = new_counted(1), *box = new_counted(2);
+    k("#P")->s_thing = &patcher->ob;
+    k("#B")->s_thing = &box->ob;
+
+    g_jnewobj_fresh_poundb = 1;
+    void *x = object_alloc(plain);
+    EXPECT_EQ(g_jnewobj_fresh_poundb, 0);
+    void *v = nullptr;
+    EXPECT_EQ(object_obex_lookup(x, k("#P"), &v), 0);
+    EXPECT_EQ(v, patcher);
+    EXPECT_EQ(object_obex_lookup(x, k("#B"), &v), 0);
+    EXPECT_EQ(v, box);
+
+    // a user-interface box gets its patcher but not the announced box
+    g_jnewobj_fresh_poundb = 1;
+    void *y = object_alloc(ui);
+    EXPECT_EQ(g_jnewobj_fresh_poundb, 0);
+    EXPECT_EQ(object_obex_lookup(y, k("#P"), &v), 0);
+    EXPECT_EQ(object_obex_lookup(y, k("#B"), &v), -1);
+    // without the announcement no box is stored either
+    void *z = object_alloc(plain);
+    EXPECT_EQ(object_obex_lookup(z, k("#B"), &v), -1);
+
+    k("#P")->s_thing = nullptr;
+    k("#B")->s_thing = nullptr;
+    freed() = 0;
+    for (void *o : {x, y, z})
+        object_free(o);
+    EXPECT_EQ(freed(), 0);  // neither patcher nor box belonged to them
+    object_free(patcher);
+    object_free(box);
+}
