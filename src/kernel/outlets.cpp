@@ -66,22 +66,6 @@ bool has_method(void *x, symbol *s)
     return m && m != k_nullfn;
 }
 
-atom long_atom(t_atom_long n)
-{
-    atom a{};
-    a.a_type = A_LONG;
-    a.a_w.w_long = n;
-    return a;
-}
-
-atom float_atom(double f)
-{
-    atom a{};
-    a.a_type = A_FLOAT;
-    a.a_w.w_float = t_atom_float(f);
-    return a;
-}
-
 // ---- the sending frame
 
 void abort_handler(sysexception *)
@@ -153,36 +137,70 @@ bool direct_shape(const messlist *m, symbol *s)
     return false;
 }
 
-void *call_entry(void *r, messlist *m, symbol *s, atom *a)
+// The three numbers an outlet sends without atoms.
+enum class Number { bang, integer, real };
+
+template <Number K> symbol *selector_of()
 {
-    if (direct_shape(m, s)) {
-        if (s == ps_bang)
-            return reinterpret_cast<fn0>(m->m_fun)(r);
-        if (s == ps_int)
-            return reinterpret_cast<fn_long>(m->m_fun)(r, a->a_w.w_long);
-        return reinterpret_cast<fn_double>(m->m_fun)(r, double(a->a_w.w_float));
-    }
-    return typedmess_fun(r, m, s, s == ps_bang ? 0 : 1, a);
+    if constexpr (K == Number::bang)
+        return ps_bang;
+    else if constexpr (K == Number::integer)
+        return ps_int;
+    else
+        return ps_float;
 }
 
-// Untyped bang, int and float reach only a method of exactly that name.
-void deliver_plain(dll *n, symbol *s, atom *a, double f)
+// The value as the atom monitors are told (and typed calls convert from): a
+// bang is told as the symbol "bang".
+template <Number K> atom atom_of(t_atom_long i, double f)
 {
-    void *r = n->d_receiver;
-    if (!valid(r)) {
-        nomess(r, s);
-        return;
+    atom a{};
+    if constexpr (K == Number::bang) {
+        a.a_type = A_SYM;
+        a.a_w.w_sym = ps_bang;
+    } else if constexpr (K == Number::integer) {
+        a.a_type = A_LONG;
+        a.a_w.w_long = i;
+    } else {
+        a.a_type = A_FLOAT;
+        a.a_w.w_float = t_atom_float(f);
     }
-    messlist *m = scan(r, s);
+    return a;
+}
+
+template <Number K> void call_direct(method fn, void *r, t_atom_long i, double f)
+{
+    if constexpr (K == Number::bang)
+        reinterpret_cast<fn0>(fn)(r);
+    else if constexpr (K == Number::integer)
+        reinterpret_cast<fn_long>(fn)(r, i);
+    else
+        reinterpret_cast<fn_double>(fn)(r, f);
+}
+
+// Calls an entry found for the number: directly when its shape allows, else
+// through the typed call, which converts the atom.
+template <Number K> void call_entry(void *r, messlist *m, atom *a, t_atom_long i, double f)
+{
+    if (direct_shape(m, selector_of<K>()))
+        call_direct<K>(m->m_fun, r, i, f);
+    else
+        typedmess_fun(r, m, selector_of<K>(), K == Number::bang ? 0 : 1, a);
+}
+
+// Through an outlet of another type (or none), bang, int and float reach only
+// a method of exactly that name, found by a walk of the receiver's list.
+template <Number K> void deliver_plain(dll *n, atom *a, t_atom_long i, double f)
+{
+    symbol *s = selector_of<K>();
+    void *r = n->d_receiver;
+    messlist *m = valid(r) ? scan(r, s) : nullptr;
     if (!m) {
         nomess(r, s);
         return;
     }
     tell_monitor(n, s, 1, a);
-    if (s == ps_float && direct_shape(m, s))
-        reinterpret_cast<fn_double>(m->m_fun)(r, f); // the double itself, not the atom's float
-    else
-        call_entry(r, m, s, a);
+    call_entry<K>(r, m, a, i, f);
 }
 
 // The cached method of a typed connection.
@@ -397,6 +415,34 @@ void notify_owner(outlet *x, int depth)
             if (method m = zgetfn(from->o_owner, sym_userconnect()); m && m != k_nullfn)
                 reinterpret_cast<fn_connect>(m)(from->o_owner, from);
     }
+}
+
+// Sends a number: through an outlet of the same type each connection's
+// cached method is called, with no lookup; otherwise the plain walk.
+template <Number K> void *send_number(outlet *x, t_atom_long i, double f)
+{
+    if (!frame_enter(x))
+        return sent(false);
+    Sending busy(x);
+    symbol *s = selector_of<K>();
+    bool typed = x->o_type == s;
+    atom a = atom_of<K>(i, f);
+    for (dll *n = x->o_connections, *next; n; n = next) {
+        next = n->d_next;
+        if (!n->d_receiver)
+            continue; // removed during this send
+        if (!typed) {
+            deliver_plain<K>(n, &a, i, f);
+            continue;
+        }
+        tell_monitor(n, s, 1, &a);
+        if (n->d_entry)
+            typedmess_fun(n->d_receiver, n->d_entry, s, K == Number::bang ? 0 : 1, &a);
+        else if (n->d_method != k_nullfn)
+            call_direct<K>(n->d_method, n->d_receiver, i, f);
+    }
+    frame_exit();
+    return sent(true);
 }
 
 // ---- substitution
@@ -755,76 +801,17 @@ mclass *outlet_getclass(void)
 
 void *outlet_bang(outlet *x)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    atom a{};
-    a.a_type = A_SYM;
-    a.a_w.w_sym = ps_bang;
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
-        if (x->o_type == ps_bang) {
-            tell_monitor(n, ps_bang, 1, &a);
-            if (n->d_entry)
-                typedmess_fun(n->d_receiver, n->d_entry, ps_bang, 0, nullptr);
-            else if (n->d_method != k_nullfn)
-                reinterpret_cast<fn0>(n->d_method)(n->d_receiver);
-        } else {
-            deliver_plain(n, ps_bang, &a, 0);
-        }
-    }
-    frame_exit();
-    return sent(true);
+    return send_number<Number::bang>(x, 0, 0);
 }
 
 void *outlet_int(outlet *x, t_atom_long v)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
-        atom a = long_atom(v);
-        if (x->o_type == ps_int) {
-            tell_monitor(n, ps_int, 1, &a);
-            if (n->d_entry)
-                typedmess_fun(n->d_receiver, n->d_entry, ps_int, 1, &a);
-            else if (n->d_method != k_nullfn)
-                reinterpret_cast<fn_long>(n->d_method)(n->d_receiver, v);
-        } else {
-            deliver_plain(n, ps_int, &a, 0);
-        }
-    }
-    frame_exit();
-    return sent(true);
+    return send_number<Number::integer>(x, v, 0);
 }
 
 void *outlet_float(outlet *x, double f)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
-        atom a = float_atom(f);
-        if (x->o_type == ps_float) {
-            tell_monitor(n, ps_float, 1, &a);
-            if (n->d_entry)
-                typedmess_fun(n->d_receiver, n->d_entry, ps_float, 1, &a);
-            else if (n->d_method != k_nullfn)
-                reinterpret_cast<fn_double>(n->d_method)(n->d_receiver, f);
-        } else {
-            deliver_plain(n, ps_float, &a, f);
-        }
-    }
-    frame_exit();
-    return sent(true);
+    return send_number<Number::real>(x, 0, f);
 }
 
 void *outlet_list(outlet *x, symbol *, int16_t argc, atom *argv)
