@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <list>
 #include <mutex>
 #include <random>
@@ -72,6 +73,26 @@ void BM_LinklistNextLoop(benchmark::State &state)
     object_free(l);
 }
 BENCHMARK(BM_LinklistNextLoop)->Unit(benchmark::kMicrosecond);
+
+// The same loop on a read-only list, which takes no lock per step.
+void BM_LinklistNextLoopReadOnly(benchmark::State &state)
+{
+    linklist *l = make_list();
+    linklist_readonly(l, 1);
+    for (auto _ : state) {
+        intptr_t sum = 0;
+        void *item = linklist_getindex(l, 0);
+        while (item) {
+            sum += reinterpret_cast<intptr_t>(item);
+            linklist_next(l, item, &item);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+    linklist_readonly(l, 0);
+    object_free(l);
+}
+BENCHMARK(BM_LinklistNextLoopReadOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_StdListLoop(benchmark::State &state)
 {
