@@ -417,32 +417,48 @@ void notify_owner(outlet *x, int depth)
     }
 }
 
+// Calls fn for each connection in list order, taking the next one before the
+// current receiver runs (it may remove its own connection) and passing over
+// connections removed during the send.
+template <class F> void each_connection(outlet *x, F &&fn)
+{
+    Sending busy(x);
+    for (dll *n = x->o_connections, *next; n; n = next) {
+        next = n->d_next;
+        if (n->d_receiver)
+            fn(n);
+    }
+}
+
+// The sending frame around each_connection: the nesting level and its stack
+// guard. 1 when the message went out, 0 when the guard dropped it.
+template <class F> void *send_each(outlet *x, F &&fn)
+{
+    if (!frame_enter(x))
+        return sent(false);
+    each_connection(x, fn);
+    frame_exit();
+    return sent(true);
+}
+
 // Sends a number: through an outlet of the same type each connection's
 // cached method is called, with no lookup; otherwise the plain walk.
 template <Number K> void *send_number(outlet *x, t_atom_long i, double f)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
     symbol *s = selector_of<K>();
     bool typed = x->o_type == s;
     atom a = atom_of<K>(i, f);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
+    return send_each(x, [&](dll *n) {
         if (!typed) {
             deliver_plain<K>(n, &a, i, f);
-            continue;
+            return;
         }
         tell_monitor(n, s, 1, &a);
         if (n->d_entry)
             typedmess_fun(n->d_receiver, n->d_entry, s, K == Number::bang ? 0 : 1, &a);
         else if (n->d_method != k_nullfn)
             call_direct<K>(n->d_method, n->d_receiver, i, f);
-    }
-    frame_exit();
-    return sent(true);
+    });
 }
 
 // ---- substitution
@@ -816,37 +832,21 @@ void *outlet_float(outlet *x, double f)
 
 void *outlet_list(outlet *x, symbol *, int16_t argc, atom *argv)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
+    return send_each(x, [&](dll *n) {
         tell_monitor(n, ps_list, argc, argv);
         stdlist(n->d_receiver, ps_list, argc, argv);
-    }
-    frame_exit();
-    return sent(true);
+    });
 }
 
 static void *send_anything(outlet *x, symbol *s, int16_t argc, atom *argv, t_atom_long exact)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
+    return send_each(x, [&](dll *n) {
         messlist *m = typedmess_lookup(n->d_receiver, s, exact);
         if (!m)
-            continue;
+            return;
         tell_monitor(n, s, argc, argv);
         typedmess_fun(n->d_receiver, m, s, argc, argv);
-    }
-    frame_exit();
-    return sent(true);
+    });
 }
 
 void *outlet_anything(outlet *x, symbol *s, int16_t argc, atom *argv)
@@ -882,17 +882,13 @@ void *outlet_atoms(outlet *x, int16_t argc, atom *argv)
 
 void *outlet_msg(outlet *x, symbol *classname, symbol *s, int16_t argc, atom *argv)
 {
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
+    each_connection(x, [&](dll *n) {
         if (!tyx::inout::is_inlet(n->d_receiver))
-            continue;
+            return;
         object *owner = static_cast<inlet *>(n->d_receiver)->i_owner;
         if (owner && object_classname_compare(owner, classname))
             object_method(owner, s, intptr_t(argc), argv);
-    }
+    });
     return sent(true);
 }
 
@@ -907,41 +903,25 @@ void *substmess(void *xv, outlet *stop, outlet *first, symbol *s, int16_t argc, 
 
 void *outlet_substmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *argv)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
+    return send_each(x, [&](dll *n) {
         void *r = n->d_receiver;
         if (tyx::inout::is_inlet(r)) {
             r = static_cast<inlet *>(r)->i_owner;
             if (!valid(r)) {
                 error("grab: can only connect to leftmost inlet");
-                continue;
+                return;
             }
         }
         substmess(r, x, first, s, argc, argv);
-    }
-    frame_exit();
-    return sent(true);
+    });
 }
 
 void *outlet_fanmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *argv)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (!n->d_receiver)
-            continue; // removed during this send
+    return send_each(x, [&](dll *n) {
         if (tyx::inout::is_outlet(n->d_receiver))
             outlet_substmess(static_cast<outlet *>(n->d_receiver), first, s, argc, argv);
-    }
-    frame_exit();
-    return sent(true);
+    });
 }
 
 } // extern "C"
