@@ -177,6 +177,16 @@ void collect_sorted(hashtab *x, linklist *into)
     sysmem_freeptr(keys);
 }
 
+// The "methodall" method: the selector takes one of the 16 raw words.
+void *methodall_method(hashtab *x, symbol *s, void *w1, void *w2, void *w3, void *w4, void *w5,
+                       void *w6, void *w7, void *w8, void *w9, void *w10, void *w11, void *w12,
+                       void *w13, void *w14, void *w15)
+{
+    (hashtab_methodall)(x, s, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15,
+                        nullptr);
+    return nullptr;
+}
+
 } // namespace
 
 // ---- classes
@@ -218,7 +228,7 @@ void hashtab_addmethods(void)
         class_addmethod(c, (method)hashtab_getsize, "getsize", A_CANT, 0);
         class_addmethod(c, (method)hashtab_print, "print", A_CANT, 0);
         class_addmethod(c, (method)hashtab_findfirst, "findfirst", A_CANT, 0);
-        class_addmethod(c, (method)hashtab_methodall, "methodall", A_CANT, 0);
+        class_addmethod(c, (method)methodall_method, "methodall", A_CANT, 0);
         class_addmethod(c, (method)hashtab_funall, "funall", A_CANT, 0);
         class_addmethod(c, (method)hashtab_funall_sorted, "funall_sorted", A_CANT, 0);
         class_addmethod(c, (method)hashtab_objfunall, "objfunall", A_CANT, 0);

@@ -213,6 +213,25 @@ void read_words(va_list ap, void *w[16])
         w[i] = va_arg(ap, void *);
 }
 
+// The "methodall" and "methodindex" methods: a raw call brings 16 words in
+// all, so the selector and the index take some of them and the rest are passed on.
+void *methodall_method(linklist *x, symbol *s, void *w1, void *w2, void *w3, void *w4, void *w5,
+                       void *w6, void *w7, void *w8, void *w9, void *w10, void *w11, void *w12,
+                       void *w13, void *w14, void *w15)
+{
+    (linklist_methodall)(x, s, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15,
+                         nullptr);
+    return nullptr;
+}
+
+void *methodindex_method(linklist *x, intptr_t index, symbol *s, void *w1, void *w2, void *w3,
+                         void *w4, void *w5, void *w6, void *w7, void *w8, void *w9, void *w10,
+                         void *w11, void *w12, void *w13, void *w14)
+{
+    return (linklist_methodindex)(x, static_cast<t_atom_long>(index), s, w1, w2, w3, w4, w5, w6,
+                                  w7, w8, w9, w10, w11, w12, w13, w14, nullptr, nullptr);
+}
+
 } // namespace
 
 // ---- the class
@@ -251,8 +270,8 @@ void linklist_addmethods(void)
     class_addmethod(c, (method)linklist_swap, "swap", A_CANT, 0);
     class_addmethod(c, (method)linklist_findfirst, "findfirst", A_CANT, 0);
     class_addmethod(c, (method)linklist_findall, "findall", A_CANT, 0);
-    class_addmethod(c, (method)linklist_methodall, "methodall", A_CANT, 0);
-    class_addmethod(c, (method)linklist_methodindex, "methodindex", A_CANT, 0);
+    class_addmethod(c, (method)methodall_method, "methodall", A_CANT, 0);
+    class_addmethod(c, (method)methodindex_method, "methodindex", A_CANT, 0);
     class_addmethod(c, (method)linklist_sort, "sort", A_CANT, 0);
     class_addmethod(c, (method)linklist_funall, "funall", A_CANT, 0);
     class_addmethod(c, (method)linklist_funall_break, "funall_break", A_CANT, 0);
