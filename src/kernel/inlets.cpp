@@ -1,6 +1,5 @@
 // Inlets: the extra inputs of a box, the owner's inlet chain, and the
 // standard receiver methods that spread a list over a box's inputs.
-#include <cmath>
 #include <mutex>
 
 #include "kernel/inout_internal.h"
@@ -21,7 +20,6 @@ using fn_long = void *(*)(void *, intptr_t);
 using fn_long2 = void *(*)(void *, intptr_t, intptr_t);
 using fn_double = void *(*)(void *, double);
 using fn_gimme = void *(*)(void *, symbol *, intptr_t, atom *);
-using fn_sym = intptr_t (*)(void *, symbol *);
 
 symbol *sym_fixfix()
 {
@@ -52,16 +50,10 @@ const char *name_of(symbol *s)
     return s ? s->s_name : "(null)";
 }
 
-bool is_short(object *x)
-{
-    mclass *c = object_class(x);
-    return !c || c->c_tiny;
-}
-
 // The first entry of an object's inlet chain, null for short-header objects.
 inlet *chain_head(object *x)
 {
-    return (x && !is_short(x)) ? x->o_inlet : nullptr;
+    return (x && !tyx::inout::short_header(x)) ? x->o_inlet : nullptr;
 }
 
 bool is_placeholder(const inlet *x)
@@ -211,17 +203,11 @@ bool can_own(object *owner)
 {
     if (!owner)
         return false;
-    if (is_short(owner)) {
+    if (tyx::inout::short_header(owner)) {
         object_error(owner, "inlet: object has no room for inlets");
         return false;
     }
     return true;
-}
-
-void free_placeholder(inlet *p)
-{
-    // Its destructor is the inlet destructor, which unlinks it from the chain.
-    freeobject(p);
 }
 
 } // namespace
@@ -247,7 +233,7 @@ inlet *c_inlet_new(void *ownerv, void *receiver, symbol *sel, symbol *msel)
         x->i_obex = first->i_obex;
         first->i_obex = nullptr;
         if (is_placeholder(first))
-            free_placeholder(first);
+            freeobject(first); // its destructor unlinks it from the chain
     }
     x->i_next = owner->o_inlet;
     owner->o_inlet = x;
@@ -271,7 +257,7 @@ inlet *inlet_append(void *ownerv, void *receiver, symbol *sel, symbol *msel)
         if (first->i_next)
             error("%s: inlet obex_container should be only inlet, but is not",
                   object_classname(owner)->s_name);
-        free_placeholder(first);
+        freeobject(first);
     }
     inlet **at = &owner->o_inlet;
     while (*at)
@@ -401,7 +387,7 @@ void stdlist(void *xv, symbol *s, int16_t argc, atom *argv)
     auto *x = static_cast<object *>(xv);
     if (argc <= 0 || !x)
         return;
-    if (is_short(x)) {
+    if (tyx::inout::short_header(x)) {
         reinterpret_cast<fn_gimme>(getfn(x, ps_list))(x, s, argc, argv);
         return;
     }

@@ -4,6 +4,7 @@
 // which has the inlet layout and the inlet destructor).
 #pragma once
 
+#include "tyx/classes.h"
 #include "tyx/inout.h"
 #include "tyx/threads.h"
 #include "tyx/types.h"
@@ -67,6 +68,14 @@ namespace tyx::inout {
 bool is_inlet(const void *x);
 bool is_outlet(const void *x);
 bool is_proxy(const void *x);
+
+// True for an object of a short-header class (no inlet and outlet words), or
+// one without a class.
+inline bool short_header(void *x)
+{
+    mclass *c = object_class(x);
+    return !c || c->c_tiny;
+}
 
 // Step of freeobject: destroys the object's outlets, then its inlets.
 void destroy_all(object *x);

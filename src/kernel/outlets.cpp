@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/classes_internal.h"
 #include "kernel/inout_internal.h"
 #include "tyx/classes.h"
 #include "tyx/clocks.h"
@@ -47,17 +48,6 @@ symbol *sym_userconnect()
 {
     static symbol *s = gensym("userconnect");
     return s;
-}
-
-bool is_short(object *x)
-{
-    mclass *c = object_class(x);
-    return !c || c->c_tiny;
-}
-
-bool valid(const void *x)
-{
-    return x && static_cast<const object *>(x)->o_magic == TYX_OBJECT_MAGIC;
 }
 
 bool has_method(void *x, symbol *s)
@@ -194,7 +184,7 @@ template <Number K> void deliver_plain(dll *n, atom *a, t_atom_long i, double f)
 {
     symbol *s = selector_of<K>();
     void *r = n->d_receiver;
-    messlist *m = valid(r) ? scan(r, s) : nullptr;
+    messlist *m = tyx::classes::is_valid(r) ? scan(r, s) : nullptr;
     if (!m) {
         nomess(r, s);
         return;
@@ -328,7 +318,7 @@ void make_class()
 
 outlet *make_outlet(object *owner, symbol *type)
 {
-    if (owner && is_short(owner)) {
+    if (owner && tyx::inout::short_header(owner)) {
         object_error(owner, "outlet: object has no room for outlets");
         return nullptr;
     }
@@ -778,7 +768,7 @@ void outlet_removemonitor(outlet *x, void *receiver, symbol *key, t_atom_long fl
 t_atom_long outlet_count(void *xv)
 {
     auto *x = static_cast<object *>(xv);
-    if (!x || is_short(x))
+    if (!x || tyx::inout::short_header(x))
         return 0;
     t_atom_long n = 0;
     for (outlet *o = x->o_outlet; o; o = o->o_next)
@@ -789,7 +779,7 @@ t_atom_long outlet_count(void *xv)
 outlet *outlet_nth(void *xv, t_atom_long n)
 {
     auto *x = static_cast<object *>(xv);
-    if (!x || is_short(x) || n < 0)
+    if (!x || tyx::inout::short_header(x) || n < 0)
         return nullptr;
     outlet *o = x->o_outlet;
     while (o && n-- > 0)
@@ -895,7 +885,7 @@ void *outlet_msg(outlet *x, symbol *classname, symbol *s, int16_t argc, atom *ar
 void *substmess(void *xv, outlet *stop, outlet *first, symbol *s, int16_t argc, atom *argv)
 {
     auto *x = static_cast<object *>(xv);
-    if (!valid(x) || is_short(x))
+    if (!tyx::classes::is_valid(x) || tyx::inout::short_header(x))
         return nullptr;
     Substitution swap(x, stop, first);
     return typedmess(x, s, argc, argv);
@@ -907,7 +897,7 @@ void *outlet_substmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *
         void *r = n->d_receiver;
         if (tyx::inout::is_inlet(r)) {
             r = static_cast<inlet *>(r)->i_owner;
-            if (!valid(r)) {
+            if (!tyx::classes::is_valid(r)) {
                 error("grab: can only connect to leftmost inlet");
                 return;
             }

@@ -187,8 +187,7 @@ t_atom_long proxy_getinlet(void *ownerv)
     auto *owner = static_cast<object *>(ownerv);
     if (!owner)
         return 0;
-    mclass *c = object_class(owner);
-    if (!c || c->c_tiny)
+    if (tyx::inout::short_header(owner))
         return 0;
     uint32_t me = systhread_taskid();
     t_atom_long result = 0;
