@@ -5,6 +5,8 @@
  * An inlet stands for one extra input of a box (input 0 is the box itself)
  * and passes what arrives to its receiver. Connecting, disconnecting and
  * freeing run inside the timer critical region; sending takes no lock.
+ * Freeing a receiver (a box, an inlet, an outlet) disconnects every outlet
+ * that feeds it, also in the middle of a send, which then passes it over.
  *
  * Sends count a process-wide nesting level. From level 24 on, at every fourth
  * level, the sending thread's stack is checked; when it runs short the whole
