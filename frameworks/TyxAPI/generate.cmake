@@ -10,7 +10,8 @@
 #                         value reach the application's function untouched; and
 #                         one stand-in per name that answers 0 until it is set
 #   tyxapi_setters.c      abi_set, one setter "fset_<name>" per name, the names
-#   tyxapi.map            the version script: every exported name under the
+#   tyxapi.map            the version script: every exported name (with the
+#                         application's own name where the list gives one) under the
 #                         version TYXAPI_1, so that a plug-in's reference to, say,
 #                         error@TYXAPI_1 binds to the framework and never to the C
 #                         library's function of the same name
@@ -87,6 +88,12 @@ if(MODE STREQUAL "framework")
     set(_n "${_name_${_i}}")
     math(EXPR _off "${_i} * 8")
     string(APPEND _s "\t.p2align 4\n\t.globl ${_n}\n\t.type ${_n}, @function\n${_n}:\n\t.cfi_startproc\n\tjmp *tyxapi_slots+${_off}(%rip)\n\t.cfi_endproc\n\t.size ${_n}, .-${_n}\n")
+    # A function the application's headers declare under another name (its
+    # listed name is also the C library's) is offered under that name too, so
+    # that plug-ins call the header's name and never meet the library's.
+    if(NOT _sym_${_i} STREQUAL _n)
+      string(APPEND _s "\t.globl ${_sym_${_i}}\n\t.type ${_sym_${_i}}, @function\n\t.set ${_sym_${_i}}, ${_n}\n")
+    endif()
   endforeach()
   # A stand-in passes its index to the common stand-in, which reports the call
   # once and answers 0 in the integer and floating-point result registers.
@@ -122,6 +129,9 @@ if(MODE STREQUAL "framework")
   set(_m "/* ${_banner} */\nTYXAPI_1 {\n  global:\n    abi_set;\n")
   foreach(_i RANGE ${_last})
     string(APPEND _m "    ${_name_${_i}};\n    fset_${_name_${_i}};\n")
+    if(NOT _sym_${_i} STREQUAL _name_${_i})
+      string(APPEND _m "    ${_sym_${_i}};\n")
+    endif()
   endforeach()
   string(APPEND _m "  local:\n    *;\n};\n")
   _write_if_changed("${OUT}/tyxapi.map" "${_m}")
@@ -130,7 +140,7 @@ if(MODE STREQUAL "framework")
   _write_if_changed("${OUT}/tyxapi_count.h" "/* ${_banner} */\n#define TYXAPI_COUNT ${_count}\n")
 
   # The plug-in header: every public header, the entry point and the counts.
-  set(_h "/* ${_banner}\n *\n * The interface of the TyxAPI framework for plug-in bundles. A bundle links\n * against libTyxAPI and calls the functions declared in these headers; each\n * call goes through the framework to the application's function of that name.\n *\n * Two interface names are also C library names: error (<error.h>) and\n * clock_gettime (<time.h>). A bundle that calls them must not include those\n * C headers in the same source file; the framework's versioned names make the\n * calls reach the application, never the C library.\n */\n")
+  set(_h "/* ${_banner}\n *\n * The interface of the TyxAPI framework for plug-in bundles. A bundle links\n * against libTyxAPI and calls the functions declared in these headers; each\n * call goes through the framework to the application's function of that name.\n *\n * Two interface names are also C library names. error (tyx/post.h) clashes\n * with <error.h>: a source file that calls it must not include that header.\n * clock_gettime clashes with <time.h>: the headers declare it as\n * clock_getlogicaltime, which the framework offers as well, so a bundle calls\n * clock_getlogicaltime(). The framework's versioned names make these calls\n * reach the application, never the C library.\n */\n")
   string(APPEND _h "#ifndef TYX_TYXAPI_H\n#define TYX_TYXAPI_H\n\n")
   string(REPLACE "," ";" _headers "${HEADERS}")
   foreach(_hdr IN LISTS _headers)

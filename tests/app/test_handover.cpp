@@ -4,10 +4,12 @@
 #include "handover/handover.h"
 #include "platform/appbundle.h"
 #include "support/start.h"
+#include "tyx/clocks.h"
 #include "tyx/console.h"
 #include "tyx/handover.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
+#include "tyx/systimer.h"
 #include "tyx/tick.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -176,6 +179,9 @@ TEST(Handover, BundleCallsReachTheApplication)
     ASSERT_NE(entry, nullptr);
     drained_texts();
 
+    systimer_settime(1234.5);  // a logical time the bundle cannot report by chance
+    sched_settime();
+    ASSERT_EQ(clock_getlogicaltime(), 1234.5);
     int marker = 0;
     EXPECT_EQ(entry(&marker), 0);
     // The bundle's gensym returned the application's own symbol record.
@@ -183,6 +189,9 @@ TEST(Handover, BundleCallsReachTheApplication)
     // Its post arrived with every variadic argument, the double included.
     std::vector<std::string> texts = drained_texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "tyxtest: tyxtest_bundle 42 2.50"), texts.end());
+    char time[64];
+    std::snprintf(time, sizeof time, "tyxtest: time %.3f", clock_getlogicaltime());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), time), texts.end()) << "the bundle's clock_gettime";
 
     gensym("tyxtest_bundle")->s_thing = nullptr;
     dlclose(bundle);

@@ -162,6 +162,9 @@ TEST(Exports, TheBundleExportsMainAndImportsTheFrameworksVersionedNames)
         imported.insert(line.substr(line.rfind(' ') + 1));
     EXPECT_EQ(imported.count("gensym@TYXAPI_1"), 1u);
     EXPECT_EQ(imported.count("post@TYXAPI_1"), 1u);
+    // The logical time under the header's name, which no library shares.
+    EXPECT_EQ(imported.count("clock_getlogicaltime@TYXAPI_1"), 1u);
+    EXPECT_EQ(imported.count("clock_gettime"), 0u);
 }
 
 TEST(InterfaceList, NoInterfaceFunctionIsDefinedWithCppLinkage)
