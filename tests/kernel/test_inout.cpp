@@ -320,6 +320,43 @@ TEST_F(InOut, NumberInletsConvert)
     }
 }
 
+// An inlet given a message it does not take reports it on its owner and
+// drops it.
+TEST_F(InOut, InletsRefuseMessagesTheyDoNotTake)
+{
+    Box *b = box(full, 1);
+    inlet *iin = intin(b, 1);
+    inlet *foo = inlet_new(b, "foo");
+    atom two[2] = {L(1), L(2)};
+    struct Case {
+        inlet *in;
+        symbol *sel;
+        int16_t argc;
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {iin, ps_bang, 0, "inlet: bang: wrong message int"},
+        {iin, ps_list, 2, "inlet: list: wrong message or type"},
+        {foo, ps_int, 1, "inlet: int: wrong message or type foo"},
+        {foo, ps_float, 1, "inlet: float: wrong message or type foo"},
+        {foo, gensym("bar"), 1, "inlet: wrong message or type"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        typedmess(c.in, c.sel, c.argc, two);
+        auto rows = rows_of_kind(1);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text, c.error);
+        EXPECT_EQ(rows[0].object, b);
+    }
+    EXPECT_TRUE(g_log.empty());
+    // Its own selector passes, with the whole message, to the inlet's method.
+    Box *any = box(withany, 2);
+    inlet *fwd = inlet4(any, any, "foo", "anything");
+    typedmess(fwd, gensym("foo"), 1, two);
+    EXPECT_EQ(g_log, (Log{"2:anything foo 1"}));
+}
+
 TEST_F(InOut, ConnectionCheck)
 {
     Box *dst = box(full, 8);
