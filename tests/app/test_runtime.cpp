@@ -20,7 +20,8 @@ struct run_result {
 };
 
 // Starts the program headless, waits until its output holds `until` (at most
-// 30 s), sends the signal, and collects the rest of the output and the status.
+// 30 s), sends the signal, and collects the rest of the output and the status
+// (a program that does not end within 20 s of the signal is killed).
 run_result run_headless(int sig, const std::string &until)
 {
     run_result r;
@@ -38,16 +39,18 @@ run_result run_headless(int sig, const std::string &until)
     }
     close(out[1]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool signalled = false;
+    bool signalled = false, killed = false;
     char buf[4096];
     for (;;) {
         if (!signalled && r.output.find(until) != std::string::npos) {
             kill(pid, sig);
             signalled = true;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         }
-        if (!signalled && std::chrono::steady_clock::now() > deadline) {
+        // Never wait forever: not started in time, or not ended after the signal.
+        if (!killed && std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
-            signalled = true;
+            signalled = killed = true;
         }
         struct pollfd p = {out[0], POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
