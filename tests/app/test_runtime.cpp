@@ -1,5 +1,6 @@
-// TyxRuntime from outside: started without a display on the example patcher,
-// it mirrors the console to standard output, and SIGINT or SIGTERM ends it
+// TyxRuntime from outside: started on the example patcher, without a display
+// (it mirrors the console) or with one (the main loop prints the console),
+// it shows the console lines on standard output, and SIGINT or SIGTERM ends it
 // with exit status 0.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -22,7 +24,7 @@ struct run_result {
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
-run_result run_headless(int sig, const std::string &until)
+run_result run_app(int sig, const std::string &until, const std::string &display)
 {
     run_result r;
     int out[2];
@@ -33,7 +35,10 @@ run_result run_headless(int sig, const std::string &until)
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
-        unsetenv("DISPLAY");
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
         execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, TYX_TEST_HELLO, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -65,6 +70,53 @@ run_result run_headless(int sig, const std::string &until)
     return r;
 }
 
+run_result run_headless(int sig, const std::string &until)
+{
+    return run_app(sig, until, "");
+}
+
+// A private X server for one test, when the machine has one.
+struct xserver {
+    pid_t pid = -1;
+    std::string display;
+    xserver()
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        int fd[2];
+        if (pipe(fd) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(fd[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            std::string out = std::to_string(fd[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", out.c_str(), "-nolisten", "tcp",
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fd[1]);
+        // Xvfb writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        struct pollfd p = {fd[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fd[0]);
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~xserver()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 } // namespace
 
 TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
@@ -78,6 +130,17 @@ TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
 TEST(Runtime, SigtermQuitsTooWithStatusZero)
 {
     run_result r = run_headless(SIGTERM, "hello.tyxpat: can't open\n");
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
+{
+    xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", x.display);
+    EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
