@@ -60,8 +60,6 @@ symbol *sym(const char *s) { return gensym(s); }
 // Objects made while their class was still getting methods point into the
 // class's old message list, which moved as it grew; point them at the
 // finished one. Everything made during start-up hangs off the class tables.
-void fix_list(linklist *l);
-
 void fix_object(void *o, mclass *c)
 {
     if (o && c)

@@ -78,8 +78,9 @@ TEST_F(FileFormat, SuffixesAndTypes)
         EXPECT_STREQ(base, c.base) << c.name;
         t_fourcc t = 99;
         EXPECT_EQ(fileformat_type(c.name, &t), c.suffix[0] ? 1 : 0) << c.name;
-        if (c.suffix[0])
+        if (c.suffix[0]) {
             EXPECT_EQ(t, c.type) << c.name;
+        }
     }
     EXPECT_EQ(fileformat_suffixtodesc(gensym(".tyf")), gensym("Collective"));
     EXPECT_EQ(fileformat_suffixtodesc(gensym(".txt")), nullptr);
@@ -110,12 +111,15 @@ TEST_F(FileFormat, RegistrationIsOncePerPairAndMarksAmbiguity)
     fileformat_add(gensym(".pat"), gensym("TEXT"), 0, nullptr, gensym("patcher"));
     EXPECT_EQ(count(".pat"), 2);
     for (t_atom_long i = 0; const t_filemap *e = fileformat_entry(i); i++) {
-        if (e->suffix == gensym(".pat") || e->suffix == gensym(".help"))
+        if (e->suffix == gensym(".pat") || e->suffix == gensym(".help")) {
             EXPECT_EQ(e->ambiguous, 1) << e->suffix->s_name;
-        if (e->suffix == gensym(".txt"))
+        }
+        if (e->suffix == gensym(".txt")) {
             EXPECT_EQ(e->ambiguous, 0);
-        if (e->suffix == gensym(".tyxpat"))
+        }
+        if (e->suffix == gensym(".tyxpat")) {
             EXPECT_EQ(e->kind, gensym("patcher"));
+        }
     }
 
     fileformat_add(gensym(".tyxtest"), gensym("tsT1"), 0, gensym("first"), nullptr);

@@ -358,8 +358,9 @@ TEST(Hashtab, ReadOnlyMarksSlotLists)
     hashtab_readonly(x.t, 1);
     hashtab_store(x.t, reinterpret_cast<symbol *>(static_cast<uintptr_t>(3)), nullptr);
     for (int32_t i = 0; i < x.t->slotcount; ++i)
-        if (x.t->slots[i])
+        if (x.t->slots[i]) {
             EXPECT_EQ(x.t->slots[i]->l_readonly, 1) << i;
+        }
     void *v = &x;
     EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
     EXPECT_EQ(v, nullptr);

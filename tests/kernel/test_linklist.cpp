@@ -241,8 +241,9 @@ TEST(Linklist, SortIsStableWithANonStrictCompare)
     for (size_t i = 1; i < order.size(); ++i) {
         char a = *order[i - 1] | 0x20, b = *order[i] | 0x20;
         EXPECT_LE(a, b);
-        if (a == b)
+        if (a == b) {
             EXPECT_LT(order[i - 1], order[i]) << "at " << i;
+        }
     }
     EXPECT_EQ(l->l_head->prev, nullptr);
     EXPECT_EQ(l->l_tail->next, nullptr);

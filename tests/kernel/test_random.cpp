@@ -48,8 +48,9 @@ TEST(Random, FirstDrawFillsTheTableAndPicksByEntryZero)
     EXPECT_EQ(g.last, r);
     EXPECT_EQ(g.table[j], lcg(1, 41));
     for (int k = 0; k < TYX_RANDOM_TABLESIZE; ++k) {
-        if (k != j)
+        if (k != j) {
             EXPECT_EQ(g.table[k], lcg(1, 40 - k)) << k;
+        }
     }
 
     // The next index comes from entry 0, not from the previous result.
