@@ -107,11 +107,11 @@ TEST_F(Memory, FreedBlocksAreReusedAndNeverHandedOutTwice)
     void *b = getbytes(100);
     if (!heap_direct()) {
         EXPECT_EQ(a, b);  // constant-time reuse from the class list
+    }
 
     // A second free of the same block is refused, so the list does not get
     // the block twice and two later allocations stay distinct.
     freebytes(b, 100);
-    }
     freebytes(b, 100);
     void *c = getbytes(100);
     void *d = getbytes(100);
@@ -259,8 +259,8 @@ TEST_F(Memory, SixteenByteHeap)
         char *again = static_cast<char *>(getbytes16(size));
         if (size <= 8176 && !heap_direct()) {
             EXPECT_EQ(again, p) << size;  // reused from its class list
-        freebytes16(again, size);
         }
+        freebytes16(again, size);
     }
     freebytes16(nullptr, 10);
     EXPECT_EQ(getbytes16(0), nullptr);
