@@ -41,7 +41,7 @@ typedef struct t_fsref {
     char path[TYX_PATH_CHARS];
 } t_fsref;
 
-/* The older file specification: the parent folder's id and the item's name. */
+/* The older file record: the parent folder's id and the item's name. */
 typedef struct t_fsspec {
     int16_t vrefnum;   /* always -1, the boot volume */
     int16_t parid;     /* path id of the folder holding the item */
@@ -84,7 +84,7 @@ int16_t path_isroot(int16_t path);
 int16_t path_getappfileref(void);
 void path_init(void);
 
-/* The older file-specification record. */
+/* The older file record. */
 int16_t path_tospec_obsolete(int16_t path, const char *name, t_fsspec *spec);
 int16_t path_translate_obsolete(const t_fsspec *spec, int16_t *path, char *name);
 int16_t path_foldergetspec_obsolete(int16_t path, t_fsspec *spec);
