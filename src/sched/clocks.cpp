@@ -2,8 +2,6 @@
 // out among equal times. The global list is run by the scheduler's polls; a
 // clock made while a scheduler object is current joins that object's list.
 
-#include <mutex>
-
 #include "sched/sched_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
@@ -20,16 +18,10 @@ using namespace tyx::sched;
 
 namespace {
 
-mclass *g_clock_class = nullptr;
-std::once_flag g_clock_once;
+RecordClass g_clock_class;
 
-void clock_makeclass()
+void clock_publish_setowner()
 {
-    g_clock_class = class_new("clock", nullptr, reinterpret_cast<method>(clock_unset),
-                              static_cast<t_atom_long>(sizeof(t_clock)), nullptr, 0);
-    if (g_clock_class) {
-        g_clock_class->c_tiny = 1; // two-word header: no inlets, outlets or extension
-    }
     gensym("clock_setowner")->s_thing = reinterpret_cast<object *>(reinterpret_cast<void *>(&clock_setowner));
 }
 
@@ -68,11 +60,8 @@ extern "C" {
 
 t_clock *clock_new(void *arg, method fn)
 {
-    std::call_once(g_clock_once, clock_makeclass);
-    if (!g_clock_class) {
-        return nullptr;
-    }
-    t_clock *c = static_cast<t_clock *>(object_alloc(g_clock_class));
+    t_clock *c = record_new<t_clock>(g_clock_class, "clock", reinterpret_cast<method>(clock_unset), true,
+                                     clock_publish_setowner);
     if (!c) {
         return nullptr;
     }

@@ -2,13 +2,9 @@
 // the main thread's queues, so that code running at timer level never touches
 // windows, files or the console itself.
 
-#include <cstring>
-#include <mutex>
-
 #include "sched/sched_internal.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"
-#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
 #include "tyx/systimer.h"
@@ -18,17 +14,14 @@ using namespace tyx::sched;
 
 namespace {
 
-mclass *g_defer_class = nullptr;
-std::once_flag g_defer_once;
+RecordClass g_defer_class;
 symbol *g_idlepriority = nullptr;
 // Stands for a receiver that was freed while its call waited: its magic word
 // is 0, so the existence test fails and the call is skipped.
 short_object g_gone = {nullptr, 0};
 
-void defer_makeclass()
+void defer_findsymbols()
 {
-    g_defer_class = class_new("defer", nullptr, reinterpret_cast<method>(defer_free),
-                              static_cast<t_atom_long>(sizeof(t_defer)), nullptr, 0);
     if (!g_idlepriority) {
         g_idlepriority = gensym("idlepriority");
     }
@@ -36,7 +29,7 @@ void defer_makeclass()
 
 void defer_exec(t_defer *d)
 {
-    if (d->d_fn && (!d->d_receiver || is_object(d->d_receiver))) {
+    if (d->d_fn && receiver_live(d->d_receiver)) {
         reinterpret_cast<defer_fn>(d->d_fn)(d->d_receiver, d->d_sel, d->d_argc, d->d_argv);
     }
     freeobject(d);
@@ -48,29 +41,18 @@ enum class Where { front, tail, sys };
 
 t_defer *defer_make(void *receiver, method fn, symbol *sel, int16_t argc, atom *argv, Where where, bool markidle)
 {
-    std::call_once(g_defer_once, defer_makeclass);
-    if (!g_defer_class) {
-        return nullptr;
-    }
-    t_defer *d = static_cast<t_defer *>(object_alloc(g_defer_class));
+    t_defer *d = record_new<t_defer>(g_defer_class, "defer", reinterpret_cast<method>(defer_free), false,
+                                     defer_findsymbols);
     if (!d) {
         return nullptr;
     }
     d->d_receiver = receiver;
     d->d_sel = sel;
     d->d_fn = fn;
-    d->d_argc = 0;
-    d->d_argv = nullptr;
     d->d_qelem = nullptr;
     d->d_idle = 0;
     d->d_sys = 0;
-    if (argc > 0 && argv) {
-        d->d_argv = static_cast<atom *>(sysmem_newptr(static_cast<t_atom_long>(argc * sizeof(atom))));
-        if (d->d_argv) {
-            std::memcpy(d->d_argv, argv, static_cast<size_t>(argc) * sizeof(atom));
-            d->d_argc = argc;
-        }
-    }
+    args_copy(argc, argv, d->d_argc, d->d_argv);
     const bool idle = sel && sel == g_idlepriority;
     if (where == Where::sys) {
         sysqelem *s = sysqelem_new(d, reinterpret_cast<method>(defer_sysexec), nullptr, nullptr);
@@ -129,10 +111,7 @@ void defer_init(void)
 
 void defer_free(t_defer *d)
 {
-    if (d->d_argv) {
-        sysmem_freeptr(d->d_argv);
-        d->d_argv = nullptr;
-    }
+    args_free(d->d_argv);
     if (d->d_qelem) {
         if (d->d_sys) {
             freeobject(d->d_qelem);

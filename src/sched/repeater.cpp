@@ -2,7 +2,6 @@
 // low-priority queue; its result is the delay to the next run (0 at once,
 // negative ends it). A clock re-queues the element after a delay.
 
-#include <cstring>
 #include <mutex>
 
 #include "sched/sched_internal.h"
@@ -14,8 +13,7 @@ using namespace tyx::sched;
 
 namespace {
 
-mclass *g_spawn_class = nullptr;
-std::once_flag g_spawn_once;
+RecordClass g_spawn_class;
 
 // The live repeaters, so that freeing a receiver can mark its repeaters
 // without anyone reading the freed receiver afterwards.
@@ -70,7 +68,7 @@ void spawn_clock(t_spawn *x) { requeue(x); }
 
 void spawn_run(t_spawn *x)
 {
-    if (x->s_kill || !x->s_fn || (x->s_receiver && !is_object(x->s_receiver))) {
+    if (x->s_kill || !x->s_fn || !receiver_live(x->s_receiver)) {
         freeobject(x);
         return;
     }
@@ -108,14 +106,7 @@ extern "C" {
 
 t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_t argc, atom *argv, int16_t front)
 {
-    std::call_once(g_spawn_once, [] {
-        g_spawn_class = class_new("spawn", nullptr, reinterpret_cast<method>(spawn_free),
-                                  static_cast<t_atom_long>(sizeof(t_spawn)), nullptr, 0);
-    });
-    if (!g_spawn_class) {
-        return nullptr;
-    }
-    t_spawn *x = static_cast<t_spawn *>(object_alloc(g_spawn_class));
+    t_spawn *x = record_new<t_spawn>(g_spawn_class, "spawn", reinterpret_cast<method>(spawn_free), false);
     if (!x) {
         return nullptr;
     }
@@ -123,18 +114,10 @@ t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_
     x->s_sel = sel;
     x->s_fn = fn;
     x->s_freefn = freefn;
-    x->s_argc = 0;
-    x->s_argv = nullptr;
     x->s_front = front;
     x->s_kill = 0;
     x->s_last = 0;
-    if (argc > 0 && argv) {
-        x->s_argv = static_cast<atom *>(sysmem_newptr(static_cast<t_atom_long>(argc * sizeof(atom))));
-        if (x->s_argv) {
-            std::memcpy(x->s_argv, argv, static_cast<size_t>(argc) * sizeof(atom));
-            x->s_argc = argc;
-        }
-    }
+    args_copy(argc, argv, x->s_argc, x->s_argv);
     x->s_qelem = qelem_new(x, reinterpret_cast<method>(spawn_run));
     x->s_clock = clock_new(x, reinterpret_cast<method>(spawn_clock));
     if (!x->s_qelem || !x->s_clock) {
@@ -168,10 +151,7 @@ void spawn_free(t_spawn *x)
     if (x->s_freefn) {
         reinterpret_cast<void (*)(void *, symbol *, int16_t, atom *)>(x->s_freefn)(x, x->s_sel, x->s_argc, x->s_argv);
     }
-    if (x->s_argv) {
-        sysmem_freeptr(x->s_argv);
-        x->s_argv = nullptr;
-    }
+    args_free(x->s_argv);
 }
 
 } // extern "C"

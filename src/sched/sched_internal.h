@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 
 #include "tyx/clocks.h"
 #include "tyx/qelem.h"
@@ -30,6 +32,8 @@ t_clock *&global_head();
 // Class helpers: the class of an object, and whether a block is a live object.
 struct mclass *class_of(void *x);
 bool is_object(void *x);
+// Whether a packaged call may still reach its receiver: none, or one that lives.
+inline bool receiver_live(void *r) { return !r || is_object(r); }
 
 // A clock that fires a scheduled call (its argument is the call's record).
 bool is_schedule_clock(const t_clock *c);
@@ -49,6 +53,29 @@ void spawn_forget_receiver(void *receiver);
 // The receiver a waiting call gets when its own receiver was freed: not an
 // object, so the call is skipped.
 void *defer_gone_receiver();
+
+// The records the scheduler packages calls in (clocks, deferred and scheduled
+// calls, repeaters, scheduler objects) are objects of private classes with no
+// constructor and no methods, made on first use.
+struct RecordClass {
+    std::once_flag once;
+    struct mclass *cls = nullptr;
+};
+// Makes the class once, running `first` once right after it (whether or not
+// the class could be made), then an object of it; null when either fails.
+// `tiny` gives the two-word header: no inlets, outlets or extension.
+void *record_alloc(RecordClass &rc, const char *name, method freefn, t_atom_long size, bool tiny,
+                   void (*first)() = nullptr);
+template <typename T>
+T *record_new(RecordClass &rc, const char *name, method freefn, bool tiny, void (*first)() = nullptr)
+{
+    return static_cast<T *>(record_alloc(rc, name, freefn, static_cast<t_atom_long>(sizeof(T)), tiny, first));
+}
+
+// A record's own copy of a call's atoms; without memory the call goes ahead
+// with none.
+void args_copy(int16_t argc, const atom *argv, int16_t &outc, atom *&outv);
+void args_free(atom *&argv);
 
 // Calls through the stored pointer types with the real signatures.
 inline void call1(method fn, void *a) { reinterpret_cast<void (*)(void *)>(fn)(a); }

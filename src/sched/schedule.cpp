@@ -2,25 +2,20 @@
 // a delay by a clock of its own, owned by the receiver so that freeing the
 // receiver drops the call.
 
-#include <cstring>
-#include <mutex>
-
 #include "sched/sched_internal.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"
-#include "tyx/memory.h"
 #include "tyx/obex.h"
 
 using namespace tyx::sched;
 
 namespace {
 
-mclass *g_schedule_class = nullptr;
-std::once_flag g_schedule_once;
+RecordClass g_schedule_class;
 
 void call_now(t_schedule *x)
 {
-    if (x->s_fn && (!x->s_receiver || is_object(x->s_receiver))) {
+    if (x->s_fn && receiver_live(x->s_receiver)) {
         reinterpret_cast<defer_fn>(x->s_fn)(x->s_receiver, x->s_sel, x->s_argc, x->s_argv);
     }
     freeobject(x);
@@ -28,7 +23,7 @@ void call_now(t_schedule *x)
 
 void call_deferred(t_schedule *x)
 {
-    if (x->s_fn && (!x->s_receiver || is_object(x->s_receiver))) {
+    if (x->s_fn && receiver_live(x->s_receiver)) {
         defer(x->s_receiver, x->s_fn, x->s_sel, x->s_argc, x->s_argv);
     }
     freeobject(x);
@@ -36,33 +31,16 @@ void call_deferred(t_schedule *x)
 
 void make(void *receiver, method fn, double delay, symbol *sel, int16_t argc, atom *argv, bool deferred)
 {
-    std::call_once(g_schedule_once, [] {
-        g_schedule_class = class_new("schedule", nullptr, reinterpret_cast<method>(schedule_free),
-                                     static_cast<t_atom_long>(sizeof(t_schedule)), nullptr, 0);
-        if (g_schedule_class) {
-            g_schedule_class->c_tiny = 1;
-        }
-    });
-    if (!g_schedule_class) {
-        return;
-    }
-    t_schedule *x = static_cast<t_schedule *>(object_alloc(g_schedule_class));
+    t_schedule *x =
+        record_new<t_schedule>(g_schedule_class, "schedule", reinterpret_cast<method>(schedule_free), true);
     if (!x) {
         return;
     }
     x->s_receiver = receiver;
     x->s_sel = sel;
     x->s_fn = fn;
-    x->s_argc = 0;
-    x->s_argv = nullptr;
     x->s_clock = nullptr;
-    if (argc > 0 && argv) {
-        x->s_argv = static_cast<atom *>(sysmem_newptr(static_cast<t_atom_long>(argc * sizeof(atom))));
-        if (x->s_argv) {
-            std::memcpy(x->s_argv, argv, static_cast<size_t>(argc) * sizeof(atom));
-            x->s_argc = argc;
-        }
-    }
+    args_copy(argc, argv, x->s_argc, x->s_argv);
     x->s_clock = clock_new(x, reinterpret_cast<method>(deferred ? call_deferred : call_now));
     if (!x->s_clock) {
         freeobject(x);
@@ -123,10 +101,7 @@ void schedule_fdefer(void *r, method fn, double delay, symbol *sel, int16_t argc
 
 void schedule_free(t_schedule *x)
 {
-    if (x->s_argv) {
-        sysmem_freeptr(x->s_argv);
-        x->s_argv = nullptr;
-    }
+    args_free(x->s_argv);
     if (x->s_clock) {
         clock_free(x->s_clock);
         x->s_clock = nullptr;

@@ -3,18 +3,15 @@
 // The scheduler's polls never run these lists.
 
 #include <atomic>
-#include <mutex>
 
 #include "sched/sched_internal.h"
-#include "tyx/classes.h"
 #include "tyx/obex.h"
 
 using namespace tyx::sched;
 
 namespace {
 
-mclass *g_scheduler_class = nullptr;
-std::once_flag g_scheduler_once;
+RecordClass g_scheduler_class;
 std::atomic<t_scheduler *> g_current{nullptr};
 
 // What scheduler_run recorded; nothing runs it here.
@@ -27,17 +24,8 @@ extern "C" {
 
 t_scheduler *scheduler_new(void)
 {
-    std::call_once(g_scheduler_once, [] {
-        g_scheduler_class = class_new("scheduler", nullptr, reinterpret_cast<method>(scheduler_free),
-                                      static_cast<t_atom_long>(sizeof(t_scheduler)), nullptr, 0);
-        if (g_scheduler_class) {
-            g_scheduler_class->c_tiny = 1;
-        }
-    });
-    if (!g_scheduler_class) {
-        return nullptr;
-    }
-    t_scheduler *x = static_cast<t_scheduler *>(object_alloc(g_scheduler_class));
+    t_scheduler *x =
+        record_new<t_scheduler>(g_scheduler_class, "scheduler", reinterpret_cast<method>(scheduler_free), true);
     if (!x) {
         return nullptr;
     }
