@@ -8,7 +8,6 @@
 #include <string>
 
 #include "files/sysfile_internal.h"
-#include "tyx/charset.h"
 #include "tyx/obex.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -17,7 +16,7 @@
 
 namespace {
 
-constexpr int64_t kPiece = 1024;
+using tyx::files::kPiece;
 
 bool is_memory(t_filehandle f)
 {
@@ -79,57 +78,20 @@ bool write_fully(int fd, const char *buf, int64_t n)
     return true;
 }
 
-const char *ending_of(t_atom_long flags, bool nativewhennone)
+// The size of the whole file, refused when one block cannot hold it.
+bool whole_size(t_filehandle f, t_ptr_size &eof)
 {
-    if (flags & TEXT_LB_NATIVE)
-        return "\n";
-    if (flags & TEXT_LB_CR)
-        return "\r";
-    if (flags & TEXT_LB_CRLF)
-        return "\r\n";
-    if (flags & TEXT_LB_LF)
-        return "\n";
-    return nativewhennone ? "\n" : nullptr;
+    return sysfile_geteof(f, &eof) == 0 && eof <= 0x7FFFFFFF;
 }
 
-// Replaces every line break (CR, LF or CR LF) by `ending`. `pendingcr` carries
-// a carriage return seen at the end of the previous piece.
-void convert_breaks(const char *in, size_t n, const char *ending, bool &pendingcr, std::string &out)
+// Reads the file from its start into `dest`, which holds `eof` bytes; a file
+// that turns out shorter is no error.
+t_max_err read_whole(t_filehandle f, char *dest, t_ptr_size eof)
 {
-    for (size_t i = 0; i < n; i++) {
-        char c = in[i];
-        if (c == '\n' && pendingcr) {
-            pendingcr = false;
-            continue;
-        }
-        pendingcr = false;
-        if (c == '\r') {
-            out += ending;
-            pendingcr = true;
-        } else if (c == '\n') {
-            out += ending;
-        } else {
-            out += c;
-        }
-    }
-}
-
-bool set_handle(t_handle h, const std::string &text, bool terminate)
-{
-    t_atom_long n = (t_atom_long)text.size() + (terminate ? 1 : 0);
-    if (sysmem_resizehandle(h, n) != 0)
-        return false;
-    if (!text.empty())
-        memcpy(*h, text.data(), text.size());
-    if (terminate)
-        (*h)[text.size()] = 0;
-    return true;
-}
-
-bool has_bom(const std::string &s)
-{
-    return s.size() >= 3 && (unsigned char)s[0] == 0xEF && (unsigned char)s[1] == 0xBB &&
-           (unsigned char)s[2] == 0xBF;
+    sysfile_setpos(f, SYSFILE_FROMSTART, 0);
+    t_ptr_size n = eof;
+    t_max_err r = sysfile_read(f, &n, dest);
+    return r == TYX_ERR_EOF ? 0 : r;
 }
 
 // A zeroed record without a file.
@@ -365,14 +327,11 @@ t_max_err sysfile_getpos(t_filehandle f, t_ptr_size *pos)
 {
     if (!f || !pos)
         return -1;
-    if (is_memory(f)) {
-        *pos = (t_ptr_size)f->position;
-        return 0;
-    }
-    int64_t m = f->fd >= 0 ? file_mark(f) : -1;
-    if (m < 0)
+    t_ptr_size raw = 0;
+    if (sysfile_getrawpos(f, &raw))
         return -1;
-    *pos = (t_ptr_size)(is_window(f) ? m - f->start : m);
+    // Memory and windows count from their own first byte.
+    *pos = is_memory(f) || is_window(f) ? raw - (t_ptr_size)f->start : raw;
     return 0;
 }
 
@@ -450,15 +409,12 @@ t_max_err sysfile_readtoptr(t_filehandle f, char **ptr)
         return -1;
     *ptr = nullptr;
     t_ptr_size eof = 0;
-    if (sysfile_geteof(f, &eof) || eof > 0x7FFFFFFF)
+    if (!whole_size(f, eof))
         return -1;
     char *p = (char *)sysmem_newptr((t_atom_long)eof);
     if (!p)
         return -1;
-    sysfile_setpos(f, SYSFILE_FROMSTART, 0);
-    t_ptr_size n = eof;
-    t_max_err r = sysfile_read(f, &n, p);
-    if (r && r != TYX_ERR_EOF) {
+    if (t_max_err r = read_whole(f, p, eof)) {
         sysmem_freeptr(p);
         return r;
     }
@@ -472,15 +428,12 @@ t_max_err sysfile_readtohandle(t_filehandle f, t_handle *h)
         return -1;
     *h = nullptr;
     t_ptr_size eof = 0;
-    if (sysfile_geteof(f, &eof) || eof > 0x7FFFFFFF)
+    if (!whole_size(f, eof))
         return -1;
     t_handle m = sysmem_newhandle((t_atom_long)eof);
     if (!m)
         return -1;
-    sysfile_setpos(f, SYSFILE_FROMSTART, 0);
-    t_ptr_size n = eof;
-    t_max_err r = sysfile_read(f, &n, *m);
-    if (r && r != TYX_ERR_EOF) {
+    if (t_max_err r = read_whole(f, *m, eof)) {
         sysmem_freehandle(m);
         return r;
     }
@@ -508,107 +461,6 @@ t_max_err sysfile_spoolcopy(t_filehandle src, t_filehandle dst, t_ptr_size count
         sysfile_write(dst, &w, buf);
         total += n;
     }
-    return 0;
-}
-
-t_max_err sysfile_readtextfile(t_filehandle f, t_handle h, t_ptr_size limit, t_atom_long flags)
-{
-    if (!f || !h)
-        return -1;
-    t_ptr_size eof = 0;
-    if (sysfile_geteof(f, &eof))
-        return -1;
-    int64_t size = eof;
-    if (limit > 0 && limit < eof)
-        size = limit;
-    if (size > 0x7FFFFFF0) // a handle holds at most a 32-bit size
-        return -1;
-    bool terminate = (flags & TEXT_NULL_TERMINATE) != 0;
-    sysfile_setpos(f, SYSFILE_FROMSTART, 0);
-
-    std::string text;
-    try {
-        text.reserve((size_t)size + 1);
-        char buf[kPiece];
-        while ((int64_t)text.size() < size) {
-            t_ptr_size n = size - (int64_t)text.size() < kPiece ? size - (int64_t)text.size() : kPiece;
-            t_max_err r = sysfile_read(f, &n, buf);
-            if (n > 0)
-                text.append(buf, (size_t)n);
-            if (r || n <= 0)
-                break;
-        }
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-
-    // The encoding is settled before line breaks are touched, so that text in
-    // a two-byte encoding is not cut apart at its line-break bytes.
-    if (!(flags & TEXT_RAW) && !text.empty()) {
-        symbol *enc = charset_whichencoding(text.data(), (t_ptr_size)text.size(), nullptr);
-        if (enc != gensym("utf-8")) {
-            t_charset_converter *cv = charset_converter_new(enc, gensym("utf-8"));
-            if (!cv)
-                return -1;
-            char *out = nullptr;
-            t_ptr_size outn = 0;
-            t_max_err r = charset_converter_convert(cv, text.data(), (t_ptr_size)text.size(), &out, &outn);
-            object_free(cv);
-            if (r || !out) {
-                if (out)
-                    sysmem_freeptr(out);
-                return -1;
-            }
-            text.assign(out, (size_t)outn);
-            sysmem_freeptr(out);
-        }
-        if (has_bom(text))
-            text.erase(0, 3);
-    }
-
-    const char *ending = ending_of(flags, false);
-    if (ending) {
-        std::string conv;
-        bool pendingcr = false;
-        try {
-            conv.reserve(text.size() + 32);
-            convert_breaks(text.data(), text.size(), ending, pendingcr, conv);
-        } catch (const std::bad_alloc &) {
-            return -1;
-        }
-        text.swap(conv);
-    }
-    return set_handle(h, text, terminate) ? 0 : -1;
-}
-
-t_max_err sysfile_writetextfile(t_filehandle f, t_handle h, t_atom_long flags)
-{
-    if (!f || !h)
-        return -1;
-    int64_t size = sysmem_handlesize(h);
-    if (size > 0 && (*h)[size - 1] == 0)
-        size--;
-    const char *text = *h;
-    if (flags == 0) {
-        t_ptr_size n = size;
-        if (sysfile_write(f, &n, text))
-            return -1;
-    } else {
-        const char *ending = ending_of(flags, true);
-        bool pendingcr = false;
-        std::string piece;
-        for (int64_t at = 0; at < size; at += kPiece) {
-            int64_t n = size - at < kPiece ? size - at : kPiece;
-            piece.clear();
-            convert_breaks(text + at, (size_t)n, ending, pendingcr, piece);
-            t_ptr_size w = (t_ptr_size)piece.size();
-            if (w && sysfile_write(f, &w, piece.data()))
-                return -1;
-        }
-    }
-    t_ptr_size pos = 0;
-    if (sysfile_getpos(f, &pos) || sysfile_seteof(f, pos))
-        return -1;
     return 0;
 }
 

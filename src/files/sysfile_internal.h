@@ -20,6 +20,9 @@ struct _filestruct {
 
 namespace tyx::files {
 
+// The size of the pieces files are copied and converted in.
+constexpr int64_t kPiece = 1024;
+
 // Permissions: 1 read, 2 write, 3 read and write.
 enum { PERM_READ = 1, PERM_WRITE = 2, PERM_RDWR = 3 };
 
