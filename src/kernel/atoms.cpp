@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/numconvert.h"
 #include "kernel/numtext.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
@@ -20,17 +21,20 @@ symbol *empty_symbol()
     return ps_ ? ps_ : gensym("");
 }
 
-// Float to a 32-bit long, truncated toward zero; out-of-range values
-// saturate and NaN is 0, instead of an undefined conversion.
-t_atom_long float_to_long(double f)
+using tyx::numbers::float_to_long;
+
+// The number a symbol atom's text reads as; 0, with a warning, when the text
+// is no number.
+template <typename T> T symbol_number(const atom *a, T (*read)(const char *, const char **))
 {
-    if (std::isnan(f))
+    const char *name = (a->a_w.w_sym && a->a_w.w_sym->s_name) ? a->a_w.w_sym->s_name : "";
+    const char *end;
+    T v = read(name, &end);
+    if (end == name) {
+        warn("%s: bad number", name);
         return 0;
-    if (f >= 2147483647.0)
-        return INT32_MAX;
-    if (f <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<t_atom_long>(f);
+    }
+    return v;
 }
 
 bool is_valid_object(const void *x)
@@ -108,16 +112,8 @@ t_atom_long atom_getlong(const atom *a)
         return a->a_w.w_long;
     case A_FLOAT:
         return float_to_long(a->a_w.w_float);
-    case A_SYM: {
-        const char *name = (a->a_w.w_sym && a->a_w.w_sym->s_name) ? a->a_w.w_sym->s_name : "";
-        const char *end;
-        t_atom_long v = numtext_long(name, &end);
-        if (end == name) {
-            warn("%s: bad number", name);
-            return 0;
-        }
-        return v;
-    }
+    case A_SYM:
+        return symbol_number(a, numtext_long);
     default:
         return 0;
     }
@@ -132,16 +128,8 @@ t_atom_float atom_getfloat(const atom *a)
         return static_cast<t_atom_float>(a->a_w.w_long);
     case A_FLOAT:
         return a->a_w.w_float;
-    case A_SYM: {
-        const char *name = (a->a_w.w_sym && a->a_w.w_sym->s_name) ? a->a_w.w_sym->s_name : "";
-        const char *end;
-        float v = numtext_float(name, &end);
-        if (end == name) {
-            warn("%s: bad number", name);
-            return 0;
-        }
-        return v;
-    }
+    case A_SYM:
+        return symbol_number(a, numtext_float);
     default:
         return 0;
     }

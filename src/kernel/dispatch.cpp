@@ -1,10 +1,10 @@
 // Typed calls: converting a message's atoms to the argument types a method
 // declares and calling it through the thunk of that exact signature.
-#include <cmath>
 #include <cstdint>
 
 #include "kernel/callthunks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/numconvert.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
@@ -22,18 +22,6 @@ bool is_new_object_receiver(const void *x)
 {
     static symbol *const s_newobj = gensym("#N");
     return x && x == s_newobj->s_thing;
-}
-
-// Truncation toward zero; values beyond the 32-bit range saturate, NaN is 0.
-t_atom_long float_to_long(double f)
-{
-    if (std::isnan(f))
-        return 0;
-    if (f >= 2147483647.0)
-        return INT32_MAX;
-    if (f <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<t_atom_long>(f);
 }
 
 bool is_pound_symbol(const atom &a)
@@ -88,7 +76,7 @@ void *typed_call(void *x, messlist *m, symbol *s, int16_t argc, atom *argv, bool
             if (a.a_type == A_LONG)
                 add_long(a.a_w.w_long);
             else if (a.a_type == A_FLOAT)
-                add_long(float_to_long(a.a_w.w_float));
+                add_long(tyx::numbers::float_to_long(a.a_w.w_float));
             else if (is_pound_symbol(a))
                 add_long(0);
             else {

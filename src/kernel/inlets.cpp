@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "kernel/inout_internal.h"
+#include "kernel/numconvert.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"
@@ -31,18 +32,6 @@ symbol *sym_container()
 {
     static symbol *s = gensym("obex_container");
     return s;
-}
-
-// Truncation toward zero that stays defined for values outside 32 bits.
-t_atom_long to_long(double f)
-{
-    if (!(f == f))
-        return 0;
-    if (f >= 2147483647.0)
-        return INT32_MAX;
-    if (f <= -2147483648.0)
-        return INT32_MIN;
-    return t_atom_long(f);
 }
 
 const char *name_of(symbol *s)
@@ -96,7 +85,7 @@ void *inlet_float(inlet *x, double f)
     if (x->i_selector == ps_float)
         return reinterpret_cast<fn_double>(x->i_method)(x->i_receiver, f);
     if (x->i_selector == ps_int)
-        return reinterpret_cast<fn_long>(x->i_method)(x->i_receiver, to_long(f));
+        return reinterpret_cast<fn_long>(x->i_method)(x->i_receiver, tyx::numbers::float_to_long(f));
     if (!x->i_selector) {
         if (x->i_receiver)
             reinterpret_cast<fn_double>(getfn(x->i_receiver, ps_float))(x->i_receiver, f);
@@ -180,8 +169,14 @@ void make_class()
     });
 }
 
-inlet *make_inlet(void *owner, void *receiver, symbol *sel, symbol *msel)
+// A new inlet, not yet in its owner's chain; null when the owner has a short
+// header (its chain lives in the header words it lacks).
+inlet *make_inlet(object *owner, void *receiver, symbol *sel, symbol *msel)
 {
+    if (owner && tyx::inout::short_header(owner)) {
+        object_error(owner, "inlet: object has no room for inlets");
+        return nullptr;
+    }
     make_class();
     if (!g_inlet_class)
         return nullptr;
@@ -189,25 +184,13 @@ inlet *make_inlet(void *owner, void *receiver, symbol *sel, symbol *msel)
     if (!x)
         return nullptr;
     x->i_receiver = receiver;
-    x->i_owner = static_cast<object *>(owner);
+    x->i_owner = owner;
     x->i_selector = sel;
     x->i_method = (msel && receiver) ? getfn(receiver, msel) : reinterpret_cast<method>(nullfn);
     x->i_next = nullptr;
     x->i_feeding = nullptr;
     x->i_obex = nullptr;
     return x;
-}
-
-// Inlets hang in the chain of a box's header; short-header objects have none.
-bool can_own(object *owner)
-{
-    if (!owner)
-        return false;
-    if (tyx::inout::short_header(owner)) {
-        object_error(owner, "inlet: object has no room for inlets");
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -223,8 +206,6 @@ extern "C" {
 inlet *c_inlet_new(void *ownerv, void *receiver, symbol *sel, symbol *msel)
 {
     auto *owner = static_cast<object *>(ownerv);
-    if (owner && !can_own(owner))
-        return nullptr;
     inlet *x = make_inlet(owner, receiver, sel, msel);
     if (!x || !owner)
         return x;
@@ -244,8 +225,6 @@ inlet *c_inlet_new(void *ownerv, void *receiver, symbol *sel, symbol *msel)
 inlet *inlet_append(void *ownerv, void *receiver, symbol *sel, symbol *msel)
 {
     auto *owner = static_cast<object *>(ownerv);
-    if (owner && !can_own(owner))
-        return nullptr;
     inlet *x = make_inlet(owner, receiver, sel, msel);
     if (!x || !owner)
         return x;
@@ -415,7 +394,7 @@ void stdlist(void *xv, symbol *s, int16_t argc, atom *argv)
 
 void stdfloat(void *x, double f)
 {
-    reinterpret_cast<fn_long>(egetfn(x, ps_int))(x, to_long(f));
+    reinterpret_cast<fn_long>(egetfn(x, ps_int))(x, tyx::numbers::float_to_long(f));
 }
 
 void nomess(void *x, symbol *s)
