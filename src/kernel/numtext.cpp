@@ -24,6 +24,16 @@ int hex_value(char c)
     return -1;
 }
 
+// Steps p over leading white space and one sign; true for a minus.
+bool skip_space_and_sign(const char *&p)
+{
+    while (is_space(*p))
+        ++p;
+    if (*p == '-' || *p == '+')
+        return *p++ == '-';
+    return false;
+}
+
 locale_t c_locale()
 {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -35,11 +45,7 @@ locale_t c_locale()
 t_atom_long numtext_long(const char *s, const char **end)
 {
     const char *p = s;
-    while (is_space(*p))
-        ++p;
-    bool neg = false;
-    if (*p == '-' || *p == '+')
-        neg = (*p++ == '-');
+    bool neg = skip_space_and_sign(p);
     if (*p < '0' || *p > '9') {
         *end = s;
         return 0;
@@ -59,11 +65,7 @@ t_atom_long numtext_long(const char *s, const char **end)
 t_atom_long numtext_hex(const char *s, const char **end)
 {
     const char *p = s;
-    while (is_space(*p))
-        ++p;
-    bool neg = false;
-    if (*p == '-' || *p == '+')
-        neg = (*p++ == '-');
+    bool neg = skip_space_and_sign(p);
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hex_value(p[2]) >= 0)
         p += 2;
     if (hex_value(*p) < 0) {
