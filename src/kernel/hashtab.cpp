@@ -100,6 +100,19 @@ void free_slot(linklist *l)
     freeobject(l);
 }
 
+// Empties every slot, then tells the table's clients it was emptied.
+void free_slots(hashtab *x)
+{
+    for (int32_t i = 0; i < x->slotcount; ++i) {
+        if (x->slots[i]) {
+            linklist *l = x->slots[i];
+            x->slots[i] = nullptr;
+            free_slot(l);
+        }
+    }
+    notify(x, 0, s_free_sym, nullptr);
+}
+
 // Removes the key's entry; keep_value leaves the value alone. 0 or -1.
 t_max_err remove_key(hashtab *x, symbol *key, bool keep_value)
 {
@@ -280,14 +293,7 @@ void hashtab_free(hashtab *x)
 {
     if (!x || !x->slots)
         return;
-    for (int32_t i = 0; i < x->slotcount; ++i) {
-        if (x->slots[i]) {
-            linklist *l = x->slots[i];
-            x->slots[i] = nullptr;
-            free_slot(l);
-        }
-    }
-    notify(x, 0, s_free_sym, nullptr);
+    free_slots(x);
     sysmem_freeptr(x->slots);
     x->slots = nullptr;
     // an object extension destroyed directly takes its data record along
@@ -406,14 +412,7 @@ t_max_err hashtab_clear(hashtab *x)
 {
     if (!usable(x))
         return -1;
-    for (int32_t i = 0; i < x->slotcount; ++i) {
-        if (x->slots[i]) {
-            linklist *l = x->slots[i];
-            x->slots[i] = nullptr;
-            free_slot(l);
-        }
-    }
-    notify(x, 0, s_free_sym, nullptr);
+    free_slots(x);
     return 0;
 }
 
