@@ -28,17 +28,6 @@ struct class_block {
     messlist newmess;
 };
 
-// Reads up to max type codes ending with 0 from a variadic list.
-void read_types(char *types, int max, int first, va_list ap)
-{
-    std::memset(types, 0, 8);
-    int t = first;
-    for (int k = 0; k < max && t != 0; ++k) {
-        types[k] = static_cast<char>(t);
-        t = va_arg(ap, int);
-    }
-}
-
 hashtab *ensure_methods_table(mclass *c)
 {
     static symbol *const s_methods = gensym("methods");
@@ -104,6 +93,17 @@ bool append_entry(mclass *c, const messlist &e)
 } // namespace
 
 namespace tyx::classes {
+
+void read_types(char *types, int max, int first, va_list ap)
+{
+    std::memset(types, 0, 8);
+    int t = first;
+    for (int k = 0; k < max && t != 0; ++k) {
+        types[k] = static_cast<char>(t);
+        if (k + 1 < max) // never read past the last code there is room for
+            t = va_arg(ap, int);
+    }
+}
 
 messlist *scan_list(messlist *from, symbol *s)
 {

@@ -113,11 +113,8 @@ t_max_err (class_addtypedwrapper)(mclass *c, method m, const char *name, ...)
     e->m_fun = m;
     va_list ap;
     va_start(ap, name);
-    int t_code = va_arg(ap, int);
-    for (int k = 0; k < 7 && t_code != 0; ++k) {
-        e->m_type[k] = static_cast<char>(t_code);
-        t_code = va_arg(ap, int);
-    }
+    int first = va_arg(ap, int);
+    tyx::classes::read_types(e->m_type, 7, first, ap);
     va_end(ap);
     // The entry is a plain memory block, freed with the table.
     return hashtab_storeflags(t, e->m_sym, e, OBJ_FLAG_MEMORY);

@@ -3,6 +3,7 @@
 // class-kind marks, and the static entries the lookups hand out.
 #pragma once
 
+#include <cstdarg>
 #include <cstring>
 
 #include "tyx/classes.h"
@@ -52,6 +53,10 @@ inline uint32_t object_mark(const object *x)
 // Static entries: "nonmethod" (a function answering 0) and "free" (object_free).
 messlist *nonmethod_entry();
 messlist *free_entry();
+
+// Reads up to max type codes ending with 0 from a variadic list into an
+// 8-byte type field (cleared first); first is the code already taken from it.
+void read_types(char *types, int max, int first, va_list ap);
 
 // Scan of a message list from the given entry to the terminator.
 messlist *scan_list(messlist *from, symbol *s);

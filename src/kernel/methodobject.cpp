@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "kernel/classes_internal.h"
 #include "kernel/containers_boot.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -87,12 +88,8 @@ void *(method_object_new)(method m, const char *sel, ...)
         e.m_fun = m;
         va_list ap;
         va_start(ap, sel);
-        for (int i = 0; i < 7; ++i) {
-            int t = va_arg(ap, int);
-            if (t == 0)
-                break;
-            e.m_type[i] = static_cast<char>(t);
-        }
+        int first = va_arg(ap, int);
+        tyx::classes::read_types(e.m_type, 7, first, ap);
         va_end(ap);
     }
     return method_object_new_messlist(&e);

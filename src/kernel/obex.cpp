@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "kernel/classes_hooks.h"
+#include "kernel/classes_internal.h"
 #include "kernel/containers_boot.h"
 #include "kernel/inout_internal.h"
 #include "tyx/classes.h"
@@ -338,21 +339,14 @@ t_max_err (object_addmethod)(void *x, method m, const char *sel, ...)
 {
     if (!x)
         return TYX_ERR_INVALID_PTR;
-    char types[8] = {0};
-    va_list ap;
-    va_start(ap, sel);
-    for (int i = 0; i < 7; ++i) {
-        int t = va_arg(ap, int);
-        if (t == 0)
-            break;
-        types[i] = static_cast<char>(t);
-    }
-    va_end(ap);
     messlist e;
     e.m_sym = sel ? gensym(sel) : nullptr;
     e.m_fun = m;
-    for (int i = 0; i < 8; ++i)
-        e.m_type[i] = types[i];
+    va_list ap;
+    va_start(ap, sel);
+    int first = va_arg(ap, int);
+    tyx::classes::read_types(e.m_type, 7, first, ap);
+    va_end(ap);
     void *mob = method_object_new_messlist(&e);
     if (!mob)
         return -1;
