@@ -191,6 +191,26 @@ bool strip_folder(const std::string &text, const std::string &folderabs, const s
     return true;
 }
 
+// A path written as `prefix` and its place inside a known folder: one already
+// in the form `own` stays as it is, one in the form `other` cannot be written.
+bool under_folder(conformed &c, const style_t &st, state own, state other, const std::string &folderabs,
+                  const std::string &prefix, std::string &out)
+{
+    if (c.st == other)
+        return false;
+    if (c.st == own) {
+        out = c.text;
+        return true;
+    }
+    if (!make_absolute(c, st) || folderabs.empty())
+        return false;
+    std::string rest;
+    if (!strip_folder(c.text, folderabs, st, rest))
+        return false;
+    out = prefix + rest;
+    return true;
+}
+
 bool conform_type(const std::string &src, const style_t &st, t_atom_long type, std::string &out)
 {
     conformed c = conform_style(src, st);
@@ -200,21 +220,8 @@ bool conform_type(const std::string &src, const style_t &st, t_atom_long type, s
             return false;
         out = c.text;
         return true;
-    case PATH_TYPE_RELATIVE: {
-        if (c.st == state::support)
-            return false;
-        if (c.st == state::relative) {
-            out = c.text;
-            return true;
-        }
-        if (!make_absolute(c, st) || appabs().empty())
-            return false;
-        std::string rest;
-        if (!strip_folder(c.text, appabs(), st, rest))
-            return false;
-        out = st.rel + rest;
-        return true;
-    }
+    case PATH_TYPE_RELATIVE:
+        return under_folder(c, st, state::relative, state::support, appabs(), st.rel, out);
     case PATH_TYPE_POSIX:
     case PATH_TYPE_PATH: {
         if (c.st == state::root) {
@@ -241,21 +248,9 @@ bool conform_type(const std::string &src, const style_t &st, t_atom_long type, s
               c.text.substr(r);
         return true;
     }
-    case PATH_TYPE_SUPPORT: {
-        if (c.st == state::relative)
-            return false;
-        if (c.st == state::support) {
-            out = c.text;
-            return true;
-        }
-        if (!make_absolute(c, st) || supportabs().empty())
-            return false;
-        std::string rest;
-        if (!strip_folder(c.text, supportabs(), st, rest))
-            return false;
-        out = std::string("Q81") + st.volsfx + rest;
-        return true;
-    }
+    case PATH_TYPE_SUPPORT:
+        return under_folder(c, st, state::support, state::relative, supportabs(), std::string("Q81") + st.volsfx,
+                            out);
     default:
         out = c.text;
         return true;
