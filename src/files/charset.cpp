@@ -95,6 +95,18 @@ bool all_ascii(const char *s)
     return true;
 }
 
+// The symbol for the converted name of `s`; `s` itself when it cannot be
+// converted.
+symbol *converted_sym(symbol *s, char *(*convert)(const char *, t_ptr_size, t_ptr_size *))
+{
+    char *t = convert(s->s_name, 0, nullptr);
+    if (!t)
+        return s;
+    symbol *r = gensym(t);
+    sysmem_freeptr(t);
+    return r;
+}
+
 // Decodes one strict UTF-8 sequence; false for overlong forms, surrogates,
 // values past U+10FFFF and cut sequences.
 bool decode_utf8(const unsigned char *p, size_t left, uint32_t &cp, size_t &len)
@@ -354,24 +366,14 @@ symbol *charset_macromantoutf8_sym(symbol *s)
 {
     if (!s || all_ascii(s->s_name))
         return s;
-    char *t = charset_macromantoutf8(s->s_name, 0, nullptr);
-    if (!t)
-        return s;
-    symbol *r = gensym(t);
-    sysmem_freeptr(t);
-    return r;
+    return converted_sym(s, charset_macromantoutf8);
 }
 
 symbol *charset_utf8tomacroman_sym(symbol *s)
 {
     if (!s || all_ascii(s->s_name) || !charset_isvalidutf8(s->s_name, 0, nullptr))
         return s;
-    char *t = charset_utf8tomacroman(s->s_name, 0, nullptr);
-    if (!t)
-        return s;
-    symbol *r = gensym(t);
-    sysmem_freeptr(t);
-    return r;
+    return converted_sym(s, charset_utf8tomacroman);
 }
 
 t_atom_long charset_isvalidutf8(const char *text, t_ptr_size bytes, t_atom_long *allascii)
