@@ -5,51 +5,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-
-#include <utf8proc.h>
 
 #include "files/pathinternal.h"
 
 namespace tyx::files {
 
-namespace {
-
-std::string casefold(const std::string &s)
-{
-    bool ascii = true;
-    for (unsigned char c : s)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        std::string r = s;
-        for (char &c : r)
-            if (c >= 'A' && c <= 'Z')
-                c = (char)(c - 'A' + 'a');
-        return r;
-    }
-    utf8proc_uint8_t *out = nullptr;
-    utf8proc_ssize_t n = utf8proc_map((const utf8proc_uint8_t *)s.data(), (utf8proc_ssize_t)s.size(),
-                                      &out,
-                                      (utf8proc_option_t)(UTF8PROC_STABLE | UTF8PROC_COMPOSE |
-                                                          UTF8PROC_CASEFOLD));
-    if (n < 0 || !out) {
-        free(out);
-        return s;
-    }
-    std::string r((const char *)out, (size_t)n);
-    free(out);
-    return r;
-}
-
-} // namespace
-
 bool folderentry_less(const std::string &a, const std::string &b)
 {
-    std::string fa = casefold(a), fb = casefold(b);
+    std::string fa = name_casefold(a), fb = name_casefold(b);
     if (fa != fb)
         return fa < fb;
     return a < b;
@@ -75,7 +39,7 @@ bool folder_list(const std::string &posixdir, std::vector<folderentry> &out)
             isdir = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         en.isdir = isdir;
-        keyed.emplace_back(casefold(en.name), std::move(en));
+        keyed.emplace_back(name_casefold(en.name), std::move(en));
     }
     closedir(d);
     std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {

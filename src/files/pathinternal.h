@@ -43,6 +43,9 @@ void path_setdefaultid(int16_t id);
 
 // Unicode form C of a name; invalid UTF-8 comes back unchanged.
 std::string name_nfc(const std::string &name);
+// The name in form C and case-folded, for ordering without regard to case;
+// invalid UTF-8 comes back unchanged.
+std::string name_casefold(const std::string &name);
 // Finds an existing item whose path differs from `posix` only in the Unicode
 // form of its components; true with the path as the file system spells it.
 bool fs_resolve(const std::string &posix, std::string &found);

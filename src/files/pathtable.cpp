@@ -172,20 +172,22 @@ int16_t path_registerposix(const std::string &posix)
     return pathobject_genpath(rec);
 }
 
-std::string name_nfc(const std::string &name)
+namespace {
+
+bool is_ascii(const std::string &s)
 {
-    bool ascii = true;
-    for (unsigned char c : name)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return name;
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// The name mapped by utf8proc with `options`; invalid UTF-8 comes back unchanged.
+std::string utf8_mapped(const std::string &name, int options)
+{
     utf8proc_uint8_t *out = nullptr;
-    utf8proc_ssize_t n = utf8proc_map((const utf8proc_uint8_t *)name.data(),
-                                      (utf8proc_ssize_t)name.size(), &out,
-                                      (utf8proc_option_t)(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    utf8proc_ssize_t n = utf8proc_map((const utf8proc_uint8_t *)name.data(), (utf8proc_ssize_t)name.size(), &out,
+                                      (utf8proc_option_t)options);
     if (n < 0 || !out) {
         free(out);
         return name;
@@ -193,6 +195,26 @@ std::string name_nfc(const std::string &name)
     std::string s((const char *)out, (size_t)n);
     free(out);
     return s;
+}
+
+} // namespace
+
+std::string name_nfc(const std::string &name)
+{
+    if (is_ascii(name))
+        return name;
+    return utf8_mapped(name, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+}
+
+std::string name_casefold(const std::string &name)
+{
+    if (!is_ascii(name))
+        return utf8_mapped(name, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD);
+    std::string r = name;
+    for (char &c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return r;
 }
 
 std::string posix_parent(const std::string &posix)
