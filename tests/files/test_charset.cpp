@@ -5,10 +5,13 @@
 #include <string>
 
 #include "files_fixture.h"
-#include "kernel/consolecapture.h"
+#include "support/console.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+
+using tyxtest::ERROR;
+using tyxtest::row_texts;
 
 namespace {
 
@@ -30,14 +33,6 @@ protected:
         std::string s(out, (size_t)n);
         sysmem_freeptr(out);
         return s;
-    }
-    static std::vector<std::string> errors()
-    {
-        std::vector<std::string> v;
-        for (const auto &r : console_takerows())
-            if (r.kind == 1)
-                v.push_back(r.text);
-        return v;
     }
 };
 
@@ -63,19 +58,19 @@ TEST_F(Charset, Conversions)
     };
     for (const auto &c : cases)
         EXPECT_EQ(convert(c.from, c.in, c.to), c.out) << c.from << " -> " << c.to;
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(row_texts(ERROR).empty());
 }
 
 TEST_F(Charset, RefusedConversions)
 {
     EXPECT_EQ(convert("klingon", "abc", "utf-8"), "<error -1>");
-    EXPECT_EQ(errors(), std::vector<std::string>{
+    EXPECT_EQ(row_texts(ERROR), std::vector<std::string>{
                             "charset: could not create new converter (bad or no character set supplied)"});
     // bytes that are not UTF-8, and a character Mac Roman lacks
     EXPECT_EQ(convert("utf-8", "\xFF\xFE", "macroman"), "<error -1>");
     EXPECT_EQ(convert("utf-8", "\xE2\x82", "utf-16le"), "<error -1>") << "cut sequence";
     EXPECT_EQ(convert("utf-8", "\xE4\xB8\x80", "macroman"), "<error -1>");
-    std::vector<std::string> e = errors();
+    std::vector<std::string> e = row_texts(ERROR);
     ASSERT_EQ(e.size(), 3u);
     for (const auto &t : e)
         EXPECT_EQ(t.rfind("charset: error ", 0), 0u) << t;
@@ -111,7 +106,7 @@ TEST_F(Charset, MacRomanTextsAndSymbols)
     EXPECT_EQ(charset_utf8tomacroman_sym(gensym("bad\xFF")), gensym("bad\xFF")) << "not UTF-8";
     EXPECT_EQ(charset_utf8tomacroman_sym(gensym("\xE4\xB8\x80")), gensym("\xE4\xB8\x80"))
         << "unconvertible: unchanged";
-    errors();
+    row_texts(ERROR);
 }
 
 TEST_F(Charset, Utf8Validity)
@@ -226,7 +221,7 @@ TEST_F(Charset, Utf16)
     sysmem_freeptr(u);
     u = charset_utf8tounicode("again\xFF", &n);
     sysmem_freeptr(u);
-    EXPECT_EQ(errors(), std::vector<std::string>{"Attempting to convert non UTF-8 characters"})
+    EXPECT_EQ(row_texts(ERROR), std::vector<std::string>{"Attempting to convert non UTF-8 characters"})
         << "reported once";
 
     u = charset_utf8tounicode(nullptr, &n);
@@ -258,7 +253,7 @@ TEST_F(Charset, ConverterObjects)
     object_free(cv);
 
     EXPECT_EQ(charset_converter_new(gensym("utf-8"), nullptr), nullptr);
-    errors();
+    row_texts(ERROR);
     void *z = nullptr; // object_new reads 16 raw words
     void *byname = object_new(gensym("nobox"), gensym("charset_converter"), gensym("utf-8"),
                               gensym("utf-16le"), z, z, z, z, z, z, z, z, z, z, z, z, z, z);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/consolecapture.h"
+#include "support/atoms.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -29,52 +30,6 @@ inline std::string unique_name(const std::string &stem)
 
 inline object *make_instance(mclass *c) { return static_cast<object *>(object_alloc(c)); }
 
-inline atom L(t_atom_long v)
-{
-    atom a{};
-    a.a_type = A_LONG;
-    a.a_w.w_long = v;
-    return a;
-}
-inline atom F(float v)
-{
-    atom a{};
-    a.a_type = A_FLOAT;
-    a.a_w.w_float = v;
-    return a;
-}
-inline atom S(const char *name)
-{
-    atom a{};
-    a.a_type = A_SYM;
-    a.a_w.w_sym = gensym(name);
-    return a;
-}
-inline atom O(void *x)
-{
-    atom a{};
-    a.a_type = A_OBJ;
-    a.a_w.w_obj = static_cast<object *>(x);
-    return a;
-}
-
-struct Row {
-    int kind;
-    std::string text;
-    bool operator==(const Row &o) const { return kind == o.kind && text == o.text; }
-};
-
-inline void PrintTo(const Row &r, std::ostream *os) { *os << "{" << r.kind << ", \"" << r.text << "\"}"; }
-
-// The rows posted since the last call, without the object column.
-inline std::vector<Row> rows()
-{
-    std::vector<Row> out;
-    for (const ConsoleRow &r : console_takerows())
-        out.push_back({r.kind, r.text});
-    return out;
-}
-
-enum { POST = 0, ERROR = 1, WARNING = 2, BUG = 3 };
+using namespace tyxtest; // atoms L, F, S, O; console rows() and their kinds
 
 } // namespace classes_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/consolecapture.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

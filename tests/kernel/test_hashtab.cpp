@@ -386,10 +386,7 @@ TEST(Hashtab, PrintReportsSlotUse)
         hashtab_store(x.t, reinterpret_cast<symbol *>(key), nullptr);
     console_takerows();
     hashtab_print(x.t);
-    std::vector<std::string> lines;
-    for (const ConsoleRow &r : console_takerows())
-        lines.push_back(r.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{
+    EXPECT_EQ(tyxtest::row_texts(), (std::vector<std::string>{
                          "slot[1] contains 2 entries", "slot[2] contains 1 entries", "total size is 3 entries",
                          "using 2 out of 3 slots", "average entries per non-empty slot is 1.500000",
                          "maximum entries in a slot is 2"}));

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "kernel/consolecapture.h"
+#include "support/atoms.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
+
+using namespace tyxtest;
 
 namespace {
 
@@ -149,37 +152,6 @@ void box_int_unhook(Box *x, t_atom_long n)
 {
     note(x, "int " + std::to_string(n));
     outlet_rm(g_unhook_from, x);
-}
-
-std::vector<ConsoleRow> rows_of_kind(int kind)
-{
-    std::vector<ConsoleRow> out;
-    for (auto &r : console_takerows())
-        if (r.kind == kind)
-            out.push_back(r);
-    return out;
-}
-
-atom L(t_atom_long n)
-{
-    atom a{};
-    a.a_type = A_LONG;
-    a.a_w.w_long = n;
-    return a;
-}
-atom F(float f)
-{
-    atom a{};
-    a.a_type = A_FLOAT;
-    a.a_w.w_float = f;
-    return a;
-}
-atom S(const char *s)
-{
-    atom a{};
-    a.a_type = A_SYM;
-    a.a_w.w_sym = gensym(s);
-    return a;
 }
 
 using Log = std::vector<std::string>;

@@ -8,28 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/consolecapture.h"
 #include "kernel/heaps.h"
 #include "support/start.h"
-#include "tyx/console.h"
 #include "tyx/memory.h"
 
 namespace {
-
-struct Row {
-    int kind;
-    std::string text;
-};
-
-std::vector<Row> drain_rows()
-{
-    std::vector<Row> rows;
-    console_drain(
-        [](void *arg, const console_row *r) {
-            static_cast<std::vector<Row> *>(arg)->push_back({r->kind, r->text});
-        },
-        &rows);
-    return rows;
-}
 
 const sysmem_header *header(const void *p)
 {
@@ -41,7 +25,7 @@ protected:
     void SetUp() override
     {
         tyx_test_start();
-        drain_rows();
+        console_takerows();
     }
 };
 
@@ -53,7 +37,7 @@ TEST_F(Memory, NullAndZeroAreHarmless)
     sysmem_freeptr(nullptr);
     freebytes(nullptr, 10);
     EXPECT_EQ(getbytes(0), nullptr);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, BlocksCarryKindAndRequestedSize)
@@ -82,7 +66,7 @@ TEST_F(Memory, BlocksCarryKindAndRequestedSize)
         std::memset(p, 0xAB, static_cast<size_t>(c.size));  // the whole size is usable
         sysmem_freeptr(p);
     }
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, ClearVariantZeroes)
@@ -140,14 +124,14 @@ TEST_F(Memory, DoubleFreesAndForeignPointersAreReported)
         ASSERT_NE(p, nullptr);
         if (c.use_freebytes) {
             freebytes(p, 0);
-            EXPECT_TRUE(drain_rows().empty());
+            EXPECT_TRUE(console_takerows().empty());
             freebytes(p, 0);
         } else {
             sysmem_freeptr(p);
-            EXPECT_TRUE(drain_rows().empty());
+            EXPECT_TRUE(console_takerows().empty());
             sysmem_freeptr(p);
         }
-        auto rows = drain_rows();
+        auto rows = console_takerows();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].kind, 3);  // internal error
         EXPECT_EQ(rows[0].text.rfind(c.message, 0), 0u) << rows[0].text;
@@ -165,7 +149,7 @@ TEST_F(Memory, DoubleFreesAndForeignPointersAreReported)
         sysmem_freeptr(p);
         freebytes(p, 0);
         EXPECT_EQ(sysmem_ptrsize(p), 0);
-        auto rows = drain_rows();
+        auto rows = console_takerows();
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].text.rfind("sysmem_freeptr: trying to free bad ptr ", 0), 0u);
         EXPECT_EQ(rows[1].text.rfind("freebytes: trying to free bad ptr ", 0), 0u);
@@ -174,7 +158,7 @@ TEST_F(Memory, DoubleFreesAndForeignPointersAreReported)
     std::memset(ours, 1, 200);
     sysmem_freeptr(ours);
     std::free(sys);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, ResizeKeepsBytes)
@@ -210,7 +194,7 @@ TEST_F(Memory, ResizeKeepsBytes)
     char *w = static_cast<char *>(sysmem_resizeptr(nullptr, 12));
     EXPECT_EQ(sysmem_ptrsize(w), 12);
     sysmem_freeptr(w);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, FailedResizeKeepsTheOldBlock)
@@ -223,7 +207,7 @@ TEST_F(Memory, FailedResizeKeepsTheOldBlock)
     EXPECT_EQ(header(p)->valid, TYX_MEM_GOOD);
     EXPECT_EQ(std::memcmp(p, "keep these bytes", 16), 0);
     sysmem_freeptr(p);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, CopyHandlesOverlap)
@@ -241,7 +225,7 @@ TEST_F(Memory, CopyHandlesOverlap)
 TEST_F(Memory, NegativeGetbytesIsAnError)
 {
     EXPECT_EQ(getbytes(-1), nullptr);
-    auto rows = drain_rows();
+    auto rows = console_takerows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].kind, 1);
     EXPECT_EQ(rows[0].text, "getbytes: trying to alloc negative number of bytes");
@@ -264,7 +248,7 @@ TEST_F(Memory, SixteenByteHeap)
     }
     freebytes16(nullptr, 10);
     EXPECT_EQ(getbytes16(0), nullptr);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, ArenasAreReplacedWithoutLosingBlocks)
@@ -286,7 +270,7 @@ TEST_F(Memory, ArenasAreReplacedWithoutLosingBlocks)
         freebytes(blocks[i], 1000);
     }
     EXPECT_EQ(g_tyx_memislow, 0);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, HeapKeepsOneFreeListPerRoundedSize)
@@ -364,7 +348,7 @@ TEST_F(Memory, ManyThreadsAllocateAndFree)
     for (auto &th : threads)
         th.join();
     EXPECT_EQ(bad.load(), 0);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, ReportAndResetCounts)
@@ -373,13 +357,13 @@ TEST_F(Memory, ReportAndResetCounts)
     void *p = getbytes(10);  // 26 bytes with the header, 32 rounded
     freebytes(p, 10);
     utils_report();
-    auto rows = drain_rows();
+    auto rows = console_takerows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].text.find("32 bytes allocated, 32 bytes freed"), std::string::npos) << rows[0].text;
     EXPECT_NE(rows[1].text.find("0 bytes allocated, 0 bytes freed"), std::string::npos) << rows[1].text;
     utils_resetcount();
     utils_report();
-    rows = drain_rows();
+    rows = console_takerows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].text.find("0 bytes allocated, 0 bytes freed"), std::string::npos);
 }
@@ -402,7 +386,7 @@ TEST_F(Memory, FreerawCallsTheClassFreeFunction)
     freeraw(sysmem_newptr(40), &c);
     freeraw(sysmem_newptr(40), nullptr);
     EXPECT_EQ(s_freed, 1);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 // Handles.
@@ -438,7 +422,7 @@ TEST_F(Memory, HandleBasics)
     EXPECT_EQ(sysmem_handlesize(e), 0);
     sysmem_freehandle(e);
     EXPECT_EQ(sysmem_newhandle(-1), nullptr);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(Memory, LockedHandleDoesNotMove)
@@ -529,16 +513,16 @@ TEST_F(Memory, BadHandlesAreRefused)
 {
     t_handle h = sysmem_newhandle(8);
     sysmem_freehandle(h);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
     sysmem_freehandle(h);
-    auto rows = drain_rows();
+    auto rows = console_takerows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].kind, 3);
     EXPECT_EQ(sysmem_handlesize(h), 0);
     EXPECT_NE(sysmem_resizehandle(h, 4), 0);
     EXPECT_EQ(sysmem_ptrandhand("x", h, 1), -1);
     sysmem_freehandle(nullptr);
-    EXPECT_TRUE(drain_rows().empty());
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/consolecapture.h"
+#include "support/atoms.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -15,6 +16,8 @@
 #include "tyx/proxy.h"
 #include "tyx/symbols.h"
 #include "tyx/threads.h"
+
+using tyxtest::L;
 
 namespace {
 
@@ -123,14 +126,6 @@ protected:
 mclass *Proxy::owner_class, *Proxy::bare_class;
 
 using Log = std::vector<std::string>;
-
-atom L(t_atom_long n)
-{
-    atom a{};
-    a.a_type = A_LONG;
-    a.a_w.w_long = n;
-    return a;
-}
 
 TEST_F(Proxy, MessagesCarryTheirInletNumber)
 {

@@ -5,6 +5,8 @@
 #include "tyx/lockout.h"
 
 using namespace containers_test;
+using tyxtest::ERROR;
+using tyxtest::rows_of_kind;
 
 namespace {
 
@@ -29,15 +31,6 @@ mclass *box_class()
         return m;
     }();
     return c;
-}
-
-std::vector<ConsoleRow> errors()
-{
-    std::vector<ConsoleRow> out;
-    for (ConsoleRow &r : console_takerows())
-        if (r.kind == 1)
-            out.push_back(r);
-    return out;
 }
 
 } // namespace
@@ -101,7 +94,7 @@ TEST(Registry, AlreadyRegisteredElsewhereIsRefused)
     ASSERT_EQ(object_register(k("box"), name, x), x);
     console_takerows();
     EXPECT_EQ(object_register(nobox(), name, x), nullptr);
-    std::vector<ConsoleRow> e = errors();
+    std::vector<ConsoleRow> e = rows_of_kind(ERROR);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].text, "object_register: object already registered in box, cannot reregister in nobox");
     EXPECT_EQ(object_findregistered(k("box"), name), x);
@@ -248,7 +241,7 @@ TEST(Registry, AttachByPointer)
     listener *client = new_listener();
     console_takerows();
     EXPECT_EQ(object_attach_byptr(client, x), -1);
-    std::vector<ConsoleRow> e = errors();
+    std::vector<ConsoleRow> e = rows_of_kind(ERROR);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].text, "object_attach_byptr: ct_counted is not registered. trying to attach ct_listener");
     EXPECT_EQ(object_detach_byptr(client, x), -1);

@@ -12,29 +12,22 @@
 
 #include "kernel/symbols_static.h"
 #include "kernel/symbols_table.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
-#include "tyx/console.h"
 #include "tyx/lockout.h"
 #include "tyx/symbols.h"
 
 namespace {
 
-std::vector<std::string> drain_texts()
-{
-    std::vector<std::string> rows;
-    console_drain(
-        [](void *arg, const console_row *r) { static_cast<std::vector<std::string> *>(arg)->push_back(r->text); },
-        &rows);
-    return rows;
-}
+using tyxtest::row_texts;
 
 class Symbols : public ::testing::Test {
 protected:
     void SetUp() override
     {
         tyx_test_start();
-        drain_texts();
+        row_texts();
     }
 };
 
@@ -123,7 +116,7 @@ TEST_F(Symbols, SymtabTotalCountsRunTimeSymbols)
         gensym(("total_" + std::to_string(i)).c_str());
     gensym("total_0");
     EXPECT_EQ(symtab_total(), before + 5);
-    auto rows = drain_texts();
+    auto rows = row_texts();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "1973 static symbols");
 }
@@ -304,7 +297,7 @@ TEST_F(Symbols, PostSymAndErrorSymPostTheName)
     // On the main thread with no timer-level flag raised the call runs at once.
     post_sym(nullptr, gensym("a line 100%s"));
     error_sym(nullptr, gensym("an error"));
-    auto rows = drain_texts();
+    auto rows = row_texts();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "a line 100%s");
     EXPECT_EQ(rows[1], "an error");

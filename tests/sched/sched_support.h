@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/consolecapture.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/clocks.h"
@@ -21,6 +21,8 @@
 #include "tyx/threads.h"
 
 namespace schedtest {
+
+using tyxtest::posted;
 
 // A small object class for owners and receivers.
 inline mclass *owner_class()
@@ -75,16 +77,6 @@ protected:
         sched_setqueuethrottle(10000, &old);
         sched_dequeue();
         sched_setqueuethrottle(old, nullptr);
-    }
-
-    static bool posted(int kind, const std::string &text)
-    {
-        for (auto &r : console_takerows()) {
-            if (r.kind == kind && r.text == text) {
-                return true;
-            }
-        }
-        return false;
     }
 };
 

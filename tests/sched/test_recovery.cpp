@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/consolecapture.h"
+#include "support/console.h"
 #include "support/start.h"
+#include "support/threads.h"
 #include <pthread.h>
 
 #include "tyx/classes.h"
@@ -17,6 +18,9 @@
 #include "tyx/proxy.h"
 #include "tyx/recovery.h"
 #include "tyx/threads.h"
+
+using tyxtest::has_row;
+using tyxtest::on_other_thread;
 
 namespace {
 
@@ -37,29 +41,10 @@ void count_handler(sysexception *r)
     g_handler_record = r;
 }
 
-bool any_row(const std::vector<ConsoleRow> &rows, int kind, const std::string &text)
-{
-    for (auto &r : rows)
-        if (r.kind == kind && r.text == text)
-            return true;
-    return false;
-}
-
 template <class F> t_ptr_size call_step(t_atom_long value, F &fn)
 {
     return sysexception_call(
         value, [](void *p) { (*static_cast<F *>(p))(); }, &fn);
-}
-
-template <class F> void on_other_thread(F fn)
-{
-    systhread t = nullptr;
-    auto tramp = [](void *p) -> void * {
-        (*static_cast<F *>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(systhread_create(+tramp, &fn, 0, 0, 0, &t), 0);
-    ASSERT_EQ(systhread_join(t, nullptr), 0);
 }
 
 // A step that unwinds from deep inside abandons everything below the point,
@@ -187,14 +172,14 @@ TEST_F(Recovery, StackouchNamesTheOwnerAndStopsTheScheduler)
         if (r.kind == 1 && r.object == &fake && r.text == "this object was involved in a stack overflow")
             named = true;
     EXPECT_TRUE(named);
-    EXPECT_TRUE(any_row(rows, 1,
+    EXPECT_TRUE(has_row(rows, 1,
                         "Stack overflow. Objects are probably connected in a loop. Choose Resume to "
                         "restart the scheduler."));
 
     sched_restart();
     stackouch(); // no new overflow: the short report
     rows = console_takerows();
-    EXPECT_TRUE(any_row(rows, 1, "Stack overflow. Choose Resume to restart the scheduler"));
+    EXPECT_TRUE(has_row(rows, 1, "Stack overflow. Choose Resume to restart the scheduler"));
     EXPECT_TRUE(sched_isstopped());
     sched_restart();
     EXPECT_FALSE(sched_isstopped());
@@ -298,7 +283,7 @@ TEST_F(Guard, FeedbackLoopIsAbandonedAtTheRecoveryPoint)
     EXPECT_TRUE(sched_isstopped());
     auto rows = console_takerows();
     EXPECT_TRUE(reported(rows, a, b));
-    EXPECT_TRUE(any_row(rows, 1,
+    EXPECT_TRUE(has_row(rows, 1,
                         "Stack overflow. Objects are probably connected in a loop. Choose Resume to "
                         "restart the scheduler."));
     sched_restart();
@@ -365,7 +350,7 @@ TEST_F(Guard, LoopWithoutARecoveryPointEndsWithoutDelivering)
     on_other_thread([&] { result = outlet_int(a->out, 0); });
     EXPECT_EQ(result, reinterpret_cast<void *>(1)); // the outermost send went out
     auto rows = console_takerows();
-    EXPECT_TRUE(any_row(rows, 3, "no matching exception"));
+    EXPECT_TRUE(has_row(rows, 3, "no matching exception"));
     EXPECT_FALSE(reported(rows, a, b));
     EXPECT_FALSE(sched_isstopped());
     freeobject(a);

@@ -6,8 +6,11 @@
 #include <pthread.h>
 
 #include "support/start.h"
+#include "support/threads.h"
 #include "tyx/critical.h"
 #include "tyx/threads.h"
+
+using tyxtest::on_other_thread;
 
 namespace {
 
@@ -15,18 +18,6 @@ class Threads : public ::testing::Test {
 protected:
     void SetUp() override { tyx_test_start(); }
 };
-
-// Runs fn on a fresh thread and waits for it.
-template <class F> void on_other_thread(F fn)
-{
-    systhread t = nullptr;
-    auto tramp = [](void *p) -> void * {
-        (*static_cast<F *>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(systhread_create(+tramp, &fn, 0, 0, 0, &t), 0);
-    ASSERT_EQ(systhread_join(t, nullptr), 0);
-}
 
 TEST_F(Threads, CreateJoinPassesArgumentAndResult)
 {
