@@ -392,50 +392,55 @@ void count_unwind(sysexception *) { g_unwinds++; }
 
 void unwind_now(void *) { sysexception_restore(count_unwind); }
 
-TEST_F(Clocks, UnwindOffTheMainThreadAbandonsOnlyTheClockInHand)
-{
-    g_unwinds = 0;
+// Two clocks due at 10: one that unwinds, then a tagged one set after it.
+struct UnwindThenTagged {
     Log log;
     Tagged after{&log, 2};
-    tagged_clock(after);
-    t_clock *bad = clock_new(nullptr, reinterpret_cast<method>(unwind_now));
-    clock_fset(bad, 10);
-    clock_fset(after.clock, 10);
+    t_clock *bad = nullptr;
+
+    UnwindThenTagged()
+    {
+        g_unwinds = 0;
+        tagged_clock(after);
+        bad = clock_new(nullptr, reinterpret_cast<method>(unwind_now));
+        clock_fset(bad, 10);
+        clock_fset(after.clock, 10);
+    }
+    ~UnwindThenTagged()
+    {
+        clock_free(bad);
+        clock_free(after.clock);
+    }
+};
+
+TEST_F(Clocks, UnwindOffTheMainThreadAbandonsOnlyTheClockInHand)
+{
+    UnwindThenTagged c;
     on_thread([] {
         sysexception_set(0);
         systimer_settime(20);
         sched_poll();
     });
     EXPECT_EQ(g_unwinds, 1);
-    EXPECT_EQ(log.order, std::vector<int>{2}); // the poll went on with its next pass
+    EXPECT_EQ(c.log.order, std::vector<int>{2}); // the poll went on with its next pass
     EXPECT_EQ(sched_isinpoll(), 0);
     EXPECT_EQ(lockout_get(), 0);
-    clock_free(bad);
-    clock_free(after.clock);
 }
 
 TEST_F(Clocks, UnwindOnTheMainThreadLeavesThePollToTheTicksPoint)
 {
-    g_unwinds = 0;
-    Log log;
-    Tagged after{&log, 2};
-    tagged_clock(after);
-    t_clock *bad = clock_new(nullptr, reinterpret_cast<method>(unwind_now));
-    clock_fset(bad, 10);
-    clock_fset(after.clock, 10);
+    UnwindThenTagged c;
     sysexception_set(1);
     systimer_settime(20);
     t_ptr_size r = sysexception_call(0, [](void *) { sched_poll(); }, nullptr);
     EXPECT_NE(r, 0);
     EXPECT_EQ(g_unwinds, 1);
-    EXPECT_TRUE(log.order.empty()); // the whole poll step was abandoned
+    EXPECT_TRUE(c.log.order.empty()); // the whole poll step was abandoned
     EXPECT_EQ(sched_isinpoll(), 0); // but its state was put back
     EXPECT_EQ(lockout_get(), 0);
     EXPECT_DOUBLE_EQ(clock_getlogicaltime(), 20);
     poll_at(20); // the next tick runs the rest
-    EXPECT_EQ(log.order, std::vector<int>{2});
-    clock_free(bad);
-    clock_free(after.clock);
+    EXPECT_EQ(c.log.order, std::vector<int>{2});
 }
 
 TEST_F(Clocks, AbortClearsLockoutAndStopsTheScheduler)
