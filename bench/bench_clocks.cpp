@@ -4,33 +4,12 @@
 // N. The N = 10 rows are the baseline of each curve.
 #include <benchmark/benchmark.h>
 
-#include <mutex>
 #include <vector>
 
-#include "tyx/clocks.h"
-#include "tyx/critical.h"
-#include "tyx/defer.h"
-#include "tyx/memory.h"
-#include "tyx/obex.h"
-#include "tyx/symbols.h"
+#include "bench_support.h"
 #include "tyx/systimer.h"
-#include "tyx/threads.h"
 
 namespace {
-
-void start()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        systhread_init();
-        critical_init();
-        mess_init();
-        utils_init();
-        obex_init();
-        sched_init();
-        defer_init();
-    });
-}
 
 void count(int *n) { ++*n; }
 
@@ -56,7 +35,7 @@ struct Pending {
 // A clock due now, set and fired by a poll, with N clocks waiting later.
 void BM_SetAndFire(benchmark::State &state)
 {
-    start();
+    bench_start_sched();
     Pending pending(state.range(0), 1e12);
     int fired = 0;
     t_clock *c = clock_new(&fired, reinterpret_cast<method>(count));
@@ -76,7 +55,7 @@ BENCHMARK(BM_SetAndFire)->Arg(10)->Arg(1000)->Arg(100000)->Complexity();
 // A clock set behind N clocks due earlier, then unset: the linear walk.
 void BM_SetBehindPending(benchmark::State &state)
 {
-    start();
+    bench_start_sched();
     Pending pending(state.range(0), 0);
     t_clock *c = clock_new(nullptr, nullptr);
     const double behind = double(state.range(0)) + 1;

@@ -6,13 +6,12 @@
 
 #include <cstdio>
 
+#include "bench_support.h"
 #include "tyx/classes.h"
-#include "tyx/critical.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
-#include "tyx/threads.h"
 
 namespace {
 
@@ -33,11 +32,7 @@ struct World {
     counter *large = nullptr;
     World()
     {
-        systhread_init();
-        critical_init();
-        mess_init();
-        utils_init();
-        obex_init();
+        bench_start();
         small = make("bench_small", 5);
         large = make("bench_large", 37);
     }

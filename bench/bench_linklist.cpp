@@ -6,32 +6,15 @@
 #include <cstdint>
 #include <algorithm>
 #include <list>
-#include <mutex>
 #include <random>
 #include <vector>
 
-#include "tyx/critical.h"
+#include "bench_support.h"
 #include "tyx/linklist.h"
-#include "tyx/memory.h"
-#include "tyx/obex.h"
-#include "tyx/symbols.h"
-#include "tyx/threads.h"
 
 namespace {
 
 constexpr int kItems = 100000;
-
-void start()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        systhread_init();
-        critical_init();
-        mess_init();
-        utils_init();
-        obex_init();
-    });
-}
 
 // Items are small distinct pointers in shuffled order.
 std::vector<intptr_t> &values()
@@ -49,7 +32,7 @@ std::vector<intptr_t> &values()
 
 linklist *make_list()
 {
-    start();
+    bench_start();
     linklist *l = linklist_new();
     linklist_flags(l, OBJ_FLAG_DATA);
     for (intptr_t v : values())
@@ -57,18 +40,23 @@ linklist *make_list()
     return l;
 }
 
+// One pass over the list by linklist_next.
+intptr_t sum_by_next(linklist *l)
+{
+    intptr_t sum = 0;
+    void *item = linklist_getindex(l, 0);
+    while (item) {
+        sum += reinterpret_cast<intptr_t>(item);
+        linklist_next(l, item, &item);
+    }
+    return sum;
+}
+
 void BM_LinklistNextLoop(benchmark::State &state)
 {
     linklist *l = make_list();
-    for (auto _ : state) {
-        intptr_t sum = 0;
-        void *item = linklist_getindex(l, 0);
-        while (item) {
-            sum += reinterpret_cast<intptr_t>(item);
-            linklist_next(l, item, &item);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum_by_next(l));
     state.SetItemsProcessed(state.iterations() * kItems);
     object_free(l);
 }
@@ -79,15 +67,8 @@ void BM_LinklistNextLoopReadOnly(benchmark::State &state)
 {
     linklist *l = make_list();
     linklist_readonly(l, 1);
-    for (auto _ : state) {
-        intptr_t sum = 0;
-        void *item = linklist_getindex(l, 0);
-        while (item) {
-            sum += reinterpret_cast<intptr_t>(item);
-            linklist_next(l, item, &item);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum_by_next(l));
     state.SetItemsProcessed(state.iterations() * kItems);
     linklist_readonly(l, 0);
     object_free(l);

@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_support.h"
 #include "tyx/classes.h"
-#include "tyx/critical.h"
 #include "tyx/inout.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
-#include "tyx/threads.h"
 
 // ---- counting the system allocator
 
@@ -82,11 +81,7 @@ void box_int(Box *x, t_atom_long n)
 mclass *box_class()
 {
     static mclass *c = [] {
-        systhread_init();
-        critical_init();
-        mess_init();
-        utils_init();
-        obex_init();
+        bench_start();
         mclass *k = class_new("bench_box", nullptr, nullptr, sizeof(Box), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(box_int), "int", A_LONG, 0);
         return k;

@@ -10,18 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "sched/systimer_internal.h"
-#include "tyx/clocks.h"
-#include "tyx/critical.h"
-#include "tyx/memory.h"
-#include "tyx/obex.h"
-#include "tyx/symbols.h"
 #include "tyx/systimer.h"
-#include "tyx/threads.h"
 
 namespace {
 
@@ -43,15 +37,7 @@ void observe(double lateness)
 
 void BM_TimerWakeLateness(benchmark::State &state)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        systhread_init();
-        critical_init();
-        mess_init();
-        utils_init();
-        obex_init();
-        sched_init();
-    });
+    bench_start_sched();
     for (auto _ : state) {
         g_count = 0;
         tyx::sched::timer_setwakeobserver(observe);
