@@ -103,14 +103,12 @@ if(MODE STREQUAL "framework")
   string(APPEND _s "\t.p2align 4\ntyxapi_unset_common:\n\t.cfi_startproc\n\tsubq $8, %rsp\n\t.cfi_adjust_cfa_offset 8\n\tcall tyxapi_report_unset\n\taddq $8, %rsp\n\t.cfi_adjust_cfa_offset -8\n\txorl %eax, %eax\n\txorl %edx, %edx\n\txorps %xmm0, %xmm0\n\txorps %xmm1, %xmm1\n\tret\n\t.cfi_endproc\n")
   # The slots start at the stand-ins; the stand-in table lets a setter given
   # null put the stand-in back.
-  string(APPEND _s "\t.data\n\t.p2align 3\n\t.globl tyxapi_slots\n\t.hidden tyxapi_slots\ntyxapi_slots:\n")
+  set(_stubs "")
   foreach(_i RANGE ${_last})
-    string(APPEND _s "\t.quad tyxapi_unset_${_i}\n")
+    string(APPEND _stubs "\t.quad tyxapi_unset_${_i}\n")
   endforeach()
-  string(APPEND _s "\t.section .data.rel.ro,\"aw\"\n\t.p2align 3\n\t.globl tyxapi_unset_stubs\n\t.hidden tyxapi_unset_stubs\ntyxapi_unset_stubs:\n")
-  foreach(_i RANGE ${_last})
-    string(APPEND _s "\t.quad tyxapi_unset_${_i}\n")
-  endforeach()
+  string(APPEND _s "\t.data\n\t.p2align 3\n\t.globl tyxapi_slots\n\t.hidden tyxapi_slots\ntyxapi_slots:\n${_stubs}")
+  string(APPEND _s "\t.section .data.rel.ro,\"aw\"\n\t.p2align 3\n\t.globl tyxapi_unset_stubs\n\t.hidden tyxapi_unset_stubs\ntyxapi_unset_stubs:\n${_stubs}")
   _write_if_changed("${OUT}/tyxapi_trampolines.S" "${_s}")
 
   # Setters, abi_set and the names.
