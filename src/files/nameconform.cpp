@@ -191,8 +191,9 @@ bool strip_folder(const std::string &text, const std::string &folderabs, const s
     return true;
 }
 
-// A path written as `prefix` and its place inside a known folder: one already
-// in the form `own` stays as it is, one in the form `other` cannot be written.
+// A path written as `prefix` followed by its place inside the folder
+// `folderabs`. One already in the form `own` stays as it is; one in the form
+// `other` cannot be written so.
 bool under_folder(conformed &c, const style_t &st, state own, state other, const std::string &folderabs,
                   const std::string &prefix, std::string &out)
 {
