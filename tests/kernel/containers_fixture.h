@@ -1,11 +1,13 @@
 // Shared by the container, extension and registry tests: kernel start-up, a
-// small class whose instances count their frees, and a client class that
-// records the notifications it receives.
+// small class whose instances count their frees, a client class that records
+// the notifications it receives, and registered test classes made in one call.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/console.h"
@@ -18,6 +20,31 @@
 #include "tyx/symbols.h"
 
 namespace containers_test {
+
+// A registered class of `size` bytes whose methods are all called raw (A_CANT).
+inline mclass *registered_class(const char *name, long size, method freefun = nullptr,
+                                std::initializer_list<std::pair<const char *, method>> cants = {})
+{
+    tyx_test_start();
+    mclass *c = class_new(name, nullptr, freefun, size, nullptr, 0);
+    for (const auto &m : cants)
+        class_addmethod(c, m.second, m.first, A_CANT, 0);
+    class_register(nullptr, c);
+    return c;
+}
+
+// A short-header class without an extension offset: its instances get none.
+inline mclass *tiny_class()
+{
+    static mclass *c = [] {
+        tyx_test_start();
+        mclass *m = class_new("ct_tiny", nullptr, nullptr, sizeof(short_object) + 8, nullptr, 0);
+        m->c_tiny = 1;
+        class_register(nullptr, m);
+        return m;
+    }();
+    return c;
+}
 
 inline int &freed()
 {
@@ -36,11 +63,7 @@ inline void counted_free(counted *) { ++freed(); }
 // one) lives in the hidden container.
 inline mclass *counted_class()
 {
-    static mclass *c = [] {
-        mclass *k = class_new("ct_counted", nullptr, (method)counted_free, sizeof(counted), nullptr, 0);
-        class_register(nullptr, k);
-        return k;
-    }();
+    static mclass *c = registered_class("ct_counted", sizeof(counted), (method)counted_free);
     return c;
 }
 
@@ -79,12 +102,8 @@ inline void listener_notify(listener *x, symbol *name, symbol *msg, void *sender
 
 inline mclass *listener_class()
 {
-    static mclass *c = [] {
-        mclass *k = class_new("ct_listener", nullptr, nullptr, sizeof(listener), nullptr, 0);
-        class_addmethod(k, (method)listener_notify, "notify", A_CANT, 0);
-        class_register(nullptr, k);
-        return k;
-    }();
+    static mclass *c =
+        registered_class("ct_listener", sizeof(listener), nullptr, {{"notify", (method)listener_notify}});
     return c;
 }
 

@@ -328,13 +328,7 @@ void counted_bang(counted *x, intptr_t by) { g_banged += static_cast<int>(by) * 
 
 TEST(Hashtab, MethodallReachesObjectValuesOnly)
 {
-    tyx_test_start();
-    static mclass *c = [] {
-        mclass *m = class_new("ht_banger", nullptr, nullptr, sizeof(counted), nullptr, 0);
-        class_addmethod(m, (method)counted_bang, "bump", A_CANT, 0);
-        class_register(nullptr, m);
-        return m;
-    }();
+    static mclass *c = registered_class("ht_banger", sizeof(counted), nullptr, {{"bump", (method)counted_bang}});
     Table x;
     auto *o = static_cast<counted *>(object_alloc(c));
     o->id = 2;

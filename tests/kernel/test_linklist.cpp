@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/containers_fixture.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -15,6 +16,8 @@
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
+
+using namespace containers_test;
 
 namespace {
 
@@ -57,30 +60,6 @@ struct List {
         return prev == l->l_tail && n == l->l_count;
     }
 };
-
-// ---- a tiny owned-object class that counts its frees
-
-int g_freed = 0;
-struct counted {
-    object ob;
-    int id;
-};
-void counted_free(counted *) { ++g_freed; }
-mclass *counted_class()
-{
-    static mclass *c = [] {
-        mclass *k = class_new("ll_counted", nullptr, (method)counted_free, sizeof(counted), nullptr, 0);
-        class_register(nullptr, k);
-        return k;
-    }();
-    return c;
-}
-counted *new_counted(int id)
-{
-    auto *x = static_cast<counted *>(object_alloc(counted_class()));
-    x->id = id;
-    return x;
-}
 
 } // namespace
 
@@ -384,20 +363,20 @@ TEST(Linklist, PruneAndFindall)
     EXPECT_EQ(nothing, nullptr);
 
     // pruning owned objects frees them unless mode bit 1 is set
-    g_freed = 0;
+    freed() = 0;
     List owned("", OBJ_FLAG_OBJ);
     for (int i = 0; i < 3; ++i)
         linklist_append(owned.l, new_counted(i));
     linklist_prune(owned.l, always, nullptr, 0);
     EXPECT_EQ(linklist_getsize(owned.l), 0);
-    EXPECT_EQ(g_freed, 3);
+    EXPECT_EQ(freed(), 3);
 }
 
 TEST(Linklist, OwnershipFlagsDecideWhatIsFreed)
 {
     tyx_test_start();
     // owned objects go with the list; an element flag keeps one item
-    g_freed = 0;
+    freed() = 0;
     linklist *l = linklist_new();
     counted *keep = new_counted(0);
     linklist_append(l, new_counted(1));
@@ -406,21 +385,21 @@ TEST(Linklist, OwnershipFlagsDecideWhatIsFreed)
     linklist_append(l, nullptr);
     linklist_objptrflags(l, keep, OBJ_FLAG_REF);
     object_free(l);
-    EXPECT_EQ(g_freed, 2);
+    EXPECT_EQ(freed(), 2);
     EXPECT_EQ(keep->ob.o_magic, TYX_OBJECT_MAGIC);
     object_free(keep);
-    EXPECT_EQ(g_freed, 3);
+    EXPECT_EQ(freed(), 3);
 
     // references and plain data survive a clear
     for (int32_t flags : {OBJ_FLAG_REF, OBJ_FLAG_DATA}) {
-        g_freed = 0;
+        freed() = 0;
         linklist *r = linklist_new();
         linklist_flags(r, flags);
         counted *a = new_counted(1);
         linklist_append(r, a);
         linklist_clear(r);
         EXPECT_EQ(linklist_getsize(r), 0);
-        EXPECT_EQ(g_freed, 0);
+        EXPECT_EQ(freed(), 0);
         object_free(r);
         object_free(a);
     }
@@ -435,12 +414,12 @@ TEST(Linklist, OwnershipFlagsDecideWhatIsFreed)
     object_free(m);
 
     // chucking the list leaves every item alive
-    g_freed = 0;
+    freed() = 0;
     linklist *c = linklist_new();
     counted *a = new_counted(1);
     linklist_append(c, a);
     linklist_chuck(c);
-    EXPECT_EQ(g_freed, 0);
+    EXPECT_EQ(freed(), 0);
     object_free(a);
 }
 
@@ -453,12 +432,7 @@ void looking_free(counted *x) { g_found_at = linklist_objptr2index(g_home, x); }
 
 TEST(Linklist, ItemDestructorMayUseTheListThatFreesIt)
 {
-    tyx_test_start();
-    static mclass *c = [] {
-        mclass *k = class_new("ll_looking", nullptr, (method)looking_free, sizeof(counted), nullptr, 0);
-        class_register(nullptr, k);
-        return k;
-    }();
+    static mclass *c = registered_class("ll_looking", sizeof(counted), (method)looking_free);
     for (int how = 0; how < 3; ++how) {
         g_home = linklist_new();
         void *item = object_alloc(c);
@@ -481,7 +455,7 @@ TEST(Linklist, ItemDestructorMayUseTheListThatFreesIt)
 TEST(Linklist, ChuckAndSubstituteNeverFreeItems)
 {
     tyx_test_start();
-    g_freed = 0;
+    freed() = 0;
     linklist *l = linklist_new();
     counted *a = new_counted(1);
     counted *b = new_counted(2);
@@ -489,18 +463,18 @@ TEST(Linklist, ChuckAndSubstituteNeverFreeItems)
     EXPECT_EQ(linklist_chuckobject(l, b), -1);
     // substituting an item by itself keeps the one object the list owns
     EXPECT_EQ(linklist_substitute(l, a, a), 0);
-    EXPECT_EQ(g_freed, 0);
+    EXPECT_EQ(freed(), 0);
     EXPECT_EQ(linklist_substitute(l, a, b), 0);
-    EXPECT_EQ(g_freed, 0);
+    EXPECT_EQ(freed(), 0);
     EXPECT_EQ(linklist_chuckobject(l, b), 0);
     EXPECT_EQ(linklist_getsize(l), 0);
-    EXPECT_EQ(g_freed, 0);
+    EXPECT_EQ(freed(), 0);
     linklist_append(l, a);
     linklist_append(l, b);
     void *range[] = {a, b, nullptr};
     linklist_deleteobjrange(l, range);
     EXPECT_EQ(linklist_getsize(l), 0);
-    EXPECT_EQ(g_freed, 2);
+    EXPECT_EQ(freed(), 2);
     object_free(l);
 }
 

@@ -84,14 +84,7 @@ TEST(Obex, OffsetZeroClassUsesTheContainerUntilTheFirstInlet)
 
 TEST(Obex, ShortHeaderClassWithoutOffsetHasNoExtension)
 {
-    tyx_test_start();
-    static mclass *c = [] {
-        mclass *m = class_new("ox_tiny", nullptr, nullptr, sizeof(short_object) + 8, nullptr, 0);
-        m->c_tiny = 1;
-        class_register(nullptr, m);
-        return m;
-    }();
-    void *x = object_alloc(c);
+    void *x = object_alloc(tiny_class());
     EXPECT_EQ(object_obex_enforce(x), nullptr);
     EXPECT_EQ(object_obex_set(x, nullptr), -1);
     EXPECT_EQ(object_obex_store(x, k("a"), nullptr), -1);
@@ -326,13 +319,7 @@ void *counted_bump(counted *x, intptr_t by)
 
 TEST(Obex, ReferencesForwardWhatTheyDoNotUnderstand)
 {
-    tyx_test_start();
-    static mclass *c = [] {
-        mclass *m = class_new("ox_bumper", nullptr, nullptr, sizeof(counted), nullptr, 0);
-        class_addmethod(m, (method)counted_bump, "bump", A_CANT, 0);
-        class_register(nullptr, m);
-        return m;
-    }();
+    static mclass *c = registered_class("ox_bumper", sizeof(counted), nullptr, {{"bump", (method)counted_bump}});
     auto *target = static_cast<counted *>(object_alloc(c));
     target->id = 1;
     void *ref = object_reference_new(target);

@@ -24,9 +24,8 @@ symbol *fresh(const char *stem)
 mclass *box_class()
 {
     static mclass *c = [] {
-        mclass *m = class_new("rg_box", nullptr, (method)counted_free, sizeof(counted), nullptr, 0);
-        class_addmethod(m, (method)listener_notify, "notify", A_CANT, 0);
-        class_register(nullptr, m);
+        mclass *m = registered_class("rg_box", sizeof(counted), (method)counted_free,
+                                     {{"notify", (method)listener_notify}});
         m->c_flags |= CLASS_FLAG_BOX;
         return m;
     }();
@@ -171,12 +170,8 @@ void detaching_notify(listener *x, symbol *name, symbol *msg, void *sender, void
 
 TEST(Registry, ClientMayDetachWhileNotified)
 {
-    static mclass *c = [] {
-        mclass *m = class_new("rg_detacher", nullptr, nullptr, sizeof(listener), nullptr, 0);
-        class_addmethod(m, (method)detaching_notify, "notify", A_CANT, 0);
-        class_register(nullptr, m);
-        return m;
-    }();
+    static mclass *c =
+        registered_class("rg_detacher", sizeof(listener), nullptr, {{"notify", (method)detaching_notify}});
     counted *x = new_counted();
     symbol *name = fresh("leaving");
     object_register(nobox(), name, x);
@@ -298,14 +293,7 @@ TEST(Registry, EmptyNameUnregisters)
 
 TEST(Registry, ObjectWithoutExtensionTakesItsNameAlongWhenFreed)
 {
-    tyx_test_start();
-    static mclass *c = [] {
-        mclass *m = class_new("rg_tiny", nullptr, nullptr, sizeof(short_object) + 8, nullptr, 0);
-        m->c_tiny = 1;
-        class_register(nullptr, m);
-        return m;
-    }();
-    void *x = object_alloc(c);
+    void *x = object_alloc(tiny_class());
     symbol *name = fresh("tiny");
     console_takerows();
     EXPECT_EQ(object_register(nobox(), name, x), x);
