@@ -5,24 +5,20 @@
 // record that names it on to the element's successor. So a visited function may
 // remove any item, and visits of one list may nest or run on several threads at
 // once without one visit steering another.
-#include "tyx/linklist.h"
-
-#include <cstdarg>
+//
+// Here: the element operations, the class, making and emptying a list,
+// reading, inserting, removing and the flags. Searches and visits are in
+// linklist_visit.cpp, reordering in linklist_order.cpp, the calls that take
+// elements themselves in linklist_nodes.cpp.
+#include "kernel/linklist_internal.h"
 
 #include "kernel/containers_boot.h"
 #include "tyx/classes.h"
-#include "tyx/dispatch.h"
-#include "tyx/hashtab.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
-#include "tyx/random.h"
 
-struct linklist_visit {
-    llelem *next;     // the element this visit reaches next
-    llelem *current;  // the element being visited; null once it was unlinked
-    linklist_visit *link;
-};
+using namespace tyx::lists;
 
 namespace {
 
@@ -30,30 +26,11 @@ mclass *s_linklist_class = nullptr;
 
 constexpr int32_t kKeepItem = OBJ_FLAG_REF | OBJ_FLAG_DATA;
 
-void lock(linklist *x)
-{
-    if (!x->l_readonly)
-        systhread_mutex_lock(x->l_mutex);
-}
+} // namespace
 
-void unlock(linklist *x)
-{
-    if (!x->l_readonly)
-        systhread_mutex_unlock(x->l_mutex);
-}
+// ---- unlocked forms; the caller holds the lock
 
-// A lock that is taken whether or not the list is read-only.
-struct AlwaysLock {
-    linklist *x;
-    explicit AlwaysLock(linklist *l) : x(l) { systhread_mutex_lock(x->l_mutex); }
-    ~AlwaysLock() { systhread_mutex_unlock(x->l_mutex); }
-};
-
-struct Lock {
-    linklist *x;
-    explicit Lock(linklist *l) : x(l) { lock(x); }
-    ~Lock() { unlock(x); }
-};
+namespace tyx::lists {
 
 llelem *new_elem(void *item)
 {
@@ -63,7 +40,6 @@ llelem *new_elem(void *item)
     return e;
 }
 
-// Frees an unlinked element and, unless kept by the flags, its item.
 void free_elem(int32_t listflags, llelem *e)
 {
     void *item = e->thing;
@@ -75,8 +51,6 @@ void free_elem(int32_t listflags, llelem *e)
     }
     sysmem_freeptr(e);
 }
-
-// ---- unlocked forms; the caller holds the lock
 
 void link_before(linklist *x, llelem *e, llelem *before)
 {
@@ -98,11 +72,6 @@ void link_before(linklist *x, llelem *e, llelem *before)
         before->prev = e;
     }
     x->l_count++;
-}
-
-void link_after(linklist *x, llelem *e, llelem *after)
-{
-    link_before(x, e, after->next);
 }
 
 void unlink_elem(linklist *x, llelem *e)
@@ -137,6 +106,30 @@ llelem *index_elem(linklist *x, t_atom_long index)
     return e;
 }
 
+t_atom_long link_at_index(linklist *x, llelem *e, t_atom_long index)
+{
+    if (index <= 0 || !x->l_head) {
+        link_before(x, e, x->l_head);
+        return 0;
+    }
+    if (index >= x->l_count) {
+        t_atom_long at = x->l_count;
+        link_before(x, e, nullptr);
+        return at;
+    }
+    link_before(x, e, index_elem(x, index));
+    return index;
+}
+
+} // namespace tyx::lists
+
+namespace {
+
+void link_after(linklist *x, llelem *e, llelem *after)
+{
+    link_before(x, e, after->next);
+}
+
 llelem *find_item(linklist *x, void *item)
 {
     if (!item)
@@ -160,58 +153,88 @@ t_atom_long elem_index(linklist *x, llelem *target)
     return -1;
 }
 
-// Links e so that it stands at index; returns that index.
-t_atom_long link_at_index(linklist *x, llelem *e, t_atom_long index)
+// Takes every element off the list at once (the visits running on it have
+// nothing left to reach); the chain they form through next.
+llelem *detach_all(linklist *x)
 {
-    if (index <= 0 || !x->l_head) {
-        link_before(x, e, x->l_head);
+    llelem *chain = x->l_head;
+    x->l_count = 0;
+    x->l_head = x->l_tail = x->l_cursor = nullptr;
+    for (linklist_visit *v = x->l_visits; v; v = v->link)
+        v->next = v->current = nullptr;
+    return chain;
+}
+
+// Frees a chain of unlinked elements linked through next, with their items
+// unless the flags keep them.
+void free_chain(int32_t listflags, llelem *chain)
+{
+    while (chain) {
+        llelem *next = chain->next;
+        free_elem(listflags, chain);
+        chain = next;
+    }
+}
+
+// ---- locked steps shared by the calls below
+
+// Gives the item after (or before) item and makes its element the cursor.
+t_atom_long step_from(linklist *x, void *item, void **out, bool forward)
+{
+    if (out)
+        *out = nullptr;
+    if (!x)
         return 0;
-    }
-    if (index >= x->l_count) {
-        t_atom_long at = x->l_count;
-        link_before(x, e, nullptr);
-        return at;
-    }
-    link_before(x, e, index_elem(x, index));
-    return index;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    if (!e)
+        return 0;
+    llelem *to = forward ? e->next : e->prev;
+    x->l_cursor = to;
+    if (out && to)
+        *out = to->thing;
+    return 0;
 }
 
-// The visit of funall, funall_break, methodall and prune. call() gets the item
-// and the visit record, returns true to stop.
-template <typename Call>
-bool visit(linklist *x, Call call)
+// A new element for the item, linked after (or before) the one holding ref.
+llelem *insert_by_ref(linklist *x, void *item, void *ref, bool after)
 {
-    linklist_visit v{nullptr, nullptr, nullptr};
-    lock(x);
-    v.link = x->l_visits;
-    x->l_visits = &v;
-    bool stopped = false;
-    for (llelem *e = x->l_head; e; e = v.next) {
-        void *item = e->thing;
-        v.next = e->next;
-        v.current = e;
-        unlock(x);
-        stopped = call(item, v);
-        lock(x);
-        if (stopped)
-            break;
-    }
-    // take our record out of the chain (visits on other threads may end in any order)
-    for (linklist_visit **p = &x->l_visits; *p; p = &(*p)->link) {
-        if (*p == &v) {
-            *p = v.link;
-            break;
-        }
-    }
-    unlock(x);
-    return stopped;
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    llelem *r = find_item(x, ref);
+    if (!r)
+        return nullptr;
+    llelem *e = new_elem(item);
+    if (!e)
+        return nullptr;
+    if (after)
+        link_after(x, e, r);
+    else
+        link_before(x, e, r);
+    return e;
 }
 
-void read_words(va_list ap, void *w[16])
+llelem *move_elem(linklist *x, void *item, void *ref, bool after)
 {
-    for (int i = 0; i < 16; ++i)
-        w[i] = va_arg(ap, void *);
+    if (!x)
+        return nullptr;
+    Lock l(x);
+    llelem *e = find_item(x, item);
+    llelem *r = find_item(x, ref);
+    if (!e || !r)
+        return nullptr;
+    if (e == r)
+        return e;
+    unlink_elem(x, e);
+    if (after)
+        link_after(x, e, r);
+    else
+        link_before(x, e, r);
+    return e;
 }
+
+// ---- methods of the class
 
 // The "methodall" and "methodindex" methods: a raw call brings 16 words in
 // all, so the selector and the index take some of them and the rest are passed on.
@@ -233,6 +256,7 @@ void *methodindex_method(linklist *x, intptr_t index, symbol *s, void *w1, void 
 }
 
 } // namespace
+
 
 // ---- the class
 
@@ -329,18 +353,10 @@ t_atom_long linklist_clear(linklist *x)
     if (!x)
         return 0;
     lock(x);
-    llelem *chain = x->l_head;
-    x->l_count = 0;
-    x->l_head = x->l_tail = x->l_cursor = nullptr;
-    for (linklist_visit *v = x->l_visits; v; v = v->link)
-        v->next = v->current = nullptr;
+    llelem *chain = detach_all(x);
     int32_t flags = x->l_flags;
     unlock(x);
-    while (chain) {
-        llelem *next = chain->next;
-        free_elem(flags, chain);
-        chain = next;
-    }
+    free_chain(flags, chain);
     return 0;
 }
 
@@ -349,17 +365,13 @@ void linklist_chuck(linklist *x)
     if (!x)
         return;
     lock(x);
-    llelem *e = x->l_head;
+    llelem *e = detach_all(x);
+    unlock(x);
     while (e) {
         llelem *next = e->next;
         sysmem_freeptr(e);
         e = next;
     }
-    x->l_count = 0;
-    x->l_head = x->l_tail = x->l_cursor = nullptr;
-    for (linklist_visit *v = x->l_visits; v; v = v->link)
-        v->next = v->current = nullptr;
-    unlock(x);
     freeobject(x);
 }
 
@@ -441,34 +453,12 @@ t_atom_long linklist_last(linklist *x, void **item)
 
 t_atom_long linklist_next(linklist *x, void *item, void **next)
 {
-    if (next)
-        *next = nullptr;
-    if (!x)
-        return 0;
-    Lock l(x);
-    llelem *e = find_item(x, item);
-    if (!e)
-        return 0;
-    x->l_cursor = e->next;
-    if (next && e->next)
-        *next = e->next->thing;
-    return 0;
+    return step_from(x, item, next, true);
 }
 
 t_atom_long linklist_prev(linklist *x, void *item, void **prev)
 {
-    if (prev)
-        *prev = nullptr;
-    if (!x)
-        return 0;
-    Lock l(x);
-    llelem *e = find_item(x, item);
-    if (!e)
-        return 0;
-    x->l_cursor = e->prev;
-    if (prev && e->prev)
-        *prev = e->prev->thing;
-    return 0;
+    return step_from(x, item, prev, false);
 }
 
 t_atom_long linklist_getflags(linklist *x)
@@ -532,51 +522,12 @@ t_atom_long linklist_insert_sorted(linklist *x, void *item, linklist_compare cmp
 
 llelem *linklist_insertafterobjptr(linklist *x, void *item, void *ref)
 {
-    if (!x)
-        return nullptr;
-    Lock l(x);
-    llelem *r = find_item(x, ref);
-    if (!r)
-        return nullptr;
-    llelem *e = new_elem(item);
-    if (!e)
-        return nullptr;
-    link_after(x, e, r);
-    return e;
+    return insert_by_ref(x, item, ref, true);
 }
 
 llelem *linklist_insertbeforeobjptr(linklist *x, void *item, void *ref)
 {
-    if (!x)
-        return nullptr;
-    Lock l(x);
-    llelem *r = find_item(x, ref);
-    if (!r)
-        return nullptr;
-    llelem *e = new_elem(item);
-    if (!e)
-        return nullptr;
-    link_before(x, e, r);
-    return e;
-}
-
-static llelem *move_elem(linklist *x, void *item, void *ref, bool after)
-{
-    if (!x)
-        return nullptr;
-    Lock l(x);
-    llelem *e = find_item(x, item);
-    llelem *r = find_item(x, ref);
-    if (!e || !r)
-        return nullptr;
-    if (e == r)
-        return e;
-    unlink_elem(x, e);
-    if (after)
-        link_after(x, e, r);
-    else
-        link_before(x, e, r);
-    return e;
+    return insert_by_ref(x, item, ref, false);
 }
 
 llelem *linklist_moveafterobjptr(linklist *x, void *item, void *ref)
@@ -648,11 +599,7 @@ void linklist_deleteobjrange(linklist *x, void **items)
     }
     int32_t flags = x->l_flags;
     unlock(x);
-    while (doomed) {
-        llelem *next = doomed->next;
-        free_elem(flags, doomed);
-        doomed = next;
-    }
+    free_chain(flags, doomed);
 }
 
 t_atom_long linklist_substitute(linklist *x, void *olditem, void *newitem)
@@ -664,297 +611,6 @@ t_atom_long linklist_substitute(linklist *x, void *olditem, void *newitem)
     if (e)
         e->thing = newitem;
     return 0;
-}
-
-// ---- reordering
-
-void linklist_swap(linklist *x, t_atom_long a, t_atom_long b)
-{
-    if (!x)
-        return;
-    Lock l(x);
-    llelem *ea = index_elem(x, a);
-    llelem *eb = index_elem(x, b);
-    if (!ea || !eb || ea == eb)
-        return;
-    void *t = ea->thing;
-    ea->thing = eb->thing;
-    eb->thing = t;
-}
-
-void linklist_reverse(linklist *x)
-{
-    if (!x)
-        return;
-    Lock l(x);
-    for (llelem *e = x->l_head; e;) {
-        llelem *next = e->next;
-        e->next = e->prev;
-        e->prev = next;
-        e = next;
-    }
-    llelem *h = x->l_head;
-    x->l_head = x->l_tail;
-    x->l_tail = h;
-}
-
-void linklist_rotate(linklist *x, t_atom_long n)
-{
-    if (!x || n == 0)
-        return;
-    Lock l(x);
-    // a rotation needs a head with a successor
-    if (x->l_count < 2 || !x->l_head || !x->l_head->next)
-        return;
-    // whole turns change nothing, so only the remainder is done
-    int64_t k = static_cast<int64_t>(n) % x->l_count;
-    for (; k > 0; --k) {  // tail to head
-        llelem *t = x->l_tail;
-        x->l_tail = t->prev;
-        x->l_tail->next = nullptr;
-        t->prev = nullptr;
-        t->next = x->l_head;
-        x->l_head->prev = t;
-        x->l_head = t;
-    }
-    for (; k < 0; ++k) {  // head to tail
-        llelem *h = x->l_head;
-        x->l_head = h->next;
-        x->l_head->prev = nullptr;
-        h->next = nullptr;
-        h->prev = x->l_tail;
-        x->l_tail->next = h;
-        x->l_tail = h;
-    }
-}
-
-void linklist_shuffle(linklist *x)
-{
-    if (!x)
-        return;
-    t_atom_long count = x->l_count;
-    if (count <= 0)
-        return;
-    for (t_atom_long i = 0; i < count; ++i)
-        linklist_swap(x, i, static_cast<t_atom_long>(rerand() % count));
-}
-
-void linklist_sort(linklist *x, linklist_compare cmp)
-{
-    if (!x || !cmp || !x->l_head || x->l_count == 0)
-        return;
-    Lock l(x);
-    for (int32_t k = 1;; k *= 2) {
-        llelem *in = x->l_head;
-        llelem *head = nullptr, *tail = nullptr;
-        int merges = 0;
-        while (in) {
-            ++merges;
-            llelem *left = in;
-            int32_t nl = 0;
-            llelem *right = in;
-            while (right && nl < k) {
-                right = right->next;
-                ++nl;
-            }
-            int32_t nr = k;
-            while (nl > 0 || (nr > 0 && right)) {
-                llelem *take;
-                if (nl == 0) {
-                    take = right;
-                    right = right->next;
-                    --nr;
-                } else if (nr == 0 || !right) {
-                    take = left;
-                    left = left->next;
-                    --nl;
-                } else if (cmp(left->thing, right->thing)) {
-                    take = left;
-                    left = left->next;
-                    --nl;
-                } else {
-                    take = right;
-                    right = right->next;
-                    --nr;
-                }
-                take->prev = tail;
-                if (tail)
-                    tail->next = take;
-                else
-                    head = take;
-                tail = take;
-            }
-            in = right;
-        }
-        tail->next = nullptr;
-        x->l_head = head;
-        x->l_tail = tail;
-        if (merges <= 1)
-            break;
-    }
-}
-
-// ---- searching and visiting
-
-t_atom_long linklist_findfirst(linklist *x, void **out, linklist_test test, void *data)
-{
-    if (out)
-        *out = nullptr;
-    if (!x || !test)
-        return -1;
-    Lock l(x);
-    t_atom_long i = 0;
-    for (llelem *e = x->l_head; e; e = e->next, ++i) {
-        if (e->thing && test(e->thing, data)) {
-            if (out)
-                *out = e->thing;
-            return i;
-        }
-    }
-    return -1;
-}
-
-void linklist_findall(linklist *x, linklist **out, linklist_test test, void *data)
-{
-    if (!out)
-        return;
-    *out = nullptr;
-    if (!x || !test)
-        return;
-    Lock l(x);
-    for (llelem *e = x->l_head; e; e = e->next) {
-        if (e->thing && test(e->thing, data)) {
-            if (!*out) {
-                *out = linklist_new();
-                if (!*out)
-                    return;
-            }
-            linklist_append(*out, e->thing);
-        }
-    }
-}
-
-t_atom_long linklist_findfirst_hashkey(linklist *x, void **out, symbol *key)
-{
-    if (out)
-        *out = nullptr;
-    if (!x)
-        return -1;
-    Lock l(x);
-    t_atom_long i = 0;
-    for (llelem *e = x->l_head; e; e = e->next, ++i) {
-        auto *entry = static_cast<hashtab_entry *>(e->thing);
-        if (entry && entry->key == key) {
-            if (out)
-                *out = entry;
-            return i;
-        }
-    }
-    return -1;
-}
-
-t_atom_long linklist_match(void *a, void *b) { return a == b ? 1 : 0; }
-
-void linklist_funall(linklist *x, linklist_fun fun, void *data)
-{
-    if (!x || !fun)
-        return;
-    visit(x, [&](void *item, linklist_visit &) {
-        fun(item, data);
-        return false;
-    });
-}
-
-t_atom_long linklist_funall_break(linklist *x, linklist_fun fun, void *data)
-{
-    if (!x || !fun)
-        return 0;
-    return visit(x, [&](void *item, linklist_visit &) { return fun(item, data) != 0; }) ? 1 : 0;
-}
-
-void *linklist_funindex(linklist *x, t_atom_long index, linklist_fun fun, void *data)
-{
-    if (!x || !fun)
-        return nullptr;
-    void *item;
-    {
-        Lock l(x);
-        llelem *e = index_elem(x, index);
-        if (!e)
-            return nullptr;
-        item = e->thing;
-    }
-    // called without the lock so that the function may use the list
-    return reinterpret_cast<void *>(static_cast<intptr_t>(fun(item, data)));
-}
-
-void (linklist_methodall)(linklist *x, symbol *s, ...)
-{
-    if (!x || !s)
-        return;
-    void *w[16];
-    va_list ap;
-    va_start(ap, s);
-    read_words(ap, w);
-    va_end(ap);
-    if (linklist_getflags(x) & (OBJ_FLAG_DATA | OBJ_FLAG_MEMORY))
-        return;
-    visit(x, [&](void *item, linklist_visit &) {
-        if (item)
-            (object_method)(item, s, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
-                            w[10], w[11], w[12], w[13], w[14], w[15]);
-        return false;
-    });
-}
-
-void *(linklist_methodindex)(linklist *x, t_atom_long index, symbol *s, ...)
-{
-    if (!x || !s)
-        return nullptr;
-    void *w[16];
-    va_list ap;
-    va_start(ap, s);
-    read_words(ap, w);
-    va_end(ap);
-    void *item;
-    {
-        Lock l(x);
-        if (x->l_flags & (OBJ_FLAG_DATA | OBJ_FLAG_MEMORY))
-            return nullptr;
-        llelem *e = index_elem(x, index);
-        if (!e || !e->thing)
-            return nullptr;
-        item = e->thing;
-    }
-    return (object_method)(item, s, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
-                           w[10], w[11], w[12], w[13], w[14], w[15]);
-}
-
-void linklist_prune(linklist *x, linklist_test test, void *data, t_atom_long mode)
-{
-    if (!x || !test)
-        return;
-    visit(x, [&](void *item, linklist_visit &v) {
-        if (!test(item, data))
-            return false;
-        llelem *doomed = nullptr;
-        int32_t flags;
-        {
-            Lock l(x);
-            // the test itself, or another thread, may have removed it already
-            if (v.current) {
-                doomed = v.current;
-                unlink_elem(x, doomed);
-            }
-            flags = x->l_flags;
-        }
-        if (doomed) {
-            if (mode & 1)
-                doomed->thing = nullptr;
-            free_elem(flags, doomed);
-        }
-        return false;
-    });
 }
 
 // ---- flags
@@ -984,75 +640,6 @@ t_atom_long linklist_objptrflags(linklist *x, void *item, t_atom_long flags)
     if (e)
         e->flags = flags;
     return 0;
-}
-
-// ---- element-level operations
-
-llelem *linklist_insertptr(linklist *x, void *item, llelem *before)
-{
-    if (!x || !before)
-        return nullptr;
-    llelem *e = new_elem(item);
-    if (!e)
-        return nullptr;
-    Lock l(x);
-    link_before(x, e, before);
-    return e;
-}
-
-llelem *linklist_insertnodeptr(linklist *x, llelem *elem, llelem *before)
-{
-    if (!x || !elem || !before)
-        return elem;
-    Lock l(x);
-    link_before(x, elem, before);
-    return elem;
-}
-
-t_atom_long linklist_appendnode(linklist *x, llelem *elem)
-{
-    if (!x || !elem)
-        return -1;
-    Lock l(x);
-    link_before(x, elem, nullptr);
-    return x->l_count;
-}
-
-t_atom_long linklist_insertnodeindex(linklist *x, llelem *elem, t_atom_long index)
-{
-    if (!x || !elem)
-        return -1;
-    Lock l(x);
-    return link_at_index(x, elem, index);
-}
-
-t_atom_long linklist_removenode(linklist *x, llelem *elem)
-{
-    if (!x || !elem)
-        return -1;
-    Lock l(x);
-    if (!x->l_head)
-        return -1;
-    unlink_elem(x, elem);
-    return x->l_count;
-}
-
-t_atom_long linklist_deleteptr(linklist *x, llelem *elem)
-{
-    t_atom_long r = linklist_removenode(x, elem);
-    if (r >= 0)
-        free_elem(linklist_getflags(x), elem);
-    return r;
-}
-
-t_atom_long linklist_chuckptr(linklist *x, llelem *elem)
-{
-    t_atom_long r = linklist_removenode(x, elem);
-    if (r >= 0) {
-        elem->thing = nullptr;
-        sysmem_freeptr(elem);
-    }
-    return r;
 }
 
 void linklist_print(linklist *x)
