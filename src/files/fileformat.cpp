@@ -1,9 +1,6 @@
 // The file-type registry: suffixes, type codes, descriptions and kinds, kept
 // in order of registration, and the tests built on it (a file's type, suffix
 // stripping, packages).
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -95,12 +92,6 @@ void last_point(const char *name, char *out, bool second)
     out[n] = 0;
 }
 
-bool isdir(const std::string &p)
-{
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 t_fourcc pkginfo_type(const std::string &posix)
 {
     FILE *fp = fopen((posix + "/Contents/PkgInfo").c_str(), "rb");
@@ -115,13 +106,13 @@ t_fourcc pkginfo_type(const std::string &posix)
 // Package test of a directory; `ext` receives the suffix without its point.
 bool package_test(const std::string &posix, std::string *ext, t_fourcc *type)
 {
-    if (!isdir(posix))
+    if (!posix_isdir(posix))
         return false;
     std::string last = posix_lastname(posix);
     char suffix[TYX_FILENAME_CHARS];
     last_point(last.c_str(), suffix, false);
     t_fourcc regtype = suffix[0] ? fileformat_suffixtotype(gensym(suffix)) : 0;
-    bool pkg = (regtype && fileformat_typeisfolder(regtype)) || isdir(posix + "/Contents");
+    bool pkg = (regtype && fileformat_typeisfolder(regtype)) || posix_isdir(posix + "/Contents");
     if (!pkg)
         return false;
     if (ext)
@@ -161,14 +152,8 @@ bool fileformat_ready()
 
 bool fileformat_childposix(const char *name, int16_t path, std::string &posix)
 {
-    if (!name || !name[0])
-        return false;
-    pathobject rec;
-    if (!path_indexlookup(path, rec))
-        return false;
-    std::string p = rec.posix.empty() || rec.posix.back() == '/' ? rec.posix + name
-                                                                  : rec.posix + "/" + name;
-    return fs_resolve(p, posix);
+    // A file test needs a named item, never the folder itself.
+    return name && name[0] && child_posix(path, name, posix);
 }
 
 bool posix_ispackage(const std::string &posix, t_fourcc *type)
@@ -539,7 +524,7 @@ int16_t fileformat_filetype_foldertest(const char *name, int16_t path, t_fourcc 
             package = true;
         } else {
             std::string posix;
-            if (fileformat_childposix(name, path, posix) && isdir(posix)) {
+            if (fileformat_childposix(name, path, posix) && posix_isdir(posix)) {
                 if (type)
                     *type = TYX_TYPE_FOLDER;
                 return 1;

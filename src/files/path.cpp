@@ -44,19 +44,6 @@ std::string join(const std::string &folder, const std::string &name)
     return folder + "/" + name;
 }
 
-// The item `name` inside a registered folder, as the file system spells it.
-bool child_posix(int16_t path, const char *name, std::string &out)
-{
-    pathobject rec;
-    if (!path_indexlookup(path, rec))
-        return false;
-    if (!name || !name[0]) {
-        out = rec.posix;
-        return true;
-    }
-    return fs_resolve(join(rec.posix, name), out);
-}
-
 // Parent id and form-C name of an existing item, links at its end resolved;
 // a folder that is no package gives its own id and an empty name.
 bool split_item(const std::string &posix, int16_t *id, char *filename)
@@ -84,6 +71,18 @@ bool split_item(const std::string &posix, int16_t *id, char *filename)
 }
 
 } // namespace
+
+bool child_posix(int16_t path, const char *name, std::string &out)
+{
+    pathobject rec;
+    if (!path_indexlookup(path, rec))
+        return false;
+    if (!name || !name[0]) {
+        out = rec.posix;
+        return true;
+    }
+    return fs_resolve(join(rec.posix, name), out);
+}
 
 bool pathname_toposix(const char *pathname, std::string &posix)
 {

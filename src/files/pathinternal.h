@@ -52,6 +52,11 @@ bool fs_resolve(const std::string &posix, std::string &found);
 // The parent folder and last component of a POSIX path ("/" is its own parent).
 std::string posix_parent(const std::string &posix);
 std::string posix_lastname(const std::string &posix);
+// Whether a POSIX path names a folder (links followed).
+bool posix_isdir(const std::string &posix);
+// The item `name` inside the folder of path id `path`, as the file system
+// spells it; an empty name gives the folder itself.
+bool child_posix(int16_t path, const char *name, std::string &out);
 // The absolute name (Volume:/a/b) of a POSIX path, form C.
 std::string posix_toabsname(const std::string &posix);
 // The POSIX path of an absolute or relative path name; false when it names

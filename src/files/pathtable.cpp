@@ -217,6 +217,12 @@ std::string name_casefold(const std::string &name)
     return r;
 }
 
+bool posix_isdir(const std::string &posix)
+{
+    struct stat st;
+    return stat(posix.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string posix_parent(const std::string &posix)
 {
     std::string s = posix;

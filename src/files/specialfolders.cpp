@@ -4,7 +4,6 @@
 // that holds the bundle. A program outside a bundle (a tool, a test) takes its
 // own folder as the application folder and has no Contents or Resources.
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,12 +15,6 @@
 namespace tyx::files {
 
 namespace {
-
-bool isdir(const std::string &p)
-{
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string home()
 {
@@ -65,7 +58,7 @@ bool specialfolders_find(specialfolders &out)
         out.bundle = posix_parent(up);
         out.appfolder = posix_parent(out.bundle);
         std::string res = up + "/Resources";
-        if (isdir(res))
+        if (posix_isdir(res))
             out.resources = res;
     } else {
         out.appfolder = exedir;
