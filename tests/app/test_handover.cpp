@@ -3,9 +3,10 @@
 // the real framework.
 #include "handover/handover.h"
 #include "platform/appbundle.h"
+#include "support/console.h"
+#include "support/scratchdir.h"
 #include "support/start.h"
 #include "tyx/clocks.h"
-#include "tyx/console.h"
 #include "tyx/handover.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -70,30 +71,13 @@ std::vector<std::string> expected_fake_calls()
     return names;
 }
 
-struct temp_folder {
-    fs::path path;
-    temp_folder()
-    {
-        char tmpl[] = "/tmp/tyx_handover_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~temp_folder() { fs::remove_all(path); }
-    // A framework folder whose executable is the given library.
-    std::string framework(const std::string &sub, const char *library) const
-    {
-        fs::path fw = path / sub / HANDOVER_FRAMEWORK;
-        fs::create_directories(fw);
-        fs::create_symlink(library, fw / HANDOVER_EXECUTABLE);
-        return fw.string();
-    }
-};
-
-std::vector<std::string> drained_texts()
+// A framework folder in tmp/sub whose executable is the given library.
+std::string framework(const ScratchDir &tmp, const std::string &sub, const char *library)
 {
-    std::vector<std::string> texts;
-    console_drain([](void *arg, const console_row *r) { static_cast<std::vector<std::string> *>(arg)->push_back(r->text); },
-                  &texts);
-    return texts;
+    fs::path fw = fs::path(tmp / sub) / HANDOVER_FRAMEWORK;
+    fs::create_directories(fw);
+    fs::create_symlink(library, fw / HANDOVER_EXECUTABLE);
+    return fw.string();
 }
 
 } // namespace
@@ -124,10 +108,10 @@ TEST(Handover, FrameworkGetsAbiSetFirstThenEachSetterItHasInListOrder)
 
 TEST(Handover, InitFindsTheBundlesFrameworkBeforeTheSystemOne)
 {
-    temp_folder tmp;
-    tmp.framework("bundle", TYX_TEST_FAKE_FRAMEWORK);
-    tmp.framework("system", TYX_TEST_FRAMEWORK);
-    handover_setsearchfolders((tmp.path / "bundle").string(), (tmp.path / "system").string());
+    ScratchDir tmp;
+    framework(tmp, "bundle", TYX_TEST_FAKE_FRAMEWORK);
+    framework(tmp, "system", TYX_TEST_FRAMEWORK);
+    handover_setsearchfolders(tmp / "bundle", tmp / "system");
     machoglue_init();
     ASSERT_NE(handover_framework(), nullptr);
     EXPECT_NE(dlsym(handover_framework(), "fake_count"), nullptr) << "the system framework was used";
@@ -137,11 +121,10 @@ TEST(Handover, InitFindsTheBundlesFrameworkBeforeTheSystemOne)
 
 TEST(Handover, FrameworkSearch)
 {
-    temp_folder tmp;
-    fs::create_directories(tmp.path / "empty");
-    std::string sys = tmp.framework("system", TYX_TEST_FAKE_FRAMEWORK);
-    std::string empty = (tmp.path / "empty").string();
-    std::string system = (tmp.path / "system").string();
+    ScratchDir tmp;
+    std::string empty = tmp.mkdir("empty");
+    std::string sys = framework(tmp, "system", TYX_TEST_FAKE_FRAMEWORK);
+    std::string system = tmp / "system";
 
     handover_setsearchfolders(empty, system);
     EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), sys) << "only in the system folder";
@@ -156,14 +139,14 @@ TEST(Handover, FrameworkSearch)
 
 TEST(Handover, AFrameworkWhoseExecutableDoesNotLoadGetsNothing)
 {
-    temp_folder tmp;
-    fs::path fw = tmp.path / "b" / HANDOVER_FRAMEWORK;
+    ScratchDir tmp;
+    fs::path fw = fs::path(tmp / "b") / HANDOVER_FRAMEWORK;
     fs::create_directories(fw);
     FILE *f = std::fopen((fw / HANDOVER_EXECUTABLE).c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("not a library", f);
     std::fclose(f);
-    handover_setsearchfolders((tmp.path / "b").string(), "");
+    handover_setsearchfolders(tmp / "b", "");
     machoglue_init();
     EXPECT_EQ(handover_framework(), nullptr);
     machoglue_close();
@@ -177,7 +160,7 @@ TEST(Handover, BundleCallsReachTheApplication)
     ASSERT_NE(bundle, nullptr) << dlerror();
     auto entry = reinterpret_cast<int (*)(void *)>(dlsym(bundle, "main"));
     ASSERT_NE(entry, nullptr);
-    drained_texts();
+    tyxtest::row_texts();
 
     systimer_settime(1234.5);  // a logical time the bundle cannot report by chance
     sched_settime();
@@ -187,7 +170,7 @@ TEST(Handover, BundleCallsReachTheApplication)
     // The bundle's gensym returned the application's own symbol record.
     EXPECT_EQ(gensym("tyxtest_bundle")->s_thing, reinterpret_cast<object *>(&marker));
     // Its post arrived with every variadic argument, the double included.
-    std::vector<std::string> texts = drained_texts();
+    std::vector<std::string> texts = tyxtest::row_texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "tyxtest: tyxtest_bundle 42 2.50"), texts.end());
     char time[64];
     std::snprintf(time, sizeof time, "tyxtest: time %.3f", clock_getlogicaltime());

@@ -1,5 +1,5 @@
-// Shared helpers of the file-layer tests: the kernel started once, and
-// scratch folders that each test makes and removes.
+// Shared helpers of the file-layer tests: the kernel started once, scratch
+// folders that each test makes and removes, and whole-file reads.
 #pragma once
 
 #include <fcntl.h>
@@ -11,47 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratchdir.h"
 #include "support/start.h"
-
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        const char *t = getenv("TMPDIR");
-        std::string base = (t && t[0] == '/') ? t : "/tmp";
-        std::string templ = base + "/tyxtest-XXXXXX";
-        std::string buf = templ;
-        if (mkdtemp(buf.data()))
-            path_ = std::filesystem::canonical(buf).string();
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
-    std::string write(const std::string &name, const std::string &bytes) const
-    {
-        std::string p = *this / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-    std::string mkdir(const std::string &name) const
-    {
-        std::string p = *this / name;
-        std::filesystem::create_directories(p);
-        return p;
-    }
-
-private:
-    std::string path_;
-};
 
 inline std::string read_file(const std::string &p)
 {
