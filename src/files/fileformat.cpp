@@ -470,11 +470,7 @@ int16_t fileformat_ispackage(const t_fsref *ref, char *extension, t_fourcc *type
     t_fourcc t = 0;
     if (!package_test(ref->path, extension ? &ext : nullptr, type ? &t : nullptr))
         return 0;
-    if (extension) {
-        size_t n = ext.size() < TYX_FILENAME_CHARS - 1 ? ext.size() : TYX_FILENAME_CHARS - 1;
-        memcpy(extension, ext.data(), n);
-        extension[n] = 0;
-    }
+    copy_name(extension, ext, TYX_FILENAME_CHARS);
     if (type)
         *type = t;
     return 1;

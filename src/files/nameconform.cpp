@@ -260,9 +260,7 @@ bool conform_type(const std::string &src, const style_t &st, t_atom_long type, s
 
 void copy_out(char *dst, const std::string &s)
 {
-    size_t n = s.size() > kMaxText ? kMaxText : s.size();
-    memcpy(dst, s.data(), n);
-    dst[n] = 0;
+    tyx::files::copy_name(dst, s, kMaxText + 1);
 }
 
 } // namespace

@@ -23,15 +23,6 @@ int16_t g_apppath = 0;
 int16_t g_supportpath = 0;
 std::atomic<int16_t> g_contentspath{0}; // found on first use, from any thread
 
-void copy_name(char *dst, const std::string &s, size_t cap)
-{
-    if (!dst)
-        return;
-    size_t n = s.size() < cap - 1 ? s.size() : cap - 1;
-    memcpy(dst, s.data(), n);
-    dst[n] = 0;
-}
-
 bool stat_path(const std::string &p, struct stat &st)
 {
     return stat(p.c_str(), &st) == 0;
@@ -71,6 +62,15 @@ bool split_item(const std::string &posix, int16_t *id, char *filename)
 }
 
 } // namespace
+
+void copy_name(char *dst, const std::string &s, size_t cap)
+{
+    if (!dst)
+        return;
+    size_t n = s.size() < cap - 1 ? s.size() : cap - 1;
+    memcpy(dst, s.data(), n);
+    dst[n] = 0;
+}
 
 bool child_posix(int16_t path, const char *name, std::string &out)
 {

@@ -52,6 +52,9 @@ bool fs_resolve(const std::string &posix, std::string &found);
 // The parent folder and last component of a POSIX path ("/" is its own parent).
 std::string posix_parent(const std::string &posix);
 std::string posix_lastname(const std::string &posix);
+// Copies a text into a buffer of `cap` bytes, cut to fit and ended by a null;
+// a null buffer is left alone.
+void copy_name(char *dst, const std::string &s, size_t cap);
 // Whether a POSIX path names a folder (links followed).
 bool posix_isdir(const std::string &posix);
 // The item `name` inside the folder of path id `path`, as the file system
