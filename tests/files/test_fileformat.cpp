@@ -7,7 +7,7 @@
 #include "files/pathinternal.h"
 #include "files_fixture.h"
 #include "tyx/atoms.h"
-#include "tyx/console.h"
+#include "support/console.h"
 #include "tyx/fileformat.h"
 
 using namespace tyx::files;
@@ -312,16 +312,9 @@ TEST_F(FileFormat, PackagesAndFolders)
 
 TEST_F(FileFormat, PrintList)
 {
-    auto rows = [] {
-        std::vector<std::string> v;
-        console_drain([](void *arg, const console_row *r) {
-            static_cast<std::vector<std::string> *>(arg)->push_back(r->text);
-        }, &v);
-        return v;
-    };
-    rows();
+    tyxtest::row_texts();
     fileformat_printlist();
-    std::vector<std::string> v = rows();
+    std::vector<std::string> v = tyxtest::row_texts();
     ASSERT_GE(v.size(), 11u);
     EXPECT_EQ(v[0], ".txt -> TEXT, nosub 0, ambiguous 0");
     EXPECT_EQ(v[7], ".help -> tyxb, nosub 1, ambiguous 1");

@@ -21,6 +21,8 @@
 
 namespace containers_test {
 
+inline symbol *k(const char *s) { return gensym(s); }
+
 // A registered class of `size` bytes whose methods are all called raw (A_CANT).
 inline mclass *registered_class(const char *name, long size, method freefun = nullptr,
                                 std::initializer_list<std::pair<const char *, method>> cants = {})

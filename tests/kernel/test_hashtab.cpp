@@ -10,8 +10,6 @@ using namespace containers_test;
 
 namespace {
 
-symbol *k(const char *s) { return gensym(s); }
-
 struct Table {
     hashtab *t;
     explicit Table(t_atom_long slots = 0, int32_t flags = 0)

@@ -12,8 +12,6 @@ using namespace containers_test;
 
 namespace {
 
-symbol *k(const char *s) { return gensym(s); }
-
 // A class that keeps its extension at an offset, with a clone method.
 struct withobex {
     object ob;

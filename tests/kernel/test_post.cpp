@@ -282,12 +282,8 @@ TEST_F(PostTest, SmallPostingFunctions)
     postlong(-42);
     xsetpost();
     post_displayrecent(nullptr);
-    std::vector<std::pair<int, std::string>> got;
-    for (const auto &r : console_takerows())
-        got.push_back({r.kind, r.text});
-    std::vector<std::pair<int, std::string>> want = {
-        {0, "0.500000 "}, {0, "-42"}, {0, "\n"}, {3, "post_displayrecent: needs to be updated"}};
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {POST, "0.500000 "}, {POST, "-42"}, {POST, "\n"}, {BUG, "post_displayrecent: needs to be updated"}}));
 }
 
 TEST_F(PostTest, ObtrusiveErrorWithoutPatcherIsAnOrdinaryError)

@@ -10,7 +10,6 @@ using tyxtest::rows_of_kind;
 
 namespace {
 
-symbol *k(const char *s) { return gensym(s); }
 symbol *nobox() { return gensym("nobox"); }
 
 // A name no other test in the process uses.
