@@ -38,6 +38,12 @@ protected:
         g_host = ms;
         tyx::sched::set_hostclock(fake_host);
     }
+    // The host clock and the timer both at ms.
+    static void timer_at(double ms)
+    {
+        fake_at(ms);
+        systimer_settime(ms);
+    }
 };
 
 TEST_F(Systimer, IntervalHasAOneMillisecondFloor)
@@ -47,8 +53,7 @@ TEST_F(Systimer, IntervalHasAOneMillisecondFloor)
     } cases[] = {{0.5, 1}, {0, 1}, {-3, 1}, {2, 2}, {1, 1}};
     for (const Case &c : cases) {
         systimer_setinterval(c.set);
-        fake_at(100);
-        systimer_settime(100);
+        timer_at(100);
         tyx::sched::mactimer_isr();
         EXPECT_DOUBLE_EQ(systimer_gettimertime(), 100 + c.step) << c.set;
     }
@@ -91,13 +96,17 @@ void note_fire(Fired *f)
     f->count++;
 }
 
+// A clock that notes how it fired, freed when the test ends.
+struct FiredClock : Fired {
+    t_clock *c = clock_new(static_cast<Fired *>(this), reinterpret_cast<method>(note_fire));
+    ~FiredClock() { clock_free(c); }
+};
+
 TEST_F(Systimer, TaskPollsOnlyWithOverdriveOn)
 {
-    Fired f;
-    t_clock *c = clock_new(&f, reinterpret_cast<method>(note_fire));
-    clock_fset(c, 10);
-    fake_at(50);
-    systimer_settime(50);
+    FiredClock f;
+    clock_fset(f.c, 10);
+    timer_at(50);
     tyx::sched::mactimer_isr(); // overdrive off: time only
     EXPECT_EQ(f.count, 0);
     EXPECT_DOUBLE_EQ(systimer_gettimertime(), 51);
@@ -108,16 +117,13 @@ TEST_F(Systimer, TaskPollsOnlyWithOverdriveOn)
     EXPECT_EQ(f.inpoll, 1);
     EXPECT_EQ(f.isr, 1);
     EXPECT_FALSE(f.onmain);
-    clock_free(c);
 }
 
 TEST_F(Systimer, BusyTimerRegionSkipsThePeriod)
 {
-    Fired f;
-    t_clock *c = clock_new(&f, reinterpret_cast<method>(note_fire));
-    clock_fset(c, 10);
-    fake_at(50);
-    systimer_settime(50);
+    FiredClock f;
+    clock_fset(f.c, 10);
+    timer_at(50);
     sched_setoverdrive(1, nullptr);
     critical_enter(nullptr);
     on_thread([] { tyx::sched::mactimer_isr(); });
@@ -127,7 +133,6 @@ TEST_F(Systimer, BusyTimerRegionSkipsThePeriod)
     on_thread([] { tyx::sched::mactimer_isr(); });
     sched_setoverdrive(0, nullptr);
     EXPECT_EQ(f.count, 1);
-    clock_free(c);
 }
 
 struct Chain {
@@ -140,8 +145,8 @@ TEST_F(Systimer, TakePollRunsAtTheRecordsTimeAndRepeatsACallThatArrivedMeanwhile
     // Each poll runs one pass; the first clock's call of the take-poll entry
     // arrives during the poll and makes it poll once more.
     sched_setpollthrottle(1, nullptr);
-    Fired f;
-    t_clock *second = clock_new(&f, reinterpret_cast<method>(note_fire));
+    FiredClock f;
+    t_clock *second = f.c;
     Chain ch{second};
     t_clock *first = clock_new(&ch, reinterpret_cast<method>(+[](Chain *x) {
         x->runs++;
@@ -163,7 +168,6 @@ TEST_F(Systimer, TakePollRunsAtTheRecordsTimeAndRepeatsACallThatArrivedMeanwhile
     on_thread([] { systimer_takeaction(); });
     EXPECT_EQ(f.count, 1);
     clock_free(first);
-    clock_free(second);
 }
 
 TEST_F(Systimer, TakeoverStopsTheTimerAndGivesTheTimeBack)
@@ -206,12 +210,11 @@ TEST_F(Systimer, TimerThreadKeepsTime)
 
 TEST_F(Systimer, OverdriveRunsClocksOnTheTimerThread)
 {
-    Fired f;
-    t_clock *c = clock_new(&f, reinterpret_cast<method>(note_fire));
+    FiredClock f;
     sched_setoverdrive(1, nullptr);
     systimer_start();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    clock_fdelay(c, 5); // set from the main thread
+    clock_fdelay(f.c, 5); // set from the main thread
     for (int i = 0; i < 200 && f.count == 0; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -222,7 +225,6 @@ TEST_F(Systimer, OverdriveRunsClocksOnTheTimerThread)
     EXPECT_FALSE(f.onmain);
     EXPECT_EQ(f.isr, 1);
     // With overdrive on, the main thread's tick does not run due clocks.
-    clock_free(c);
 }
 
 TEST_F(Systimer, TimerLevelFlagsReturnThePreviousValue)
