@@ -87,6 +87,12 @@ void *m_anything(tester *, symbol *s, t_atom_long argc, atom *)
     return nullptr;
 }
 
+// A fresh class of tester instances under a name no other test uses.
+mclass *tester_class(const std::string &stem, method freefun = nullptr)
+{
+    return class_new(unique_name(stem).c_str(), nullptr, freefun, sizeof(tester), nullptr, 0);
+}
+
 struct DispatchTest : ::testing::Test {
     mclass *c = nullptr;
     tester *x = nullptr;
@@ -245,7 +251,7 @@ TEST_F(DispatchTest, TypedCallWithCachedEntry)
 
 TEST_F(DispatchTest, AnythingCatchesUnknownSelectorsUnlessExact)
 {
-    mclass *ac = class_new(unique_name("anyclass").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *ac = tester_class("anyclass");
     class_addmethod(ac, TYX_METHOD(m_anything), "anything", A_GIMME, 0);
     class_addmethod(ac, TYX_METHOD(m_l), "l", A_LONG, 0);
     ASSERT_EQ(class_register(nullptr, ac), 0);
@@ -269,7 +275,7 @@ TEST_F(DispatchTest, AnythingCatchesUnknownSelectorsUnlessExact)
 
 TEST_F(DispatchTest, CantMethodReachedThroughItsTypedWrapper)
 {
-    mclass *wc = class_new(unique_name("wrapped").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *wc = tester_class("wrapped");
     class_addmethod(wc, TYX_METHOD(m_cant), "w", A_CANT, 0);
     ASSERT_EQ(class_addtypedwrapper(wc, TYX_METHOD(m_l), "w", A_LONG, 0), 0);
     ASSERT_EQ(class_register(nullptr, wc), 0);
@@ -308,7 +314,7 @@ TEST_F(DispatchTest, GimmebackAndTypedfunResults)
 
 TEST_F(DispatchTest, TypedWithNullSelector)
 {
-    mclass *lc = class_new(unique_name("lister").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *lc = tester_class("lister");
     class_addmethod(lc, TYX_METHOD(m_gimme), "list", A_GIMME, 0);
     class_addmethod(lc, TYX_METHOD(m_gimme), "foo", A_GIMME, 0);
     ASSERT_EQ(class_register(nullptr, lc), 0);
@@ -401,7 +407,7 @@ void *m_decorator(tester *, symbol *) { return g_decorated_target; }
 
 TEST_F(DispatchTest, RawCallsOnObexClasses)
 {
-    mclass *rc = class_new(unique_name("raw").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *rc = tester_class("raw");
     class_addmethod(rc, TYX_METHOD(m_raw_add), "add", A_CANT, 0);
     class_addmethod(rc, TYX_METHOD(m_raw_last), "last", A_CANT, 0);
     ASSERT_EQ(class_register(nullptr, rc), 0);
@@ -431,7 +437,7 @@ TEST_F(DispatchTest, RawCallsOnObexClasses)
 
 TEST_F(DispatchTest, DecoratorForwardsWhatTheObjectLacks)
 {
-    mclass *dc = class_new(unique_name("decorated").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *dc = tester_class("decorated");
     class_addmethod(dc, TYX_METHOD(m_decorator), "decorator", A_CANT, 0);
     ASSERT_EQ(class_register(nullptr, dc), 0);
     object *y = make_instance(dc);
@@ -467,7 +473,7 @@ void count_free(object *) { ++g_freed; }
 // A class made through the install interface has no kind mark in its header.
 mclass *unmarked_class(const char *stem, method freefun)
 {
-    mclass *c = class_new(unique_name(stem).c_str(), nullptr, freefun, sizeof(tester), nullptr, 0);
+    mclass *c = tester_class(stem, freefun);
     std::memset(c->c_messlist[0].m_type, 0, sizeof c->c_messlist[0].m_type);
     return c;
 }
@@ -508,7 +514,7 @@ void *kro_object_method(object *, symbol *s, intptr_t w1)
 
 TEST_F(DispatchTest, KroObjectsUseTheBridgeOnlyOnceBound)
 {
-    mclass *kc = class_new(unique_name("kro").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *kc = tester_class("kro");
     class_addmethod(kc, TYX_METHOD(m_raw_add), "add", A_CANT, 0);
     uint32_t kro = TYX_CLASS_MARK_KRO;
     std::memcpy(kc->c_messlist[0].m_type, &kro, sizeof kro);
@@ -518,14 +524,14 @@ TEST_F(DispatchTest, KroObjectsUseTheBridgeOnlyOnceBound)
     EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)1, (intptr_t)2)), 3);
 
     // An extension object lacking one of its functions does not bind.
-    mclass *partial = class_new(unique_name("krovel").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *partial = tester_class("krovel");
     for (int i = 1; i < 10; ++i)
         class_addmethod(partial, TYX_METHOD(nullfn), kKroSelectors[i], A_CANT, 0);
     object *partial_bridge = make_instance(partial);
     gensym("krovel")->s_thing = partial_bridge;
     EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)1, (intptr_t)2)), 3);
 
-    mclass *full = class_new(unique_name("krovel").c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
+    mclass *full = tester_class("krovel");
     class_addmethod(full, TYX_METHOD(kro_object_method), kKroSelectors[0], A_CANT, 0);
     for (int i = 1; i < 10; ++i)
         class_addmethod(full, TYX_METHOD(nullfn), kKroSelectors[i], A_CANT, 0);
