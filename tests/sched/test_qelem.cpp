@@ -17,90 +17,89 @@ struct Counted {
 
 void count_run(Counted *c) { c->log->push_back(c->tag); }
 
-std::vector<Counted> make_elements(std::vector<int> &log, int n)
-{
-    std::vector<Counted> v(static_cast<size_t>(n), Counted{&log, 0});
-    for (int i = 0; i < n; i++) {
-        v[i].tag = i;
-        v[i].q = qelem_new(&v[i], reinterpret_cast<method>(count_run));
-    }
-    return v;
-}
+// n elements tagged 0..n-1 that log their tag when they run; freed with the test.
+struct Elements {
+    std::vector<int> log;
+    std::vector<Counted> items;
 
-void free_elements(std::vector<Counted> &v)
-{
-    for (auto &c : v) {
-        qelem_free(c.q);
+    explicit Elements(int n) : items(static_cast<size_t>(n), Counted{&log, 0})
+    {
+        for (int i = 0; i < n; i++) {
+            items[i].tag = i;
+            items[i].q = qelem_new(&items[i], reinterpret_cast<method>(count_run));
+        }
     }
-}
+    ~Elements()
+    {
+        for (auto &c : items) {
+            qelem_free(c.q);
+        }
+    }
+    Elements(const Elements &) = delete;
+    Elements &operator=(const Elements &) = delete;
+
+    qelem *operator[](int i) const { return items[i].q; }
+};
 
 TEST_F(Qelems, SetThreeTimesRunsOnce)
 {
-    std::vector<int> log;
-    auto v = make_elements(log, 2);
-    qelem_set(v[0].q);
-    qelem_set(v[1].q);
-    qelem_set(v[0].q);
-    qelem_set(v[0].q);
+    Elements v(2);
+    qelem_set(v[0]);
+    qelem_set(v[1]);
+    qelem_set(v[0]);
+    qelem_set(v[0]);
     sched_dequeue();
-    EXPECT_EQ(log, (std::vector<int>{0, 1}));
-    EXPECT_EQ(v[0].q->q_set, 0);
+    EXPECT_EQ(v.log, (std::vector<int>{0, 1}));
+    EXPECT_EQ(v[0]->q_set, 0);
     sched_dequeue();
-    EXPECT_EQ(log.size(), 2u);
-    qelem_set(v[0].q); // runs again once set after it ran
+    EXPECT_EQ(v.log.size(), 2u);
+    qelem_set(v[0]); // runs again once set after it ran
     sched_dequeue();
-    EXPECT_EQ(log, (std::vector<int>{0, 1, 0}));
-    free_elements(v);
+    EXPECT_EQ(v.log, (std::vector<int>{0, 1, 0}));
 }
 
 TEST_F(Qelems, FrontMovesAQueuedElementToTheHead)
 {
-    std::vector<int> log;
-    auto v = make_elements(log, 4);
-    qelem_set(v[0].q);
-    qelem_set(v[1].q);
-    qelem_set(v[2].q);
-    qelem_front(v[2].q); // already queued: moved
-    qelem_front(v[3].q); // not queued: put at the head
-    qelem_unset(v[0].q);
-    qelem_set(v[0].q); // the tail followed the unlink
+    Elements v(4);
+    qelem_set(v[0]);
+    qelem_set(v[1]);
+    qelem_set(v[2]);
+    qelem_front(v[2]); // already queued: moved
+    qelem_front(v[3]); // not queued: put at the head
+    qelem_unset(v[0]);
+    qelem_set(v[0]); // the tail followed the unlink
     sched_dequeue();
-    EXPECT_EQ(log, (std::vector<int>{3, 2, 1, 0}));
-    free_elements(v);
+    EXPECT_EQ(v.log, (std::vector<int>{3, 2, 1, 0}));
 }
 
 TEST_F(Qelems, UnsetLastElementMovesTheTailBack)
 {
-    std::vector<int> log;
-    auto v = make_elements(log, 3);
-    qelem_set(v[0].q);
-    qelem_set(v[1].q);
-    qelem_unset(v[1].q);
-    qelem_set(v[2].q);
-    qelem_front(v[1].q);
-    qelem_unset(v[0].q);
-    qelem_unset(v[2].q);
-    qelem_set(v[0].q);
+    Elements v(3);
+    qelem_set(v[0]);
+    qelem_set(v[1]);
+    qelem_unset(v[1]);
+    qelem_set(v[2]);
+    qelem_front(v[1]);
+    qelem_unset(v[0]);
+    qelem_unset(v[2]);
+    qelem_set(v[0]);
     sched_dequeue();
-    EXPECT_EQ(log, (std::vector<int>{1, 0}));
-    free_elements(v);
+    EXPECT_EQ(v.log, (std::vector<int>{1, 0}));
 }
 
 TEST_F(Qelems, ThrottleSpreadsTheQueueOverTicks)
 {
-    std::vector<int> log;
-    auto v = make_elements(log, 15);
-    for (auto &c : v) {
+    Elements v(15);
+    for (auto &c : v.items) {
         qelem_set(c.q);
     }
     sched_dequeue();
-    EXPECT_EQ(log.size(), 10u);
+    EXPECT_EQ(v.log.size(), 10u);
     sched_dequeue();
-    ASSERT_EQ(log.size(), 15u);
+    ASSERT_EQ(v.log.size(), 15u);
     for (int i = 0; i < 15; i++) {
-        EXPECT_EQ(log[i], i);
+        EXPECT_EQ(v.log[i], i);
     }
-    free_elements(v);
 }
 
 struct Self {
@@ -152,20 +151,18 @@ TEST_F(Qelems, ElementMayFreeItselfWhenItRuns)
 
 TEST_F(Qelems, ElementsOfAFreedOwnerAreRemoved)
 {
-    std::vector<int> log;
-    auto v = make_elements(log, 3);
+    Elements v(3);
     object *owner = new_owner();
-    qelem_setowner(v[1].q, owner);
+    qelem_setowner(v[1], owner);
     EXPECT_EQ(sched_purge_get(owner), 1);
-    for (auto &c : v) {
+    for (auto &c : v.items) {
         qelem_set(c.q);
     }
     freeobject(owner);
-    EXPECT_EQ(v[1].q->q_set, 0);
-    qelem_set(v[2].q); // tail intact
+    EXPECT_EQ(v[1]->q_set, 0);
+    qelem_set(v[2]); // tail intact
     sched_dequeue();
-    EXPECT_EQ(log, (std::vector<int>{0, 2}));
-    free_elements(v);
+    EXPECT_EQ(v.log, (std::vector<int>{0, 2}));
 }
 
 TEST_F(Qelems, InQueueFlagWhileTheQueueRuns)
