@@ -125,7 +125,8 @@ void atoms_totext_bounded(char *text, size_t size, t_atom_long count, const atom
     text[0] = '\0';
     for (t_atom_long i = 0; av && i < count; ++i)
         appendatom_bounded(av + i, text, size);
-    size_t n = ::strnlen(text, size);
+    // the unbounded form passes SIZE_MAX; no text is longer than PTRDIFF_MAX
+    size_t n = ::strnlen(text, size < size_t(PTRDIFF_MAX) ? size : size_t(PTRDIFF_MAX));
     if (n > 0 && text[n - 1] == ' ')
         text[n - 1] = '\0';
 }
