@@ -19,8 +19,6 @@
 
 namespace classes_test {
 
-inline void start() { tyx_test_start(); }
-
 // A class name no other test in this process uses.
 inline std::string unique_name(const std::string &stem)
 {

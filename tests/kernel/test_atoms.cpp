@@ -28,7 +28,7 @@ class AtomTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start();
+        tyx_test_start();
         console_takerows();
     }
     void TearDown() override

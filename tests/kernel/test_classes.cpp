@@ -36,7 +36,7 @@ mclass *new_class(const std::string &stem, method freefun = nullptr)
 struct ClassesTest : ::testing::Test {
     void SetUp() override
     {
-        start();
+        tyx_test_start();
         rows();
     }
 };

@@ -100,7 +100,7 @@ struct DispatchTest : ::testing::Test {
 
     void SetUp() override
     {
-        start();
+        tyx_test_start();
         cname = unique_name("tester");
         c = class_new(cname.c_str(), nullptr, nullptr, sizeof(tester), nullptr, 0);
         class_addmethod(c, TYX_METHOD(m_l), "l", A_LONG, 0);

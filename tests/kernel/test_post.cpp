@@ -23,7 +23,7 @@ class PostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start();
+        tyx_test_start();
         console_takerows();
         console_setmirror(0);
     }
