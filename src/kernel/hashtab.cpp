@@ -54,6 +54,18 @@ linklist **slot_ref(hashtab *x, void *key)
     return &x->slots[k % static_cast<uint32_t>(x->slotcount)];
 }
 
+// The key's entry in a slot list (which may be null), and its index there.
+hashtab_entry *find_entry(linklist *l, symbol *key, t_atom_long *index = nullptr)
+{
+    if (!l)
+        return nullptr;
+    hashtab_entry *e = nullptr;
+    t_atom_long i = linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key);
+    if (index)
+        *index = i;
+    return i >= 0 ? e : nullptr;
+}
+
 void notify(hashtab *x, int32_t entryflags, symbol *msg, void *data)
 {
     if ((x->flags | entryflags) & OBJ_FLAG_SILENT || containers_booting())
@@ -119,11 +131,9 @@ t_max_err remove_key(hashtab *x, symbol *key, bool keep_value)
     if (!usable(x))
         return -1;
     linklist *l = slot_of(x, key);
-    if (!l)
-        return -1;
-    hashtab_entry *e = nullptr;
-    t_atom_long index = linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key);
-    if (index < 0 || !e)
+    t_atom_long index = -1;
+    hashtab_entry *e = find_entry(l, key, &index);
+    if (!e)
         return -1;
     if (keep_value || ((x->flags | e->flags) & kKeep))
         e->value = nullptr;
@@ -314,8 +324,7 @@ t_max_err hashtab_storeflags(hashtab *x, symbol *key, void *value, t_atom_long f
         return -1;
     linklist **slot = slot_ref(x, key);
     if (*slot) {
-        hashtab_entry *e = nullptr;
-        if (linklist_findfirst_hashkey(*slot, reinterpret_cast<void **>(&e), key) >= 0 && e) {
+        if (hashtab_entry *e = find_entry(*slot, key)) {
             void *old = e->value;
             // storing the value the key already holds must not free it
             if (old != value)
@@ -351,9 +360,7 @@ t_max_err hashtab_store_safe(hashtab *x, symbol *key, void *value)
 {
     if (!usable(x))
         return -1;
-    linklist *l = slot_of(x, key);
-    hashtab_entry *e = nullptr;
-    if (l && linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key) >= 0 && e) {
+    if (hashtab_entry *e = find_entry(slot_of(x, key), key)) {
         e->value = value;
         notify(x, e->flags, s_entry_new_sym, key);
         return 0;
@@ -368,11 +375,8 @@ t_max_err hashtab_lookupentry(hashtab *x, symbol *key, hashtab_entry **entry)
     *entry = nullptr;
     if (!usable(x))
         return -1;
-    linklist *l = slot_of(x, key);
-    if (!l)
-        return -1;
-    hashtab_entry *e = nullptr;
-    if (linklist_findfirst_hashkey(l, reinterpret_cast<void **>(&e), key) < 0 || !e)
+    hashtab_entry *e = find_entry(slot_of(x, key), key);
+    if (!e)
         return -1;
     *entry = e;
     return 0;
