@@ -257,7 +257,6 @@ void *methodindex_method(linklist *x, intptr_t index, symbol *s, void *w1, void 
 
 } // namespace
 
-
 // ---- the class
 
 mclass *linklist_class(void) { return s_linklist_class; }
