@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files_fixture.h"
-#include "support/console.h"
+#include "support/fixture.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -15,13 +15,8 @@ using tyxtest::row_texts;
 
 namespace {
 
-class Charset : public ::testing::Test {
+class Charset : public tyxtest::KernelTest {
 protected:
-    void SetUp() override
-    {
-        tyx_test_start();
-        console_takerows();
-    }
     // The converted bytes, or "<error N>".
     static std::string convert(const char *from, const std::string &in, const char *to)
     {

@@ -9,6 +9,7 @@
 
 #include "support/atoms.h"
 #include "support/console.h"
+#include "support/fixture.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -24,13 +24,8 @@ mclass *kind_class(const char *name)
     return c;
 }
 
-class AtomTest : public ::testing::Test {
+class AtomTest : public tyxtest::KernelTest {
 protected:
-    void SetUp() override
-    {
-        tyx_test_start();
-        console_takerows();
-    }
     void TearDown() override
     {
         for (mclass *c : s_classes)

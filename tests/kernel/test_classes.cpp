@@ -33,13 +33,7 @@ mclass *new_class(const std::string &stem, method freefun = nullptr)
                      A_GIMME, 0);
 }
 
-struct ClassesTest : ::testing::Test {
-    void SetUp() override
-    {
-        tyx_test_start();
-        rows();
-    }
-};
+using ClassesTest = tyxtest::KernelTest;
 
 } // namespace
 

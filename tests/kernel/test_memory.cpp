@@ -10,7 +10,7 @@
 
 #include "kernel/consolecapture.h"
 #include "kernel/heaps.h"
-#include "support/start.h"
+#include "support/fixture.h"
 #include "tyx/memory.h"
 
 namespace {
@@ -20,14 +20,7 @@ const sysmem_header *header(const void *p)
     return static_cast<const sysmem_header *>(p) - 1;
 }
 
-class Memory : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tyx_test_start();
-        console_takerows();
-    }
-};
+using Memory = tyxtest::KernelTest;
 
 TEST_F(Memory, NullAndZeroAreHarmless)
 {

@@ -19,12 +19,11 @@ using namespace classes_test;
 
 namespace {
 
-class PostTest : public ::testing::Test {
+class PostTest : public tyxtest::KernelTest {
 protected:
     void SetUp() override
     {
-        tyx_test_start();
-        console_takerows();
+        KernelTest::SetUp();
         console_setmirror(0);
     }
     void TearDown() override { console_setmirror(0); }

@@ -13,7 +13,7 @@
 #include "kernel/symbols_static.h"
 #include "kernel/symbols_table.h"
 #include "support/console.h"
-#include "support/start.h"
+#include "support/fixture.h"
 #include "tyx/atoms.h"
 #include "tyx/lockout.h"
 #include "tyx/symbols.h"
@@ -22,14 +22,7 @@ namespace {
 
 using tyxtest::row_texts;
 
-class Symbols : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tyx_test_start();
-        row_texts();
-    }
-};
+using Symbols = tyxtest::KernelTest;
 
 TEST_F(Symbols, EveryStaticNameReturnsItsStaticRecord)
 {

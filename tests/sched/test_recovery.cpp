@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/console.h"
-#include "support/start.h"
+#include "support/fixture.h"
 #include "support/threads.h"
 #include <pthread.h>
 
@@ -24,14 +24,7 @@ using tyxtest::on_other_thread;
 
 namespace {
 
-class Recovery : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tyx_test_start();
-        console_takerows();
-    }
-};
+using Recovery = tyxtest::KernelTest;
 
 int g_handler_calls = 0;
 sysexception *g_handler_record = nullptr;
