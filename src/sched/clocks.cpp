@@ -175,7 +175,13 @@ void clock_execute(t_clock *c)
 void clock_xdelay(t_clock *c, t_atom_long delay) { clock_delay(c, delay); }
 void clock_xset(t_clock *c, t_atom_long time) { clock_set(c, time); }
 void clock_xunset(t_clock *c) { clock_unset(c); }
-t_atom_long gettime(void) { return static_cast<t_atom_long>(clock_getlogicaltime()); }
+// A 32-bit millisecond count wraps after about 24.8 days of logical time; the
+// truncation goes through 64 bits so that the wrap is defined instead of undefined.
+t_atom_long gettime(void)
+{
+    auto ms = static_cast<int64_t>(clock_getlogicaltime());
+    return static_cast<t_atom_long>(static_cast<uint32_t>(ms));
+}
 t_atom_long getschedtime(void) { return gettime(); }
 
 void sched_purge_set(object *x)

@@ -521,3 +521,22 @@ TEST_F(Clocks, MidiPacketsReachTheirInputLists)
 }
 
 } // namespace
+
+TEST_F(Clocks, GettimeTruncatesAndWrapsAtThirtyTwoBits)
+{
+    struct Case {
+        double logical;
+        t_atom_long expected;
+    } cases[] = {
+        {1234.9, 1234},
+        {2147483647.0, 2147483647},
+        {2147483648.0, INT32_MIN},      // past 24.8 days the 32-bit count wraps
+        {4294967296.0 + 5.5, 5},
+    };
+    for (const Case &c : cases) {
+        systimer_settime(c.logical);
+        sched_settime();
+        EXPECT_EQ(gettime(), c.expected) << c.logical;
+        EXPECT_EQ(getschedtime(), c.expected) << c.logical;
+    }
+}

@@ -224,7 +224,6 @@ TEST_F(Systimer, OverdriveRunsClocksOnTheTimerThread)
     EXPECT_TRUE(f.ontimer);
     EXPECT_FALSE(f.onmain);
     EXPECT_EQ(f.isr, 1);
-    // With overdrive on, the main thread's tick does not run due clocks.
 }
 
 TEST_F(Systimer, TimerLevelFlagsReturnThePreviousValue)
