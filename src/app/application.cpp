@@ -61,7 +61,9 @@ void app_keyevent(const std::function<void()> &handleKey)
     t_ptr_size r = sysexception_call(
         0, [](void *f) { (*static_cast<const std::function<void()> *>(f))(); },
         const_cast<std::function<void()> *>(&handleKey));
-    if (r != 0 && r != -1)
+    // A handler carried by the unwind (the stack guard's abort) has run at
+    // the point already; one without a handler still aborts here.
+    if (r == 1)
         sched_abort();
 }
 

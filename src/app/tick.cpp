@@ -35,11 +35,12 @@ const tick_hooks s_defaults = {
 };
 
 // A fatal error in a step unwinds to the armed point: the scheduler is stopped
-// and the tick goes on with the next step. -1 asks for no abort.
+// and the tick goes on with the next step. The stack guard's handler (the
+// abort) has run at the point already; only an unwind without a handler (1)
+// leaves the abort to the tick. -1 asks for no abort.
 void step(const tick_hooks &h, void (*fn)())
 {
-    t_ptr_size r = h.guarded(fn);
-    if (r != 0 && r != -1)
+    if (h.guarded(fn) == 1)
         h.abort();
 }
 

@@ -19,7 +19,7 @@ struct tick_hooks {
     // Runs one step under the armed point; nonzero when a fatal error unwound
     // to it, which abandons the step.
     t_ptr_size (*guarded)(void (*step)());
-    void (*abort)();          // after an unwind: stop the scheduler
+    void (*abort)();          // after an unwind that carried no handler: stop the scheduler
 };
 
 const tick_hooks &tick_default_hooks();

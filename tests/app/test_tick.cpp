@@ -17,6 +17,7 @@ bool g_held = false;      // the debugger holds execution
 bool g_overdrive = false;
 bool g_hold_after_poll = false;
 int g_unwind_in = 0;      // 1: dequeue unwinds, 2: poll unwinds
+sysexception_handler g_unwind_with = nullptr;  // what the unwind carries
 void (*g_inner)() = nullptr;
 
 void rec(const char *s) { g_log.push_back(s); }
@@ -33,7 +34,7 @@ tick_hooks recording_hooks()
         if (g_inner)
             g_inner();
         if (g_unwind_in == 1)
-            sysexception_restore(nullptr);
+            sysexception_restore(g_unwind_with);
     };
     h.sysdequeue = [] { rec("sysdequeue"); };
     h.memory = [] { rec("memory"); };
@@ -58,6 +59,7 @@ struct TickTest : testing::Test {
         g_log.clear();
         g_held = g_overdrive = g_hold_after_poll = false;
         g_unwind_in = 0;
+        g_unwind_with = nullptr;
         g_inner = nullptr;
     }
 };
@@ -119,6 +121,34 @@ TEST_F(TickTest, AnUnwindingStepIsAbandonedAndTheTickGoesOn)
     tick_run(recording_hooks());
     EXPECT_EQ(g_log, (std::vector<std::string>{"settime", "arm", "dequeue", "sysdequeue", "memory",
                                               "poll", "abort", "console"}));
+}
+
+// The stack guard unwinds with sched_abort as its handler, which runs at the
+// point: the tick must not abort a second time (a second report). Without a
+// handler the tick aborts itself; -1 abandons the step with no abort at all.
+TEST_F(TickTest, AnUnwindAbortsTheSchedulerOnce)
+{
+    const std::vector<std::string> before = {"settime", "arm", "dequeue"};
+    const std::vector<std::string> after = {"sysdequeue", "memory", "poll", "console"};
+    struct {
+        const char *unwind;
+        sysexception_handler with;
+        std::vector<std::string> between;
+    } cases[] = {
+        {"no handler", nullptr, {"abort"}},
+        {"a handler", [](sysexception *) { rec("handler"); }, {"handler"}},
+        {"-1", reinterpret_cast<sysexception_handler>(intptr_t(-1)), {}},
+    };
+    for (const auto &c : cases) {
+        g_log.clear();
+        g_unwind_in = 1;
+        g_unwind_with = c.with;
+        tick_run(recording_hooks());
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), c.between.begin(), c.between.end());
+        expected.insert(expected.end(), after.begin(), after.end());
+        EXPECT_EQ(g_log, expected) << c.unwind;
+    }
 }
 
 TEST(Tick, SerialNumberAfterNTicksIsNPlusOne)
