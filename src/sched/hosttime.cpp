@@ -39,9 +39,11 @@ double host_ms()
 
 void set_hostclock(double (*fn)()) { g_override.store(fn, std::memory_order_release); }
 
+// The product passes 32 bits after 24.8 days of ticks; going through 64 bits
+// keeps its low 32 bits instead of an undefined conversion.
 uint32_t ticks_to_ms(uint32_t ticks)
 {
-    return static_cast<uint32_t>(static_cast<int32_t>(double(ticks) * 16.666666666666668));
+    return static_cast<uint32_t>(static_cast<int64_t>(double(ticks) * 16.666666666666668));
 }
 
 } // namespace tyx::sched

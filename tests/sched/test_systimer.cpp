@@ -242,6 +242,9 @@ TEST(SystimeTest, TicksToMilliseconds)
     EXPECT_EQ(tyx::sched::ticks_to_ms(60), 1000u);
     EXPECT_EQ(tyx::sched::ticks_to_ms(0), 0u);
     EXPECT_EQ(tyx::sched::ticks_to_ms(1), 16u);
+    // Past 24.8 days the count keeps its low 32 bits.
+    EXPECT_EQ(tyx::sched::ticks_to_ms(60u * 86400 * 30), 2592000000u);
+    EXPECT_EQ(tyx::sched::ticks_to_ms(0xFFFFFFFFu), uint32_t(71582788250ull));
 }
 
 TEST(SystimeTest, SecondsAndDatesRoundTrip)
