@@ -96,12 +96,16 @@ sysqelem *sysqelem_new(void *data, method fn, void *spare1, void *spare2)
 
 void sysqelem_set(sysqelem *x)
 {
-    if (!x || !g_list || x->s_set) {
+    if (!x || !g_list) {
         return;
     }
+    // The flag is tested under the region: two threads setting the element at
+    // once must not both append it.
     critical_enter(g_region);
-    x->s_set = 1;
-    linklist_append(g_list, x);
+    if (!x->s_set) {
+        x->s_set = 1;
+        linklist_append(g_list, x);
+    }
     critical_exit(g_region);
 }
 

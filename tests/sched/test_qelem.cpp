@@ -1,5 +1,7 @@
 // Queue elements: coalescing, the head of the queue, the queue throttle,
 // elements that set themselves again, owners freed, and the system queue.
+#include <atomic>
+
 #include "sched/sched_internal.h"
 #include "sched_support.h"
 
@@ -219,6 +221,34 @@ TEST_F(Qelems, SystemQueueRunsTenPerServiceAtMostEveryThirtiethOfASecond)
     for (auto *e : elems) {
         freeobject(e);
     }
+}
+
+// Two threads setting one system element at the same moment queue it once:
+// the test of its set flag belongs under the queue's region with the append.
+TEST_F(Qelems, SystemElementSetFromTwoThreadsAtOnceIsQueuedOnce)
+{
+    int runs = 0;
+    sysqelem *e = sysqelem_new(&runs, reinterpret_cast<method>(+[](int *n, sysqelem *) { ++*n; }), nullptr, nullptr);
+    ASSERT_NE(e, nullptr);
+    tyx::sched::sysqelem_settimes(0);
+    double t = 0;
+    int rounds = 0;
+    for (; rounds < 300 && runs == rounds; rounds++) {
+        std::atomic<int> ready{0};
+        auto set = [&] {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            sysqelem_set(e);
+        };
+        std::thread a(set), b(set);
+        a.join();
+        b.join();
+        systimer_settime(t += 100);
+        sysqelem_dequeue();
+    }
+    EXPECT_EQ(runs, rounds) << "queued twice in round " << rounds;
+    freeobject(e);
 }
 
 } // namespace
