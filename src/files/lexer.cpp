@@ -114,13 +114,11 @@ bool classify(const char *buf, size_t n, bool quoted, bool dollar, bool old_rule
     }
 }
 
-}  // namespace
-
-extern "C" int16_t readatom_bounded(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos,
-                                    t_atom_long len, atom *out)
+// One token: 1 an atom stored, 0 no token left, -1 a token that came out
+// empty (old rules: a lone closing mark, or an opening mark cut at once by a
+// separator) with more text after it.
+int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos, t_atom_long len, atom *out)
 {
-    if (!buf || bufsize < 2 || !text || !*text || !pos || !out)
-        return 0;
     const unsigned char *t = reinterpret_cast<const unsigned char *>(*text);
     const bool old_rules = s_cmdlex_oldreadatom.load(std::memory_order_relaxed) != 0;
     const size_t limit = bufsize - 1;
@@ -230,7 +228,23 @@ extern "C" int16_t readatom_bounded(char *buf, size_t bufsize, const char *const
         quoted = true;
     buf[n] = '\0';
     *pos = p;
-    return classify(buf, n, quoted, dollar, old_rules, out) ? 1 : 0;
+    if (classify(buf, n, quoted, dollar, old_rules, out))
+        return 1;
+    return p < len ? -1 : 0;
+}
+
+}  // namespace
+
+extern "C" int16_t readatom_bounded(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos,
+                                    t_atom_long len, atom *out)
+{
+    if (!buf || bufsize < 2 || !text || !*text || !pos || !out)
+        return 0;
+    // An empty token is no end of the text: stopping there would lose the rest.
+    int r = lex_one(buf, bufsize, text, pos, len, out);
+    while (r < 0)
+        r = lex_one(buf, bufsize, text, pos, len, out);
+    return static_cast<int16_t>(r);
 }
 
 extern "C" int16_t readatom(char *buf, const char *const *text, t_atom_long *pos, t_atom_long len, atom *out)

@@ -105,6 +105,8 @@ TEST_F(Lexer, OldRules)
         {"\xD4" "ab\xD5", {"S\xD4" "ab\xD5"}},
         {"\xD4" "a b\"", {"Sa b"}},
         {"x\xD5y", {"Sxy"}},                   // a closing mark with nothing open
+        {"\xD5 x \xD5", {"Sx"}},                // a lone closing mark is no token, and no end
+        {"\xD4;x", {";", "Sx"}},                // an opening mark cut at once by ";"
         {"\"a \xD4 b\"", {"Sa \xD4 b"}},
         {"\"12\"", {"S\"12\""}},
         {"\"\"", {"S\"\""}},
