@@ -1,7 +1,6 @@
 // Character sets: conversions through iconv behind the class
 // "charset_converter", UTF-8 checks, encoding guesses, UTF-16 and character
 // counting. Bad input never crashes: every read stays inside the text given.
-#include <cerrno>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -290,7 +289,7 @@ t_max_err charset_converter_convert(t_charset_converter *x, const char *in, t_pt
     size_t ol = (size_t)cap;
     size_t r = iconv(x->cd, &ip, &il, &op, &ol);
     if (r != 0) {
-        int code = r == (size_t)-1 ? errno : (int)r;
+        int code = r == (size_t)-1 ? -1 : (int)r; // the call's own result, as the text has always shown
         iconv(x->cd, nullptr, nullptr, nullptr, nullptr); // a later call starts clean
         error("charset: error %d converting character encodings", code);
         sysmem_freeptr(work);

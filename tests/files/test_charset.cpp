@@ -68,7 +68,7 @@ TEST_F(Charset, RefusedConversions)
     std::vector<std::string> e = row_texts(ERROR);
     ASSERT_EQ(e.size(), 3u);
     for (const auto &t : e)
-        EXPECT_EQ(t.rfind("charset: error ", 0), 0u) << t;
+        EXPECT_EQ(t, "charset: error -1 converting character encodings");
     // a failed conversion leaves the shared converter usable
     EXPECT_EQ(convert("utf-8", "ok", "macroman"), std::string("ok\0", 3));
 
