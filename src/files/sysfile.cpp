@@ -165,8 +165,12 @@ t_max_err sysfile_close(t_filehandle f)
     void *owner = f->owner;
     f->owner = nullptr;
     sysmem_freeptr(f);
-    if (owner)
-        object_method(owner, gensym("fclose"));
+    if (owner) {
+        // Looked up with getfn, so an owner that lacks "fclose" is reported.
+        method m = getfn(owner, gensym("fclose"));
+        if (m != TYX_METHOD(nullfn))
+            reinterpret_cast<void *(*)(void *)>(m)(owner);
+    }
     return result;
 }
 

@@ -9,12 +9,16 @@
 
 #include "files/sysfile_internal.h"
 #include "files_fixture.h"
+#include "support/console.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
 #include "tyx/sysfile.h"
 
 using namespace tyx::files;
+using tyxtest::ERROR;
+using tyxtest::Row;
+using tyxtest::rows;
 
 namespace {
 
@@ -292,6 +296,17 @@ TEST_F(Sysfile, OwnerHearsFcloseOnce)
     EXPECT_EQ(sysfile_close(f), 0);
     EXPECT_EQ(x->closes, 2);
     object_free(x);
+
+    // An owner that cannot hear it is told so on the console.
+    static mclass *deaf = class_new("sysfile_test_deaf", nullptr, nullptr, sizeof(Owner), nullptr, 0);
+    auto *y = (Owner *)object_alloc(deaf);
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(sysfile_openptrsize(&byte, 1, 0, &f), 0);
+    sysfile_setobject(f, y);
+    console_takerows();
+    EXPECT_EQ(sysfile_close(f), 0);
+    EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "doesn't understand \"fclose\""}}));
+    object_free(y);
 }
 
 TEST_F(Sysfile, BadArgumentsAreRefused)
