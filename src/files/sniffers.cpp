@@ -243,7 +243,7 @@ t_max_err fileformat_definesniffer(void *x, symbol *s, t_atom_long argc, atom *a
     for (t_atom_long i = 1; i < argc; i++) {
         const atom &a = argv[i];
         if (a.a_type == A_LONG)
-            values.push_back((uint16_t)(a.a_w.w_long & 0xFF));
+            values.push_back((uint16_t)a.a_w.w_long); // 0xFFFF is any byte; above 0xFF none
         else if (a.a_type == A_SYM && a.a_w.w_sym && a.a_w.w_sym->s_name[0] &&
                  a.a_w.w_sym->s_name[0] != '*')
             values.push_back((uint16_t)(unsigned char)a.a_w.w_sym->s_name[0]);

@@ -260,6 +260,16 @@ TEST_F(FileFormat, DefinedSniffers)
     EXPECT_EQ(fileformat_sniffdata("\x7FZq\x01rest", 8, &t, want, 1), 1);
     EXPECT_EQ(fileformat_sniffdata("\x7FZq\x02", 4, &t, want, 1), 0);
     EXPECT_EQ(fileformat_sniffdata("\x7FZ", 2, &t, want, 1), 1) << "a short file matches its start";
+
+    // A long is its own 16-bit pattern value: 0xFFFF matches any byte, and a
+    // value above 0xFF matches none.
+    atom_setsym(av, gensym("tsTQ"));
+    atom_setlong(av + 1, 0xFFFF);
+    atom_setlong(av + 2, 0x141);
+    ASSERT_EQ(fileformat_definesniffer(nullptr, gensym("definesniffer"), 3, av), 0);
+    const t_fourcc want2[] = {TYX_FOURCC('t', 's', 'T', 'Q')};
+    EXPECT_EQ(fileformat_sniffdata("\x93", 1, &t, want2, 1), 1);
+    EXPECT_EQ(fileformat_sniffdata("\xFF\x41", 2, &t, want2, 1), 0);
 }
 
 TEST_F(FileFormat, PackagesAndFolders)
