@@ -326,9 +326,11 @@ t_max_err hashtab_storeflags(hashtab *x, symbol *key, void *value, t_atom_long f
     if (*slot) {
         if (hashtab_entry *e = find_entry(*slot, key)) {
             void *old = e->value;
-            // storing the value the key already holds must not free it
-            if (old != value)
-                free_value(old, x->flags | e->flags, true);
+            int32_t oldflags = x->flags | e->flags;
+            // storing the value the key already holds must not free it; a
+            // replaced value marked as kept stays, even when also marked memory
+            if (old != value && !(oldflags & kKeep))
+                free_value(old, oldflags, true);
             e->value = value;
             e->flags = flags;
             notify(x, flags, s_entry_new_sym, key);

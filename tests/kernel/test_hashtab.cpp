@@ -152,6 +152,37 @@ TEST(Hashtab, OwnershipFlagsDecideWhatIsFreed)
     hashtab_delete(e.t, k("m"));
 }
 
+// A replaced value is kept by bit 1 or 2 of the table or its old entry flags
+// even when bit 4 is there too; bit 4 alone frees it as memory.
+TEST(Hashtab, ReplacedMemoryBlockKeptByAReferenceOrDataFlag)
+{
+    struct Case {
+        int32_t tableflags, entryflags;
+        bool kept;
+    } cases[] = {
+        {OBJ_FLAG_MEMORY, 0, false},
+        {0, OBJ_FLAG_MEMORY, false},
+        {OBJ_FLAG_REF | OBJ_FLAG_MEMORY, 0, true},
+        {OBJ_FLAG_REF, OBJ_FLAG_MEMORY, true},
+        {OBJ_FLAG_MEMORY, OBJ_FLAG_DATA, true},
+        {0, OBJ_FLAG_DATA | OBJ_FLAG_MEMORY, true},
+    };
+    for (const Case &c : cases) {
+        Table x(0, c.tableflags);
+        void *first = sysmem_newptr(40);
+        void *second = sysmem_newptr(40);
+        hashtab_storeflags(x.t, k("m"), first, c.entryflags);
+        hashtab_storeflags(x.t, k("m"), second, OBJ_FLAG_DATA);
+        // a freed block is not probed again: the leak checker sees one left behind
+        if (c.kept) {
+            EXPECT_EQ(sysmem_ptrsize(first), 40) << c.tableflags << "/" << c.entryflags;
+            sysmem_freeptr(first);
+        }
+        hashtab_chuckkey(x.t, k("m"));
+        sysmem_freeptr(second);
+    }
+}
+
 TEST(Hashtab, KeyMarkedAsReferenceLeavesNoEntryBehind)
 {
     Table x;
