@@ -31,7 +31,7 @@ bool is_pound_symbol(const atom &a)
 
 const char *name_of(symbol *s) { return s ? s->s_name : ""; }
 
-void *call_gimme(void *x, method f, symbol *s, int16_t argc, atom *argv, bool bare)
+void *call_gimme(void *x, method f, symbol *s, t_atom_long argc, atom *argv, bool bare)
 {
     if (bare) {
         void *r = tyx::thunks::fn_cast<gimme_bare_fn>(f)(s, argc, argv);
@@ -43,7 +43,7 @@ void *call_gimme(void *x, method f, symbol *s, int16_t argc, atom *argv, bool ba
 
 // The typed call; bare calls (constructors) go without the receiver and
 // their result becomes the newest object.
-void *typed_call(void *x, messlist *m, symbol *s, int16_t argc, atom *argv, bool bare)
+void *typed_call(void *x, messlist *m, symbol *s, t_atom_long argc, atom *argv, bool bare)
 {
     if (!argv || argc < 0)
         argc = 0;
@@ -162,16 +162,9 @@ call:
     return tyx::thunks::call(m->m_fun, x, w, sig);
 }
 
-int16_t clamp_count(t_atom_long n)
-{
-    if (n < 0)
-        return 0;
-    return n > INT16_MAX ? INT16_MAX : static_cast<int16_t>(n);
-}
-
-} // namespace
-
-void *typedmess_fun(void *x, messlist *m, symbol *s, int16_t argc, atom *argv)
+// The typed call with a cached entry, for any count: a gimme method gets
+// every atom, however long the list.
+void *checked_call(void *x, messlist *m, symbol *s, t_atom_long argc, atom *argv)
 {
     if (!m || !m->m_fun)
         return nullptr;
@@ -180,6 +173,13 @@ void *typedmess_fun(void *x, messlist *m, symbol *s, int16_t argc, atom *argv)
         return nullptr;
     }
     return typed_call(x, m, s, argc, argv, is_new_object_receiver(x));
+}
+
+} // namespace
+
+void *typedmess_fun(void *x, messlist *m, symbol *s, int16_t argc, atom *argv)
+{
+    return checked_call(x, m, s, argc, argv);
 }
 
 void *typedmess_construct(messlist *m, symbol *s, int16_t argc, atom *argv)
@@ -206,7 +206,7 @@ t_max_err object_method_typedfun(void *x, messlist *m, symbol *s, t_atom_long ar
     }
     if (!m || !m->m_fun)
         return TYX_ERR_GENERIC;
-    int16_t n = clamp_count(argc);
+    t_atom_long n = (argc > 0 && argv) ? argc : 0;
     int t = static_cast<unsigned char>(m->m_type[0]);
     if (t == A_GIMME || (t >= A_DEFER && t <= A_USURP_LOW)) {
         call_gimme(x, m->m_fun, s, n, argv, is_new_object_receiver(x));
@@ -219,7 +219,7 @@ t_max_err object_method_typedfun(void *x, messlist *m, symbol *s, t_atom_long ar
             return TYX_ERR_GENERIC;
         return tyx::thunks::fn_cast<gimmeback_fn>(m->m_fun)(x, s, n, argv, rv);
     }
-    typedmess_fun(x, m, s, n, argv);
+    checked_call(x, m, s, n, argv);
     return TYX_ERR_NONE;
 }
 

@@ -312,6 +312,28 @@ TEST_F(DispatchTest, GimmebackAndTypedfunResults)
     EXPECT_EQ(g_call, "l 6");
 }
 
+TEST_F(DispatchTest, LongListsReachGimmeMethodsWhole)
+{
+    // More atoms than a short count holds: nothing may be cut off the list.
+    std::vector<atom> av(40000, L(1));
+    const struct {
+        const char *selector;
+        const char *call;
+    } cases[] = {
+        {"gimme", "gimme gimme 40000 1"},
+        {"lgimme", "gimme lgimme 40000 1"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.selector);
+        g_call.clear();
+        EXPECT_EQ(object_method_typed(x, gensym(k.selector), static_cast<t_atom_long>(av.size()), av.data(),
+                                      nullptr),
+                  0);
+        EXPECT_EQ(g_call, k.call);
+    }
+    EXPECT_EQ(rows(), std::vector<Row>{});
+}
+
 TEST_F(DispatchTest, TypedWithNullSelector)
 {
     mclass *lc = tester_class("lister");
