@@ -271,11 +271,14 @@ int16_t path_frompotentialpathname(const char *pathname, int16_t *id, char *file
         return -1;
     int16_t fid = 0;
     char fname[TYX_FILENAME_CHARS];
-    // "Vol:" alone is the volume root.
+    // "Vol:" alone is the volume root; "." (of "./x") and nothing (of ":x")
+    // are the relative prefix cut from its separator.
     size_t n = strlen(folder);
     if (n && folder[n - 1] == ':' && n < sizeof folder - 1) {
         folder[n] = '/';
         folder[n + 1] = 0;
+    } else if ((n == 1 && folder[0] == '.') || (n == 0 && pathname[0] == ':')) {
+        strcpy(folder, "./");
     }
     if (path_frompathname(folder, &fid, fname) != 0 || fname[0])
         return -1;

@@ -22,10 +22,14 @@ protected:
         nameconform_setfolders("Boot Disk:/Applications/Player",
                                "Boot Disk:/Applications/Player/Orvanta");
     }
+    // Puts back the process's own folders, which later tests rely on.
     void TearDown() override
     {
         nameconform_setbootname(TYX_BOOT_VOLUME_NAME);
-        nameconform_setfolders("", "");
+        char app[TYX_PATH_CHARS] = "", support[TYX_PATH_CHARS] = "";
+        path_topathname(path_getapppath(), nullptr, app);
+        path_topathname(path_getsupportpath(), nullptr, support);
+        nameconform_setfolders(app, support);
     }
 };
 

@@ -192,6 +192,13 @@ TEST_F(Path, ItemsFromPathNames)
     EXPECT_EQ(id, sub);
     EXPECT_STREQ(name, "new.txt");
     EXPECT_EQ(path_frompotentialpathname((dir / "nofolder/new.txt").c_str(), &id, name), -1);
+    // relative names and names in the support folder, whose folder part is a bare prefix
+    for (const char *rel : {"./tyx-none.txt", ".\\tyx-none.txt", ":tyx-none.txt", "Q81:/tyx-none.txt"}) {
+        id = 0;
+        ASSERT_EQ(path_frompotentialpathname(rel, &id, name), 0) << rel;
+        EXPECT_EQ(id, rel[0] == 'Q' ? path_getsupportpath() : path_getapppath()) << rel;
+        EXPECT_STREQ(name, "tyx-none.txt") << rel;
+    }
 
     // a link to a file resolves to its target
     std::filesystem::create_symlink(dir / "sub/f.txt", dir / "alias");
