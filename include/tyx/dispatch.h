@@ -37,7 +37,7 @@ messlist *typedmess_lookup(void *x, symbol *s, t_atom_long noanything);
 void *typedmess_fun(void *x, messlist *m, symbol *s, int16_t argc, atom *argv);
 /* A constructor called as the new-object receiver calls it: no receiver, the
  * result becomes g_tyx_newest. */
-void *typedmess_construct(messlist *m, symbol *s, int16_t argc, atom *argv);
+void *typedmess_construct(messlist *m, symbol *s, t_atom_long argc, atom *argv);
 
 /* Typed send with a result atom (may be null). A null selector takes the
  * first atom's symbol, or "list". 0, or -1 when nothing was called. */

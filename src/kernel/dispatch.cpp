@@ -182,7 +182,7 @@ void *typedmess_fun(void *x, messlist *m, symbol *s, int16_t argc, atom *argv)
     return checked_call(x, m, s, argc, argv);
 }
 
-void *typedmess_construct(messlist *m, symbol *s, int16_t argc, atom *argv)
+void *typedmess_construct(messlist *m, symbol *s, t_atom_long argc, atom *argv)
 {
     if (!m || !m->m_fun)
         return nullptr;

@@ -240,8 +240,7 @@ void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long 
     if (argc < 0)
         argc = 0;
     if (!(c->c_flags & CLASS_FLAG_NEWDICTIONARY))
-        return typedmess_construct(entry, classname, static_cast<int16_t>(argc > 32767 ? 32767 : argc),
-                                   argv);
+        return typedmess_construct(entry, classname, argc, argv);
 
     // Dictionary-constructed classes: the constructor gets one atom, the
     // dictionary. The dictionary layer fills in defaults, the prototype and

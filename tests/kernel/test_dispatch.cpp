@@ -414,6 +414,29 @@ TEST_F(DispatchTest, ConstructorThroughNewObjectReceiver)
 
 namespace {
 
+t_atom_long g_ctor_count = -1;
+void *ctor_counting(symbol *, t_atom_long argc, atom *)
+{
+    g_ctor_count = argc;
+    return make_instance(g_made_class);
+}
+
+} // namespace
+
+TEST_F(DispatchTest, GimmeConstructorsGetLongListsWhole)
+{
+    std::string name = unique_name("longmade");
+    g_made_class = class_new(name.c_str(), TYX_METHOD(ctor_counting), nullptr, sizeof(made), nullptr, A_GIMME, 0);
+    ASSERT_EQ(class_register(nullptr, g_made_class), 0);
+    std::vector<atom> av(40000, L(1));
+    void *made = object_new_typed(nullptr, gensym(name.c_str()), static_cast<t_atom_long>(av.size()), av.data());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(g_ctor_count, 40000);
+    freeobject(made);
+}
+
+namespace {
+
 void *m_raw_add(tester *, intptr_t a, intptr_t b) { return reinterpret_cast<void *>(a + b); }
 void *m_raw_last(tester *, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                  intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
