@@ -8,6 +8,7 @@
 #include "kernel/outlet_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -142,10 +143,13 @@ namespace tyx::outlets {
 // Connections removed while the outlet sends are unlinked at once but freed
 // only when the last send through the outlet ends, so that a send standing on
 // such a node (or about to step to it) goes on safely to the next live one.
+// An outlet freed while it sent is released with them.
 void bury(outlet *x)
 {
+    bool release = false;
     critical_enter(nullptr);
     if (std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) <= 0) {
+        release = x->o_freed != 0;
         dll *d = x->o_dead;
         x->o_dead = nullptr;
         while (d) {
@@ -156,6 +160,8 @@ void bury(outlet *x)
         }
     }
     critical_exit(nullptr);
+    if (release)
+        sysmem_freeptr(x);
 }
 
 void leave_feeders(void *receiver)

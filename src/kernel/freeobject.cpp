@@ -71,5 +71,9 @@ void freeobject(void *xv)
         tyx::inout::destroy_all(x);
 
     x->o_magic = 0;
+    // An outlet freed from inside its own send keeps its record until that
+    // send ends.
+    if (tiny && tyx::inout::release_later(x))
+        return;
     sysmem_freeptr(x);
 }

@@ -31,6 +31,7 @@ struct outlet {
     struct outlet *o_next;     // the owner's next outlet
     void *o_cache[2];          // cleared on every change of the connections
     int32_t o_sending;         // sends through this outlet now running
+    int32_t o_freed;           // freed meanwhile: the last send to end releases it
     struct dll *o_dead;        // connections removed meanwhile, freed when they end
 };
 
@@ -79,5 +80,10 @@ inline bool short_header(void *x)
 
 // Step of freeobject: destroys the object's outlets, then its inlets.
 void destroy_all(object *x);
+
+// Last step of freeobject: true when the object is an outlet that is still
+// sending (it was freed from inside its own send), whose record the end of
+// that send releases; false when the record may go now.
+bool release_later(object *x);
 
 } // namespace tyx::inout

@@ -166,27 +166,36 @@ template <Number K> void deliver_plain(dll *n, atom *a, t_atom_long i, double f)
     call_entry<K>(r, m, a, i, f);
 }
 
+// Counts a send through the outlet (or a substitution that lends its
+// connections to another outlet) while it runs. At the end of the last one,
+// the connections removed meanwhile are freed, and the outlet itself when it
+// was freed meanwhile: nothing may touch it after send_end.
+inline void send_begin(outlet *x)
+{
+    std::atomic_ref<int32_t> n(x->o_sending);
+    n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+inline void send_end(outlet *x)
+{
+    std::atomic_ref<int32_t> n(x->o_sending);
+    int32_t left = n.load(std::memory_order_relaxed) - 1;
+    n.store(left, std::memory_order_relaxed);
+    if (left <= 0 && (x->o_dead || x->o_freed))
+        bury(x);
+}
+
 // Marks a send through the outlet while it runs, also when it is abandoned by
 // an unwind.
 class Sending {
 public:
-    explicit Sending(outlet *x) : x_(x), n_(x->o_sending)
-    {
-        n_.store(n_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
-    ~Sending()
-    {
-        int32_t left = n_.load(std::memory_order_relaxed) - 1;
-        n_.store(left, std::memory_order_relaxed);
-        if (left <= 0 && x_->o_dead)
-            bury(x_);
-    }
+    explicit Sending(outlet *x) : x_(x) { send_begin(x_); }
+    ~Sending() { send_end(x_); }
     Sending(const Sending &) = delete;
     Sending &operator=(const Sending &) = delete;
 
 private:
     outlet *x_;
-    std::atomic_ref<int32_t> n_;
 };
 
 // Calls fn for each connection in list order, taking the next one before the
@@ -237,12 +246,16 @@ template <Number K> void *send_number(outlet *x, t_atom_long i, double f)
 
 struct Saved {
     outlet *o;
+    outlet *substitute;
     dll *connections;
     symbol *type;
     void *cache[2];
 };
 
 // Puts the saved outlets back also when the send is abandoned by an unwind.
+// Each substitute counts as sending meanwhile, since the object's sends walk
+// its connections: one removed (or the substitute freed) meanwhile stays for
+// them to step over until the substitution ends.
 class Substitution {
 public:
     Substitution(object *x, outlet *stop, outlet *first)
@@ -262,7 +275,8 @@ public:
         Saved *area = big_ ? big_.get() : inline_;
         outlet *s = first;
         for (outlet *o = x->o_outlet; o && s && count_ < n; o = o->o_next) {
-            area[count_++] = Saved{o, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}};
+            area[count_++] = Saved{o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}};
+            send_begin(s);
             o->o_connections = s->o_connections;
             o->o_type = s->o_type;
             o->o_cache[0] = o->o_cache[1] = nullptr;
@@ -281,6 +295,8 @@ public:
             o->o_cache[0] = area[i].cache[0];
             o->o_cache[1] = area[i].cache[1];
         }
+        for (size_t i = 0; i < count_; ++i)
+            send_end(area[i].substitute);
     }
     Substitution(const Substitution &) = delete;
     Substitution &operator=(const Substitution &) = delete;

@@ -1,6 +1,7 @@
 // Outlets: the class, making and freeing a box's outlets and finding them in
 // its outlet chain. Connections are in connections.cpp, sending in
 // outlet_send.cpp.
+#include <atomic>
 #include <mutex>
 
 #include "kernel/outlet_internal.h"
@@ -54,6 +55,7 @@ outlet *make_outlet(object *owner, symbol *type)
     x->o_next = nullptr;
     x->o_cache[0] = x->o_cache[1] = nullptr;
     x->o_sending = 0;
+    x->o_freed = 0;
     x->o_dead = nullptr;
     return x;
 }
@@ -82,6 +84,19 @@ void tyx::inout::destroy_all(object *x)
         if (x->o_inlet == i)
             break;
     }
+}
+
+bool tyx::inout::release_later(object *xv)
+{
+    if (!is_outlet(xv))
+        return false;
+    auto *x = reinterpret_cast<outlet *>(xv);
+    critical_enter(nullptr);
+    bool busy = std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) > 0;
+    if (busy)
+        x->o_freed = 1;
+    critical_exit(nullptr);
+    return busy;
 }
 
 extern "C" {
@@ -152,7 +167,9 @@ void outlet_free(outlet *x)
             freeobject(n);
         }
     }
-    x->o_sending = 0;
+    // A send through this outlet may still be running (its owner was freed by
+    // a receiver): the removed connections stay for it to step over until it
+    // ends, and the outlet is detached from its owner at once.
     bury(x);
     if (object *owner = x->o_owner) {
         outlet **at = &owner->o_outlet;
@@ -162,6 +179,7 @@ void outlet_free(outlet *x)
             *at = x->o_next;
         else
             bug("outlet: %s: didn't find it", object_classname(owner)->s_name);
+        x->o_owner = nullptr;
     }
     critical_exit(nullptr);
 }

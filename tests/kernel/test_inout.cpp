@@ -713,4 +713,129 @@ TEST_F(InOut, SubstitutionRedirectsAndRestores)
     EXPECT_EQ(g_log, (Log{"2:int 5"}));
 }
 
+// A receiver served through a substitute may free the receiver served after
+// it, which disconnects that one from the substitute: the send goes on past
+// it to the substitute's next receiver.
+TEST_F(InOut, SubstituteReceiverMayFreeTheNextReceiver)
+{
+    mclass *c = make_class("test_grabbed_next", {{"int", {A_LONG}}}, {M(box_grabbed)});
+    mclass *killer = make_class("test_grab_next_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
+    Box *obj = box(c, 1);
+    obj->out = outlet_new(obj, nullptr);
+    Box *usual = box(full, 2), *last = box(full, 5), *victim = box(full, 4), *first = box(killer, 3);
+    outlet_add(obj->out, usual);
+    Box *grab = box(full, 0);
+    outlet *sub = outlet_new(grab, nullptr);
+    outlet *to_obj = outlet_new(grab, nullptr);
+    outlet_add(sub, last);
+    outlet_add(sub, victim);
+    outlet_add(sub, first); // served: first, victim, last
+    outlet_add(to_obj, obj);
+    forget(victim);
+    g_victim = victim;
+    atom a[1] = {L(4)};
+    outlet_substmess(to_obj, sub, ps_int, 1, a);
+    EXPECT_EQ(g_log, (Log{"3:int 40", "5:int 40"}));
+    g_log.clear();
+    outlet_int(sub, 5);
+    outlet_int(obj->out, 6);
+    EXPECT_EQ(g_log, (Log{"3:int 5", "5:int 5", "2:int 6"}));
+    EXPECT_TRUE(rows_of_kind(3).empty());
+}
+
+// A receiver served through a substitute may free the grabbing box, and with
+// it the substitute and the outlet that sends the grabbed message: nothing
+// more goes out through either, and the grabbed box gets its outlets back.
+TEST_F(InOut, SubstituteReceiverMayFreeTheGrabbingBox)
+{
+    mclass *c = make_class("test_grabbed_kill", {{"int", {A_LONG}}}, {M(box_grabbed)});
+    mclass *killer = make_class("test_grab_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
+    Box *obj = box(c, 1), *other = box(c, 5);
+    obj->out = outlet_new(obj, nullptr);
+    other->out = outlet_new(other, nullptr);
+    Box *usual = box(full, 2), *first = box(killer, 3), *after = box(full, 4);
+    outlet_add(obj->out, usual);
+    Box *grab = box(full, 0);
+    outlet *sub = outlet_new(grab, nullptr);
+    outlet *to_obj = outlet_new(grab, nullptr);
+    outlet_add(sub, after);
+    outlet_add(sub, first); // first frees the grab box, after never hears
+    outlet_add(to_obj, other);
+    outlet_add(to_obj, obj); // obj first, then other
+    forget(grab);
+    g_victim = grab;
+    atom a[1] = {L(4)};
+    outlet_substmess(to_obj, sub, ps_int, 1, a);
+    EXPECT_EQ(g_log, (Log{"3:int 40"}));
+    g_log.clear();
+    outlet_int(obj->out, 6);
+    EXPECT_EQ(g_log, (Log{"2:int 6"}));
+    EXPECT_TRUE(rows_of_kind(3).empty());
+}
+
+// A box freed while its own outlet sends, by a message that comes back to it
+// from a receiver of that outlet: the receivers after that one get nothing,
+// the freed box hears nothing more, and the outlet itself is released when
+// the outermost send through it ends (rounds > 1: the box sends again from
+// inside its send before it is freed).
+struct Sender {
+    object ob;
+    int id;
+    outlet *out;
+};
+int g_rounds = 0;
+void sender_bang(Sender *x)
+{
+    g_log.push_back("sender bang");
+    outlet_bang(x->out);
+}
+void sender_die(Sender *x)
+{
+    g_log.push_back("sender die");
+    freeobject(x);
+}
+// Answers the sender through its own outlet: "bang" again while rounds are
+// left, then "die".
+void answer_bang(Box *x)
+{
+    note(x, "bang");
+    outlet_anything(x->out, --g_rounds > 0 ? ps_bang : gensym("die"), 0, nullptr);
+}
+
+TEST_F(InOut, BoxFreedFromInsideItsOwnSend)
+{
+    mclass *sc = make_class("test_sender", {{"bang", {}}, {"die", {}}}, {M(sender_bang), M(sender_die)},
+                            sizeof(Sender));
+    mclass *ac = make_class("test_answer", {{"bang", {}}}, {M(answer_bang)});
+    struct Case {
+        int rounds;
+        Log log;
+    };
+    const Case cases[] = {
+        {1, {"sender bang", "1:bang", "sender die"}},
+        {2, {"sender bang", "1:bang", "sender bang", "1:bang", "sender die"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.rounds);
+        g_log.clear();
+        auto *s = static_cast<Sender *>(object_alloc(sc));
+        s->out = outlet_new(s, nullptr);
+        Box *answer = box(ac, 1), *later = box(full, 2);
+        answer->out = outlet_new(answer, nullptr);
+        inlet *in = intin(later, 1);
+        ASSERT_EQ(outlet_add(answer->out, s), 0);
+        outlet_add(s->out, later);
+        outlet_add(s->out, in);
+        outlet_add(s->out, answer); // answer first, then later's inlet and later
+        g_rounds = k.rounds;
+        object_method(s, ps_bang);
+        EXPECT_EQ(g_log, k.log);
+        g_log.clear();
+        outlet_bang(answer->out); // its connection to the freed box is gone
+        EXPECT_TRUE(g_log.empty());
+        EXPECT_EQ(outlet_get(answer->out), nullptr);
+        EXPECT_TRUE(rows_of_kind(3).empty());
+    }
+}
+
 } // namespace
