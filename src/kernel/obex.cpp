@@ -406,7 +406,13 @@ void sketch_init(void) {}
 void parameter_init(void) {}
 void parameter_free(void) {}
 void object_refpage_init(void) {}
-void object_refpage_free(void) {}
+// The options object keeps texts read from the reference pages; they go
+// with the table.
+void object_refpage_free(void)
+{
+    if (void *options = sym("tyx")->s_thing)
+        object_method(options, sym("killjargon"));
+}
 
 // ---- start-up and shut-down
 

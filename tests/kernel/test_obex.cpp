@@ -396,3 +396,32 @@ TEST(Obex, BoxClassesPickUpTheirPatcherAndBox)
     object_free(patcher);
     object_free(box);
 }
+
+namespace {
+int g_killjargon = 0;
+void *options_killjargon(object *)
+{
+    ++g_killjargon;
+    return nullptr;
+}
+} // namespace
+
+TEST(Obex, ShutdownTellsTheOptionsObjectToDropItsReferenceTexts)
+{
+    mclass *c = registered_class("ox_options", sizeof(object), nullptr,
+                                 {{"killjargon", (method)options_killjargon}});
+    symbol *tyx = k("tyx");
+    void *saved = tyx->s_thing;
+    console_takerows();
+    tyx->s_thing = nullptr;
+    object_refpage_free();  // no options object: nothing, not even a warning
+    EXPECT_EQ(g_killjargon, 0);
+    EXPECT_TRUE(tyxtest::rows().empty());
+
+    void *options = object_alloc(c);
+    tyx->s_thing = static_cast<object *>(options);
+    obex_shutdown();
+    EXPECT_EQ(g_killjargon, 1);
+    tyx->s_thing = static_cast<object *>(saved);
+    object_free(options);
+}
