@@ -89,8 +89,11 @@ struct Listener {
     bool repost;
 };
 
+std::vector<const void *> g_heard;  // the listeners in the order they were told
+
 void *listener_error(Listener *x, symbol *s, int16_t argc, atom *argv)
 {
+    g_heard.push_back(x);
     char text[2048];
     atoms_totext_bounded(text, sizeof text, argc, argv);
     x->got->push_back(std::string(s->s_name) + " " + text);
@@ -307,6 +310,7 @@ TEST_F(PostTest, ErrorSubscribersReceiveTheErrorAsAtoms)
     object *src = make_instance(plain_class());
 
     lockout_set(0);
+    g_heard.clear();
     error_subscribe(a);
     error_subscribe(b);
     object_error(src, "count %d of %.1f", 3, 2.5);
@@ -316,6 +320,7 @@ TEST_F(PostTest, ErrorSubscribersReceiveTheErrorAsAtoms)
     std::vector<std::string> want = {"error postplain: count 3 of 2.500000", "error plain"};
     EXPECT_EQ(got1, want);
     EXPECT_EQ(got2, want);
+    EXPECT_EQ(g_heard, (std::vector<const void *>{b, a, b, a}));  // newest subscriber first
     EXPECT_EQ(a->lockout_seen, 1);  // raised while subscribers run
     EXPECT_EQ(lockout_get(), 0);    // and restored
 
