@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -70,6 +72,39 @@ std::vector<std::string> expected_fake_calls()
             names.push_back(n);
     return names;
 }
+
+const handover_entry *table_entry(const char *name)
+{
+    for (const auto &g : handover_groups)
+        for (int k = 0; k < g.count; k++)
+            if (std::string(g.entries[k].name) == name)
+                return &g.entries[k];
+    return nullptr;
+}
+
+// Where the framework's function of that name forwards to: each one is a single
+// "jmp *slot(%rip)", so its slot lies at the jump's end plus its displacement.
+void *forwarded_to(void *fw, const char *name)
+{
+    auto code = static_cast<const unsigned char *>(dlsym(fw, name));
+    if (!code || code[0] != 0xff || code[1] != 0x25)
+        return nullptr;
+    int32_t disp;
+    std::memcpy(&disp, code + 2, sizeof disp);
+    void *target;
+    std::memcpy(&target, code + 6 + disp, sizeof target);
+    return target;
+}
+
+// The functions the shipped plug-in bundles call through the framework.
+const char *const k_bundle_functions[] = {
+    "setup", "addmess", "addbang", "addint", "addfloat", "addftx", "newobject", "freeobject",
+    "gensym", "post", "error", "floatin", "outlet_new", "outlet_float", "outlet_list", "defer",
+    "evnum_get", "typedmess", "getfn", "proxy_new", "proxy_getinlet", "sysmem_newptrclear",
+    "sysmem_freeptr", "class_new", "class_register", "class_addmethod", "object_alloc",
+    "object_method", "object_classname", "atom_dynamic_start", "atom_dynamic_end", "atom_setfloat",
+    "atom_getlong", "atom_getfloat", "hashtab_lookup", "common_symbols_gettable",
+    "class_extra_lookup", "object_addattr_parse", "atom_gettype"};
 
 // A framework folder in tmp/sub whose executable is the given library.
 std::string framework(const ScratchDir &tmp, const std::string &sub, const char *library)
@@ -181,6 +216,30 @@ TEST(Handover, BundleCallsReachTheApplication)
     machoglue_close();
 }
 
+TEST(Handover, EveryFunctionTheBundlesCallReachesTheApplicationsOwn)
+{
+    static_assert(sizeof k_bundle_functions / sizeof k_bundle_functions[0] == 39);
+    ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
+    void *fw = handover_framework();
+    for (const char *name : k_bundle_functions) {
+        SCOPED_TRACE(name);
+        const handover_entry *e = table_entry(name);
+        ASSERT_NE(e, nullptr) << "not in the interface list";
+        EXPECT_NE(dlsym(fw, (std::string("fset_") + name).c_str()), nullptr);
+        void *target = forwarded_to(fw, name);
+        ASSERT_NE(target, nullptr) << "the framework's function does not forward through a slot";
+        // Where the application has the function, the framework's function of
+        // that name ends in it; otherwise it keeps the framework's stand-in.
+        if (e->fn)
+            EXPECT_EQ(target, reinterpret_cast<void *>(e->fn));
+        else
+            EXPECT_NE(target, nullptr);
+    }
+    EXPECT_EQ(forwarded_to(fw, "gensym"), reinterpret_cast<void *>(&gensym));
+    EXPECT_EQ(forwarded_to(fw, "error"), reinterpret_cast<void *>(&error));
+    machoglue_close();
+}
+
 TEST(Handover, FrameworkFunctionsAnswerZeroUntilSet)
 {
     void *fw = dlopen(TYX_TEST_FRAMEWORK, RTLD_NOW | RTLD_LOCAL);
@@ -214,6 +273,34 @@ TEST(Handover, BundleOfAFunction)
     // The test program lives in no bundle.
     EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(reinterpret_cast<void *>(&machoglue_init)), nullptr);
     EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(nullptr), nullptr);
+}
+
+TEST(Handover, BundleOfAFunctionIsTheFolderAboveItsInnermostContents)
+{
+    // A folder called Contents, or one whose name ends in it, higher up the
+    // path must not be taken for the bundle's.
+    struct { const char *library, *bundle; } cases[] = {
+        {"Contents/X.app/Contents/Linux/lib.so", "Contents/X.app"},
+        {"MyContents/X.app/Contents/Linux/lib.so", "MyContents/X.app"},
+        {"a/X.app/Contents/Frameworks/F.framework/lib.so", "a/X.app"},
+        {"b/NotABundle/lib.so", nullptr},
+    };
+    ScratchDir tmp;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.library);
+        fs::path lib = tmp / c.library;
+        fs::create_directories(lib.parent_path());
+        fs::copy_file(TYX_TEST_FAKE_FRAMEWORK, lib);
+        void *h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(h, nullptr) << dlerror();
+        char *b = GetCurrentlyExecutingBundleOfFunction(dlsym(h, "fake_count"));
+        if (c.bundle)
+            EXPECT_EQ(b ? std::string(b) : "(none)", tmp / c.bundle);
+        else
+            EXPECT_EQ(b, nullptr);
+        std::free(b);
+        dlclose(h);
+    }
 }
 
 TEST(AppBundle, ContentsFolderOfAnExecutable)
