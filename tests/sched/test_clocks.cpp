@@ -540,3 +540,24 @@ TEST_F(Clocks, GettimeTruncatesAndWrapsAtThirtyTwoBits)
         EXPECT_EQ(getschedtime(), c.expected) << c.logical;
     }
 }
+
+TEST_F(Clocks, OldInterfaceClockCallsForwardToTheirNewNames)
+{
+    Log log;
+    Tagged at{&log, 1}, after{&log, 2}, dropped{&log, 3};
+    tagged_clock(at);
+    tagged_clock(after);
+    tagged_clock(dropped);
+    poll_at(100);
+    clock_xset(at.clock, 130);      // an absolute time
+    clock_xdelay(after.clock, 10);  // relative to now: 110
+    clock_xdelay(dropped.clock, 5);
+    clock_xunset(dropped.clock);
+    EXPECT_EQ(dropped.clock->c_state, CLOCK_STATE_UNSET);
+    poll_at(120);
+    poll_at(140);
+    EXPECT_EQ(log.order, (std::vector<int>{2, 1}));
+    EXPECT_EQ(log.times, (std::vector<double>{110, 130}));
+    for (Tagged *t : {&at, &after, &dropped})
+        clock_free(t->clock);
+}
