@@ -240,6 +240,26 @@ TEST(Handover, EveryFunctionTheBundlesCallReachesTheApplicationsOwn)
     machoglue_close();
 }
 
+TEST(Handover, TheRealFrameworkForwardsEveryFunctionTheApplicationHas)
+{
+    ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
+    void *fw = handover_framework();
+    int handed = 0;
+    for (const auto &g : handover_groups) {
+        for (int k = 0; k < g.count; k++) {
+            const handover_entry &e = g.entries[k];
+            void *target = forwarded_to(fw, e.name);
+            ASSERT_NE(target, nullptr) << e.name << " of group " << g.number;
+            if (!e.fn)
+                continue;
+            EXPECT_EQ(target, reinterpret_cast<void *>(e.fn)) << e.name << " of group " << g.number;
+            handed++;
+        }
+    }
+    EXPECT_GT(handed, 0);
+    machoglue_close();
+}
+
 TEST(Handover, FrameworkFunctionsAnswerZeroUntilSet)
 {
     void *fw = dlopen(TYX_TEST_FRAMEWORK, RTLD_NOW | RTLD_LOCAL);
