@@ -2,6 +2,7 @@
 // is being destroyed, so unregistering it, running its free function and
 // removing its clocks happen with the lockout flag raised and inside the timer
 // critical region; its inlets and outlets go after the region is left.
+// Callers still inside one of its methods learn of it through their watches.
 #include <atomic>
 #include <cstdint>
 
@@ -21,7 +22,33 @@ namespace {
 
 std::atomic<t_atom_long> g_freeing{0};
 
+// This thread's watches, newest first.
+thread_local tyx::inout::Watch *t_watches = nullptr;
+
 } // namespace
+
+tyx::inout::Watch::Watch(const void *x) : x_(x), next_(t_watches)
+{
+    t_watches = this;
+}
+
+tyx::inout::Watch::~Watch()
+{
+    // Watches end in the reverse order of their start, also through an
+    // unwind; the walk only guards against a stray order.
+    Watch **at = &t_watches;
+    while (*at && *at != this)
+        at = &(*at)->next_;
+    if (*at)
+        *at = next_;
+}
+
+void tyx::inout::Watch::mark_gone(const void *x)
+{
+    for (Watch *w = t_watches; w; w = w->next_)
+        if (w->x_ == x)
+            w->gone_ = true;
+}
 
 t_atom_long within_freeobject(void) { return g_freeing.load(std::memory_order_relaxed); }
 
@@ -50,6 +77,10 @@ void freeobject(void *xv)
         return;
     }
 
+    // Whoever called into the object and is still waiting for that call to
+    // return must not touch it any more.
+    tyx::inout::Watch::mark_gone(x);
+
     if (c && c->c_freefun)
         tyx::thunks::fn_cast<void (*)(object *)>(c->c_freefun)(x);
 
@@ -72,8 +103,9 @@ void freeobject(void *xv)
 
     x->o_magic = 0;
     // An outlet freed from inside its own send keeps its record until that
-    // send ends.
-    if (tiny && tyx::inout::release_later(x))
+    // send ends, a proxy freed by its owner in answer to a message that came
+    // through it until that message has left it.
+    if (tiny ? tyx::inout::release_later(x) : tyx::inout::proxy_release_later(x))
         return;
     sysmem_freeptr(x);
 }

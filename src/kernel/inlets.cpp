@@ -375,16 +375,22 @@ void stdlist(void *xv, symbol *s, int16_t argc, atom *argv)
         return;
     }
     // Spread: atoms 2 on to inlets 1 on, then atom 1 to the object itself.
+    // An inlet's method may free the object (and its inlets) or the next
+    // inlet: the spread then stops, or walks no further inlets.
     inlet *in = chain_head(x);
     if (is_placeholder(in))
         in = nullptr;
+    tyx::inout::Watch box(x);
     for (int16_t k = 1; k < argc && in; ++k) {
         inlet *next = in->i_next;
+        tyx::inout::Watch after(next);
         if (argv[k].a_type == A_LONG)
             inlet_int(in, argv[k].a_w.w_long);
         else if (argv[k].a_type == A_FLOAT)
             inlet_float(in, argv[k].a_w.w_float);
-        in = next; // any other atom uses its inlet up
+        if (!box.alive())
+            return;
+        in = after.alive() ? next : nullptr; // any other atom uses its inlet up
     }
     if (argv[0].a_type == A_LONG)
         reinterpret_cast<fn_long>(getfn(x, ps_int))(x, argv[0].a_w.w_long);

@@ -62,6 +62,8 @@ struct proxy {
     method p_list;
     threadstack *p_entries; // ids of the threads inside this proxy, in order of entry
     symbol *p_anythingmap;
+    int32_t p_inside;       // messages passing through it now, on every thread
+    int32_t p_freed;        // freed meanwhile: the last of them to leave releases it
 };
 
 namespace tyx::inout {
@@ -85,5 +87,30 @@ void destroy_all(object *x);
 // sending (it was freed from inside its own send), whose record the end of
 // that send releases; false when the record may go now.
 bool release_later(object *x);
+
+// The same for a proxy that a message is still passing through (its owner
+// freed it in answer): the last such message to leave releases the record.
+bool proxy_release_later(object *x);
+
+// Kept on the stack around a call into an object that may free itself in
+// answer (a box commonly does): afterwards it tells, without touching the
+// object, whether the object still lives. freeobject marks the watches of
+// the object it destroys, on the thread that destroys it.
+class Watch {
+public:
+    explicit Watch(const void *x);
+    ~Watch();
+    bool alive() const { return !gone_; }
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
+
+    // Step of freeobject: marks every watch of this thread on the object.
+    static void mark_gone(const void *x);
+
+private:
+    const void *x_;
+    Watch *next_;
+    bool gone_ = false;
+};
 
 } // namespace tyx::inout

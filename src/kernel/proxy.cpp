@@ -5,6 +5,7 @@
 #include "kernel/inout_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/proxy.h"
@@ -34,11 +35,16 @@ void unlock()
 
 // The thread's stay inside a proxy: entered on construction, left on
 // destruction, so that an unwind through the owner leaves no stale entry.
+// The owner may free itself, and so the proxy, in answer to the message: a
+// proxy freed meanwhile keeps its record until the last message inside it
+// leaves, and the owner's current-inlet field is put back only while the
+// owner lives.
 class Stay {
 public:
-    explicit Stay(proxy *p) : p_(p)
+    explicit Stay(proxy *p) : p_(p), owner_(p->p_owner)
     {
         lock();
+        ++p_->p_inside;
         if (p_->p_where) {
             saved_ = *p_->p_where;
             *p_->p_where = p_->p_num;
@@ -50,15 +56,23 @@ public:
     {
         lock();
         threadstack_pop(p_->p_entries);
-        if (p_->p_where)
+        if (p_->p_where && owner_.alive())
             *p_->p_where = saved_;
+        bool release = --p_->p_inside <= 0 && p_->p_freed;
+        if (release) {
+            threadstack_free(p_->p_entries);
+            p_->p_entries = nullptr;
+        }
         unlock();
+        if (release)
+            sysmem_freeptr(p_);
     }
     Stay(const Stay &) = delete;
     Stay &operator=(const Stay &) = delete;
 
 private:
     proxy *p_;
+    tyx::inout::Watch owner_;
     int32_t saved_ = 0;
 };
 
@@ -123,11 +137,15 @@ void *proxy_anythingmap(proxy *x, symbol *s)
     return nullptr;
 }
 
+// A proxy still entered keeps its entry stack for the messages inside it;
+// the last of them frees it with the record.
 void proxy_free(proxy *x)
 {
     lock();
-    threadstack_free(x->p_entries);
-    x->p_entries = nullptr;
+    if (x->p_inside <= 0) {
+        threadstack_free(x->p_entries);
+        x->p_entries = nullptr;
+    }
     unlock();
 }
 
@@ -156,6 +174,23 @@ bool tyx::inout::is_proxy(const void *x)
     return x && c && object_class(const_cast<void *>(x)) == c;
 }
 
+bool tyx::inout::proxy_release_later(object *xv)
+{
+    if (!is_proxy(xv))
+        return false;
+    auto *x = reinterpret_cast<proxy *>(xv);
+    lock();
+    bool busy = x->p_inside > 0;
+    if (busy) {
+        x->p_freed = 1;
+    } else if (x->p_entries) { // the last message left between the two steps
+        threadstack_free(x->p_entries);
+        x->p_entries = nullptr;
+    }
+    unlock();
+    return busy;
+}
+
 extern "C" {
 
 void *proxy_new(void *ownerv, t_atom_long num, int32_t *where)
@@ -176,6 +211,8 @@ void *proxy_new(void *ownerv, t_atom_long num, int32_t *where)
     x->p_list = owner ? zgetfn(owner, ps_list) : nullptr;
     x->p_entries = threadstack_new(8);
     x->p_anythingmap = nullptr;
+    x->p_inside = 0;
+    x->p_freed = 0;
     c_inlet_new(owner, x, nullptr, nullptr);
     if (where)
         *where = 0;

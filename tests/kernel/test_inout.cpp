@@ -205,6 +205,64 @@ TEST_F(InOut, ListSpreadsOverInletsWithTheFirstAtomLast)
     }
 }
 
+// An inlet's method may free its box, or the box's next inlet, while a list
+// is spread over them: the spread stops at once, or walks no further inlets
+// and still gives atom 1 to the box.
+enum class Spread { none, box_from_first, box_from_last, next_inlet };
+Spread g_spread = Spread::none;
+inlet *g_second = nullptr;
+void spread_in1(Box *x, t_atom_long n)
+{
+    note(x, "in1 " + std::to_string(n));
+    if (g_spread == Spread::box_from_first)
+        freeobject(x);
+    else if (g_spread == Spread::next_inlet)
+        freeobject(g_second);
+}
+void spread_in2(Box *x, t_atom_long n)
+{
+    note(x, "in2 " + std::to_string(n));
+    if (g_spread == Spread::box_from_last)
+        freeobject(x);
+}
+
+TEST_F(InOut, InletMethodMayFreeTheBoxOrAnInletDuringASpread)
+{
+    mclass *c = make_class("test_spreadfree", {{"int", {A_LONG}}, {"in1", {A_LONG}}, {"in2", {A_LONG}}},
+                           {M(box_int), M(spread_in1), M(spread_in2)});
+    struct Case {
+        const char *name;
+        Spread plan;
+        Log expect;
+    };
+    const Case cases[] = {
+        {"box freed from inlet 1", Spread::box_from_first, {"1:in1 2"}},
+        {"box freed from inlet 2", Spread::box_from_last, {"1:in1 2", "1:in2 3"}},
+        {"inlet 2 freed from inlet 1", Spread::next_inlet, {"1:in1 2", "1:int 1"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        g_log.clear();
+        Box *src = source();
+        Box *b = box(c, 1);
+        g_second = intin(b, 2);
+        intin(b, 1);
+        ASSERT_EQ(outlet_add(src->out, b), 0);
+        bool dies = k.plan != Spread::next_inlet;
+        if (dies)
+            forget(b);
+        g_spread = k.plan;
+        atom a[4] = {L(1), L(2), L(3), L(4)};
+        outlet_list(src->out, ps_list, 4, a);
+        g_spread = Spread::none;
+        EXPECT_EQ(g_log, k.expect);
+        g_log.clear();
+        outlet_list(src->out, ps_list, 3, a);
+        EXPECT_EQ(g_log, dies ? Log() : Log({"1:in1 2", "1:int 1"}));
+        EXPECT_TRUE(rows_of_kind(3).empty());
+    }
+}
+
 TEST_F(InOut, ListGoesToAListMethodAndEmptyListsReachNobody)
 {
     Box *src = source();

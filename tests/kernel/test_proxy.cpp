@@ -1,5 +1,6 @@
 // Proxies: forwarding to the owner, proxy_getinlet per thread and when
-// nested, deep entry into one proxy, and the anything map.
+// nested, deep entry into one proxy, the anything map, and an owner that
+// frees itself or a proxy in answer to a message.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -260,6 +261,94 @@ TEST_F(Proxy, AnythingMapSendsEverySelectorToOneMethod)
     typedmess(x->p2, gensym("mapped"), 1, a); // not mapped: reaches "mapped" by its own name
     EXPECT_EQ(x->log, (Log{"mapped whatever 2", "mapped mapped 1"}));
     freeobject(x);
+}
+
+// An owner that frees itself, or only the proxy a message came through, in
+// answer to that message, which arrives from an outlet through the proxy's
+// inlet: leaving the proxy touches neither once it is freed.
+enum class Plan { owner, owner_keeps_proxy, proxy_only };
+struct Mortal {
+    object ob;
+    void *p1, *p2;
+    int32_t in;
+    bool keep; // its free function leaves p1 to the test
+};
+Plan g_plan;
+std::vector<t_atom_long> g_inlets; // proxy_getinlet at each entry
+
+// n > 0 passes through proxy 1 again with n - 1 first.
+void mortal_int(Mortal *x, t_atom_long n)
+{
+    g_inlets.push_back(proxy_getinlet(x));
+    if (n > 0) {
+        atom a = L(n - 1);
+        typedmess(x->p1, ps_int, 1, &a);
+        return;
+    }
+    if (g_plan == Plan::proxy_only) {
+        freeobject(inlet_nth(x, 1));
+        freeobject(x->p1);
+        x->p1 = nullptr;
+    } else {
+        x->keep = g_plan == Plan::owner_keeps_proxy;
+        freeobject(x);
+    }
+}
+
+void mortal_free(Mortal *x)
+{
+    if (x->p1 && !x->keep)
+        freeobject(x->p1);
+    freeobject(x->p2);
+}
+
+TEST_F(Proxy, OwnerMayFreeItselfOrTheProxyInAnswer)
+{
+    mclass *c = class_new("test_proxymortal", nullptr, M(mortal_free), sizeof(Mortal), nullptr, 0);
+    class_addmethod(c, M(mortal_int), "int", A_LONG, 0);
+    mclass *sc = class_new("test_proxysender", nullptr, nullptr, sizeof(object), nullptr, 0);
+    struct Case {
+        const char *name;
+        Plan plan;
+        int through; // the proxy the message enters first
+        t_atom_long n;
+        std::vector<t_atom_long> inlets;
+    };
+    const Case cases[] = {
+        {"owner frees itself", Plan::owner, 1, 0, {1}},
+        {"owner frees itself three entries deep", Plan::owner, 1, 2, {1, 1, 1}},
+        {"owner frees itself inside both proxies", Plan::owner, 2, 1, {2, 1}},
+        {"owner frees itself and keeps the proxy", Plan::owner_keeps_proxy, 1, 1, {1, 1}},
+        {"owner frees only the proxy", Plan::proxy_only, 2, 1, {2, 1}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        g_inlets.clear();
+        g_plan = k.plan;
+        auto *x = static_cast<Mortal *>(object_alloc(c));
+        x->keep = false;
+        x->in = 7;
+        x->p2 = proxy_new(x, 2, &x->in);
+        x->p1 = proxy_new(x, 1, &x->in);
+        void *kept = x->p1;
+        auto *sender = static_cast<object *>(object_alloc(sc));
+        outlet *out = outlet_new(sender, nullptr);
+        ASSERT_EQ(outlet_add(out, inlet_nth(x, k.through)), 0);
+        outlet_int(out, k.n);
+        EXPECT_EQ(g_inlets, k.inlets);
+        if (k.plan != Plan::proxy_only) {
+            EXPECT_EQ(outlet_get(out), nullptr); // the inlet it fed is gone
+        }
+        if (k.plan == Plan::owner_keeps_proxy)
+            freeobject(kept);
+        if (k.plan == Plan::proxy_only) {
+            EXPECT_EQ(x->in, 0); // the owner lives: its field is put back
+            EXPECT_EQ(proxy_getinlet(x), 0);
+            freeobject(x);
+        }
+        freeobject(sender);
+        EXPECT_TRUE(console_takerows().empty());
+    }
 }
 
 TEST_F(Proxy, InitPublishesTheLookup)
