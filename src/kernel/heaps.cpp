@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "kernel/lockout_internal.h"
+#include "platform/report.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
-#include "tyx/post.h"
 #include "tyx/systimer.h"
 
 #if defined(__has_feature)
@@ -234,9 +234,9 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
     }
     if (g_tyx_kerneldebug) {
         if (low_note)
-            post("%s heap: memory is low", h->name);
+            platform_report(PLATFORM_REPORT_POST, "%s heap: memory is low", h->name);
         if (ate_note)
-            post("ate new alloc %lx", static_cast<unsigned long>(h->arenasize));
+            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx", static_cast<unsigned long>(h->arenasize));
     }
     if (block)
         TYX_UNPOISON(block, live);
@@ -393,9 +393,9 @@ extern "C" void utils_report(void)
         sh = s_16.handed;
         sg = s_16.given;
     }
-    post("general heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(gh),
+    platform_report(PLATFORM_REPORT_POST, "general heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(gh),
          static_cast<unsigned long long>(gg));
-    post("16-byte heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(sh),
+    platform_report(PLATFORM_REPORT_POST, "16-byte heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(sh),
          static_cast<unsigned long long>(sg));
 }
 

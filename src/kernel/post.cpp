@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/report.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/dispatch.h"
@@ -51,17 +52,33 @@ void write_all(writer_fn w, const char *text, size_t len)
     }
 }
 
+// The text is data: the sink, the mirror and the subscribers get it as text,
+// so a '%' in a name shows as itself.
+void post_text(void *x, int16_t kind, const char *text)
+{
+    object_poststring(x, kind, 7, text);
+    if (kind == POST_KIND_ERROR) {
+        error_dispatch(x, text);
+        s_errorcount.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
 void vpost_kind(void *x, int16_t kind, const char *fmt, va_list ap)
 {
     char buf[TYX_POST_BUFSIZE];
     vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
-    // From here on buf is data: the sink, the mirror and the subscribers get
-    // it as text, so a '%' in a name shows as itself.
-    object_poststring(x, kind, 7, buf);
-    if (kind == POST_KIND_ERROR) {
-        error_dispatch(x, buf);
-        s_errorcount.fetch_add(1, std::memory_order_relaxed);
-    }
+    post_text(x, kind, buf);
+}
+
+// What the platform and the bottom of the kernel report reaches the console
+// as if posted without an object.
+static_assert(PLATFORM_REPORT_POST == POST_KIND_POST && PLATFORM_REPORT_ERROR == POST_KIND_ERROR &&
+              PLATFORM_REPORT_WARNING == POST_KIND_WARNING && PLATFORM_REPORT_BUG == POST_KIND_BUG);
+static_assert(PLATFORM_REPORT_BUFSIZE == TYX_POST_BUFSIZE);
+
+void report_to_console(int16_t kind, const char *text)
+{
+    post_text(nullptr, kind, text ? text : "");
 }
 
 // Error subscribers, newest first; an object may appear more than once.
@@ -255,7 +272,10 @@ void post_mayshow(void)
         jtyxwindow_show();
 }
 
-void post_init(void) {}
+void post_init(void)
+{
+    platform_setreportsink(report_to_console);
+}
 
 void error_subscribe(void *x)
 {
