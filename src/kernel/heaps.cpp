@@ -19,7 +19,6 @@
 #include "platform/report.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
-#include "tyx/systimer.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -375,8 +374,9 @@ extern "C" void utils_poll(void)
 {
     if (!heaps_exist())
         return;
+    // Without the scheduler's query no timer-level code can be running.
     int (*query)(void) = s_timerlevel.load();
-    if (query ? query() : systimer_attimerlevel())
+    if (query && query())
         return;
     std::lock_guard<std::mutex> guard(s_mutex);
     make_spare(&s_general);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/hooks.h"
 #include "platform/report.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
@@ -21,15 +22,14 @@
 #include "tyx/strutil.h"
 #include "tyx/symbols.h"
 
-// The patcher model shows obtrusive errors at the box. It is not part of every
-// program that posts, so its two functions are looked up weakly: without it,
-// an obtrusive error is an ordinary one.
-extern "C" {
-__attribute__((weak)) void *jbox_get_patcher(void *box);
-__attribute__((weak)) void jpatcher_error_obtrusive(void *patcher, void *x, const char *text);
-}
-
 namespace {
+
+// The patcher model shows obtrusive errors at the box; it registers its two
+// functions at its start-up step. Without them an obtrusive error is an
+// ordinary one. Both are set together under the lock and read together.
+std::mutex s_obtrusivelock;
+post_patcherfun s_patcher_of = nullptr;   // guarded by s_obtrusivelock
+post_obtrusivefun s_show = nullptr;       // guarded by s_obtrusivelock
 
 std::atomic<int32_t> s_errorcount{0};
 
@@ -167,14 +167,21 @@ void bug(const char *fmt, ...)
 
 void object_error_obtrusive(void *x, const char *fmt, ...)
 {
+    post_patcherfun patcher_of;
+    post_obtrusivefun show;
+    {
+        std::lock_guard<std::mutex> g(s_obtrusivelock);
+        patcher_of = s_patcher_of;
+        show = s_show;
+    }
     void *patcher = nullptr;
-    if (jbox_get_patcher && jpatcher_error_obtrusive) {
-        patcher = jbox_get_patcher(x);
+    if (patcher_of && show) {
+        patcher = patcher_of(x);
         if (!patcher && x) {
             void *box = nullptr;
             symbol *key = gensym("#B");
             if (key && object_obex_lookup(x, key, &box) == 0 && box)
-                patcher = jbox_get_patcher(box);
+                patcher = patcher_of(box);
         }
     }
     va_list ap;
@@ -182,7 +189,7 @@ void object_error_obtrusive(void *x, const char *fmt, ...)
     if (patcher) {
         char buf[TYX_POST_BUFSIZE];
         vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
-        jpatcher_error_obtrusive(patcher, x, buf);  // the text, not a format
+        show(patcher, x, buf);  // the text, not a format
     } else {
         vpost_kind(x, POST_KIND_ERROR, fmt, ap);
     }
@@ -348,3 +355,10 @@ void error_dispatch(void *x, const char *text)
 }
 
 }  // extern "C"
+
+void post_setobtrusive(post_patcherfun patcher_of, post_obtrusivefun show)
+{
+    std::lock_guard<std::mutex> g(s_obtrusivelock);
+    s_patcher_of = patcher_of;
+    s_show = show;
+}

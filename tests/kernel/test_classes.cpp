@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classes_fixture.h"
+#include "kernel/hooks.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
 
@@ -365,6 +366,60 @@ TEST_F(ClassesTest, FreeobjectRunsFreeFunctionWithLockoutRaised)
     EXPECT_EQ(lockout_get(), before);
     EXPECT_EQ(rows(), std::vector<Row>{});
     class_free(c);
+}
+
+namespace {
+
+// What the free hooks saw: only the test's own objects are recorded.
+std::vector<std::string> g_freelog;
+object *g_hooked = nullptr;
+
+void free_logger(thing *)
+{
+    g_freelog.push_back("free");
+}
+void hook_a(object *x)
+{
+    if (x == g_hooked)
+        g_freelog.push_back("a" + std::to_string(lockout_get()) + std::to_string(within_freeobject()));
+}
+void hook_b(object *x)
+{
+    if (x == g_hooked)
+        g_freelog.push_back("b");
+}
+
+} // namespace
+
+// The hooks of the layers above run after the free function, inside the
+// freeing (lockout raised), in the order added, each once however often added.
+TEST_F(ClassesTest, FreeHooksRunAfterTheFreeFunctionInOrderOnceEach)
+{
+    EXPECT_EQ(freeobject_addhook(hook_a), 0);
+    EXPECT_EQ(freeobject_addhook(hook_b), 0);
+    EXPECT_EQ(freeobject_addhook(hook_a), 0);
+    EXPECT_NE(freeobject_addhook(nullptr), 0);
+    mclass *c = new_class("hooked", TYX_METHOD(free_logger));
+    g_hooked = make_instance(c);
+    g_freelog.clear();
+    freeobject(g_hooked);
+    EXPECT_EQ(g_freelog, (std::vector<std::string>{"free", "a11", "b"}));
+    g_hooked = nullptr;
+    class_free(c);
+}
+
+TEST_F(ClassesTest, FreeHooksAreLimited)
+{
+    static void (*const extra[])(object *) = {
+        [](object *) {}, [](object *) {}, [](object *) {}, [](object *) {}, [](object *) {},
+        [](object *) {}, [](object *) {}, [](object *) {}, [](object *) {},
+    };
+    int added = 0;
+    for (auto hook : extra)
+        if (freeobject_addhook(hook) == 0)
+            ++added;
+    EXPECT_LT(added, 9); // the scheduler's hook is in already; no more than 8 in all
+    EXPECT_GE(added, 1);
 }
 
 TEST_F(ClassesTest, FreeobjectOnBadBlockPostsAndChangesNothing)
