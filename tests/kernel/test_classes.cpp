@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classes_fixture.h"
+#include "kernel/classes_hooks.h"
 #include "kernel/hooks.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
@@ -232,6 +233,89 @@ TEST_F(ClassesTest, CaseFreeAndSuffixLookups)
     ASSERT_EQ(class_register(box, d), 0);
     EXPECT_EQ(class_getifloaded_casefree(box, gensym(lower.c_str())), d);
     EXPECT_EQ(class_getifloaded_casefree(box, gensym(name.c_str())), c);
+}
+
+namespace {
+
+int16_t strip_dot_x(char *name)
+{
+    char *dot = std::strrchr(name, '.');
+    if (!dot || std::strcmp(dot, ".x") != 0)
+        return 0;
+    *dot = '\0';
+    return 1;
+}
+
+std::vector<std::string> g_loads;
+mclass *g_loadable = nullptr;
+t_max_err load_by_registering(symbol *name)
+{
+    g_loads.push_back(name->s_name);
+    if (!g_loadable || std::strcmp(name->s_name, g_loadable->c_sym->s_name) != 0)
+        return TYX_ERR_GENERIC;
+    return class_register(gensym("box"), g_loadable);
+}
+
+} // namespace
+
+// The plug-in suffix is cut by whatever the file-type registry registered:
+// without it a file name finds no class.
+TEST_F(ClassesTest, PluginSuffixIsCutByTheRegisteredRegistry)
+{
+    std::string name = unique_name("suffixed");
+    mclass *c = class_new(name.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
+    ASSERT_EQ(class_register(gensym("box"), c), 0);
+    symbol *box = gensym("box");
+    auto previous = tyx::hooks::set_strip_plugin_suffix(nullptr);
+    ASSERT_NE(previous, nullptr); // the file layer's, registered at fileformat_init
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), nullptr);
+    tyx::hooks::set_strip_plugin_suffix(strip_dot_x);
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".x").c_str())), c);
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), nullptr);
+    EXPECT_EQ(tyx::hooks::set_strip_plugin_suffix(previous), strip_dot_x);
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), c);
+}
+
+// A class that is not loaded is asked of the registered loader; without one
+// nothing loads.
+TEST_F(ClassesTest, UnknownClassesAreAskedOfTheRegisteredLoader)
+{
+    std::string name = unique_name("loadable");
+    g_loadable = class_new(name.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
+    symbol *box = gensym("box");
+    EXPECT_EQ(class_load(gensym(name.c_str())), TYX_ERR_GENERIC);
+    EXPECT_EQ(tyx::hooks::set_load_class_file(load_by_registering), nullptr);
+    g_loads.clear();
+    EXPECT_EQ(class_findbyname(box, gensym(name.c_str())), g_loadable);
+    EXPECT_EQ(g_loads, std::vector<std::string>{name});
+    EXPECT_EQ(class_findbyname(box, gensym("not_loadable_either")), nullptr);
+    EXPECT_EQ(tyx::hooks::set_load_class_file(nullptr), load_by_registering);
+    EXPECT_EQ(class_load(gensym("not_loadable_either")), TYX_ERR_GENERIC);
+    g_loadable = nullptr;
+}
+
+// Each unregistered class hook answers "none".
+TEST_F(ClassesTest, UnregisteredClassHooksAnswerNone)
+{
+    symbol *file = gensym("untouched");
+    int16_t path = 7;
+    EXPECT_FALSE(tyx::hooks::loading_file(&file, &path));
+    EXPECT_EQ(file, gensym("untouched"));
+    EXPECT_EQ(path, 7);
+    mclass *c = new_class("hookless");
+    object *x = make_instance(c);
+    messlist *entry = reinterpret_cast<messlist *>(&path);
+    EXPECT_EQ(tyx::hooks::typed_accessor(x, gensym("size"), &entry), tyx::hooks::accessor::none);
+    EXPECT_EQ(entry, nullptr);
+    void *attr = &path;
+    bool setter = true;
+    EXPECT_EQ(tyx::hooks::raw_accessor(x, gensym("size"), &attr, &setter), nullptr);
+    EXPECT_EQ(attr, nullptr);
+    EXPECT_FALSE(setter);
+    EXPECT_EQ(tyx::hooks::box_object(x), nullptr);
+    tyx::hooks::build_prototype(c);
+    tyx::hooks::apply_sticky(x, nullptr);
+    freeobject(x);
 }
 
 TEST_F(ClassesTest, AliasSharesTablesAndNamespace)
