@@ -12,8 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/symbolhash.h"
 #include "kernel/symbols_static.h"
-#include "kernel/symbols_table.h"
 #include "platform/report.h"
 #include "tyx/commonsyms.h"
 #include "tyx/memory.h"

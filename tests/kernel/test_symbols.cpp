@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kernel/hooks.h"
+#include "kernel/symbolhash.h"
 #include "kernel/symbols_static.h"
-#include "kernel/symbols_table.h"
 #include "support/console.h"
 #include "support/fixture.h"
 #include "tyx/atoms.h"
