@@ -464,8 +464,11 @@ void free_logger(thing *)
 }
 void hook_a(object *x)
 {
-    if (x == g_hooked)
-        g_freelog.push_back("a" + std::to_string(lockout_get()) + std::to_string(within_freeobject()));
+    if (x != g_hooked)
+        return;
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "a%d%d", lockout_get(), static_cast<int>(within_freeobject()));
+    g_freelog.push_back(entry);
 }
 void hook_b(object *x)
 {
