@@ -235,7 +235,8 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
         if (low_note)
             platform_report(PLATFORM_REPORT_POST, "%s heap: memory is low", h->name);
         if (ate_note)
-            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx", static_cast<unsigned long>(h->arenasize));
+            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx",
+                            static_cast<unsigned long>(h->arenasize));
     }
     if (block)
         TYX_UNPOISON(block, live);
@@ -393,10 +394,10 @@ extern "C" void utils_report(void)
         sh = s_16.handed;
         sg = s_16.given;
     }
-    platform_report(PLATFORM_REPORT_POST, "general heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(gh),
-         static_cast<unsigned long long>(gg));
-    platform_report(PLATFORM_REPORT_POST, "16-byte heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(sh),
-         static_cast<unsigned long long>(sg));
+    platform_report(PLATFORM_REPORT_POST, "general heap: %llu bytes allocated, %llu bytes freed",
+                    static_cast<unsigned long long>(gh), static_cast<unsigned long long>(gg));
+    platform_report(PLATFORM_REPORT_POST, "16-byte heap: %llu bytes allocated, %llu bytes freed",
+                    static_cast<unsigned long long>(sh), static_cast<unsigned long long>(sg));
 }
 
 extern "C" void utils_resetcount(void)

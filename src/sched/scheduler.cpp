@@ -17,7 +17,6 @@
 #include "tyx/systimer.h"
 #include "tyx/threads.h"
 
-
 using namespace tyx::sched;
 
 namespace {
@@ -171,7 +170,10 @@ char &inqueue_flag() { return g_inqueue; }
 t_clock *&global_head() { return g_head; }
 } // namespace tyx::sched
 
-sched_alertfun sched_setalert(sched_alertfun alert) { return g_alert.exchange(alert, std::memory_order_acq_rel); }
+sched_alertfun sched_setalert(sched_alertfun alert)
+{
+    return g_alert.exchange(alert, std::memory_order_acq_rel);
+}
 
 extern "C" {
 
