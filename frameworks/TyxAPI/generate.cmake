@@ -22,9 +22,15 @@
 #                         weak hidden reference (null where the application has no
 #                         such function yet), and the 27 group functions.
 
+cmake_minimum_required(VERSION 3.22)
+
 if(NOT LIST OR NOT OUT OR NOT MODE)
   message(FATAL_ERROR "generate.cmake: LIST, OUT and MODE are required")
 endif()
+
+# The folders of src/ a function may belong to.
+set(_folders platform kernel sched files patcher boxes handover graphics view dataview shell
+  parameter docs app)
 
 file(STRINGS "${LIST}" _lines)
 set(_groups "")
@@ -44,8 +50,11 @@ foreach(_line IN LISTS _lines)
     set(_gn_${_g} 0)
     continue()
   endif()
-  if(NOT _line MATCHES "^([0-9]+) ([A-Za-z_][A-Za-z0-9_]*)( ([A-Za-z_][A-Za-z0-9_]*))?$")
+  if(NOT _line MATCHES "^([a-z]+) ([A-Za-z_][A-Za-z0-9_]*)( ([A-Za-z_][A-Za-z0-9_]*))?$")
     message(FATAL_ERROR "interface.list: bad line: ${_line}")
+  endif()
+  if(NOT CMAKE_MATCH_1 IN_LIST _folders)
+    message(FATAL_ERROR "interface.list: ${CMAKE_MATCH_1} is not a folder of src: ${_line}")
   endif()
   if(_g STREQUAL "")
     message(FATAL_ERROR "interface.list: function before the first group: ${_line}")

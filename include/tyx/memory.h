@@ -51,7 +51,7 @@ void utils_init(void);
 void utils_poll(void);
 /* The scheduler tells the heaps how to know that timer-level code runs (either
  * timer-level flag raised); utils_poll stays out while it returns non-zero.
- * Without a query the heaps ask systimer_attimerlevel. */
+ * Without a query (no scheduler yet) utils_poll always prepares. */
 void utils_settimerlevelquery(int (*query)(void));
 void utils_report(void);
 void utils_resetcount(void);

@@ -81,7 +81,8 @@ void post_shownew(void);
 void post_show(void);
 /* Shows the console window only when its start-up flag is set. */
 void post_mayshow(void);
-/* Start-up step; nothing to do. */
+/* Start-up step: from here on what the platform services and the memory and
+ * symbol layers report reaches the console (before, standard error). */
 void post_init(void);
 
 /* Error subscribers: objects that receive every posted error as the message

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "files/fileformat_internal.h"
+#include "kernel/classes_hooks.h"
 #include "files/pathinternal.h"
 #include "tyx/fileformat.h"
 #include "tyx/post.h"
@@ -165,6 +166,18 @@ bool posix_ispackage(const std::string &posix, t_fourcc *type)
 
 using namespace tyx::files;
 
+namespace {
+
+// The kernel looks classes up also by their plug-in file's name, which it
+// cannot cut itself: the suffixes live here.
+int16_t strip_plugin_suffix(char *name)
+{
+    static const t_fourcc plugin_types[] = {TYX_TYPE_PLUGIN, TYX_TYPE_PLUGINFILE};
+    return fileformat_stripsuffix(name, plugin_types, 2);
+}
+
+} // namespace
+
 extern "C" {
 
 void fileformat_init(void)
@@ -175,6 +188,7 @@ void fileformat_init(void)
             return;
         g_ready = true;
     }
+    tyx::hooks::set_strip_plugin_suffix(strip_plugin_suffix);
     for (const auto &b : kBuiltins)
         fileformat_add(gensym(b.suffix), gensym(b.type), b.nosub, b.desc ? gensym(b.desc) : nullptr,
                        gensym(b.kind));

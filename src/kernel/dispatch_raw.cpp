@@ -6,7 +6,7 @@
 #include "kernel/callthunks.h"
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
-#include "kernel/dispatch_kro.h"
+#include "kernel/videobridge.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
 #include "tyx/registry.h"

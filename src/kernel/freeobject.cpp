@@ -1,22 +1,23 @@
 // Destroying an object. The scheduler must not fire a clock of an object that
-// is being destroyed, so unregistering it, running its free function and
-// removing its clocks happen with the lockout flag raised and inside the timer
-// critical region; its inlets and outlets go after the region is left.
-// Callers still inside one of its methods learn of it through their watches.
+// is being destroyed, so unregistering it, running its free function and the
+// hooks of the layers above (the scheduler's removes its clocks) happen with
+// the lockout flag raised and inside the timer critical region; its inlets and
+// outlets go after the region is left. Callers still inside one of its methods
+// learn of it through their watches.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "kernel/callthunks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/hooks.h"
 #include "kernel/inout_internal.h"
-#include "tyx/clocks.h"
 #include "tyx/critical.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/registry.h"
 #include "tyx/post.h"
-#include "tyx/qelem.h"
 
 namespace {
 
@@ -25,7 +26,37 @@ std::atomic<t_atom_long> g_freeing{0};
 // This thread's watches, newest first.
 thread_local tyx::inout::Watch *t_watches = nullptr;
 
+// The hooks of the layers above, added at their start-up steps and never
+// removed: a slot is written before the count that publishes it.
+constexpr int kMaxHooks = 8;
+std::atomic<freeobject_hook> s_hooks[kMaxHooks];
+std::atomic<int> s_hookcount{0};
+std::mutex s_hooklock; // orders the adders
+
+void run_hooks(object *x)
+{
+    int n = s_hookcount.load(std::memory_order_acquire);
+    for (int i = 0; i < n; i++)
+        s_hooks[i].load(std::memory_order_relaxed)(x);
+}
+
 } // namespace
+
+t_max_err freeobject_addhook(freeobject_hook hook)
+{
+    if (!hook)
+        return TYX_ERR_GENERIC;
+    std::lock_guard<std::mutex> lock(s_hooklock);
+    int n = s_hookcount.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; i++)
+        if (s_hooks[i].load(std::memory_order_relaxed) == hook)
+            return TYX_ERR_NONE;
+    if (n == kMaxHooks)
+        return TYX_ERR_GENERIC;
+    s_hooks[n].store(hook, std::memory_order_relaxed);
+    s_hookcount.store(n + 1, std::memory_order_release);
+    return TYX_ERR_NONE;
+}
 
 tyx::inout::Watch::Watch(const void *x) : x_(x), next_(t_watches)
 {
@@ -88,9 +119,9 @@ void freeobject(void *xv)
     // class with an extension offset has one too, and it must not leak).
     object_obex_free(x);
 
-    // Remove the clocks and queue elements the object owns.
-    sched_purgeclocks(x);
-    sched_purgeqelems(x);
+    // The layers above let go of the object: the scheduler removes the
+    // clocks and queue elements it owns.
+    run_hooks(x);
 
     g_freeing.fetch_sub(1, std::memory_order_relaxed);
     critical_exit(nullptr);

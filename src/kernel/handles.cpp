@@ -10,8 +10,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/report.h"
 #include "tyx/memory.h"
-#include "tyx/post.h"
 
 namespace {
 
@@ -131,8 +131,8 @@ extern "C" void sysmem_freehandle(t_handle h)
             return;
         }
     }
-    bug("sysmem_freehandle: trying to free bad handle %x\n",
-        static_cast<unsigned>(reinterpret_cast<uintptr_t>(h)));
+    platform_report(PLATFORM_REPORT_BUG, "sysmem_freehandle: trying to free bad handle %x\n",
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(h)));
 }
 
 extern "C" int16_t sysmem_lockhandle(t_handle h, int16_t lock)

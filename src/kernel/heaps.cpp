@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "kernel/lockout_internal.h"
+#include "platform/report.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
-#include "tyx/post.h"
-#include "tyx/systimer.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -234,9 +233,10 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
     }
     if (g_tyx_kerneldebug) {
         if (low_note)
-            post("%s heap: memory is low", h->name);
+            platform_report(PLATFORM_REPORT_POST, "%s heap: memory is low", h->name);
         if (ate_note)
-            post("ate new alloc %lx", static_cast<unsigned long>(h->arenasize));
+            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx",
+                            static_cast<unsigned long>(h->arenasize));
     }
     if (block)
         TYX_UNPOISON(block, live);
@@ -375,8 +375,9 @@ extern "C" void utils_poll(void)
 {
     if (!heaps_exist())
         return;
+    // Without the scheduler's query no timer-level code can be running.
     int (*query)(void) = s_timerlevel.load();
-    if (query ? query() : systimer_attimerlevel())
+    if (query && query())
         return;
     std::lock_guard<std::mutex> guard(s_mutex);
     make_spare(&s_general);
@@ -393,10 +394,10 @@ extern "C" void utils_report(void)
         sh = s_16.handed;
         sg = s_16.given;
     }
-    post("general heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(gh),
-         static_cast<unsigned long long>(gg));
-    post("16-byte heap: %llu bytes allocated, %llu bytes freed", static_cast<unsigned long long>(sh),
-         static_cast<unsigned long long>(sg));
+    platform_report(PLATFORM_REPORT_POST, "general heap: %llu bytes allocated, %llu bytes freed",
+                    static_cast<unsigned long long>(gh), static_cast<unsigned long long>(gg));
+    platform_report(PLATFORM_REPORT_POST, "16-byte heap: %llu bytes allocated, %llu bytes freed",
+                    static_cast<unsigned long long>(sh), static_cast<unsigned long long>(sg));
 }
 
 extern "C" void utils_resetcount(void)

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "kernel/heaps.h"
+#include "platform/report.h"
 #include "tyx/lockout.h"
-#include "tyx/post.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ bool heap_release_locked(sysmem_header *h)
 extern "C" void *getbytes(int16_t size)
 {
     if (size < 0) {
-        error("getbytes: trying to alloc negative number of bytes");
+        platform_report(PLATFORM_REPORT_ERROR, "getbytes: trying to alloc negative number of bytes");
         return nullptr;
     }
     if (size == 0)
@@ -130,7 +130,7 @@ extern "C" void freebytes(void *p, int16_t)
         }
     }
     if (bad)
-        bug("freebytes: trying to free bad ptr %x\n", bad_bits(p));
+        platform_report(PLATFORM_REPORT_BUG, "freebytes: trying to free bad ptr %x\n", bad_bits(p));
 }
 
 extern "C" void *sysmem_newptr(t_atom_long size)
@@ -182,7 +182,7 @@ extern "C" void sysmem_freeptr(void *p)
         }
     }
     if (bad)
-        bug(bad, bad_bits(p));
+        platform_report(PLATFORM_REPORT_BUG, bad, bad_bits(p));
 }
 
 // Unlike a plain "allocate, copy, free", a failed allocation keeps the old
@@ -257,13 +257,4 @@ extern "C" void freebytes16(void *p, int16_t size)
     }
     heap_listlock lock;
     heap_push_locked(h, p, static_cast<size_t>(size));
-}
-
-extern "C" void freeraw(void *p, mclass *c)
-{
-    if (!p)
-        return;
-    if (c && c->c_freefun)
-        reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)()>(c->c_freefun))(p);
-    sysmem_freeptr(p);
 }

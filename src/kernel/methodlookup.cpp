@@ -3,7 +3,7 @@
 // accessors, "anything"), and the small lookups that return functions.
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
-#include "kernel/dispatch_kro.h"
+#include "kernel/videobridge.h"
 #include "tyx/hashtab.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"

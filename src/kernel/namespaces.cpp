@@ -5,7 +5,6 @@
 
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
-#include "tyx/fileformat.h"
 #include "tyx/hashtab.h"
 #include "tyx/linklist.h"
 #include "tyx/lockout.h"
@@ -115,8 +114,6 @@ namespace tyx::classes {
 
 symbol *strip_plugin_suffix(symbol *name)
 {
-    // The suffix of plug-in bundles, for both plug-in file types.
-    static const t_fourcc plugin_types[] = {TYX_TYPE_PLUGIN, TYX_TYPE_PLUGINFILE};
     if (!name)
         return nullptr;
     size_t n = std::strlen(name->s_name);
@@ -124,7 +121,7 @@ symbol *strip_plugin_suffix(symbol *name)
     if (!buf)
         return nullptr;
     std::memcpy(buf, name->s_name, n + 1);
-    fileformat_stripsuffix(buf, plugin_types, 2);
+    tyx::hooks::strip_plugin_suffix(buf); // the file-type registry knows the suffixes
     symbol *result = std::strcmp(buf, name->s_name) != 0 ? gensym(buf) : nullptr;
     sysmem_freeptr(buf);
     return result;

@@ -269,6 +269,17 @@ void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long 
 
 // ---- freeing and reference counts
 
+// A block of a class's size that never became an object: the class's free
+// function, then the memory.
+void freeraw(void *p, mclass *c)
+{
+    if (!p)
+        return;
+    if (c && c->c_freefun)
+        reinterpret_cast<void (*)(void *)>(reinterpret_cast<void (*)()>(c->c_freefun))(p);
+    sysmem_freeptr(p);
+}
+
 t_max_err object_free(void *x)
 {
     if (!x || !static_cast<object *>(x)->o_messlist)

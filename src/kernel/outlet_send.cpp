@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "kernel/classes_internal.h"
+#include "kernel/hooks.h"
 #include "kernel/outlet_internal.h"
 #include "tyx/classes.h"
-#include "tyx/clocks.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
-#include "tyx/recovery.h"
 #include "tyx/symbols.h"
+#include "tyx/threads.h"
 
 using namespace tyx::outlets;
 
@@ -29,21 +29,16 @@ using fn0 = void *(*)(void *);
 using fn_long = void *(*)(void *, intptr_t);
 using fn_double = void *(*)(void *, double);
 
-// ---- the sending frame
+// The scheduler's handler, registered at its start-up step.
+std::atomic<outlet_overflowhandler> s_overflow{nullptr};
 
-void abort_handler(sysexception *)
-{
-    sched_abort();
-}
+// ---- the sending frame
 
 [[gnu::noinline, gnu::cold]] bool overflow(outlet *x)
 {
     s_outlet_nesting.store(0, std::memory_order_relaxed);
-    object *owner = x->o_owner;
-    __atomic_store_n(&g_tyx_overflow_owner, owner, __ATOMIC_RELEASE);
-    sysexception_restore(abort_handler);
-    // No recovery point on this thread: nothing is delivered, nobody reports.
-    stackouch_forget(owner);
+    if (outlet_overflowhandler handler = s_overflow.load(std::memory_order_acquire))
+        handler(x->o_owner); // may unwind to the thread's recovery point
     return false;
 }
 
@@ -309,6 +304,11 @@ private:
 };
 
 } // namespace
+
+outlet_overflowhandler outlet_setoverflowhandler(outlet_overflowhandler handler)
+{
+    return s_overflow.exchange(handler, std::memory_order_acq_rel);
+}
 
 // The cached method of a typed connection, taken when it is made: sends
 // through the outlet then call it with no lookup.

@@ -9,7 +9,6 @@
 #include "tyx/critical.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
-#include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
 using namespace tyx::outlets;
@@ -70,7 +69,6 @@ bool tyx::inout::is_outlet(const void *x)
 
 void tyx::inout::destroy_all(object *x)
 {
-    stackouch_forget(x);
     critical_enter(nullptr);
     leave_feeders(x);
     critical_exit(nullptr);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/hooks.h"
+#include "platform/report.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/dispatch.h"
@@ -20,15 +22,14 @@
 #include "tyx/strutil.h"
 #include "tyx/symbols.h"
 
-// The patcher model shows obtrusive errors at the box. It is not part of every
-// program that posts, so its two functions are looked up weakly: without it,
-// an obtrusive error is an ordinary one.
-extern "C" {
-__attribute__((weak)) void *jbox_get_patcher(void *box);
-__attribute__((weak)) void jpatcher_error_obtrusive(void *patcher, void *x, const char *text);
-}
-
 namespace {
+
+// The patcher model shows obtrusive errors at the box; it registers its two
+// functions at its start-up step. Without them an obtrusive error is an
+// ordinary one. Both are set together under the lock and read together.
+std::mutex s_obtrusivelock;
+post_patcherfun s_patcher_of = nullptr;   // guarded by s_obtrusivelock
+post_obtrusivefun s_show = nullptr;       // guarded by s_obtrusivelock
 
 std::atomic<int32_t> s_errorcount{0};
 
@@ -51,17 +52,33 @@ void write_all(writer_fn w, const char *text, size_t len)
     }
 }
 
+// The text is data: the sink, the mirror and the subscribers get it as text,
+// so a '%' in a name shows as itself.
+void post_text(void *x, int16_t kind, const char *text)
+{
+    object_poststring(x, kind, 7, text);
+    if (kind == POST_KIND_ERROR) {
+        error_dispatch(x, text);
+        s_errorcount.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
 void vpost_kind(void *x, int16_t kind, const char *fmt, va_list ap)
 {
     char buf[TYX_POST_BUFSIZE];
     vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
-    // From here on buf is data: the sink, the mirror and the subscribers get
-    // it as text, so a '%' in a name shows as itself.
-    object_poststring(x, kind, 7, buf);
-    if (kind == POST_KIND_ERROR) {
-        error_dispatch(x, buf);
-        s_errorcount.fetch_add(1, std::memory_order_relaxed);
-    }
+    post_text(x, kind, buf);
+}
+
+// What the platform and the bottom of the kernel report reaches the console
+// as if posted without an object.
+static_assert(PLATFORM_REPORT_POST == POST_KIND_POST && PLATFORM_REPORT_ERROR == POST_KIND_ERROR &&
+              PLATFORM_REPORT_WARNING == POST_KIND_WARNING && PLATFORM_REPORT_BUG == POST_KIND_BUG);
+static_assert(PLATFORM_REPORT_BUFSIZE == TYX_POST_BUFSIZE);
+
+void report_to_console(int16_t kind, const char *text)
+{
+    post_text(nullptr, kind, text ? text : "");
 }
 
 // Error subscribers, newest first; an object may appear more than once.
@@ -150,14 +167,21 @@ void bug(const char *fmt, ...)
 
 void object_error_obtrusive(void *x, const char *fmt, ...)
 {
+    post_patcherfun patcher_of;
+    post_obtrusivefun show;
+    {
+        std::lock_guard<std::mutex> g(s_obtrusivelock);
+        patcher_of = s_patcher_of;
+        show = s_show;
+    }
     void *patcher = nullptr;
-    if (jbox_get_patcher && jpatcher_error_obtrusive) {
-        patcher = jbox_get_patcher(x);
+    if (patcher_of && show) {
+        patcher = patcher_of(x);
         if (!patcher && x) {
             void *box = nullptr;
             symbol *key = gensym("#B");
             if (key && object_obex_lookup(x, key, &box) == 0 && box)
-                patcher = jbox_get_patcher(box);
+                patcher = patcher_of(box);
         }
     }
     va_list ap;
@@ -165,7 +189,7 @@ void object_error_obtrusive(void *x, const char *fmt, ...)
     if (patcher) {
         char buf[TYX_POST_BUFSIZE];
         vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
-        jpatcher_error_obtrusive(patcher, x, buf);  // the text, not a format
+        show(patcher, x, buf);  // the text, not a format
     } else {
         vpost_kind(x, POST_KIND_ERROR, fmt, ap);
     }
@@ -255,7 +279,10 @@ void post_mayshow(void)
         jtyxwindow_show();
 }
 
-void post_init(void) {}
+void post_init(void)
+{
+    platform_setreportsink(report_to_console);
+}
 
 void error_subscribe(void *x)
 {
@@ -328,3 +355,10 @@ void error_dispatch(void *x, const char *text)
 }
 
 }  // extern "C"
+
+void post_setobtrusive(post_patcherfun patcher_of, post_obtrusivefun show)
+{
+    std::lock_guard<std::mutex> g(s_obtrusivelock);
+    s_patcher_of = patcher_of;
+    s_show = show;
+}

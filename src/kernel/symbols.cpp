@@ -12,11 +12,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/symbolhash.h"
 #include "kernel/symbols_static.h"
-#include "kernel/symbols_table.h"
+#include "platform/report.h"
 #include "tyx/commonsyms.h"
 #include "tyx/memory.h"
-#include "tyx/post.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ extern "C" void mess_init(void)
 extern "C" t_atom_long symtab_total(void)
 {
     ensure_table();
-    post("%ld static symbols", static_cast<long>(kIndexSlots));
+    platform_report(PLATFORM_REPORT_POST, "%ld static symbols", static_cast<long>(kIndexSlots));
     t_atom_long count = 0;
     if (s_buckets) {
         std::lock_guard<std::mutex> guard(s_lock);

@@ -2,6 +2,9 @@
 // out among equal times. The global list is run by the scheduler's polls; a
 // clock made while a scheduler object is current joins that object's list.
 
+#include <atomic>
+
+#include "sched/hooks.h"
 #include "sched/sched_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
@@ -10,15 +13,15 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
-// A setclock object (built-in timing box) that holds the clock in its own list
-// drops it through this; it is linked in only once that box exists.
-extern "C" void setclock_unset(void *setclock, t_clock *c) __attribute__((weak));
-
 using namespace tyx::sched;
 
 namespace {
 
 RecordClass g_clock_class;
+
+// A setclock object (built-in timing box) that holds the clock in its own
+// list drops it through this; the box registers it once it exists.
+std::atomic<clock_setclockunsetfun> g_setclock_unset{nullptr};
 
 void clock_publish_setowner()
 {
@@ -43,8 +46,8 @@ void unset_locked(t_clock *c)
         }
         c->c_state = CLOCK_STATE_UNSET;
     } else if (c->c_state > 0) {
-        if (setclock_unset) {
-            setclock_unset(reinterpret_cast<void *>(c->c_state), c);
+        if (clock_setclockunsetfun unset = g_setclock_unset.load(std::memory_order_acquire)) {
+            unset(reinterpret_cast<void *>(c->c_state), c);
         }
     }
 }
@@ -55,6 +58,11 @@ double scheduler_time_of(const t_clock *c)
 }
 
 } // namespace
+
+clock_setclockunsetfun clock_setsetclockunset(clock_setclockunsetfun unset)
+{
+    return g_setclock_unset.exchange(unset, std::memory_order_acq_rel);
+}
 
 extern "C" {
 

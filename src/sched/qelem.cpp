@@ -62,6 +62,7 @@ extern "C" {
 qelem *qelem_new(void *arg, method fn)
 {
     std::call_once(g_first_qelem, [] {
+        register_kernel_hooks(); // an element must never outlive its owner
         std::lock_guard<std::mutex> g(g_queue_mutex);
         g_stub.q_next = nullptr;
         g_tail = &g_stub;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "sched/sched_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
@@ -56,6 +57,7 @@ void sysexception_set(int16_t mainmark)
 {
     if (t_record)
         return;
+    tyx::sched::register_kernel_hooks(); // the stack guard's handler unwinds to the record
     auto *node = new RecordNode{};
     node->rec.se_threadid = systhread_taskid();
     node->rec.se_main = mainmark;

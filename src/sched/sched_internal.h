@@ -83,4 +83,7 @@ inline void call1(method fn, void *a) { reinterpret_cast<void (*)(void *)>(fn)(a
 // The first timer-level flag, published in the takeover record.
 char *timerlevel_flag();
 
+// Registers the scheduler's hooks into the kernel (kernelhooks.cpp); once.
+void register_kernel_hooks();
+
 } // namespace tyx::sched

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "sched/hooks.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
 #include "tyx/critical.h"
@@ -15,9 +16,6 @@
 #include "tyx/symbols.h"
 #include "tyx/systimer.h"
 #include "tyx/threads.h"
-
-// The modal alert; linked in once the alerts exist, else the text is posted.
-extern "C" void ouchstring(const char *fmt, ...) __attribute__((weak));
 
 using namespace tyx::sched;
 
@@ -40,6 +38,9 @@ t_atom_long g_queuethrottle = 10;
 double g_slop = 25.0;
 
 t_clock *g_head = nullptr;
+
+// The modal alert, registered once the alerts exist; else the text is posted.
+std::atomic<sched_alertfun> g_alert{nullptr};
 
 // The suspend-reporting object's outlet, kept for it.
 void *g_suspend_outlet = nullptr;
@@ -136,8 +137,8 @@ void run_pass(void *arg)
 
 void post_alert(const char *text)
 {
-    if (ouchstring) {
-        ouchstring("%s", text);
+    if (sched_alertfun alert = g_alert.load(std::memory_order_acquire)) {
+        alert(text);
     } else {
         error("%s", text);
     }
@@ -168,6 +169,11 @@ char &overdrive_flag() { return g_overdrive; }
 char &inqueue_flag() { return g_inqueue; }
 t_clock *&global_head() { return g_head; }
 } // namespace tyx::sched
+
+sched_alertfun sched_setalert(sched_alertfun alert)
+{
+    return g_alert.exchange(alert, std::memory_order_acq_rel);
+}
 
 extern "C" {
 
@@ -372,7 +378,7 @@ void sched_init(void)
     gensym("initialenable")->s_thing = reinterpret_cast<object *>(intptr_t(1));
     gensym("__takeover")->s_thing = reinterpret_cast<object *>(&g_takeover);
     gensym("sched_start")->s_thing = reinterpret_cast<object *>(reinterpret_cast<void *>(&systimer_start));
-    utils_settimerlevelquery(systimer_attimerlevel);
+    register_kernel_hooks();
     sysqelem_initclass();
 }
 

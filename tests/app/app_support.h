@@ -27,8 +27,9 @@ inline std::vector<std::string> command_lines(const std::string &command)
 // One interface function of interface.list.
 struct listed_function {
     int group;
-    int subsystem;
+    std::string folder;  // the folder of src/ that holds it, or will
     std::string name;
+    std::string symbol;  // the application's symbol: the name unless the list gives one
 };
 
 struct listed_group {
@@ -46,12 +47,13 @@ inline std::vector<listed_group> read_interface_list(const char *path)
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
-        char word[64], name[128], sym[128];
-        int n = 0, sub = 0;
+        char word[64], folder[64], name[128], sym[128];
+        int n = 0;
         if (std::sscanf(line.c_str(), "group %d %63s", &n, word) == 2) {
             groups.push_back({n, word, {}});
-        } else if (std::sscanf(line.c_str(), "%d %127s %127s", &sub, name, sym) >= 2 && !groups.empty()) {
-            groups.back().functions.push_back({groups.back().number, sub, name});
+        } else if (int k = std::sscanf(line.c_str(), "%63s %127s %127s", folder, name, sym);
+                   k >= 2 && !groups.empty()) {
+            groups.back().functions.push_back({groups.back().number, folder, name, k == 3 ? sym : name});
         }
     }
     return groups;

@@ -78,22 +78,61 @@ TEST(InterfaceList, HasTheGroupsInOrderWithTheirCountsAndEnds)
     }
 }
 
-TEST(InterfaceList, Has1715DistinctNamesWithTheSubsystemTotals)
+TEST(InterfaceList, Has1715DistinctNamesWithTheFolderTotals)
 {
     std::set<std::string> seen;
-    std::map<int, int> per_subsystem;
+    std::map<std::string, int> per_folder;
     size_t total = 0;
     for (const auto &g : read_interface_list(TYX_TEST_INTERFACE_LIST)) {
         for (const auto &f : g.functions) {
             total++;
             EXPECT_TRUE(seen.insert(f.name).second) << f.name << " is listed twice";
-            per_subsystem[f.subsystem]++;
+            per_folder[f.folder]++;
         }
     }
     EXPECT_EQ(total, 1715u);
-    std::map<int, int> expected = {{1, 560}, {2, 179}, {3, 275}, {4, 211}, {5, 22}, {6, 2},
-                                   {8, 265}, {9, 14},  {10, 80}, {11, 105}, {13, 2}};
-    EXPECT_EQ(per_subsystem, expected);
+    std::map<std::string, int> expected = {
+        {"platform", 28}, {"kernel", 559}, {"sched", 150},    {"files", 274},   {"patcher", 211},
+        {"boxes", 20},    {"handover", 2}, {"graphics", 265}, {"view", 14},     {"dataview", 80},
+        {"shell", 103},   {"docs", 2},     {"app", 7}};
+    EXPECT_EQ(per_folder, expected);
+}
+
+// A listed function the application defines is defined in the library of the
+// folder the list names, so the list stays a true map of where things live.
+TEST(InterfaceList, EveryDefinedFunctionLivesInTheFolderTheListNames)
+{
+    std::map<std::string, std::string> folder_of; // symbol -> folder defining it
+    std::string libs = TYX_TEST_FOLDER_LIBS;      // "folder=archive,..."
+    size_t at = 0;
+    while (at < libs.size()) {
+        size_t end = libs.find(',', at);
+        if (end == std::string::npos)
+            end = libs.size();
+        std::string entry = libs.substr(at, end - at);
+        at = end + 1;
+        size_t eq = entry.find('=');
+        ASSERT_NE(eq, std::string::npos) << entry;
+        std::string folder = entry.substr(0, eq);
+        auto lines = command_lines("nm -g --defined-only -P '" + entry.substr(eq + 1) + "'");
+        ASSERT_FALSE(lines.empty()) << folder;
+        for (const std::string &line : lines) {
+            char sym[512], type = 0;
+            if (std::sscanf(line.c_str(), "%511s %c", sym, &type) == 2 && std::strchr("TDBRV", type))
+                folder_of.emplace(sym, folder);
+        }
+    }
+    int defined = 0;
+    for (const auto &g : read_interface_list(TYX_TEST_INTERFACE_LIST)) {
+        for (const auto &f : g.functions) {
+            auto it = folder_of.find(f.symbol);
+            if (it == folder_of.end())
+                continue; // not built yet
+            ++defined;
+            EXPECT_EQ(it->second, f.folder) << f.name;
+        }
+    }
+    EXPECT_GT(defined, 300); // the kernel, the scheduler and the file layer are in
 }
 
 TEST(InterfaceList, GeneratedHandoverTableFollowsTheList)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "classes_fixture.h"
+#include "kernel/classes_hooks.h"
+#include "kernel/hooks.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
 
@@ -233,6 +235,89 @@ TEST_F(ClassesTest, CaseFreeAndSuffixLookups)
     EXPECT_EQ(class_getifloaded_casefree(box, gensym(name.c_str())), c);
 }
 
+namespace {
+
+int16_t strip_dot_x(char *name)
+{
+    char *dot = std::strrchr(name, '.');
+    if (!dot || std::strcmp(dot, ".x") != 0)
+        return 0;
+    *dot = '\0';
+    return 1;
+}
+
+std::vector<std::string> g_loads;
+mclass *g_loadable = nullptr;
+t_max_err load_by_registering(symbol *name)
+{
+    g_loads.push_back(name->s_name);
+    if (!g_loadable || std::strcmp(name->s_name, g_loadable->c_sym->s_name) != 0)
+        return TYX_ERR_GENERIC;
+    return class_register(gensym("box"), g_loadable);
+}
+
+} // namespace
+
+// The plug-in suffix is cut by whatever the file-type registry registered:
+// without it a file name finds no class.
+TEST_F(ClassesTest, PluginSuffixIsCutByTheRegisteredRegistry)
+{
+    std::string name = unique_name("suffixed");
+    mclass *c = class_new(name.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
+    ASSERT_EQ(class_register(gensym("box"), c), 0);
+    symbol *box = gensym("box");
+    auto previous = tyx::hooks::set_strip_plugin_suffix(nullptr);
+    ASSERT_NE(previous, nullptr); // the file layer's, registered at fileformat_init
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), nullptr);
+    tyx::hooks::set_strip_plugin_suffix(strip_dot_x);
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".x").c_str())), c);
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), nullptr);
+    EXPECT_EQ(tyx::hooks::set_strip_plugin_suffix(previous), strip_dot_x);
+    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), c);
+}
+
+// A class that is not loaded is asked of the registered loader; without one
+// nothing loads.
+TEST_F(ClassesTest, UnknownClassesAreAskedOfTheRegisteredLoader)
+{
+    std::string name = unique_name("loadable");
+    g_loadable = class_new(name.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
+    symbol *box = gensym("box");
+    EXPECT_EQ(class_load(gensym(name.c_str())), TYX_ERR_GENERIC);
+    EXPECT_EQ(tyx::hooks::set_load_class_file(load_by_registering), nullptr);
+    g_loads.clear();
+    EXPECT_EQ(class_findbyname(box, gensym(name.c_str())), g_loadable);
+    EXPECT_EQ(g_loads, std::vector<std::string>{name});
+    EXPECT_EQ(class_findbyname(box, gensym("not_loadable_either")), nullptr);
+    EXPECT_EQ(tyx::hooks::set_load_class_file(nullptr), load_by_registering);
+    EXPECT_EQ(class_load(gensym("not_loadable_either")), TYX_ERR_GENERIC);
+    g_loadable = nullptr;
+}
+
+// Each unregistered class hook answers "none".
+TEST_F(ClassesTest, UnregisteredClassHooksAnswerNone)
+{
+    symbol *file = gensym("untouched");
+    int16_t path = 7;
+    EXPECT_FALSE(tyx::hooks::loading_file(&file, &path));
+    EXPECT_EQ(file, gensym("untouched"));
+    EXPECT_EQ(path, 7);
+    mclass *c = new_class("hookless");
+    object *x = make_instance(c);
+    messlist *entry = reinterpret_cast<messlist *>(&path);
+    EXPECT_EQ(tyx::hooks::typed_accessor(x, gensym("size"), &entry), tyx::hooks::accessor::none);
+    EXPECT_EQ(entry, nullptr);
+    void *attr = &path;
+    bool setter = true;
+    EXPECT_EQ(tyx::hooks::raw_accessor(x, gensym("size"), &attr, &setter), nullptr);
+    EXPECT_EQ(attr, nullptr);
+    EXPECT_FALSE(setter);
+    EXPECT_EQ(tyx::hooks::box_object(x), nullptr);
+    tyx::hooks::build_prototype(c);
+    tyx::hooks::apply_sticky(x, nullptr);
+    freeobject(x);
+}
+
 TEST_F(ClassesTest, AliasSharesTablesAndNamespace)
 {
     mclass *c = new_class("original");
@@ -365,6 +450,63 @@ TEST_F(ClassesTest, FreeobjectRunsFreeFunctionWithLockoutRaised)
     EXPECT_EQ(lockout_get(), before);
     EXPECT_EQ(rows(), std::vector<Row>{});
     class_free(c);
+}
+
+namespace {
+
+// What the free hooks saw: only the test's own objects are recorded.
+std::vector<std::string> g_freelog;
+object *g_hooked = nullptr;
+
+void free_logger(thing *)
+{
+    g_freelog.push_back("free");
+}
+void hook_a(object *x)
+{
+    if (x != g_hooked)
+        return;
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "a%d%d", lockout_get(), static_cast<int>(within_freeobject()));
+    g_freelog.push_back(entry);
+}
+void hook_b(object *x)
+{
+    if (x == g_hooked)
+        g_freelog.push_back("b");
+}
+
+} // namespace
+
+// The hooks of the layers above run after the free function, inside the
+// freeing (lockout raised), in the order added, each once however often added.
+TEST_F(ClassesTest, FreeHooksRunAfterTheFreeFunctionInOrderOnceEach)
+{
+    EXPECT_EQ(freeobject_addhook(hook_a), 0);
+    EXPECT_EQ(freeobject_addhook(hook_b), 0);
+    EXPECT_EQ(freeobject_addhook(hook_a), 0);
+    EXPECT_NE(freeobject_addhook(nullptr), 0);
+    mclass *c = new_class("hooked", TYX_METHOD(free_logger));
+    g_hooked = make_instance(c);
+    g_freelog.clear();
+    freeobject(g_hooked);
+    EXPECT_EQ(g_freelog, (std::vector<std::string>{"free", "a11", "b"}));
+    g_hooked = nullptr;
+    class_free(c);
+}
+
+TEST_F(ClassesTest, FreeHooksAreLimited)
+{
+    static void (*const extra[])(object *) = {
+        [](object *) {}, [](object *) {}, [](object *) {}, [](object *) {}, [](object *) {},
+        [](object *) {}, [](object *) {}, [](object *) {}, [](object *) {},
+    };
+    int added = 0;
+    for (auto hook : extra)
+        if (freeobject_addhook(hook) == 0)
+            ++added;
+    EXPECT_LT(added, 9); // the scheduler's hook is in already; no more than 8 in all
+    EXPECT_GE(added, 1);
 }
 
 TEST_F(ClassesTest, FreeobjectOnBadBlockPostsAndChangesNothing)

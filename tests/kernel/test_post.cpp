@@ -10,6 +10,7 @@
 
 #include "classes_fixture.h"
 #include "kernel/consolecapture.h"
+#include "kernel/hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/lockout.h"
@@ -298,6 +299,61 @@ TEST_F(PostTest, ObtrusiveErrorWithoutPatcherIsAnOrdinaryError)
     EXPECT_EQ(r[0].text, "bad thing");
     EXPECT_EQ(r[0].object, x);
     sysmem_freeptr(x);
+}
+
+namespace {
+
+// A stand-in patcher model: the patcher of one box, and what it was shown.
+object *g_box_in_patcher = nullptr;
+int g_patcher = 0;
+struct Shown {
+    void *patcher;
+    void *x;
+    std::string text;
+};
+std::vector<Shown> g_shown;
+
+void *patcher_of(void *box)
+{
+    return box && box == g_box_in_patcher ? &g_patcher : nullptr;
+}
+
+void show_at_box(void *patcher, void *x, const char *text)
+{
+    g_shown.push_back({patcher, x, text});
+}
+
+} // namespace
+
+// With the patcher model registered an obtrusive error is shown at the
+// object's box, as text, and does not reach the console; an object in no
+// patcher still gets an ordinary error.
+TEST_F(PostTest, ObtrusiveErrorGoesToTheRegisteredPatcherModel)
+{
+    post_setobtrusive(patcher_of, show_at_box);
+    object *box = make_instance(plain_class());
+    g_box_in_patcher = box;
+    g_shown.clear();
+    object_error_obtrusive(box, "bad %s 100%%", "thing");
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0].patcher, &g_patcher);
+    EXPECT_EQ(g_shown[0].x, box);
+    EXPECT_EQ(g_shown[0].text, "bad thing 100%");
+    EXPECT_TRUE(console_takerows().empty());
+
+    object *outside = make_instance(plain_class());
+    object_error_obtrusive(outside, "plain");
+    EXPECT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "plain"}}));
+
+    post_setobtrusive(nullptr, show_at_box); // half a model is none
+    object_error_obtrusive(box, "ordinary");
+    EXPECT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "ordinary"}}));
+    post_setobtrusive(nullptr, nullptr);
+    g_box_in_patcher = nullptr;
+    sysmem_freeptr(box);
+    sysmem_freeptr(outside);
 }
 
 TEST_F(PostTest, ErrorSubscribersReceiveTheErrorAsAtoms)

@@ -3,6 +3,7 @@
 // and the MIDI packet dispatch.
 #include <cstring>
 
+#include "sched/hooks.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
 #include "sched/sysmidi_standin.h"
@@ -241,6 +242,52 @@ TEST_F(Clocks, NegativeDelayCountsAsZero)
     sched_settime();
     clock_delay(t.clock, -40);
     EXPECT_EQ(t.clock->c_time, 500);
+    clock_free(t.clock);
+}
+
+namespace {
+std::vector<std::string> g_alerts;
+void record_alert(const char *text) { g_alerts.push_back(text); }
+
+std::vector<std::pair<void *, t_clock *>> g_setclock_unsets;
+void record_setclock_unset(void *setclock, t_clock *c) { g_setclock_unsets.push_back({setclock, c}); }
+} // namespace
+
+// With the alerts registered the stop is announced by the alert, not posted.
+TEST_F(Clocks, CommandPeriodAlertGoesToTheRegisteredAlert)
+{
+    sched_alertfun previous = sched_setalert(record_alert);
+    g_alerts.clear();
+    sched_setcmdperiod(1);
+    poll_at(20);
+    sched_setcmdperiod(0);
+    sched_setalert(previous);
+    EXPECT_TRUE(sched_isstopped());
+    EXPECT_EQ(g_alerts, std::vector<std::string>{"Choose Resume to restart the scheduler."});
+    EXPECT_TRUE(console_takerows().empty());
+    sched_restart();
+}
+
+// A clock held in a setclock box's own list is dropped by the box; without
+// the box registered it is left as it is.
+TEST_F(Clocks, ClockOfASetclockIsUnsetByTheRegisteredBox)
+{
+    Log log;
+    Tagged t{&log, 1};
+    tagged_clock(t);
+    int setclock = 0;
+    t.clock->c_state = reinterpret_cast<intptr_t>(&setclock);
+    clock_unset(t.clock);
+    EXPECT_EQ(t.clock->c_state, reinterpret_cast<intptr_t>(&setclock));
+
+    clock_setclockunsetfun previous = clock_setsetclockunset(record_setclock_unset);
+    g_setclock_unsets.clear();
+    clock_unset(t.clock);
+    clock_setsetclockunset(previous);
+    ASSERT_EQ(g_setclock_unsets.size(), 1u);
+    EXPECT_EQ(g_setclock_unsets[0].first, &setclock);
+    EXPECT_EQ(g_setclock_unsets[0].second, t.clock);
+    t.clock->c_state = CLOCK_STATE_UNSET;
     clock_free(t.clock);
 }
 

@@ -11,6 +11,8 @@
 #include "support/threads.h"
 #include <pthread.h>
 
+#include "kernel/hooks.h"
+
 #include "tyx/classes.h"
 #include "tyx/clocks.h"
 #include "tyx/inout.h"
@@ -348,6 +350,36 @@ TEST_F(Guard, LoopWithoutARecoveryPointEndsWithoutDelivering)
     EXPECT_FALSE(sched_isstopped());
     freeobject(a);
     freeobject(b);
+}
+
+// Without the scheduler's handler (as in a program without the scheduler) the
+// guard still stops the loop: the send delivers nothing, nothing is reported,
+// and the stack guard leaves no overflow owner behind.
+TEST_F(Guard, WithoutTheSchedulersHandlerALoopEndsQuietly)
+{
+    outlet_overflowhandler previous = outlet_setoverflowhandler(nullptr);
+    ASSERT_NE(previous, nullptr); // the scheduler registered one at its start-up
+    Node *a, *b;
+    loop(a, b);
+    void *result = nullptr;
+    on_other_thread([&] { result = outlet_int(a->out, 0); });
+    outlet_setoverflowhandler(previous);
+    EXPECT_EQ(result, reinterpret_cast<void *>(1));
+    EXPECT_TRUE(console_takerows().empty());
+    EXPECT_EQ(__atomic_load_n(&g_tyx_overflow_owner, __ATOMIC_ACQUIRE), nullptr);
+    EXPECT_FALSE(sched_isstopped());
+    freeobject(a);
+    freeobject(b);
+}
+
+// A box freed while it is the recorded overflow owner is forgotten, so the
+// report never names freed memory.
+TEST_F(Guard, FreeingTheOverflowOwnerForgetsIt)
+{
+    Node *a = node();
+    __atomic_store_n(&g_tyx_overflow_owner, &a->ob, __ATOMIC_RELEASE);
+    freeobject(a);
+    EXPECT_EQ(__atomic_load_n(&g_tyx_overflow_owner, __ATOMIC_ACQUIRE), nullptr);
 }
 
 // An unwind through a proxy leaves its entry and the owner's field as they

@@ -14,6 +14,7 @@
 #include "tyx/charset.h"
 #include "tyx/fileformat.h"
 #include "tyx/path.h"
+#include "tyx/post.h"
 #include "tyx/proxy.h"
 
 inline void tyx_test_start()
@@ -32,5 +33,6 @@ inline void tyx_test_start()
         sched_init();
         charset_init();
         defer_init();
+        post_init();
     });
 }

@@ -13,6 +13,7 @@ namespace tyx::sched {
 void *record_alloc(RecordClass &rc, const char *name, method freefn, t_atom_long size, bool tiny, void (*first)())
 {
     std::call_once(rc.once, [&] {
+        register_kernel_hooks(); // a record must never outlive its owner
         rc.cls = class_new(name, nullptr, freefn, size, nullptr, 0);
         if (rc.cls && tiny) {
             rc.cls->c_tiny = 1;

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <pthread.h>
 
-#include "sched/mutexrec.h"
-#include "tyx/post.h"
+#include "platform/mutexrec.h"
+#include "platform/report.h"
 
 static_assert(sizeof(pthread_t) <= sizeof(systhread), "a thread handle must fit a pointer");
 static_assert(sizeof(pthread_key_t) == sizeof(systhread_key), "key size");
@@ -332,7 +332,7 @@ t_max_err systhread_cond_broadcast(systhread_cond c)
 t_max_err systhread_key_create(systhread_key *key, void (*destructor)(void *))
 {
     if (destructor) {
-        error("systhread_key_create: destructor must be NULL!");
+        platform_report(PLATFORM_REPORT_ERROR, "systhread_key_create: destructor must be NULL!");
         return -1;
     }
     if (!key)

@@ -1,5 +1,5 @@
-// The video-extension bridge of dispatch_kro.h.
-#include "kernel/dispatch_kro.h"
+// The video-extension bridge of videobridge.h.
+#include "kernel/videobridge.h"
 
 #include <atomic>
 #include <mutex>

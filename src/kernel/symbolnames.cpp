@@ -1,12 +1,10 @@
-// Small helpers over symbols: dollar-argument expansion, sorting by name, and
-// posting a symbol's name later on the main thread.
+// Symbols by their names: a name made from a dollar argument, and comparing
+// and sorting by name.
 #include <cstdio>
 #include <cstring>
 
 #include "tyx/atoms.h"
-#include "tyx/defer.h"
 #include "tyx/linklist.h"
-#include "tyx/post.h"
 #include "tyx/symbols.h"
 
 extern "C" symbol *getdollsym(symbol *s, int16_t argc, atom *argv)
@@ -51,33 +49,4 @@ extern "C" t_atom_long symbolarray_sort(t_atom_long n, symbol **array)
     linklist_makearray(list, reinterpret_cast<void **>(array), n);
     linklist_chuck(list);
     return 0;
-}
-
-namespace {
-
-void posted_error(void *x, symbol *s, int16_t, atom *)
-{
-    object_error(x, "%s", s ? s->s_name : "");
-}
-
-void posted_line(void *x, symbol *s, int16_t, atom *)
-{
-    object_post(x, "%s", s ? s->s_name : "");
-}
-
-method as_method(void (*fn)(void *, symbol *, int16_t, atom *))
-{
-    return reinterpret_cast<method>(reinterpret_cast<void (*)()>(fn));
-}
-
-}  // namespace
-
-extern "C" void error_sym(void *x, symbol *s)
-{
-    defer_medium(x, as_method(posted_error), s, 0, nullptr);
-}
-
-extern "C" void post_sym(void *x, symbol *s)
-{
-    defer_medium(x, as_method(posted_line), s, 0, nullptr);
 }

@@ -1,4 +1,4 @@
-// Internals of the symbol table shared with its tests.
+// The symbol table's name hash, shared with its tests.
 #pragma once
 
 #include <cstdint>

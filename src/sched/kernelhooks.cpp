@@ -1,0 +1,52 @@
+// What the scheduler registers into the kernel: the purge of a freed object's
+// clocks and queue elements, the handler of the outlets' stack guard, the
+// deferral of posted symbols and the heaps' timer-level query. Registered at
+// sched_init, and also when the first scheduler record or queue element is
+// made or a thread registers for recovery, so that no clock or queue element
+// can outlive its owner even where the scheduler is used before its start-up.
+#include <mutex>
+
+#include "kernel/hooks.h"
+#include "sched/sched_internal.h"
+#include "tyx/defer.h"
+#include "tyx/memory.h"
+#include "tyx/qelem.h"
+#include "tyx/recovery.h"
+#include "tyx/systimer.h"
+
+namespace {
+
+void object_freed(object *x)
+{
+    sched_purgeclocks(x);
+    sched_purgeqelems(x);
+    stackouch_forget(x);
+}
+
+void abort_handler(sysexception *)
+{
+    sched_abort();
+}
+
+// The box is recorded for the report, then the thread unwinds to its
+// recovery point, where the handler stops the scheduler's work in hand.
+void stack_overflow(object *owner)
+{
+    __atomic_store_n(&g_tyx_overflow_owner, owner, __ATOMIC_RELEASE);
+    sysexception_restore(abort_handler);
+    // No recovery point on this thread: nothing is delivered, nobody reports.
+    stackouch_forget(owner);
+}
+
+} // namespace
+
+void tyx::sched::register_kernel_hooks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        freeobject_addhook(object_freed);
+        outlet_setoverflowhandler(stack_overflow);
+        post_setdeferral(defer_medium);
+        utils_settimerlevelquery(systimer_attimerlevel);
+    });
+}
