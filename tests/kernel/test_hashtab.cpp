@@ -414,3 +414,65 @@ TEST(Hashtab, PrintReportsSlotUse)
                          "using 2 out of 3 slots", "average entries per non-empty slot is 1.500000",
                          "maximum entries in a slot is 2"}));
 }
+
+namespace {
+// A visit whose function empties the table on its first call.
+struct Wiper {
+    hashtab *t;
+    int calls;
+};
+t_atom_long wipe_entry(hashtab_entry *, void *d)
+{
+    auto *w = static_cast<Wiper *>(d);
+    if (w->calls++ == 0)
+        hashtab_clear(w->t);
+    return 0;
+}
+t_atom_long wipe_value(void *, void *d) { return wipe_entry(nullptr, d); }
+void counted_wipe(counted *, Wiper *w) { wipe_entry(nullptr, w); }
+t_atom_long any_order(hashtab_entry *, hashtab_entry *) { return 1; }
+} // namespace
+
+// Clearing the table from inside any of its visits takes effect at once and
+// ends the visit: no entry is reached after the clear, and the emptied table
+// stays usable.
+TEST(Hashtab, ClearFromInsideAVisitEndsIt)
+{
+    static mclass *c = registered_class("ht_wiper", sizeof(counted), (method)counted_free,
+                                        {{"wipe", (method)counted_wipe}});
+    struct Case {
+        const char *name;
+        int32_t flags;
+        void (*visit)(hashtab *, Wiper *);
+    } cases[] = {
+        {"funall", 0, [](hashtab *t, Wiper *w) { hashtab_funall(t, wipe_entry, w); }},
+        {"objfunall", 0, [](hashtab *t, Wiper *w) { hashtab_objfunall(t, wipe_value, w); }},
+        {"funall_sorted", 0, [](hashtab *t, Wiper *w) { hashtab_funall_sorted(t, wipe_entry, w, any_order); }},
+        // the values are references here: a method must not free its own receiver
+        {"methodall", OBJ_FLAG_REF, [](hashtab *t, Wiper *w) { hashtab_methodall(t, gensym("wipe"), w); }},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Table x(3, cs.flags);
+        std::vector<counted *> values;
+        for (const char *key : {"a", "b", "c", "d", "e", "f", "g"}) {
+            values.push_back(static_cast<counted *>(object_alloc(c)));
+            hashtab_store(x.t, k(key), values.back());
+        }
+        freed() = 0;
+        Wiper w{x.t, 0};
+        cs.visit(x.t, &w);
+        EXPECT_EQ(w.calls, 1);
+        EXPECT_EQ(hashtab_getsize(x.t), 0);
+        EXPECT_EQ(freed(), cs.flags ? 0 : 7);
+        void *v = nullptr;
+        EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), -1);
+        EXPECT_EQ(hashtab_store(x.t, k("a"), reinterpret_cast<void *>(5)), 0);
+        EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
+        EXPECT_EQ(v, reinterpret_cast<void *>(5));
+        hashtab_chuckkey(x.t, k("a"));
+        if (cs.flags)
+            for (counted *o : values)
+                object_free(o);
+    }
+}
