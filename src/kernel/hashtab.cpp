@@ -230,19 +230,24 @@ t_atom_long objfun_one(void *item, void *pair)
     return 0;
 }
 
-// Appends the entries of the keys of x, looked up again one by one.
-void collect_sorted(hashtab *x, linklist *into)
+// Appends the entries of the keys of x, looked up again one by one; false
+// when memory ran short before every entry was appended.
+bool collect_sorted(hashtab *x, linklist *into)
 {
     t_atom_long count = 0;
     symbol **keys = nullptr;
-    if (!usable(x) || hashtab_getkeys(x, &count, &keys) != 0 || !keys)
-        return;
-    for (t_atom_long i = 0; i < count; ++i) {
+    if (!usable(x) || hashtab_getsize(x) == 0)
+        return true;
+    if (hashtab_getkeys(x, &count, &keys) != 0 || !keys)
+        return false;
+    bool whole = true;
+    for (t_atom_long i = 0; i < count && whole; ++i) {
         hashtab_entry *e = nullptr;
         if (hashtab_lookupentry(x, keys[i], &e) == 0 && e)
-            linklist_append(into, e);
+            whole = linklist_append(into, e) >= 0;
     }
     sysmem_freeptr(keys);
+    return whole;
 }
 
 // The "methodall" method: the selector takes one of the 16 raw words.
@@ -599,9 +604,12 @@ t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, v
         return 0;
     linklist *tmp = linklist_new();
     if (!tmp)
-        return 0;
-    collect_sorted(a, tmp);
-    collect_sorted(b, tmp);
+        return -1;
+    // Memory short: no visit at all rather than one that silently skips entries.
+    if (!collect_sorted(a, tmp) || !collect_sorted(b, tmp)) {
+        linklist_chuck(tmp);
+        return -1;
+    }
     linklist_sort(tmp, (linklist_compare)cmp);
     // The collected entries belong to the tables: once either is cleared they
     // are gone, and the visit ends.

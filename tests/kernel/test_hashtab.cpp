@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/failpoints.h"
 #include "tyx/memory.h"
 
 using namespace containers_test;
@@ -475,4 +476,90 @@ TEST(Hashtab, ClearFromInsideAVisitEndsIt)
             for (counted *o : values)
                 object_free(o);
     }
+}
+
+// With memory short a table is made whole or not at all; a store stores, or
+// reports -1 with nothing stored and the value still the caller's; a key list
+// or a sorted visit that cannot be had is reported. The table works on.
+TEST(Hashtab, ShortMemory)
+{
+    TYX_NEEDS_FAILPOINTS();
+    using tyxtest::Failing;
+    using tyxtest::site;
+    tyx_test_start();
+    long made = tyxtest::each_allocation_failing([](long n) {
+        Failing f(site::alloc, n);
+        hashtab *t = hashtab_new(7);
+        bool failed = f.failed() > 0;
+        EXPECT_EQ(t == nullptr, failed);
+        if (t)
+            object_free(t);
+        return failed;
+    });
+    EXPECT_EQ(made, 2);  // the table and its slots
+
+    struct Case {
+        const char *name;
+        t_atom_long slots;  // 1: the key's slot holds a list already
+    } cases[] = {{"slot with a list", 1}, {"empty slot", 59}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        made = tyxtest::each_allocation_failing([&c](long n) {
+            Table x(c.slots);
+            if (c.slots == 1)
+                hashtab_store(x.t, k("first"), nullptr);
+            freed() = 0;
+            counted *v = new_counted(1);
+            t_max_err r;
+            bool failed;
+            {
+                Failing f(site::alloc, n);
+                r = hashtab_store(x.t, k("key"), v);
+                failed = f.failed() > 0;
+            }
+            void *got = nullptr;
+            if (failed) {
+                EXPECT_EQ(r, -1);
+                EXPECT_EQ(hashtab_lookup(x.t, k("key"), &got), -1);
+                EXPECT_EQ(freed(), 0);
+                object_free(v);
+            } else {
+                EXPECT_EQ(r, 0);
+                EXPECT_EQ(hashtab_lookup(x.t, k("key"), &got), 0);
+                EXPECT_EQ(got, v);
+            }
+            EXPECT_EQ(hashtab_getsize(x.t), (c.slots == 1 ? 1 : 0) + (failed ? 0 : 1));
+            EXPECT_EQ(hashtab_store(x.t, k("after"), nullptr), 0);
+            return failed;
+        });
+        EXPECT_EQ(made, c.slots == 1 ? 2 : 3);  // the entry, its element and maybe the list
+    }
+
+    Table x(0, OBJ_FLAG_DATA);
+    for (const char *key : {"a", "b", "c"})
+        hashtab_store(x.t, k(key), nullptr);
+    t_atom_long count = 5;
+    symbol **keys = nullptr;
+    {
+        Failing f(site::alloc, 1);
+        EXPECT_EQ(hashtab_getkeys(x.t, &count, &keys), -1);
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(keys, nullptr);
+
+    // A sorted visit that cannot collect every entry visits none and says so.
+    made = tyxtest::each_allocation_failing([&x](long n) {
+        std::string order;
+        t_max_err r;
+        bool failed;
+        {
+            Failing f(site::alloc, n);
+            r = hashtab_funall_sorted(x.t, collect_key, &order, by_key_name);
+            failed = f.failed() > 0;
+        }
+        EXPECT_EQ(r, failed ? -1 : 0);
+        EXPECT_EQ(order, failed ? "" : "abc");
+        return failed;
+    });
+    EXPECT_GE(made, 5);  // the list, the key array, an element per entry
 }
