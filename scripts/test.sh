@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds every test under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs them all. Any sanitizer report fails the run.
+# Sets up, builds every test under AddressSanitizer and UndefinedBehaviorSanitizer
+# (with the failure-injection checks) and runs them all; any sanitizer report
+# fails the run. Then builds everything optimised (Release, tests and
+# benchmarks included) with warnings as errors in our own code, so that a
+# warning only the optimiser finds fails the run too, and runs the tests there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+jobs="$(nproc)"
+
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTYX_SANITIZE=ON -DTYX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300
+cmake --build build-test -j"$jobs"
+ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
+cmake --build build-release -j"$jobs"
+ctest --test-dir build-release --output-on-failure -j"$jobs" --timeout 300

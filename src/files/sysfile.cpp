@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/sysfile_internal.h"
+#include "kernel/failpoints.h"
 #include "tyx/obex.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -50,7 +51,9 @@ bool read_fully(int fd, char *buf, int64_t n, int64_t &got)
 {
     got = 0;
     while (got < n) {
-        ssize_t r = read(fd, buf + got, (size_t)(n - got));
+        ssize_t r = tyx::failpoints::fail(tyx::failpoints::site::file_read)
+                        ? (errno = EIO, -1)
+                        : read(fd, buf + got, (size_t)(n - got));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,7 +70,9 @@ bool write_fully(int fd, const char *buf, int64_t n)
 {
     int64_t done = 0;
     while (done < n) {
-        ssize_t w = write(fd, buf + done, (size_t)(n - done));
+        ssize_t w = tyx::failpoints::fail(tyx::failpoints::site::file_write)
+                        ? (errno = EIO, -1)
+                        : write(fd, buf + done, (size_t)(n - done));
         if (w < 0) {
             if (errno == EINTR)
                 continue;
@@ -458,11 +463,15 @@ t_max_err sysfile_spoolcopy(t_filehandle src, t_filehandle dst, t_ptr_size count
     t_ptr_size total = 0;
     while (total < count) {
         t_ptr_size n = count - total < kPiece ? count - total : kPiece;
-        sysfile_read(src, &n, buf);
+        // A failed read or write ends the copy as an error, not as a copy made.
+        t_max_err r = sysfile_read(src, &n, buf);
+        if (r && r != TYX_ERR_EOF)
+            return r;
         if (n <= 0)
             break; // the source holds no more: the copy ends here
         t_ptr_size w = n;
-        sysfile_write(dst, &w, buf);
+        if (t_max_err e = sysfile_write(dst, &w, buf))
+            return e;
         total += n;
     }
     return 0;

@@ -94,6 +94,8 @@ t_max_err sysfile_readtextfile(t_filehandle f, t_handle h, t_ptr_size limit, t_a
         while ((int64_t)text.size() < size) {
             t_ptr_size n = size - (int64_t)text.size() < kPiece ? size - (int64_t)text.size() : kPiece;
             t_max_err r = sysfile_read(f, &n, buf);
+            if (r && r != TYX_ERR_EOF)
+                return -1; // a failed read is no shorter file: the handle keeps what it had
             if (n > 0)
                 text.append(buf, (size_t)n);
             if (r || n <= 0)

@@ -386,7 +386,8 @@ t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char m
     };
 
     if (text) {
-        if (text[0] == marker && text[1] >= '0' && text[1] <= '9') {
+        // A NUL marker never matches: it would match the end of an empty name.
+        if (marker != '\0' && text[0] == marker && text[1] >= '0' && text[1] <= '9') {
             t_atom_long n = text[1] - '0';
             if (text[2] == '\0')
                 replace_whole(n);

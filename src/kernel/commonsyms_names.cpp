@@ -3,6 +3,8 @@
 // read the table by position.
 #include "kernel/commonsyms_names.h"
 
+// A table laid out by hand.
+// clang-format off
 const char *const kCommonSymbolNames[TYX_COMMON_SYMBOLS_COUNT] = {
     // 1
     "_preset", "abbrev", "abbrev_rowcomponent", "abbrev_setvalue", "acceptsdrag",
@@ -448,3 +450,4 @@ const char *const kCommonSymbolNames[TYX_COMMON_SYMBOLS_COUNT] = {
     // 1451
     "zoomfactor", "zorder", "zzz", "Sans Serif",
 };
+// clang-format on

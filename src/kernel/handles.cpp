@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "kernel/failpoints.h"
 #include "platform/report.h"
 #include "tyx/memory.h"
 
@@ -50,7 +51,9 @@ int16_t resize(handle_rec *r, t_atom_long newsize)
         t_atom_long cap = r->capacity + r->capacity / 2;
         if (cap < newsize)
             cap = newsize;
-        auto *d = static_cast<char *>(std::realloc(r->data, static_cast<size_t>(cap)));
+        auto *d = tyx::failpoints::fail(tyx::failpoints::site::alloc)
+                      ? nullptr
+                      : static_cast<char *>(std::realloc(r->data, static_cast<size_t>(cap)));
         if (!d)
             return TYX_ERR_OUT_OF_MEMORY;
         r->data = d;
@@ -76,11 +79,13 @@ extern "C" t_handle sysmem_newhandle(t_atom_long size)
 {
     if (size < 0)
         return nullptr;
-    auto *r = static_cast<handle_rec *>(std::malloc(sizeof(handle_rec)));
+    using tyx::failpoints::fail;
+    using tyx::failpoints::site;
+    auto *r = fail(site::alloc) ? nullptr : static_cast<handle_rec *>(std::malloc(sizeof(handle_rec)));
     if (!r)
         return nullptr;
     t_atom_long cap = size > 0 ? size : 1;  // the master pointer is never null
-    r->data = static_cast<char *>(std::malloc(static_cast<size_t>(cap)));
+    r->data = fail(site::alloc) ? nullptr : static_cast<char *>(std::malloc(static_cast<size_t>(cap)));
     if (!r->data) {
         std::free(r);
         return nullptr;

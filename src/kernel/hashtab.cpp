@@ -95,33 +95,78 @@ void free_value(void *value, int32_t flags, bool via_object_free)
 
 int32_t owner_flags(hashtab_entry *e) { return e->owner ? e->owner->flags : 0; }
 
-// Empties one slot list, freeing each entry (and through it the value) even
-// when the entry's element is marked as kept, then frees the list.
-void free_slot(linklist *l)
+// A visit of a table running on this thread (funall and its kin). A clear
+// from inside the visited function marks it, and the visit then ends.
+struct TableVisit {
+    hashtab *table;
+    bool cleared;
+    TableVisit *link;
+};
+thread_local TableVisit *t_visits = nullptr;
+
+class VisitScope {
+public:
+    explicit VisitScope(hashtab *x) : v_{x, false, t_visits} { t_visits = &v_; }
+    ~VisitScope()
+    {
+        for (TableVisit **p = &t_visits; *p; p = &(*p)->link) {
+            if (*p == &v_) {
+                *p = v_.link;
+                break;
+            }
+        }
+    }
+    VisitScope(const VisitScope &) = delete;
+    VisitScope &operator=(const VisitScope &) = delete;
+    bool cleared() const { return v_.cleared; }
+
+private:
+    TableVisit v_;
+};
+
+void mark_cleared(hashtab *x)
 {
-    std::vector<hashtab_entry *> entries;
+    for (TableVisit *v = t_visits; v; v = v->link)
+        if (v->table == x)
+            v->cleared = true;
+}
+
+// Takes every entry off one slot list, even those whose element is marked as
+// kept, into `entries`. A list that a visit is walking (the table's own visit,
+// or another) stays, emptied, since the visit still reads it: true then, and
+// the list is kept by the caller; otherwise the list is freed.
+bool empty_slot(linklist *l, bool keep_walked, std::vector<hashtab_entry *> &entries)
+{
     linklist_critical_enter(l);
+    bool walked = keep_walked && l->l_visits;
     for (llelem *e = l->l_head; e; e = e->next) {
         if (e->thing)
             entries.push_back(static_cast<hashtab_entry *>(e->thing));
         e->thing = nullptr;
     }
     linklist_critical_exit(l);
-    for (hashtab_entry *en : entries)
-        freeobject(en);
-    freeobject(l);
+    if (walked)
+        linklist_clear(l);  // its visits have nothing left to reach
+    else
+        freeobject(l);
+    return walked;
 }
 
-// Empties every slot, then tells the table's clients it was emptied.
-void free_slots(hashtab *x)
+// Empties every slot, freeing the entries and through them the values, then
+// tells the table's clients it was emptied. keep_walked: a clear, after which
+// the table is used on; a slot list being visited is then kept.
+void free_slots(hashtab *x, bool keep_walked)
 {
+    std::vector<hashtab_entry *> entries;
     for (int32_t i = 0; i < x->slotcount; ++i) {
-        if (x->slots[i]) {
-            linklist *l = x->slots[i];
+        if (linklist *l = x->slots[i]) {
             x->slots[i] = nullptr;
-            free_slot(l);
+            if (empty_slot(l, keep_walked, entries))
+                x->slots[i] = l;
         }
     }
+    for (hashtab_entry *en : entries)
+        freeobject(en);
     notify(x, 0, s_free_sym, nullptr);
 }
 
@@ -185,19 +230,24 @@ t_atom_long objfun_one(void *item, void *pair)
     return 0;
 }
 
-// Appends the entries of the keys of x, looked up again one by one.
-void collect_sorted(hashtab *x, linklist *into)
+// Appends the entries of the keys of x, looked up again one by one; false
+// when memory ran short before every entry was appended.
+bool collect_sorted(hashtab *x, linklist *into)
 {
     t_atom_long count = 0;
     symbol **keys = nullptr;
-    if (!usable(x) || hashtab_getkeys(x, &count, &keys) != 0 || !keys)
-        return;
-    for (t_atom_long i = 0; i < count; ++i) {
+    if (!usable(x) || hashtab_getsize(x) == 0)
+        return true;
+    if (hashtab_getkeys(x, &count, &keys) != 0 || !keys)
+        return false;
+    bool whole = true;
+    for (t_atom_long i = 0; i < count && whole; ++i) {
         hashtab_entry *e = nullptr;
         if (hashtab_lookupentry(x, keys[i], &e) == 0 && e)
-            linklist_append(into, e);
+            whole = linklist_append(into, e) >= 0;
     }
     sysmem_freeptr(keys);
+    return whole;
 }
 
 // The "methodall" method: the selector takes one of the 16 raw words.
@@ -303,7 +353,7 @@ void hashtab_free(hashtab *x)
 {
     if (!x || !x->slots)
         return;
-    free_slots(x);
+    free_slots(x, false);
     sysmem_freeptr(x->slots);
     x->slots = nullptr;
     // an object extension destroyed directly takes its data record along
@@ -418,7 +468,8 @@ t_max_err hashtab_clear(hashtab *x)
 {
     if (!usable(x))
         return -1;
-    free_slots(x);
+    mark_cleared(x);
+    free_slots(x, true);
     return 0;
 }
 
@@ -518,7 +569,8 @@ t_max_err hashtab_funall(hashtab *x, hashtab_fun fun, void *data)
 {
     if (!usable(x) || !fun)
         return 0;
-    for (int32_t i = 0; i < x->slotcount; ++i)
+    VisitScope visit(x);
+    for (int32_t i = 0; i < x->slotcount && !visit.cleared(); ++i)
         if (x->slots[i])
             linklist_funall(x->slots[i], (linklist_fun)fun, data);
     return 0;
@@ -552,11 +604,28 @@ t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, v
         return 0;
     linklist *tmp = linklist_new();
     if (!tmp)
-        return 0;
-    collect_sorted(a, tmp);
-    collect_sorted(b, tmp);
+        return -1;
+    // Memory short: no visit at all rather than one that silently skips entries.
+    if (!collect_sorted(a, tmp) || !collect_sorted(b, tmp)) {
+        linklist_chuck(tmp);
+        return -1;
+    }
     linklist_sort(tmp, (linklist_compare)cmp);
-    linklist_funall(tmp, (linklist_fun)fun, data);
+    // The collected entries belong to the tables: once either is cleared they
+    // are gone, and the visit ends.
+    struct Sorted {
+        hashtab_fun fun;
+        void *data;
+        VisitScope va, vb;
+        bool cleared() const { return va.cleared() || vb.cleared(); }
+    } sorted{fun, data, VisitScope(a), VisitScope(b)};
+    linklist_funall_break(tmp, [](void *e, void *p) -> t_atom_long {
+        auto *s = static_cast<Sorted *>(p);
+        if (s->cleared())
+            return 1;
+        s->fun(static_cast<hashtab_entry *>(e), s->data);
+        return 0;
+    }, &sorted);
     linklist_chuck(tmp);
     return 0;
 }
@@ -579,7 +648,8 @@ t_max_err (hashtab_methodall)(hashtab *x, symbol *s, ...)
     for (void *&w : args.w)
         w = va_arg(ap, void *);
     va_end(ap);
-    for (int32_t i = 0; i < x->slotcount; ++i)
+    VisitScope visit(x);
+    for (int32_t i = 0; i < x->slotcount && !visit.cleared(); ++i)
         if (x->slots[i])
             linklist_funall(x->slots[i], forward_one, &args);
     return 0;
@@ -590,7 +660,8 @@ t_max_err hashtab_objfunall(hashtab *x, linklist_fun fun, void *data)
     if (!usable(x) || !fun)
         return 0;
     ObjFunPair pair{fun, data};
-    for (int32_t i = 0; i < x->slotcount; ++i)
+    VisitScope visit(x);
+    for (int32_t i = 0; i < x->slotcount && !visit.cleared(); ++i)
         if (x->slots[i])
             linklist_funall(x->slots[i], objfun_one, &pair);
     return 0;

@@ -165,6 +165,12 @@ int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos
         }
         if (!old_rules) {
             if (c == '"') {
+                // A full token ends here: the quotation this quote opens is
+                // the next token's. A closing quote still closes its own.
+                if (!inq && n >= limit) {
+                    at_limit = true;
+                    break;
+                }
                 if (inq)
                     quoted = true;
                 inq = !inq;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/failpoints.h"
 #include "kernel/heaps.h"
 #include "platform/report.h"
 #include "tyx/lockout.h"
@@ -86,6 +87,8 @@ extern "C" void *getbytes(int16_t size)
     }
     if (size == 0)
         return nullptr;
+    if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
+        return nullptr;
     size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
     bool small = ((total + 7) & ~size_t(7)) < 16384;
     if (small && heaps_exist() && heap_direct()) {
@@ -139,6 +142,8 @@ extern "C" void *sysmem_newptr(t_atom_long size)
         return nullptr;
     if (heaps_exist() && size <= kHeapPtrLimit)
         return getbytes(static_cast<int16_t>(size));
+    if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
+        return nullptr;
     return large_new(size);
 }
 
@@ -229,6 +234,8 @@ extern "C" void sysmem_copyptr(const void *src, void *dst, t_atom_long bytes)
 extern "C" void *getbytes16(int16_t size)
 {
     if (size <= 0)
+        return nullptr;
+    if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
         return nullptr;
     utils_init();
     memoryheap *h = heap_16();

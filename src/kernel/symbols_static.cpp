@@ -6,6 +6,8 @@
 
 #include "tyx/symbols.h"
 
+// A table laid out by hand.
+// clang-format off
 symbol g_static_symbols[TYX_STATIC_SYMBOL_COUNT] = {
     {"tyx", nullptr, nullptr}, {"new", nullptr, nullptr}, {"#N", nullptr, nullptr},
     {"#P", nullptr, nullptr}, {"#T", nullptr, nullptr}, {"#K", nullptr, nullptr},
@@ -191,6 +193,7 @@ symbol g_static_symbols[TYX_STATIC_SYMBOL_COUNT] = {
     {"d", nullptr, nullptr}, {"e", nullptr, nullptr}, {"f", nullptr, nullptr},
     {"", nullptr, nullptr},
 };
+// clang-format on
 
 // The selector globals. They are constant-initialised so that they are valid
 // even before start-up; symbols_init points them at their records again.

@@ -59,7 +59,12 @@ TEST(CommandLine, QuotedAndUnquotedPathsOpenTheSameFile)
 
     g_opened.clear();
     commandline_setopener(record_open);
-    commandline_process("\"" + file.string() + "\"");
+    // appended rather than joined with operator+, which draws a false
+    // -Wrestrict report from the optimised build
+    std::string quoted = "\"";
+    quoted += file.string();
+    quoted += '"';
+    commandline_process(quoted);
     commandline_process(file.string());
     ASSERT_EQ(g_opened.size(), 2u);
     EXPECT_EQ(g_opened[0].name, "two words.tyxpat");

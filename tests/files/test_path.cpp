@@ -21,6 +21,15 @@ using namespace tyx::files;
 
 namespace {
 
+// A stem and a number, appended: a literal joined to a temporary string with
+// operator+ draws a false -Wrestrict report from the optimised build.
+std::string numbered(const char *stem, int i)
+{
+    std::string s = stem;
+    s += std::to_string(i);
+    return s;
+}
+
 class Path : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,7 +110,7 @@ TEST_F(Path, TableGrowsWhenFullAndIdsStayValid)
     int32_t needed = size - pathtable_highest();
     std::vector<int16_t> ids;
     for (int32_t i = 0; i < needed; i++) {
-        std::string p = dir.mkdir("d" + std::to_string(i));
+        std::string p = dir.mkdir(numbered("d", i));
         ids.push_back(path_registerposix(p));
         ASSERT_NE(ids.back(), 0);
     }
@@ -115,13 +124,13 @@ TEST_F(Path, TableGrowsWhenFullAndIdsStayValid)
 TEST_F(Path, RegistrationFromManyThreadsGivesOneIdPerFolder)
 {
     for (int i = 0; i < 8; i++)
-        dir.mkdir("t" + std::to_string(i));
+        dir.mkdir(numbered("t", i));
     std::vector<std::vector<int16_t>> got(6);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < got.size(); t++)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 8; i++)
-                got[t].push_back(path_registerposix(dir / ("t" + std::to_string(i))));
+                got[t].push_back(path_registerposix(dir / numbered("t", i)));
         });
     for (auto &th : threads)
         th.join();

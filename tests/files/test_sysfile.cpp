@@ -10,6 +10,7 @@
 #include "files/sysfile_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
+#include "support/failpoints.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -320,6 +321,176 @@ TEST_F(Sysfile, BadArgumentsAreRefused)
     EXPECT_EQ(sysfile_openposix(dir / "missing", PERM_READ, &f), -1);
     EXPECT_EQ(f, nullptr);
     EXPECT_EQ(sysfile_openposix(dir.path(), PERM_READ, &f), -1) << "a folder is no file";
+}
+
+using tyxtest::Failing;
+using tyxtest::site;
+
+// What a reader gives: its result, and what it handed back ("-" for nothing).
+struct Outcome {
+    t_max_err result;
+    std::string data;
+};
+
+// Reads through f; `to` names a scratch file a copy may write to.
+using Reader = Outcome (*)(t_filehandle f, const std::string &to);
+
+Outcome read_text(t_filehandle f, t_atom_long flags)
+{
+    t_handle h = sysmem_newhandle(4);
+    memcpy(*h, "kept", 4);
+    t_max_err r = sysfile_readtextfile(f, h, 0, flags);
+    Outcome o{r, std::string(*h, (size_t)sysmem_handlesize(h))};
+    sysmem_freehandle(h);
+    return o;
+}
+
+// A read that the file system or the memory refuses is an error from every
+// reader, never a success with what came before it; what the reader had
+// made is given back, and a text reader's handle keeps what it had.
+TEST_F(Sysfile, RefusedReadsAreErrors)
+{
+    TYX_NEEDS_FAILPOINTS();
+    const std::string bytes(3000, 'r'); // three pieces for the readers that read in pieces
+    std::string in = dir.write("in", bytes);
+    struct Case {
+        const char *name;
+        site where;
+        long nth;
+        Reader read;
+        std::string left; // what the reader hands back when it fails
+    } cases[] = {
+        {"read", site::file_read, 1,
+         [](t_filehandle f, const std::string &) {
+             char buf[3000];
+             t_ptr_size n = sizeof buf;
+             t_max_err r = sysfile_read(f, &n, buf);
+             return Outcome{r, std::to_string(n)};
+         },
+         "0"},
+        {"readtoptr", site::file_read, 1,
+         [](t_filehandle f, const std::string &) {
+             char *p = nullptr;
+             t_max_err r = sysfile_readtoptr(f, &p);
+             Outcome o{r, p ? std::string(p, 3000) : "-"};
+             sysmem_freeptr(p);
+             return o;
+         },
+         "-"},
+        {"readtoptr without memory", site::alloc, 1,
+         [](t_filehandle f, const std::string &) {
+             char *p = nullptr;
+             t_max_err r = sysfile_readtoptr(f, &p);
+             Outcome o{r, p ? std::string(p, 3000) : "-"};
+             sysmem_freeptr(p);
+             return o;
+         },
+         "-"},
+        {"readtohandle", site::file_read, 1,
+         [](t_filehandle f, const std::string &) {
+             t_handle h = nullptr;
+             t_max_err r = sysfile_readtohandle(f, &h);
+             Outcome o{r, h ? std::string(*h, (size_t)sysmem_handlesize(h)) : "-"};
+             if (h)
+                 sysmem_freehandle(h);
+             return o;
+         },
+         "-"},
+        {"readtextfile, first piece", site::file_read, 1,
+         [](t_filehandle f, const std::string &) { return read_text(f, 0); }, "kept"},
+        {"readtextfile, last piece", site::file_read, 3,
+         [](t_filehandle f, const std::string &) { return read_text(f, 0); }, "kept"},
+        {"readtextfile with line breaks", site::file_read, 2,
+         [](t_filehandle f, const std::string &) { return read_text(f, TEXT_LB_LF); },
+         "kept"},
+        {"readtextfile without memory", site::alloc, 3, // after the two of the caller's handle
+         [](t_filehandle f, const std::string &) { return read_text(f, TEXT_RAW); }, "kept"},
+        {"spoolcopy", site::file_read, 2,
+         [](t_filehandle f, const std::string &to) {
+             t_filehandle out = nullptr;
+             EXPECT_EQ(sysfile_openposix(to, PERM_RDWR, &out), 0);
+             t_max_err r = sysfile_spoolcopy(f, out, 0);
+             sysfile_close(out);
+             return Outcome{r, std::to_string(read_file(to).size())};
+         },
+         "1024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string to = dir.write("out", "");
+        t_filehandle f = open(in);
+        Outcome o;
+        {
+            Failing fail(c.where, c.nth);
+            o = c.read(f, to);
+            EXPECT_EQ(fail.failed(), 1);
+        }
+        EXPECT_EQ(o.result, -1);
+        EXPECT_EQ(o.data, c.left);
+        // and the same reader reads the whole file once it can
+        sysfile_setpos(f, SYSFILE_FROMSTART, 0);
+        Outcome whole = c.read(f, to);
+        EXPECT_EQ(whole.result, 0);
+        EXPECT_TRUE(whole.data == bytes || whole.data == "3000") << whole.data.substr(0, 20);
+        sysfile_close(f);
+    }
+}
+
+// A write that the file system refuses is an error from every writer.
+TEST_F(Sysfile, RefusedWritesAreErrors)
+{
+    TYX_NEEDS_FAILPOINTS();
+    static const std::string bytes = std::string(1500, 'w') + "\n" + std::string(1499, 'w');
+    struct Case {
+        const char *name;
+        long nth;
+        t_max_err (*write)(t_filehandle f);
+    } cases[] = {
+        {"write", 1,
+         [](t_filehandle f) {
+             t_ptr_size n = (t_ptr_size)bytes.size();
+             t_max_err r = sysfile_write(f, &n, bytes.data());
+             EXPECT_EQ(n, r ? 0 : (t_ptr_size)bytes.size());
+             return r;
+         }},
+        {"writetextfile", 1,
+         [](t_filehandle f) {
+             t_handle h = sysmem_newhandle((t_atom_long)bytes.size());
+             memcpy(*h, bytes.data(), bytes.size());
+             t_max_err r = sysfile_writetextfile(f, h, 0);
+             sysmem_freehandle(h);
+             return r;
+         }},
+        {"writetextfile with line breaks, second piece", 2,
+         [](t_filehandle f) {
+             t_handle h = sysmem_newhandle((t_atom_long)bytes.size());
+             memcpy(*h, bytes.data(), bytes.size());
+             t_max_err r = sysfile_writetextfile(f, h, TEXT_LB_CRLF);
+             sysmem_freehandle(h);
+             return r;
+         }},
+        {"spoolcopy, second piece", 2,
+         [](t_filehandle f) {
+             t_filehandle in = nullptr;
+             EXPECT_EQ(sysfile_openptrsize((char *)bytes.data(), (t_ptr_size)bytes.size(), 0, &in), 0);
+             t_max_err r = sysfile_spoolcopy(in, f, 0);
+             sysfile_close(in);
+             return r;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_filehandle f = open(dir.write("out", ""), PERM_RDWR);
+        {
+            Failing fail(site::file_write, c.nth);
+            EXPECT_EQ(c.write(f), -1);
+            EXPECT_EQ(fail.failed(), 1);
+        }
+        sysfile_seteof(f, 0);
+        sysfile_setpos(f, SYSFILE_FROMSTART, 0);
+        EXPECT_EQ(c.write(f), 0);
+        sysfile_close(f);
+    }
 }
 
 } // namespace

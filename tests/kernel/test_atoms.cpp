@@ -382,6 +382,9 @@ TEST_F(AtomTest, ReplaceArg)
         {TS(A_DOLLSYM, "0-gain"), '$', fargs, 0, 1, "3:2.50-gain"},
         {TS(A_DOLLSYM, "9-gain"), '$', args, 1, 1, "3:#9-gain"},
         {S("$1"), '$', args, 0, 1, "1:7"},
+        // a NUL marker matches nothing, not even the end of the empty name
+        {S(""), '\0', args, 0, 0, "3:"},
+        {S("a1"), '\0', args, 1, 0, "3:a1"},
     };
     for (Case &c : cases) {
         atom a = c.a;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/failpoints.h"
 #include "tyx/memory.h"
 
 using namespace containers_test;
@@ -413,4 +414,152 @@ TEST(Hashtab, PrintReportsSlotUse)
                          "slot[1] contains 2 entries", "slot[2] contains 1 entries", "total size is 3 entries",
                          "using 2 out of 3 slots", "average entries per non-empty slot is 1.500000",
                          "maximum entries in a slot is 2"}));
+}
+
+namespace {
+// A visit whose function empties the table on its first call.
+struct Wiper {
+    hashtab *t;
+    int calls;
+};
+t_atom_long wipe_entry(hashtab_entry *, void *d)
+{
+    auto *w = static_cast<Wiper *>(d);
+    if (w->calls++ == 0)
+        hashtab_clear(w->t);
+    return 0;
+}
+t_atom_long wipe_value(void *, void *d) { return wipe_entry(nullptr, d); }
+void counted_wipe(counted *, Wiper *w) { wipe_entry(nullptr, w); }
+t_atom_long any_order(hashtab_entry *, hashtab_entry *) { return 1; }
+} // namespace
+
+// Clearing the table from inside any of its visits takes effect at once and
+// ends the visit: no entry is reached after the clear, and the emptied table
+// stays usable.
+TEST(Hashtab, ClearFromInsideAVisitEndsIt)
+{
+    static mclass *c = registered_class("ht_wiper", sizeof(counted), (method)counted_free,
+                                        {{"wipe", (method)counted_wipe}});
+    struct Case {
+        const char *name;
+        int32_t flags;
+        void (*visit)(hashtab *, Wiper *);
+    } cases[] = {
+        {"funall", 0, [](hashtab *t, Wiper *w) { hashtab_funall(t, wipe_entry, w); }},
+        {"objfunall", 0, [](hashtab *t, Wiper *w) { hashtab_objfunall(t, wipe_value, w); }},
+        {"funall_sorted", 0, [](hashtab *t, Wiper *w) { hashtab_funall_sorted(t, wipe_entry, w, any_order); }},
+        // the values are references here: a method must not free its own receiver
+        {"methodall", OBJ_FLAG_REF, [](hashtab *t, Wiper *w) { hashtab_methodall(t, gensym("wipe"), w); }},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Table x(3, cs.flags);
+        std::vector<counted *> values;
+        for (const char *key : {"a", "b", "c", "d", "e", "f", "g"}) {
+            values.push_back(static_cast<counted *>(object_alloc(c)));
+            hashtab_store(x.t, k(key), values.back());
+        }
+        freed() = 0;
+        Wiper w{x.t, 0};
+        cs.visit(x.t, &w);
+        EXPECT_EQ(w.calls, 1);
+        EXPECT_EQ(hashtab_getsize(x.t), 0);
+        EXPECT_EQ(freed(), cs.flags ? 0 : 7);
+        void *v = nullptr;
+        EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), -1);
+        EXPECT_EQ(hashtab_store(x.t, k("a"), reinterpret_cast<void *>(5)), 0);
+        EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
+        EXPECT_EQ(v, reinterpret_cast<void *>(5));
+        hashtab_chuckkey(x.t, k("a"));
+        if (cs.flags)
+            for (counted *o : values)
+                object_free(o);
+    }
+}
+
+// With memory short a table is made whole or not at all; a store stores, or
+// reports -1 with nothing stored and the value still the caller's; a key list
+// or a sorted visit that cannot be had is reported. The table works on.
+TEST(Hashtab, ShortMemory)
+{
+    TYX_NEEDS_FAILPOINTS();
+    using tyxtest::Failing;
+    using tyxtest::site;
+    tyx_test_start();
+    long made = tyxtest::each_allocation_failing([](long n) {
+        Failing f(site::alloc, n);
+        hashtab *t = hashtab_new(7);
+        bool failed = f.failed() > 0;
+        EXPECT_EQ(t == nullptr, failed);
+        if (t)
+            object_free(t);
+        return failed;
+    });
+    EXPECT_EQ(made, 2);  // the table and its slots
+
+    struct Case {
+        const char *name;
+        t_atom_long slots;  // 1: the key's slot holds a list already
+    } cases[] = {{"slot with a list", 1}, {"empty slot", 59}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        made = tyxtest::each_allocation_failing([&c](long n) {
+            Table x(c.slots);
+            if (c.slots == 1)
+                hashtab_store(x.t, k("first"), nullptr);
+            freed() = 0;
+            counted *v = new_counted(1);
+            t_max_err r;
+            bool failed;
+            {
+                Failing f(site::alloc, n);
+                r = hashtab_store(x.t, k("key"), v);
+                failed = f.failed() > 0;
+            }
+            void *got = nullptr;
+            if (failed) {
+                EXPECT_EQ(r, -1);
+                EXPECT_EQ(hashtab_lookup(x.t, k("key"), &got), -1);
+                EXPECT_EQ(freed(), 0);
+                object_free(v);
+            } else {
+                EXPECT_EQ(r, 0);
+                EXPECT_EQ(hashtab_lookup(x.t, k("key"), &got), 0);
+                EXPECT_EQ(got, v);
+            }
+            EXPECT_EQ(hashtab_getsize(x.t), (c.slots == 1 ? 1 : 0) + (failed ? 0 : 1));
+            EXPECT_EQ(hashtab_store(x.t, k("after"), nullptr), 0);
+            return failed;
+        });
+        EXPECT_EQ(made, c.slots == 1 ? 2 : 3);  // the entry, its element and maybe the list
+    }
+
+    Table x(0, OBJ_FLAG_DATA);
+    for (const char *key : {"a", "b", "c"})
+        hashtab_store(x.t, k(key), nullptr);
+    t_atom_long count = 5;
+    symbol **keys = nullptr;
+    {
+        Failing f(site::alloc, 1);
+        EXPECT_EQ(hashtab_getkeys(x.t, &count, &keys), -1);
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(keys, nullptr);
+
+    // A sorted visit that cannot collect every entry visits none and says so.
+    made = tyxtest::each_allocation_failing([&x](long n) {
+        std::string order;
+        t_max_err r;
+        bool failed;
+        {
+            Failing f(site::alloc, n);
+            r = hashtab_funall_sorted(x.t, collect_key, &order, by_key_name);
+            failed = f.failed() > 0;
+        }
+        EXPECT_EQ(r, failed ? -1 : 0);
+        EXPECT_EQ(order, failed ? "" : "abc");
+        return failed;
+    });
+    EXPECT_GE(made, 5);  // the list, the key array, an element per entry
 }

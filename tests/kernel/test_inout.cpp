@@ -122,7 +122,18 @@ protected:
     {
         for (void *b : made_)
             freeobject(b);
+        for (mclass *c : classes_)
+            class_free(c);
+        classes_.clear();
         console_takerows();
+    }
+
+    // A class for this test alone, freed after the test's boxes.
+    mclass *test_class(const char *name, std::vector<std::pair<const char *, std::vector<int>>> methods,
+                       std::vector<method> fns, long size = sizeof(Box))
+    {
+        classes_.push_back(make_class(name, std::move(methods), std::move(fns), size));
+        return classes_.back();
     }
 
     Box *box(mclass *c, int id)
@@ -143,6 +154,7 @@ protected:
     }
 
     std::vector<void *> made_;
+    std::vector<mclass *> classes_;
 };
 
 mclass *InOut::full, *InOut::floatonly, *InOut::withlist, *InOut::withany, *InOut::oddint,
@@ -228,7 +240,7 @@ void spread_in2(Box *x, t_atom_long n)
 
 TEST_F(InOut, InletMethodMayFreeTheBoxOrAnInletDuringASpread)
 {
-    mclass *c = make_class("test_spreadfree", {{"int", {A_LONG}}, {"in1", {A_LONG}}, {"in2", {A_LONG}}},
+    mclass *c = test_class("test_spreadfree", {{"int", {A_LONG}}, {"in1", {A_LONG}}, {"in2", {A_LONG}}},
                            {M(box_int), M(spread_in1), M(spread_in2)});
     struct Case {
         const char *name;
@@ -512,7 +524,7 @@ void box_int_kill(Box *x, t_atom_long n)
 
 TEST_F(InOut, ReceiverMayFreeTheNextReceiverWhileServed)
 {
-    mclass *killer = make_class("test_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
+    mclass *killer = test_class("test_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
     Box *src = source();
     Box *last = box(full, 3), *victim = box(full, 2), *first = box(killer, 1);
     inlet *vin = intin(victim, 1);
@@ -590,7 +602,7 @@ TEST_F(InOut, OutletAtomsPicksTheMessage)
         {{S("foo"), L(1), L(2)}, {"1:anything foo 2"}, true},
         {{}, {}, false},
     };
-    mclass *c = make_class("test_atoms",
+    mclass *c = test_class("test_atoms",
                            {{"int", {A_LONG}}, {"float", {A_FLOAT}}, {"list", {A_GIMME}},
                             {"anything", {A_GIMME}}},
                            {M(box_int), M(box_float), M(box_list), M(box_anything)});
@@ -711,7 +723,7 @@ void box_userconnect(Box *x, outlet *) { g_userconnect += x->id; }
 
 TEST_F(InOut, NotifyReachesOwnersThroughChainedInlets)
 {
-    mclass *c = make_class("test_userconnect", {{"userconnect", {A_CANT}}, {"int", {A_LONG}}},
+    mclass *c = test_class("test_userconnect", {{"userconnect", {A_CANT}}, {"int", {A_LONG}}},
                            {M(box_userconnect), M(box_int)});
     g_userconnect = 0;
     Box *plain = box(c, 1);
@@ -753,7 +765,7 @@ void box_grabbed(Box *x, t_atom_long n) { outlet_int(x->out, n * 10); }
 
 TEST_F(InOut, SubstitutionRedirectsAndRestores)
 {
-    mclass *c = make_class("test_grabbed", {{"int", {A_LONG}}}, {M(box_grabbed)});
+    mclass *c = test_class("test_grabbed", {{"int", {A_LONG}}}, {M(box_grabbed)});
     Box *obj = box(c, 1);
     obj->out = outlet_new(obj, nullptr);
     Box *usual = box(full, 2), *grabber = box(full, 3);
@@ -776,8 +788,8 @@ TEST_F(InOut, SubstitutionRedirectsAndRestores)
 // it to the substitute's next receiver.
 TEST_F(InOut, SubstituteReceiverMayFreeTheNextReceiver)
 {
-    mclass *c = make_class("test_grabbed_next", {{"int", {A_LONG}}}, {M(box_grabbed)});
-    mclass *killer = make_class("test_grab_next_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
+    mclass *c = test_class("test_grabbed_next", {{"int", {A_LONG}}}, {M(box_grabbed)});
+    mclass *killer = test_class("test_grab_next_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
     Box *obj = box(c, 1);
     obj->out = outlet_new(obj, nullptr);
     Box *usual = box(full, 2), *last = box(full, 5), *victim = box(full, 4), *first = box(killer, 3);
@@ -806,8 +818,8 @@ TEST_F(InOut, SubstituteReceiverMayFreeTheNextReceiver)
 // more goes out through either, and the grabbed box gets its outlets back.
 TEST_F(InOut, SubstituteReceiverMayFreeTheGrabbingBox)
 {
-    mclass *c = make_class("test_grabbed_kill", {{"int", {A_LONG}}}, {M(box_grabbed)});
-    mclass *killer = make_class("test_grab_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
+    mclass *c = test_class("test_grabbed_kill", {{"int", {A_LONG}}}, {M(box_grabbed)});
+    mclass *killer = test_class("test_grab_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
     Box *obj = box(c, 1), *other = box(c, 5);
     obj->out = outlet_new(obj, nullptr);
     other->out = outlet_new(other, nullptr);
@@ -862,9 +874,9 @@ void answer_bang(Box *x)
 
 TEST_F(InOut, BoxFreedFromInsideItsOwnSend)
 {
-    mclass *sc = make_class("test_sender", {{"bang", {}}, {"die", {}}}, {M(sender_bang), M(sender_die)},
+    mclass *sc = test_class("test_sender", {{"bang", {}}, {"die", {}}}, {M(sender_bang), M(sender_die)},
                             sizeof(Sender));
-    mclass *ac = make_class("test_answer", {{"bang", {}}}, {M(answer_bang)});
+    mclass *ac = test_class("test_answer", {{"bang", {}}}, {M(answer_bang)});
     struct Case {
         int rounds;
         Log log;

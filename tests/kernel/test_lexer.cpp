@@ -13,33 +13,54 @@
 
 namespace {
 
-// The atoms of a text as "type:value" strings.
-std::vector<std::string> lex(const std::string &text)
+// An atom as a "type:value" string.
+std::string describe(const atom &a)
 {
-    static char buf[TYX_LEXER_BUFSIZE];
-    std::vector<std::string> out;
-    const char *p = text.data();
-    t_atom_long pos = 0;
-    atom a;
-    while (readatom(buf, &p, &pos, static_cast<t_atom_long>(text.size()), &a)) {
-        std::string v;
-        switch (a.a_type) {
-        case A_LONG: v = "L" + std::to_string(a.a_w.w_long); break;
-        case A_FLOAT: v = "F" + std::to_string(a.a_w.w_float); break;
-        case A_SYM: v = "S" + std::string(a.a_w.w_sym->s_name); break;
-        case A_SEMI: v = ";"; break;
-        case A_COMMA: v = ","; break;
-        case A_DOLLAR: v = "$" + std::to_string(a.a_w.w_long); break;
-        case A_DOLLSYM: v = "D" + std::string(a.a_w.w_sym->s_name); break;
-        default: v = "?"; break;
-        }
-        out.push_back(v);
+    switch (a.a_type) {
+    case A_LONG: return "L" + std::to_string(a.a_w.w_long);
+    case A_FLOAT: return "F" + std::to_string(a.a_w.w_float);
+    case A_SYM: return "S" + std::string(a.a_w.w_sym->s_name);
+    case A_SEMI: return ";";
+    case A_COMMA: return ",";
+    case A_DOLLAR: return "$" + std::to_string(a.a_w.w_long);
+    case A_DOLLSYM: return "D" + std::string(a.a_w.w_sym->s_name);
+    default: return "?";
     }
-    EXPECT_EQ(pos, static_cast<t_atom_long>(text.size())) << text;
-    return out;
 }
 
 using V = std::vector<std::string>;
+
+// The atoms of a text read one by one with a token buffer of bufsize bytes.
+V lex_bounded(const std::string &text, size_t bufsize)
+{
+    static char buf[TYX_LEXER_BUFSIZE];
+    V out;
+    const char *p = text.data();
+    t_atom_long pos = 0;
+    atom a;
+    const auto len = static_cast<t_atom_long>(text.size());
+    while (bufsize == TYX_LEXER_BUFSIZE ? readatom(buf, &p, &pos, len, &a)
+                                        : readatom_bounded(buf, bufsize, &p, &pos, len, &a))
+        out.push_back(describe(a));
+    EXPECT_EQ(pos, len) << text;
+    return out;
+}
+
+V lex(const std::string &text)
+{
+    return lex_bounded(text, TYX_LEXER_BUFSIZE);
+}
+
+// Atoms for a failure message, long texts cut to their ends and length.
+std::string shorten(const V &v)
+{
+    std::string out;
+    for (const std::string &x : v) {
+        out += out.empty() ? "" : " | ";
+        out += x.size() <= 24 ? x : x.substr(0, 8) + "...(" + std::to_string(x.size()) + ")..." + x.substr(x.size() - 8);
+    }
+    return out;
+}
 
 struct Case {
     const char *text;
@@ -194,4 +215,79 @@ TEST_F(Lexer, StrtoatomsCountsAndBounds)
     strtoatoms_bounded("a b c d e f", 3, &m, three);
     EXPECT_EQ(m, 3);
     EXPECT_EQ(three[3].a_type, 99);
+}
+
+// Reaching the length limit ends a token: what follows starts the next token,
+// a double quote included, so the quotation it opens is the next token's and
+// the cut token is not quoted. A quote that closes a quotation which reached
+// the limit still closes it. The same through every entry, at the limit and
+// one character either side.
+TEST_F(Lexer, LimitEndsTheTokenAndTheRestStartsTheNext)
+{
+    struct Entry {
+        const char *name;
+        size_t limit;
+        V (*lex)(const std::string &);
+    } entries[] = {
+        {"readatom", TYX_LEXER_BUFSIZE - 1, [](const std::string &t) { return lex(t); }},
+        {"readatom_bounded", 7, [](const std::string &t) { return lex_bounded(t, 8); }},
+        {"strtoatoms", TYX_LEXER_BUFSIZE - 1,
+         [](const std::string &t) {
+             atom av[8];
+             int16_t n = 0;
+             strtoatoms(t.c_str(), &n, av);
+             V out;
+             for (int16_t i = 0; i < n; ++i)
+                 out.push_back(describe(av[i]));
+             return out;
+         }},
+        {"text_toatoms", TYX_LEXER_BUFSIZE - 1,
+         [](const std::string &t) {
+             atom av[8];
+             t_atom_long n = 0;
+             EXPECT_EQ(text_toatoms(t.c_str(), &n, av), 0);
+             V out;
+             for (t_atom_long i = 0; i < n; ++i)
+                 out.push_back(describe(av[i]));
+             return out;
+         }},
+    };
+    // The text is `open`, then `fill` repeated limit + `extra` times, then
+    // `tail`; in `want`, % stands for `fill` repeated limit - 1 times.
+    struct Case {
+        const char *open;
+        char fill;
+        int extra;
+        const char *tail;
+        V want;
+    } cases[] = {
+        {"", 'A', -1, "\"b c\"", {"S%b", "Sc"}},
+        {"", 'A', 0, "\"b c\"", {"S%A", "Sb c"}},
+        {"", 'A', 1, "\"b c\"", {"S%A", "SAb c"}},
+        {"", '0', -1, "\"12\"", {"S%1", "L2"}},
+        {"", '0', 0, "\"12\"", {"L0", "S12"}},
+        {"", '0', 1, "\"12\"", {"L0", "S012"}},
+        {"", 'A', 0, "\"\"", {"S%A", "S"}},
+        {"", 'A', 0, " \"b\"", {"S%A", "Sb"}},
+        {"\"", 'A', -1, "\" x", {"S%", "Sx"}},
+        {"\"", 'A', 0, "\" x", {"S%A", "Sx"}},
+        {"\"", 'A', 1, "\" x", {"S%A", "SA x"}},
+        {"\"", 'A', 0, "\"\"b c\"", {"S%A", "Sb c"}},
+    };
+    for (const Entry &e : entries) {
+        for (const Case &c : cases) {
+            std::string text = c.open + std::string(e.limit + c.extra, c.fill) + c.tail;
+            V want;
+            for (const std::string &w : c.want) {
+                std::string x = w;
+                if (size_t at = x.find('%'); at != std::string::npos)
+                    x.replace(at, 1, std::string(e.limit - 1, c.fill));
+                want.push_back(x);
+            }
+            V got = e.lex(text);
+            EXPECT_TRUE(got == want) << e.name << ": " << c.open << c.fill << " x limit"
+                                     << (c.extra < 0 ? "-1" : c.extra ? "+1" : "") << ", then " << c.tail
+                                     << "\n  got:  " << shorten(got) << "\n  want: " << shorten(want);
+        }
+    }
 }

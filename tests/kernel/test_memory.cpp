@@ -10,6 +10,7 @@
 
 #include "kernel/consolecapture.h"
 #include "kernel/heaps.h"
+#include "support/failpoints.h"
 #include "support/fixture.h"
 #include "tyx/memory.h"
 
@@ -515,6 +516,120 @@ TEST_F(Memory, BadHandlesAreRefused)
     EXPECT_NE(sysmem_resizehandle(h, 4), 0);
     EXPECT_EQ(sysmem_ptrandhand("x", h, 1), -1);
     sysmem_freehandle(nullptr);
+    EXPECT_TRUE(console_takerows().empty());
+}
+
+using tyxtest::Failing;
+using tyxtest::site;
+
+// A refused allocation gives null from every allocator, small or large, and
+// the next one works again.
+TEST_F(Memory, RefusedAllocationsGiveNull)
+{
+    TYX_NEEDS_FAILPOINTS();
+    struct Case {
+        const char *name;
+        void *(*alloc)();
+        void (*release)(void *);
+    } cases[] = {
+        {"sysmem_newptr small", [] { return sysmem_newptr(24); }, sysmem_freeptr},
+        {"sysmem_newptr large", [] { return sysmem_newptr(100000); }, sysmem_freeptr},
+        {"sysmem_newptrclear", [] { return sysmem_newptrclear(40); }, sysmem_freeptr},
+        {"getbytes", [] { return getbytes(10); }, [](void *p) { freebytes(p, 10); }},
+        {"getbytes16", [] { return getbytes16(32); }, [](void *p) { freebytes16(p, 32); }},
+        {"sysmem_resizeptr of null", [] { return sysmem_resizeptr(nullptr, 64); }, sysmem_freeptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Failing f(site::alloc, 1);
+            EXPECT_EQ(c.alloc(), nullptr);
+            EXPECT_EQ(f.failed(), 1);
+        }
+        void *p = c.alloc();
+        EXPECT_NE(p, nullptr);
+        c.release(p);
+    }
+    EXPECT_TRUE(console_takerows().empty());
+}
+
+// A resize that cannot get its new block gives null and leaves the old block
+// allocated and unchanged, small or large, growing or shrinking.
+TEST_F(Memory, RefusedResizeKeepsTheOldBlock)
+{
+    TYX_NEEDS_FAILPOINTS();
+    for (t_atom_long from : {16, 40000})
+        for (t_atom_long to : {8, 200, 80000}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+            for (bool clear : {false, true}) {
+                char *p = static_cast<char *>(sysmem_newptr(from));
+                ASSERT_NE(p, nullptr);
+                for (t_atom_long i = 0; i < from; ++i)
+                    p[i] = static_cast<char>('a' + i % 26);
+                {
+                    Failing f(site::alloc, 1);
+                    EXPECT_EQ(clear ? sysmem_resizeptrclear(p, to) : sysmem_resizeptr(p, to), nullptr);
+                }
+                EXPECT_EQ(header(p)->valid, TYX_MEM_GOOD);
+                EXPECT_EQ(sysmem_ptrsize(p), from);
+                bool intact = true;
+                for (t_atom_long i = 0; i < from; ++i)
+                    intact = intact && p[i] == static_cast<char>('a' + i % 26);
+                EXPECT_TRUE(intact);
+                sysmem_freeptr(p);
+            }
+        }
+    EXPECT_TRUE(console_takerows().empty());
+}
+
+// A handle that cannot be made is null whichever of its allocations fails;
+// an operation that cannot grow a handle reports an error and leaves its
+// size and bytes as they were.
+TEST_F(Memory, RefusedHandleAllocations)
+{
+    TYX_NEEDS_FAILPOINTS();
+    long made = tyxtest::each_allocation_failing([](long n) {
+        Failing f(site::alloc, n);
+        t_handle h = sysmem_newhandleclear(8);
+        EXPECT_EQ(h == nullptr, f.failed() > 0);
+        if (h)
+            sysmem_freehandle(h);
+        return f.failed() > 0;
+    });
+    EXPECT_EQ(made, 2);  // the record and the data
+
+    struct Case {
+        const char *name;
+        t_atom_long (*op)(t_handle);
+        bool error_is_one;  // growhandle answers 1 for a failure
+    } cases[] = {
+        {"resizehandle", [](t_handle h) -> t_atom_long { return sysmem_resizehandle(h, 4096); }, false},
+        {"growhandle", [](t_handle h) -> t_atom_long { return growhandle(h, 10); }, true},
+        {"ptrandhand", [](t_handle h) { return sysmem_ptrandhand("defg", h, 4); }, false},
+        {"ptrandhand of its own bytes", [](t_handle h) { return sysmem_ptrandhand(*h, h, 3); }, false},
+        {"ptrbeforehand", [](t_handle h) { return sysmem_ptrbeforehand("12", h, 2); }, false},
+        {"appendtextptrtohand", [](t_handle h) { return sysmem_appendtextptrtohand("xyz", h); }, false},
+        {"nullterminatehandle", [](t_handle h) { return sysmem_nullterminatehandle(h); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        t_handle h = sysmem_newhandle(3);
+        ASSERT_NE(h, nullptr);
+        std::memcpy(*h, "abc", 3);
+        t_atom_long r;
+        {
+            Failing f(site::alloc, 1);
+            r = c.op(h);
+            EXPECT_EQ(f.failed(), 1);
+        }
+        if (c.error_is_one)
+            EXPECT_EQ(r, 1);
+        else
+            EXPECT_EQ(r, TYX_ERR_OUT_OF_MEMORY);
+        EXPECT_EQ(bytes(h), "abc");
+        EXPECT_EQ(c.op(h), 0);  // and works once memory is there
+        sysmem_freehandle(h);
+    }
     EXPECT_TRUE(console_takerows().empty());
 }
 

@@ -216,7 +216,9 @@ TEST(Obex, CloneGenericCopiesAttributesIntoItsOwnExtension)
     EXPECT_EQ(static_cast<withobex *>(c1)->value, 1);
     EXPECT_EQ(static_cast<withobex *>(c2)->value, 2);
     EXPECT_TRUE(object_clonable(x));
-    EXPECT_FALSE(object_clonable(new_counted()) && false);
+    counted *plain = new_counted();  // its class has no "object_clone" method
+    EXPECT_FALSE(object_clonable(plain));
+    object_free(plain);
 
     freed() = 0;
     object_free(x);

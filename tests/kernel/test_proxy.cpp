@@ -235,6 +235,7 @@ TEST_F(Proxy, DeepEntryIntoOneProxyGrowsItsStack)
     EXPECT_EQ(proxy_getinlet(x), 0); // every entry left again
     EXPECT_EQ(x->in, 0);
     freeobject(x);
+    class_free(c);
 }
 
 TEST_F(Proxy, OwnerWithoutTheMethodIsReported)
@@ -349,6 +350,8 @@ TEST_F(Proxy, OwnerMayFreeItselfOrTheProxyInAnswer)
         freeobject(sender);
         EXPECT_TRUE(console_takerows().empty());
     }
+    class_free(c);
+    class_free(sc);
 }
 
 TEST_F(Proxy, InitPublishesTheLookup)

@@ -14,6 +14,7 @@
 #include "kernel/symbolhash.h"
 #include "kernel/symbols_static.h"
 #include "support/console.h"
+#include "support/failpoints.h"
 #include "support/fixture.h"
 #include "tyx/atoms.h"
 #include "tyx/lockout.h"
@@ -374,6 +375,51 @@ TEST(EventNumbers, MainAndOtherThreadsCountApart)
     }).join();
     EXPECT_EQ(other1, 100002);
     EXPECT_EQ(evnum_get(), main0 + 1);
+}
+
+// With no memory to be had, a name that needs a new record or name block
+// gives null and a message on the diagnostic output; the table stays whole:
+// every name made before is found as its own record, and the name that failed
+// is made once memory is there again.
+TEST_F(Symbols, NoMemoryGivesNullAndLeavesTheTableWhole)
+{
+    TYX_NEEDS_FAILPOINTS();
+    static int round = 0;
+    ++round;
+    struct Case {
+        const char *name;
+        std::string (*make)(int i);
+    } cases[] = {
+        {"short names", [](int i) { return "nomem-" + std::to_string(round) + "-" + std::to_string(i); }},
+        {"long names", [](int i) { return std::string(32000, 'n') + std::to_string(round) + "-" + std::to_string(i); }},
+    };
+    symbol *before = gensym("made before memory ran out");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        std::vector<symbol *> made;
+        testing::internal::CaptureStderr();
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, 1, -1);
+            // at most one record block's worth of names fits without memory
+            while (names.size() < 200 && (made.empty() || made.back())) {
+                names.push_back(c.make(static_cast<int>(names.size())));
+                made.push_back(gensym(names.back().c_str()));
+            }
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(made.back(), nullptr);
+        EXPECT_TRUE(err == "no space for new symbol\n" || err == "no space for new string\n") << err;
+        EXPECT_EQ(gensym("made before memory ran out"), before);
+        for (size_t i = 0; i + 1 < made.size(); ++i) {
+            EXPECT_EQ(gensym(names[i].c_str()), made[i]);
+            EXPECT_EQ(made[i]->s_name, names[i]);
+        }
+        symbol *now = gensym(names.back().c_str());
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->s_name, names.back());
+        EXPECT_EQ(gensym(names.back().c_str()), now);
+    }
 }
 
 }  // namespace
