@@ -316,6 +316,7 @@ TEST_F(ClassesTest, UnregisteredClassHooksAnswerNone)
     tyx::hooks::build_prototype(c);
     tyx::hooks::apply_sticky(x, nullptr);
     freeobject(x);
+    class_free(c);
 }
 
 TEST_F(ClassesTest, AliasSharesTablesAndNamespace)
