@@ -20,28 +20,28 @@ bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_hex(unsigned char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Text the lexer would read as a number: digits with at most one point and
-// an optional leading minus, at least one digit; or 0x and hex digits.
+// Text the lexer would read as a number: an optional minus, digits and at
+// most one point (not a lone minus or point); or 0x and hex digits.
 bool looks_like_number(const std::string &t)
 {
-    size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
     if (t.size() > 2 && t[0] == '0' && t[1] == 'x') {
         for (size_t k = 2; k < t.size(); ++k)
             if (!is_hex(static_cast<unsigned char>(t[k])))
                 return false;
         return true;
     }
-    int points = 0, digits = 0;
+    size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
+    if (t.size() == i || t == ".")
+        return false;
+    int points = 0;
     for (size_t k = i; k < t.size(); ++k) {
         unsigned char c = static_cast<unsigned char>(t[k]);
         if (c == '.')
             ++points;
-        else if (is_digit(c))
-            ++digits;
-        else
+        else if (!is_digit(c))
             return false;
     }
-    return digits > 0 && points <= 1;
+    return points <= 1;
 }
 
 // The escaped text, quoted when it holds white space, looks like a number or
@@ -236,8 +236,13 @@ void atomtext_append(std::string &out, const atom &a, bool &first, bool &afterse
         out += buf;
         break;
     case A_DOLLSYM:
+        // A "$" symbol cannot be quoted, so its white space is escaped.
         out += '$';
-        out += atomtext_slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : "");
+        for (char c : atomtext_slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : "")) {
+            if (is_space(static_cast<unsigned char>(c)))
+                out += '\\';
+            out += c;
+        }
         break;
     default:
         out += "???";
