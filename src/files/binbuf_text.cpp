@@ -146,11 +146,13 @@ std::string atomtext_slash(const char *name)
 {
     if (!name)
         return std::string();
-    if (name[0] == '$' && name[1] >= '1' && name[1] <= '9')
-        return std::string("\\") + name;
+    // A leading "$1" to "$9" is escaped as a whole, and the separators,
+    // backslashes and quotes inside are escaped too, or "$1;x" would come
+    // back as three atoms.
+    bool dollar = name[0] == '$' && name[1] >= '1' && name[1] <= '9';
     if (!std::strpbrk(name, ";,\\\""))
-        return name;
-    std::string out;
+        return dollar ? std::string("\\") + name : std::string(name);
+    std::string out = dollar ? "\\" : "";
     for (const char *p = name; *p; ++p) {
         if (*p == ';' || *p == ',' || *p == '\\' || *p == '"')
             out += '\\';

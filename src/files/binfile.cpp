@@ -246,17 +246,20 @@ int bf_decode(const unsigned char *bytes, t_atom_long size, const char *name, t_
     atom a;
     while (decode_one(b, table, true, &a) == 0) {
         if (n == cap) {
-            if (cap > (0x7FFFFFFF / static_cast<t_atom_long>(sizeof(atom))) - 2048) {
-                sysmem_freeptr(out);
-                return -1;
-            }
-            atom *grown = static_cast<atom *>(sysmem_resizeptr(out, (cap + 2048) * static_cast<t_atom_long>(sizeof(atom))));
+            // Growth by at least 2048 atoms and by half the array, so that a
+            // large file is not copied over and over.
+            constexpr t_atom_long kMax = 0x7FFFFFFF / static_cast<t_atom_long>(sizeof(atom));
+            t_atom_long more = cap / 2 > 2048 ? cap / 2 : 2048;
+            if (cap > kMax - more)
+                more = kMax - cap;
+            atom *grown = more > 0 ? static_cast<atom *>(sysmem_resizeptr(out, (cap + more) * static_cast<t_atom_long>(sizeof(atom))))
+                                   : nullptr;
             if (!grown) {
                 sysmem_freeptr(out);
                 return -1;
             }
             out = grown;
-            cap += 2048;
+            cap += more;
         }
         out[n++] = a;
     }

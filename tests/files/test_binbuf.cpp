@@ -134,6 +134,7 @@ TEST_F(BinbufTest, TextWriting)
         {{S("12"), S("-1.5"), S("1e5"), S("0x1F"), S("-"), S("5.")}, "\"12\" \"-1.5\" 1e5 \"0x1F\" - \"5.\""},
         {{S("a;b"), S("a b"), S("a b;c"), S("q\"q"), S("back\\slash")}, "a\\;b \"a b\" \"a b;c\" q\\\"q back\\\\slash"},
         {{S("$1"), S("$0"), S("$x"), S(""), S("tab\there")}, "\\$1 $0 $x \"\" \"tab\there\""},
+        {{S("$1;x"), S("$2\"q\""), DollSym("1 x")}, "\\$1\\;x \\$2\\\"q\\\" $1\\ x"},
         {{Dollar(3), DollSym("1-x"), DollSym("0-a;b"), O(obj)}, "$3 $1-x $0-a\\;b (test_recorder)"},
         {{F(5.0f), F(0.1f), F(-0.5f), F(1000.1f), F(12345.6f), F(2.15f), F(999.99994f)},
          "5. 0.1 -0.5 1000.1 12345.6 2.15 1000."},
@@ -173,7 +174,7 @@ TEST_F(BinbufTest, TextRoundTrip)
 {
     std::vector<atom> atoms = {
         S("12"), S("a;b"), S("a b"), S("$1"), S("\"q\""), S("back\\slash"), S("tab\there"), S(""), S("0x1F"),
-        S("-3"), S(";"), S(","), S("$1 x"), S("caf\xC3\xA9"), L(-7), L(2147483647), F(0.5f), F(-2.25f),
+        S("-3"), S(";"), S(","), S("$1 x"), S("$1;x"), S("$2\"q\""), DollSym("1 x y"), S("caf\xC3\xA9"), L(-7), L(2147483647), F(0.5f), F(-2.25f),
         F(1000.1f), F(1e-3f), Dollar(4), DollSym("1-gain"), Sep(A_COMMA), S("after"), Sep(A_SEMI), S("next"),
     };
     t_binbuf *b = make_binbuf(atoms);
