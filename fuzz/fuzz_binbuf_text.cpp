@@ -8,6 +8,7 @@
 #include "files/binbuf_internal.h"
 #include "fuzz_support.h"
 #include "tyx/atoms.h"
+#include "tyx/charset.h"
 #include "tyx/classes.h"
 #include "tyx/lexer.h"
 
@@ -23,6 +24,10 @@ bool same(t_binbuf *a, t_binbuf *b)
             return ra == rb;
         // Symbols written as "$0..." are meant to read back as "$" arguments.
         if (x.a_type == A_SYM && x.a_w.w_sym->s_name[0] == '$' && x.a_w.w_sym->s_name[1] == '0')
+            return true;
+        // Text that is not UTF-8 is read as Mac Roman, so a name that is not
+        // UTF-8 comes back converted.
+        if ((x.a_type == A_SYM || x.a_type == A_DOLLSYM) && !charset_isvalidutf8(x.a_w.w_sym->s_name, 0, nullptr))
             return true;
         // A number past the range of a float reads as infinity, whose text
         // ("inf") is a symbol.
