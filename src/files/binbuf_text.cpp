@@ -20,28 +20,32 @@ bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_hex(unsigned char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Text the lexer would read as a number: an optional minus, digits and at
-// most one point (not a lone minus or point); or 0x and hex digits.
+// Text the lexer would read as a number, by the lexer's own test: an
+// optional minus, digits and at most one point, with hex digits after a
+// leading 0x; not a lone minus or point, not 0x alone.
 bool looks_like_number(const std::string &t)
 {
-    if (t.size() > 2 && t[0] == '0' && t[1] == 'x') {
-        for (size_t k = 2; k < t.size(); ++k)
-            if (!is_hex(static_cast<unsigned char>(t[k])))
-                return false;
-        return true;
-    }
-    size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
-    if (t.size() == i || t == ".")
-        return false;
-    int points = 0;
-    for (size_t k = i; k < t.size(); ++k) {
+    size_t n = t.size();
+    size_t i = (n > 0 && t[0] == '-') ? 1 : 0;
+    int points = 0, state = 0;  // state: 0 no hex, 1 prefix seen, 2 hex digits seen
+    char prev = i ? '-' : '\0';
+    for (size_t k = i; k < n; ++k) {
         unsigned char c = static_cast<unsigned char>(t[k]);
         if (c == '.')
             ++points;
-        else if (!is_digit(c))
+        else if (c == 'x' && prev == '0' && k == 1)
+            state = 1;
+        else if (is_digit(c))
+            state = state == 1 ? 2 : state;
+        else if (state != 0 && is_hex(c))
+            state = 2;
+        else
             return false;
+        prev = static_cast<char>(c);
     }
-    return points <= 1;
+    if (state == 1 || n == 0 || points > 1)
+        return false;
+    return !(n == 1 && (t[0] == '-' || t[0] == '.'));
 }
 
 // The escaped text, quoted when it holds white space, looks like a number or
