@@ -4,3 +4,17 @@ if(TYX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The fuzzing build: coverage for the fuzzer in every library, the sanitizers
+# on; the harnesses add the fuzzer's own main when they link. Methods are kept
+# as one generic function type and called back through their real type (see
+# warnings.cmake), which clang's function-type check would report on every
+# call, so that one check is off.
+if(TYX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TYX_FUZZ needs clang++ (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function
+    -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -16,3 +16,6 @@ ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
 cmake --build build-release -j"$jobs"
 ctest --test-dir build-release --output-on-failure -j"$jobs" --timeout 300
+
+# Every parser of outside input under its fuzzer for a few seconds.
+scripts/fuzz.sh 10

@@ -37,6 +37,17 @@ using post_deferfun = void *(*)(void *x, method fn, symbol *s, int16_t argc, ato
 // Returns the deferral it replaces.
 post_deferfun post_setdeferral(post_deferfun defer);
 
+// ---- the modal alert (post.cpp: post_alert)
+
+// The alerts of the interface layer: shows the text with an OK button, or
+// hands it to the main thread when called from the timer thread. post_alert
+// gives every layer one way to raise an alert. Unregistered: the text is
+// posted as an error.
+using post_alertfun = void (*)(const char *text);
+// Returns the alert it replaces.
+post_alertfun post_setalert(post_alertfun alert);
+void post_alert(const char *text);
+
 // ---- obtrusive errors (post.cpp: object_error_obtrusive)
 
 // The patcher model: the patcher a box lies in (null for none), and showing an

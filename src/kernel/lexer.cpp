@@ -234,6 +234,8 @@ int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos
         quoted = true;
     buf[n] = '\0';
     *pos = p;
+    // A NUL byte ends the token's text for every test, as it ends its symbol.
+    n = ::strnlen(buf, n);
     if (classify(buf, n, quoted, dollar, old_rules, out))
         return 1;
     return p < len ? -1 : 0;

@@ -356,6 +356,24 @@ void error_dispatch(void *x, const char *text)
 
 }  // extern "C"
 
+namespace {
+std::atomic<post_alertfun> s_alert{nullptr};
+}
+
+post_alertfun post_setalert(post_alertfun alert)
+{
+    return s_alert.exchange(alert, std::memory_order_acq_rel);
+}
+
+void post_alert(const char *text)
+{
+    if (post_alertfun alert = s_alert.load(std::memory_order_acquire)) {
+        alert(text);
+    } else {
+        error("%s", text ? text : "");
+    }
+}
+
 void post_setobtrusive(post_patcherfun patcher_of, post_obtrusivefun show)
 {
     std::lock_guard<std::mutex> g(s_obtrusivelock);

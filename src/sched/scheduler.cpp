@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "kernel/hooks.h"
 #include "sched/hooks.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
@@ -39,8 +40,6 @@ double g_slop = 25.0;
 
 t_clock *g_head = nullptr;
 
-// The modal alert, registered once the alerts exist; else the text is posted.
-std::atomic<sched_alertfun> g_alert{nullptr};
 
 // The suspend-reporting object's outlet, kept for it.
 void *g_suspend_outlet = nullptr;
@@ -135,15 +134,6 @@ void run_pass(void *arg)
     p.ran = packet;
 }
 
-void post_alert(const char *text)
-{
-    if (sched_alertfun alert = g_alert.load(std::memory_order_acquire)) {
-        alert(text);
-    } else {
-        error("%s", text);
-    }
-}
-
 void clear_ignorecancel(void *, symbol *, int16_t, atom *)
 {
     setflag(g_ignorecmdperiod, false);
@@ -169,11 +159,6 @@ char &overdrive_flag() { return g_overdrive; }
 char &inqueue_flag() { return g_inqueue; }
 t_clock *&global_head() { return g_head; }
 } // namespace tyx::sched
-
-sched_alertfun sched_setalert(sched_alertfun alert)
-{
-    return g_alert.exchange(alert, std::memory_order_acq_rel);
-}
 
 extern "C" {
 

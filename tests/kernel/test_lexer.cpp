@@ -291,3 +291,11 @@ TEST_F(Lexer, LimitEndsTheTokenAndTheRestStartsTheNext)
         }
     }
 }
+
+TEST_F(Lexer, NulByteEndsTheTokenText)
+{
+    // A token's text ends at a NUL byte for the dollar and number tests too,
+    // as it does for the symbol made of it.
+    const char text[] = {'$', '1', '\0', 'x', ' ', '1', '2', '\0', 'y', ' ', 'a', '\0', 'b'};
+    EXPECT_EQ(lex(std::string(text, sizeof text)), (V{"$1", "L12", "Sa"}));
+}

@@ -3,6 +3,7 @@
 // and the MIDI packet dispatch.
 #include <cstring>
 
+#include "kernel/hooks.h"
 #include "sched/hooks.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
@@ -256,12 +257,12 @@ void record_setclock_unset(void *setclock, t_clock *c) { g_setclock_unsets.push_
 // With the alerts registered the stop is announced by the alert, not posted.
 TEST_F(Clocks, CommandPeriodAlertGoesToTheRegisteredAlert)
 {
-    sched_alertfun previous = sched_setalert(record_alert);
+    post_alertfun previous = post_setalert(record_alert);
     g_alerts.clear();
     sched_setcmdperiod(1);
     poll_at(20);
     sched_setcmdperiod(0);
-    sched_setalert(previous);
+    post_setalert(previous);
     EXPECT_TRUE(sched_isstopped());
     EXPECT_EQ(g_alerts, std::vector<std::string>{"Choose Resume to restart the scheduler."});
     EXPECT_TRUE(console_takerows().empty());
