@@ -359,7 +359,8 @@ t_atom_long atombuf_save(const t_atombuf *x, atom *out, t_atom_long max)
             atom_setsym(&out[n++], gensym(buf));
             break;
         case A_DOLLSYM: {
-            std::string t = "$" + tyx::files::atomtext_slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : "");
+            std::string t("$");
+            t += tyx::files::atomtext_slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : "");
             atom_setsym(&out[n++], gensym(t.c_str()));
             break;
         }

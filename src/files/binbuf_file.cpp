@@ -118,7 +118,8 @@ bool save_atom(const atom &a, atom &out)
         atom_setsym(&out, gensym(buf));
         return true;
     case A_DOLLSYM: {
-        std::string t = "\\$" + atomtext_slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : "");
+        std::string t("\\$");
+        t += atomtext_slash(a.a_w.w_sym ? a.a_w.w_sym->s_name : "");
         out.a_type = A_DOLLSYM;
         out.a_w.w_sym = gensym(t.c_str());
         return true;

@@ -40,7 +40,7 @@ TEST_F(BinbufTest, GrowthKeepsEveryAtom)
         switch (k % 5) {
         case 0: a = L(k); break;
         case 1: a = F(k + 0.5f); break;
-        case 2: a = S(("s" + std::to_string(k)).c_str()); break;
+        case 2: a = S((std::string("s").append(std::to_string(k))).c_str()); break;
         case 3: a = Dollar(k % 10); break;
         default: a = DollSym("1-x"); break;
         }
@@ -268,7 +268,7 @@ TEST_F(BinbufTest, Evaluation)
     t_atom_long zero = g_tyx_dollzerocount;
     EXPECT_EQ(binbuf_eval(b, 2, args, nullptr), r.object());
     EXPECT_EQ(g_tyx_dollzerocount, zero + 1);
-    EXPECT_EQ(r.log, (V{"set 5 five 0", "bang", "sym $0", "sym " + std::to_string(zero) + "-name"}));
+    EXPECT_EQ(r.log, (V{"set 5 five 0", "bang", "sym $0", std::string("sym ").append(std::to_string(zero)) + "-name"}));
     EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "bb_nobody: no such object"}, {ERROR, "\"$\" variable out of range"}}));
 
     // The caller's arguments as they are: element N is argument N.
@@ -281,7 +281,7 @@ TEST_F(BinbufTest, Evaluation)
     r.log.clear();
     console_takerows();
     binbuf_eval_dynamic(b, 0, nullptr, nullptr, 3);
-    EXPECT_EQ(r.log, (V{"bang", "sym $0", "sym " + std::to_string(zero + 1) + "-name"}));
+    EXPECT_EQ(r.log, (V{"bang", "sym $0", std::string("sym ").append(std::to_string(zero + 1)) + "-name"}));
     EXPECT_TRUE(has_row(console_takerows(), ERROR, "Message stack overflow"));
     freeobject(b);
 

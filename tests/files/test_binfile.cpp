@@ -93,7 +93,7 @@ TEST_F(Binfile, SymbolTable)
     // shares the numbering.
     std::vector<atom> atoms;
     for (int k = 0; k < 16; ++k)
-        atoms.push_back(S(("s" + std::to_string(k)).c_str()));
+        atoms.push_back(S((std::string("s").append(std::to_string(k))).c_str()));
     atoms.push_back(S("seventeen"));
     atoms.push_back(DollSym("1-a"));
     atoms.push_back(S("s3"));

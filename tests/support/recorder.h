@@ -36,8 +36,10 @@ inline std::string atom_text(const atom &a)
 inline void *recorder_any(recorder_obj *x, symbol *s, int16_t argc, atom *argv)
 {
     std::string line = s->s_name;
-    for (int i = 0; i < argc; ++i)
-        line += " " + atom_text(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        line += ' ';
+        line += atom_text(argv[i]);
+    }
     x->log->push_back(line);
     return x;
 }
