@@ -1,0 +1,415 @@
+// The dictionary: its classes, entries, storing, removing, keys and visits.
+// Reading is in dictionary_get.cpp, copies in dictionary_copy.cpp, text in
+// dictionary_text.cpp, argument replacement in dictionary_args.cpp and the
+// attribute calls in dictionary_attributes.cpp.
+#include "kernel/dictionary_internal.h"
+
+#include <atomic>
+
+#include "kernel/atomarray_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/classes.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+mclass *s_class = nullptr;
+mclass *s_entry_class = nullptr;
+
+std::atomic<t_atom_long> s_instances{0};
+std::atomic<dictionary_debug_publish> s_publish{nullptr};
+
+void publish_count(t_atom_long n)
+{
+    if (dictionary_debug_publish publish = s_publish.load(std::memory_order_acquire))
+        publish(gensym("dictionary_instances"), "l", n);
+}
+
+// Takes the entry out of both structures; keep_value leaves its value alone.
+void remove_entry(dictionary *d, dictionary_entry *e, bool keep_value)
+{
+    hashtab_chuckkey(d->keys, e->key);
+    linklist_chuckobject(d->entries, e);
+    if (keep_value)
+        atom_setlong(&e->value, 0);
+    freeobject(e);
+}
+
+// A new key table: its values are entries the entry list owns, and nobody
+// can attach to it, so it keeps them as references and stays silent.
+hashtab *new_key_table()
+{
+    hashtab *t = hashtab_new(0);
+    if (t)
+        hashtab_flags(t, OBJ_FLAG_REF | OBJ_FLAG_SILENT);
+    return t;
+}
+
+// "appendfloat" through object_method: raw calls carry no doubles by value,
+// so the method takes a pointer to the double.
+t_max_err appendfloat_method(dictionary *d, symbol *key, double *value)
+{
+    return value ? dictionary_appendfloat(d, key, *value) : -1;
+}
+
+t_max_err getentrycount_method(dictionary *d) { return dictionary_getentrycount(d); }
+
+} // namespace
+
+// ---- classes
+
+mclass *dictionary_class(void) { return s_class; }
+
+bool atom_holds_dictionary(const atom *a)
+{
+    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_class &&
+           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC && object_class(a->a_w.w_obj) == s_class;
+}
+
+void dictionary_initclass(void)
+{
+    if (s_class)
+        return;
+    mclass *e = class_new("dictionary_entry", (method)dictionary_entry_new,
+                          (method)dictionary_entry_free, sizeof(dictionary_entry), nullptr,
+                          A_CANT, 0);
+    mclass *c = class_new("dictionary", (method)dictionary_new, (method)dictionary_free,
+                          sizeof(dictionary), nullptr, A_CANT, 0);
+    if (!c || !e)
+        return;
+    class_addmethod(e, (method)dictionary_entry_getkey, "getkey", A_CANT, 0);
+    class_addmethod(e, (method)dictionary_entry_getvalue, "getvalue", A_CANT, 0);
+
+    class_addmethod(c, (method)dictionary_appendlong, "appendlong", A_CANT, 0);
+    class_addmethod(c, (method)appendfloat_method, "appendfloat", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_appendsym, "appendsym", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_appendatom, "appendatom", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_appendattribute, "appendattribute", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_appendatoms, "appendatoms", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_appendatomarray, "appendatomarray", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_appenddictionary, "appenddictionary", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getlong, "getlong", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getfloat, "getfloat", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getsym, "getsym", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getatom, "getatom", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getattribute, "getattribute", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getatoms, "getatoms", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_copyatoms, "copyatoms", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getatomarray, "getatomarray", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getdictionary, "getdictionary", A_CANT, 0);
+    class_addmethod(c, (method)getentrycount_method, "getentrycount", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_getkeys, "getkeys", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_freekeys, "freekeys", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_deleteentry, "deleteentry", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_clear, "clear", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_funall, "funall", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_copyunique, "copyunique", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_readonly, "readonly", A_CANT, 0);
+    class_addmethod(c, (method)dictionary_clone, "object_clone", A_CANT, 0);
+    class_register(nullptr, e);
+    class_register(nullptr, c);
+    s_entry_class = e;
+    s_class = c;
+}
+
+// ---- hooks
+
+void dictionary_setdebugpublish(dictionary_debug_publish publish)
+{
+    s_publish.store(publish, std::memory_order_release);
+    publish_count(s_instances.load(std::memory_order_relaxed));
+}
+
+t_atom_long dictionary_instancecount(void) { return s_instances.load(std::memory_order_relaxed); }
+
+// ---- dictionaries
+
+dictionary *dictionary_new(void)
+{
+    if (!s_class)
+        dictionary_initclass();
+    auto *d = static_cast<dictionary *>(object_alloc(s_class));
+    if (!d)
+        return nullptr;
+    d->keys = nullptr;
+    d->entries = nullptr;
+    publish_count(s_instances.fetch_add(1, std::memory_order_relaxed) + 1);
+    d->keys = new_key_table();
+    d->entries = linklist_new();
+    if (!d->keys || !d->entries) {
+        object_free(d);
+        return nullptr;
+    }
+    return d;
+}
+
+void dictionary_free(dictionary *d)
+{
+    if (!d)
+        return;
+    if (d->keys)
+        hashtab_chuck(d->keys);
+    d->keys = nullptr;
+    if (d->entries)
+        object_free(d->entries);
+    d->entries = nullptr;
+    publish_count(s_instances.fetch_sub(1, std::memory_order_relaxed) - 1);
+}
+
+// ---- entries
+
+dictionary_entry *dictionary_findentry(dictionary *d, symbol *key)
+{
+    void *e = nullptr;
+    if (!d || !d->keys || hashtab_lookup(d->keys, key, &e) != 0)
+        return nullptr;
+    return static_cast<dictionary_entry *>(e);
+}
+
+dictionary_entry *dictionary_entry_new(symbol *key, const atom *value)
+{
+    if (!s_entry_class)
+        dictionary_initclass();
+    auto *e = static_cast<dictionary_entry *>(object_alloc(s_entry_class));
+    if (!e)
+        return nullptr;
+    e->key = key;
+    e->flags = 0;
+    if (value) {
+        e->value = *value;
+    } else {
+        e->value.a_type = A_NOTHING;
+        e->value.a_pad = 0;
+        e->value.a_w.w_obj = nullptr;
+    }
+    return e;
+}
+
+void dictionary_entry_free(dictionary_entry *x)
+{
+    if (!x)
+        return;
+    if (x->value.a_type == A_OBJ && !(x->flags & kDictionaryRefFlags))
+        tyx::values::free_owned(&x->value);
+    x->value.a_type = A_NOTHING;
+}
+
+symbol *dictionary_entry_getkey(dictionary_entry *x) { return x ? x->key : nullptr; }
+
+void dictionary_entry_getvalue(dictionary_entry *x, atom *value)
+{
+    if (x && value)
+        *value = x->value;
+}
+
+// ---- storing
+
+t_max_err dictionary_appendatom_flags(dictionary *d, symbol *key, const atom *value,
+                                      t_atom_long flags)
+{
+    if (!d || !d->keys || !d->entries || !value)
+        return -1;
+    dictionary_entry *e = dictionary_entry_new(key, value);
+    if (!e)
+        return -1;
+    e->flags = flags;
+    if (dictionary_entry *old = dictionary_findentry(d, key)) {
+        // Storing the object the key already holds keeps it: only the old
+        // entry goes.
+        bool same = old->value.a_type == A_OBJ && value->a_type == A_OBJ &&
+                    old->value.a_w.w_obj == value->a_w.w_obj;
+        remove_entry(d, old, same);
+    }
+    t_max_err err = hashtab_store(d->keys, key, e);
+    if (err != 0) {
+        // The caller keeps what it tried to store.
+        atom_setlong(&e->value, 0);
+        freeobject(e);
+        return err;
+    }
+    if (linklist_append(d->entries, e) < 0) {
+        hashtab_chuckkey(d->keys, key);
+        atom_setlong(&e->value, 0);
+        freeobject(e);
+        return -1;
+    }
+    return 0;
+}
+
+t_max_err dictionary_appendatom(dictionary *d, symbol *key, const atom *value)
+{
+    return dictionary_appendatom_flags(d, key, value, 0);
+}
+
+t_max_err dictionary_appendlong(dictionary *d, symbol *key, t_atom_long value)
+{
+    atom a{};
+    atom_setlong(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_max_err dictionary_appendfloat(dictionary *d, symbol *key, double value)
+{
+    atom a{};
+    atom_setfloat(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_max_err dictionary_appendsym(dictionary *d, symbol *key, symbol *value)
+{
+    atom a{};
+    atom_setsym(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_max_err dictionary_appendobject_flags(dictionary *d, symbol *key, object *value,
+                                        t_atom_long flags)
+{
+    atom a{};
+    atom_setobj(&a, value);
+    return dictionary_appendatom_flags(d, key, &a, flags);
+}
+
+t_max_err dictionary_appendobject(dictionary *d, symbol *key, object *value)
+{
+    return dictionary_appendobject_flags(d, key, value, 0);
+}
+
+t_max_err dictionary_appendatomarray(dictionary *d, symbol *key, object *value)
+{
+    atom a{};
+    atom_setobj(&a, value);
+    if (!value || !atomisatomarray(&a))
+        return -1;
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_max_err dictionary_appenddictionary(dictionary *d, symbol *key, object *value)
+{
+    atom a{};
+    atom_setobj(&a, value);
+    if (!value || !atomisdictionary(&a))
+        return -1;
+    return dictionary_appendatom_flags(d, key, &a, 0);
+}
+
+t_max_err dictionary_appendatoms(dictionary *d, symbol *key, t_atom_long count, const atom *atoms)
+{
+    if (!d)
+        return -1;
+    atomarray *arr = atomarray_new(count, atoms);
+    if (!arr)
+        return -1;
+    t_max_err err = dictionary_appendobject(d, key, reinterpret_cast<object *>(arr));
+    if (err != 0)
+        object_free(arr);
+    return err;
+}
+
+t_max_err dictionary_appendstring(dictionary *d, symbol *key, const char *text)
+{
+    if (!d)
+        return -1;
+    auto *s = static_cast<object *>(object_new(gensym("nobox"), gensym("string"), text));
+    if (!s)
+        return -1;
+    t_max_err err = dictionary_appendobject(d, key, s);
+    if (err != 0)
+        object_free(s);
+    return err;
+}
+
+// ---- removing
+
+t_max_err dictionary_deleteentry(dictionary *d, symbol *key)
+{
+    dictionary_entry *e = dictionary_findentry(d, key);
+    if (!e)
+        return -1;
+    remove_entry(d, e, false);
+    return 0;
+}
+
+t_max_err dictionary_chuckentry(dictionary *d, symbol *key)
+{
+    dictionary_entry *e = dictionary_findentry(d, key);
+    if (!e)
+        return -1;
+    remove_entry(d, e, true);
+    return 0;
+}
+
+t_max_err dictionary_clear(dictionary *d)
+{
+    if (!d)
+        return -1;
+    if (d->keys)
+        hashtab_chuck(d->keys);
+    if (d->entries)
+        object_free(d->entries);
+    d->keys = new_key_table();
+    d->entries = linklist_new();
+    return 0;
+}
+
+// ---- keys, counts, visits and flags
+
+t_atom_long dictionary_getentrycount(dictionary *d)
+{
+    return (d && d->entries) ? linklist_getsize(d->entries) : 0;
+}
+
+t_max_err dictionary_getkeys(dictionary *d, t_atom_long *count, symbol ***keys)
+{
+    if (!count || !keys)
+        return -1;
+    *count = 0;
+    *keys = nullptr;
+    if (!d || !d->keys)
+        return 0;
+    // A count of 0 makes the table allocate the array.
+    t_atom_long n = 0;
+    symbol **array = nullptr;
+    if (hashtab_getkeys(d->keys, &n, &array) != 0)
+        return -1;
+    *count = n;
+    *keys = array;
+    return 0;
+}
+
+void dictionary_freekeys(dictionary *d, t_atom_long count, symbol **keys)
+{
+    (void)d;
+    (void)count;
+    if (keys)
+        sysmem_freeptr(keys);
+}
+
+t_max_err dictionary_funall(dictionary *d, dictionary_fun fun, void *data)
+{
+    if (!d || !d->entries || !fun)
+        return 0;
+    struct visit {
+        dictionary_fun fun;
+        void *data;
+    } v{fun, data};
+    linklist_funall(d->entries, [](void *e, void *p) -> t_atom_long {
+        auto *vv = static_cast<visit *>(p);
+        vv->fun(static_cast<dictionary_entry *>(e), vv->data);
+        return 0;
+    }, &v);
+    return 0;
+}
+
+t_max_err dictionary_readonly(dictionary *d, t_atom_long flag)
+{
+    if (!d)
+        return -1;
+    if (d->keys)
+        hashtab_readonly(d->keys, flag);
+    if (d->entries)
+        linklist_readonly(d->entries, flag);
+    return 0;
+}
