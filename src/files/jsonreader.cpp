@@ -204,7 +204,10 @@ bool append_string(jsonreader *r)
     atom a{};
     if (r->top->mode == JSON_MODE_KEY) {
         // A key is the symbol of its text whatever the text reads like.
-        atom_setsym(&a, gensym(t));
+        symbol *key = gensym(t);
+        if (!key)
+            return false;
+        atom_setsym(&a, key);
         return entry_append(r->top, a);
     }
     bool made = false;
@@ -223,14 +226,20 @@ bool append_string(jsonreader *r)
             } else if (!(t[2] >= '1' && t[2] <= '9')) {
                 a.a_type = A_DOLLSYM;
                 a.a_w.w_sym = gensym(t + 1);
+                if (!a.a_w.w_sym)
+                    return false;
                 made = true;
             }
         }
     }
     if (!made) {
+        // A string that could not keep its text would lose it silently.
         t_string *s = string_new(t);
-        if (!s)
+        if (!s || !string_getptr(s)) {
+            if (s)
+                object_free(s);
             return false;
+        }
         atom_setobj(&a, s);
     }
     if (!entry_append(r->top, a)) {

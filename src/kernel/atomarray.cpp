@@ -170,7 +170,7 @@ atomarray *atomarray_clone(atomarray *x)
         void *src = x->av[i].a_w.w_obj;
         void *copy = src ? object_clone(src) : nullptr;
         if (!copy)
-            cpost("atomarray_clone: non-clonable entity; class is %s",
+            cpost("atomarray_clone: non-clonable entity; class is %s\n",
                   src ? object_classname(src)->s_name : "<NULL>");
         y->av[i].a_w.w_obj = static_cast<object *>(copy);
     }

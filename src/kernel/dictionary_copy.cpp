@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "kernel/atomarray_internal.h"
+#include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
@@ -32,9 +34,13 @@ void copy_value(dictionary *dst, symbol *key, const atom &value, int32_t flags, 
     }
     void *copy = o ? object_clone(o) : nullptr;
     if (!copy)
-        cpost("%s: non-clonable entity for key %s; class is %s", who, key ? key->s_name : "",
+        cpost("%s: non-clonable entity for key %s; class is %s\n", who, key ? key->s_name : "",
               class_text(o));
-    dictionary_appendobject(dst, key, static_cast<object *>(copy));
+    if (dictionary_appendobject(dst, key, static_cast<object *>(copy)) != 0 && copy) {
+        atom lost{};
+        atom_setobj(&lost, copy);
+        tyx::values::free_owned(&lost);
+    }
 }
 
 // The entries of a dictionary in the order of storing, for a visit that may

@@ -45,6 +45,8 @@ void string_toatom(atom *a, bool keep)
     auto *s = reinterpret_cast<t_string *>(a->a_w.w_obj);
     const char *text = string_getptr(s);
     symbol *sym = gensym(text ? text : "");
+    if (!sym)
+        return; // out of memory: the string stays
     if (!keep)
         object_free(s);
     atom_setsym(a, sym);

@@ -5,6 +5,7 @@
 #include "files/json_support.h"
 
 #include "support/console.h"
+#include "support/failpoints.h"
 #include "tyx/dispatch.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -240,4 +241,34 @@ TEST_F(JsonReader, SkippingSections)
     EXPECT_EQ(json_skiparray(nullptr), nullptr);
     const char *parens = "(a(b))c";
     EXPECT_EQ(json_skipsection(parens, '(', ')'), parens + 6);
+}
+
+TEST_F(JsonReader, EveryAllocationFailingEndsTheParseCleanly)
+{
+    TYX_NEEDS_FAILPOINTS();
+    const std::string text = "{\"a\" : [1, \"two\", {\"b\" : \"c\"}, [[]]], \"d\" : {\"e\" : []}, "
+                             "\"f\" : \"g\", \"a\" : \"again\"}";
+    const std::string want = "{d:{e:[]},f:s'g',a:s'again'}";
+    long allocations = tyxtest::each_allocation_failing([&](long nth) {
+        jsonreader *r = jsonreader_new();
+        atom out{};
+        t_max_err err;
+        bool failed;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            err = jsonreader_parse_len(r, text.data(), static_cast<t_ptr_size>(text.size()), &out);
+            failed = f.failed() > 0;
+        }
+        if (failed) {
+            EXPECT_EQ(err, -1) << nth;
+            EXPECT_EQ(out.a_type, A_NOTHING) << nth;
+        } else {
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(jsontest::describe(out), want);
+        }
+        tyx::values::free_owned(&out);
+        object_free(r);
+        return failed;
+    });
+    EXPECT_GT(allocations, 20);
 }

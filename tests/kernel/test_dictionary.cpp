@@ -7,6 +7,7 @@
 #include <set>
 
 #include "kernel/containers_fixture.h"
+#include "support/failpoints.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -535,4 +536,41 @@ TEST_F(DictTest, TheClassAnswersItsMethodsByName)
     EXPECT_EQ(order(static_cast<dictionary *>(c)), (std::vector<std::string>{"f", "l"}));
     object_free(c);
     object_free(d);
+}
+
+TEST_F(DictTest, EveryAllocationFailingLeavesDictionariesWhole)
+{
+    TYX_NEEDS_FAILPOINTS();
+    // Storing, replacing and cloning with each allocation failing in turn:
+    // either the call works or it reports failure, and nothing leaks.
+    long allocations = tyxtest::each_allocation_failing([&](long nth) {
+        Dict d;
+        dictionary_appendlong(d, k("keep"), 1);
+        bool failed;
+        dictionary *c = nullptr;
+        t_max_err stored, replaced;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            atom two[] = {L(1), L(2)};
+            stored = dictionary_appendatoms(d, k("list"), 2, two);
+            replaced = dictionary_appendstring(d, k("keep"), "text");
+            dictionary *nested = dictionary_new();
+            if (nested && dictionary_appenddictionary(d, k("nested"), reinterpret_cast<object *>(nested)) != 0)
+                object_free(nested);
+            c = dictionary_clone(d);
+            failed = f.failed() > 0;
+        }
+        if (!failed) {
+            EXPECT_EQ(stored, 0);
+            EXPECT_EQ(replaced, 0);
+            EXPECT_EQ(order(c), (std::vector<std::string>{"list", "keep", "nested"}));
+        }
+        if (stored == 0) {
+            EXPECT_EQ(dictionary_entryisatomarray(d, k("list")), 1);
+        }
+        if (c)
+            object_free(c);
+        return failed;
+    });
+    EXPECT_GT(allocations, 10);
 }
