@@ -4,6 +4,9 @@
 #include "files/json_support.h"
 
 #include "files/files_fixture.h"
+#include "tyx/binbuf.h"
+#include "tyx/classes.h"
+#include "tyx/dictionary.h"
 #include "tyx/symbols.h"
 
 using jsontest::describe;
@@ -90,4 +93,22 @@ TEST_F(JsonRoundTrip, WhatIsReadSurvivesWritingAndReadingAgain)
         tyx::values::free_owned(&second);
         tyx::values::free_owned(&third);
     }
+}
+
+TEST_F(JsonRoundTrip, ABinbufGoesIntoADictionaryAsOneAtomArray)
+{
+    t_binbuf *b = binbuf_new();
+    binbuf_vinsert(b, "lsf", static_cast<t_atom_long>(3), gensym("go"), 0.5);
+    dictionary *d = dictionary_new();
+    EXPECT_EQ(dictionary_appendbinbuf(d, k("msg"), b), 0);
+    atom a{};
+    atom_setobj(&a, d);
+    EXPECT_EQ(describe(a), "{msg:[L3,S'go',F0.5,;]}");
+    EXPECT_EQ(jsontest::write(a), "{\n\t\"msg\" : [ 3, \"go\", 0.5, \";\" ]\n}\n");
+    t_binbuf *empty = binbuf_new();
+    EXPECT_EQ(dictionary_appendbinbuf(d, k("none"), empty), -1);
+    EXPECT_EQ(dictionary_hasentry(d, k("none")), 0);
+    object_free(d);
+    freeobject(b);
+    freeobject(empty);
 }
