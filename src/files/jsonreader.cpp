@@ -30,30 +30,53 @@ constexpr t_ptr_size kTokenStart = 8192;
 constexpr t_atom_long kEntryStart = 4;
 
 // ---- stack entries
+//
+// An entry popped goes to the reader's spares with its atom block and list
+// element, and the next push takes it again: a parse allocates entries only
+// as deep as its text nests.
 
 void entry_free(jsonreader_stack_entry *e)
 {
-    if (e && e->atoms) {
+    if (!e)
+        return;
+    if (e->atoms)
         sysmem_freeptr(e->atoms);
-        e->atoms = nullptr;
-    }
+    if (e->node)
+        sysmem_freeptr(e->node);
+    e->atoms = nullptr;
+    e->node = nullptr;
 }
 
 jsonreader_stack_entry *entry_new(jsonreader *r, int32_t mode)
 {
-    auto *e = static_cast<jsonreader_stack_entry *>(object_alloc(s_entry_class));
-    if (!e)
-        return nullptr;
-    e->reader = r;
+    jsonreader_stack_entry *e = r->spare;
+    if (e) {
+        r->spare = e->nextspare;
+    } else {
+        e = static_cast<jsonreader_stack_entry *>(object_alloc(s_entry_class));
+        if (!e)
+            return nullptr;
+        e->reader = r;
+        e->capacity = kEntryStart;
+        e->atoms = static_cast<atom *>(sysmem_newptr(kEntryStart * sizeof(atom)));
+        e->node = static_cast<llelem *>(sysmem_newptrclear(sizeof(llelem)));
+        if (!e->atoms || !e->node) {
+            object_free(e);
+            return nullptr;
+        }
+        e->node->thing = e;
+    }
     e->mode = mode;
     e->count = 0;
-    e->capacity = kEntryStart;
-    e->atoms = static_cast<atom *>(sysmem_newptr(kEntryStart * sizeof(atom)));
-    if (!e->atoms) {
-        object_free(e);
-        return nullptr;
-    }
+    e->nextspare = nullptr;
     return e;
+}
+
+void entry_release(jsonreader *r, jsonreader_stack_entry *e)
+{
+    e->count = 0;
+    e->nextspare = r->spare;
+    r->spare = e;
 }
 
 bool entry_append(jsonreader_stack_entry *e, const atom &a)
@@ -101,7 +124,7 @@ t_max_err push(jsonreader *r, int32_t mode)
     if (mode == JSON_MODE_DICTIONARY) {
         dictionary *d = dictionary_new();
         if (!d) {
-            object_free(e);
+            entry_release(r, e);
             return -1;
         }
         dictionary_readonly(d, 1);
@@ -111,12 +134,7 @@ t_max_err push(jsonreader *r, int32_t mode)
         atom_setsym(&a, r->pendingkey ? r->pendingkey : gensym(""));
         entry_append(e, a);
     }
-    if (linklist_insertindex(r->stack, e, 0) < 0) {
-        if (mode == JSON_MODE_DICTIONARY)
-            tyx::values::free_owned(e->atoms);
-        object_free(e);
-        return -1;
-    }
+    linklist_insertnodeindex(r->stack, e->node, 0);
     if (mode == JSON_MODE_DICTIONARY || mode == JSON_MODE_ARRAY)
         ++r->depth;
     r->top = e;
@@ -190,9 +208,8 @@ t_max_err pop(jsonreader *r, int32_t mode)
     default:
         break;
     }
-    e->count = 0;
-    linklist_chuckindex(r->stack, 0);
-    object_free(e);
+    linklist_removenode(r->stack, e->node);
+    entry_release(r, e);
     set_top(r);
     return 0;
 }
@@ -409,22 +426,25 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
 }
 
 // Frees the stack, and with it what its entries hold unless the value went
-// to the caller; then the token buffer.
+// to the caller; then the spare entries and the token buffer.
 void end_parse(jsonreader *r, bool handed_out)
 {
     r->endmode = r->top ? r->top->mode : -1;
     if (r->stack) {
         while (llelem *head = r->stack->l_head) {
             auto *e = static_cast<jsonreader_stack_entry *>(head->thing);
-            linklist_chuckindex(r->stack, 0);
+            linklist_removenode(r->stack, head);
             if (!handed_out)
                 for (t_atom_long i = 0; i < e->count; ++i)
                     tyx::values::free_owned(e->atoms + i);
-            e->count = 0;
-            object_free(e);
+            entry_release(r, e);
         }
         object_free(r->stack);
         r->stack = nullptr;
+    }
+    while (jsonreader_stack_entry *e = r->spare) {
+        r->spare = e->nextspare;
+        object_free(e);
     }
     r->top = nullptr;
     if (r->token) {
@@ -524,72 +544,136 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
 
     const auto *t = reinterpret_cast<const unsigned char *>(text);
     const auto &table = state_transition_table;
+    // The reader's counters and token live in locals while the loop runs:
+    // stores into the token would otherwise make every counter a memory
+    // round trip. They go back into the reader before any call that reads
+    // them.
+    int32_t state = S_START;
+    t_atom_long column = r->column, line = r->line;
+    t_ptr_size breakpos = r->breakpos, toklen = 0, tokcap = r->tokcap;
+    char *tok = r->token;
+    int32_t escaped = 0;
+    auto save = [&] {
+        r->state = state;
+        r->column = column;
+        r->line = line;
+        r->breakpos = breakpos;
+        r->toklen = toklen;
+        r->escaped = escaped;
+    };
+    auto fail = [&] {
+        save();
+        r->result = -1;
+    };
     t_ptr_size pos = 0;
     unsigned code = 0; // the code point of a \u escape being read
     for (; pos < length; ++pos) {
-        ++r->column;
+        ++column;
         unsigned char c = t[pos];
         if (c == 0)
             break;
-        int8_t cls = c < 0x80 ? ascii_class[c] : (c == 0xA0 ? a0_class(t, pos) : static_cast<int8_t>(C_ETC));
+        int8_t cls = c < 0x80 ? ascii_class[c]
+                              : (c == 0xA0 ? a0_class(t, pos) : static_cast<int8_t>(C_ETC));
         if (cls == C_IGNORED)
             continue;
         if (c == '\r') {
-            r->breakpos = pos;
-            r->column = 1;
-            ++r->line;
+            breakpos = pos;
+            column = 1;
+            ++line;
         } else if (c == '\n') {
-            r->breakpos = pos;
-            r->column = 1;
+            breakpos = pos;
+            column = 1;
             if (!(pos > 0 && t[pos - 1] == '\r'))
-                ++r->line;
+                ++line;
         }
-        int32_t state = r->state;
         int8_t next = table[state][cls];
         if (is_number_state(state) && !is_number_state(next)) {
+            r->toklen = toklen;
             atom a = number_atom(r, state);
-            r->state = next;
+            state = next;
             if (!entry_append(r->top, a)) {
-                r->result = -1;
+                fail();
                 break;
             }
         }
         if (next == ERR) {
-            r->result = -1;
+            fail();
             break;
         }
         if (next < ERR) {
+            save();
             if (!run_action(r, next)) {
                 r->result = -1;
                 break;
             }
+            state = r->state;
             continue;
         }
         if (next == S_STRING || is_number_state(next)) {
-            if (r->toklen >= r->tokcap - 8 && !grow_token(r)) {
-                r->result = -1;
-                break;
+            if (toklen >= tokcap - 8) {
+                r->toklen = toklen;
+                if (!grow_token(r)) {
+                    fail();
+                    break;
+                }
+                tok = r->token;
+                tokcap = r->tokcap;
             }
             if (state == S_U4) {
+                r->toklen = toklen;
                 put_codepoint(r, (code << 4) | static_cast<unsigned>(hex_value(c)));
-                r->escaped = 1;
+                toklen = r->toklen;
+                escaped = 1;
             } else {
                 if (state != S_STRING && state != S_ESCAPE && !is_number_state(state)) {
-                    r->toklen = 0;
-                    r->escaped = 0;
+                    toklen = 0;
+                    escaped = 0;
                 }
                 if (state == S_ESCAPE)
-                    r->token[r->toklen++] = escaped_byte(c);
+                    tok[toklen++] = escaped_byte(c);
                 else if (c != '"')
-                    r->token[r->toklen++] = static_cast<char>(c);
+                    tok[toklen++] = static_cast<char>(c);
             }
-        } else if (next == S_U1) {
-            code = 0;
-        } else if (next >= S_U2 && next <= S_U4) {
-            code = (code << 4) | static_cast<unsigned>(hex_value(c));
+            state = next;
+            if (state == S_STRING) {
+                // The run of plain characters that follows stays in the
+                // string as it is: every byte from the space up but the
+                // quote, the backslash and 0xA0.
+                t_ptr_size end = pos + 1;
+                while (end < length) {
+                    unsigned char b = t[end];
+                    if (b < 0x20 || b == '"' || b == '\\' || b == 0xA0)
+                        break;
+                    ++end;
+                }
+                t_ptr_size run = end - (pos + 1);
+                if (run > 0) {
+                    while (toklen + run >= tokcap - 8) {
+                        r->toklen = toklen;
+                        if (!grow_token(r)) {
+                            fail();
+                            goto stopped;
+                        }
+                        tok = r->token;
+                        tokcap = r->tokcap;
+                    }
+                    std::memcpy(tok + toklen, t + pos + 1, static_cast<size_t>(run));
+                    toklen += run;
+                    column += static_cast<t_atom_long>(run);
+                    pos = end - 1;
+                }
+            }
+            continue;
         }
-        r->state = next;
+        if (next == S_U1)
+            code = 0;
+        else if (next >= S_U2 && next <= S_U4)
+            code = (code << 4) | static_cast<unsigned>(hex_value(c));
+        state = next;
     }
+    if (r->result == 0)
+        save();
+stopped:
     r->position = pos;
 
     bool handed_out = false;

@@ -49,10 +49,12 @@ struct jsonreader {
     t_ptr_size tokcap;
     int32_t escaped;        // the current string held a \u escape
     // Beyond the record: the open containers and whether the last parse
-    // stopped at the nesting limit; the top entry, kept at hand.
+    // stopped at the nesting limit; the top entry, kept at hand; entries
+    // popped during the parse, kept for the next push.
     int32_t depth;
     int32_t toodeep;
     jsonreader_stack_entry *top;
+    jsonreader_stack_entry *spare;
 };
 
 // Stack entry modes.
@@ -71,6 +73,10 @@ struct jsonreader_stack_entry {
     t_atom_long count;
     atom *atoms; // room for 4 at creation, doubling
     t_atom_long capacity;
+    // Beyond the record: the entry's own element of the stack list, and the
+    // next spare entry while it is not on the stack.
+    llelem *node;
+    jsonreader_stack_entry *nextspare;
 };
 
 // Makes and registers both classes; once. The first jsonreader_new calls it.

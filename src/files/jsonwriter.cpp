@@ -28,9 +28,10 @@ void put(jsonwriter *x, const char *text, size_t n)
     if (!x->output || n == 0)
         return;
     t_atom_long need = x->length + static_cast<t_atom_long>(n) + 1;
-    if (sysmem_handlesize(x->output) < need) {
+    if (x->capacity < need) {
         if (need > 0x3FFFFFFF || sysmem_resizehandle(x->output, 2 * need) != 0)
             return;
+        x->capacity = 2 * need;
     }
     char *p = *x->output;
     std::memcpy(p + x->length, text, n);
@@ -122,6 +123,7 @@ jsonwriter *jsonwriter_new(void)
     x->entryflag = 0;
     x->detach = 0;
     x->output = sysmem_newhandle(1);
+    x->capacity = 1;
     if (!x->output) {
         object_free(x);
         return nullptr;
@@ -205,11 +207,15 @@ t_max_err jsonwriter_writedictionary(jsonwriter *x, dictionary *d)
     int32_t saved = x->entryflag;
     ++x->indent;
     x->entryflag = 0;
-    if (d && d->entries)
-        linklist_funall(d->entries, [](void *e, void *w) -> t_atom_long {
-            jsonwriter_writeentry(static_cast<dictionary_entry *>(e), static_cast<jsonwriter *>(w));
-            return 0;
-        }, x);
+    if (d && d->entries) {
+        // Writing changes nothing: the entries are walked under the list's
+        // lock (none for a read-only dictionary) instead of visited one call
+        // at a time.
+        linklist_critical_enter(d->entries);
+        for (llelem *n = d->entries->l_head; n; n = n->next)
+            jsonwriter_writeentry(static_cast<dictionary_entry *>(n->thing), x);
+        linklist_critical_exit(d->entries);
+    }
     --x->indent;
     x->entryflag = saved;
     put(x, "\n", 1);
@@ -221,16 +227,13 @@ t_max_err jsonwriter_writeatomarray(jsonwriter *x, atomarray *a)
 {
     if (!x)
         return 0;
-    t_atom_long n = atomarray_getsize(a);
+    t_atom_long n = a ? a->ac : 0;
     put(x, "[ ", 2);
     ++x->indent;
     for (t_atom_long i = 0; i < n; ++i) {
-        atom item;
-        if (atomarray_getindex(a, i, &item) != 0)
-            break;
         if (i > 0)
             put(x, ", ", 2);
-        jsonwriter_writeatom(x, &item);
+        jsonwriter_writeatom(x, a->av + i);
     }
     --x->indent;
     put(x, " ]", 2);
@@ -306,8 +309,8 @@ t_max_err jsonwriter_getoutput(jsonwriter *x, t_handle *h)
 {
     if (!x || !h)
         return -1;
-    if (x->output)
-        sysmem_resizehandle(x->output, x->length + 1);
+    if (x->output && sysmem_resizehandle(x->output, x->length + 1) == 0)
+        x->capacity = x->length + 1;
     *h = x->output;
     return 0;
 }

@@ -31,6 +31,8 @@ struct jsonwriter {
     t_atom_long length; // characters written so far
     int32_t entryflag;  // an entry was written in the dictionary being written
     int32_t detach;     // freeing the writer leaves the output alone
+    // Beyond the record: the output handle's size, kept at hand.
+    t_atom_long capacity;
 };
 
 // Makes and registers the class; once. The first jsonwriter_new calls it.

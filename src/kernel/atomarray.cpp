@@ -245,8 +245,9 @@ void free_owned(atom *a)
     atom held{};
     atom_setobj(&held, o);
     if (atom_holds_atomarray(&held)) {
+        // Last first: what was made last is then handed out first again.
         auto *arr = static_cast<atomarray *>(o);
-        for (t_atom_long i = 0; i < arr->ac; ++i)
+        for (t_atom_long i = arr->ac; i-- > 0;)
             free_owned(arr->av + i);
     }
     object_free(o);

@@ -4,6 +4,7 @@
 // attribute calls in dictionary_attributes.cpp.
 #include "kernel/dictionary_internal.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "kernel/atomarray_internal.h"
@@ -27,24 +28,106 @@ void publish_count(t_atom_long n)
         publish(gensym("dictionary_instances"), "l", n);
 }
 
-// Takes the entry out of both structures; keep_value leaves its value alone.
+uint32_t slot_index(const symbol *key)
+{
+    auto k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
+    return k % static_cast<uint32_t>(kDictionarySlots);
+}
+
+dictionary_entry **slot_of(dictionary *d, const symbol *key) { return &d->slots[slot_index(key)]; }
+
+dictionary_entry *entry_of(llelem *n) { return static_cast<dictionary_entry *>(n->thing); }
+
+// The table and the list under the list's lock, unless read-only.
+struct TableLock {
+    linklist *l;
+    explicit TableLock(dictionary *d) : l(d->entries) { linklist_critical_enter(l); }
+    ~TableLock() { linklist_critical_exit(l); }
+    TableLock(const TableLock &) = delete;
+    TableLock &operator=(const TableLock &) = delete;
+};
+
+dictionary_entry *find_locked(dictionary *d, symbol *key)
+{
+    if (d->slots) {
+        for (dictionary_entry *e = *slot_of(d, key); e; e = e->chain)
+            if (e->key == key)
+                return e;
+        return nullptr;
+    }
+    for (llelem *n = d->entries->l_head; n; n = n->next)
+        if (entry_of(n)->key == key)
+            return entry_of(n);
+    return nullptr;
+}
+
+void chain_locked(dictionary *d, dictionary_entry *e)
+{
+    dictionary_entry **p = slot_of(d, e->key);
+    while (*p)
+        p = &(*p)->chain;
+    e->chain = nullptr;
+    *p = e;
+}
+
+// Takes the entry out of its slot.
+void unchain_locked(dictionary *d, dictionary_entry *e)
+{
+    if (!d->slots)
+        return;
+    for (dictionary_entry **p = slot_of(d, e->key); *p; p = &(*p)->chain)
+        if (*p == e) {
+            *p = e->chain;
+            e->chain = nullptr;
+            return;
+        }
+}
+
+// Makes the key table of a dictionary grown past its small size: every
+// entry in the order of storing goes to the end of its slot.
+void index_locked(dictionary *d)
+{
+    if (d->slots || linklist_getsize(d->entries) <= kDictionaryIndexFrom)
+        return;
+    d->slots = static_cast<dictionary_entry **>(
+        sysmem_newptrclear(kDictionarySlots * static_cast<t_atom_long>(sizeof(dictionary_entry *))));
+    if (!d->slots)
+        return; // the keys are still found along the list
+    for (llelem *n = d->entries->l_head; n; n = n->next)
+        chain_locked(d, entry_of(n));
+}
+
+// Takes the entry out of both structures and frees it; keep_value leaves
+// its value alone.
 void remove_entry(dictionary *d, dictionary_entry *e, bool keep_value)
 {
-    hashtab_chuckkey(d->keys, e->key);
-    linklist_chuckobject(d->entries, e);
+    {
+        TableLock lock(d);
+        unchain_locked(d, e);
+    }
+    linklist_removenode(d->entries, &e->node);
     if (keep_value)
         atom_setlong(&e->value, 0);
     freeobject(e);
 }
 
-// A new key table: its values are entries the entry list owns, and nobody
-// can attach to it, so it keeps them as references and stays silent.
-hashtab *new_key_table()
+// Frees every entry, the last stored first, so that the small-block heaps
+// hand the blocks out again in the order they were first made.
+void free_entries(dictionary *d)
 {
-    hashtab *t = hashtab_new(0);
-    if (t)
-        hashtab_flags(t, OBJ_FLAG_REF | OBJ_FLAG_SILENT);
-    return t;
+    for (;;) {
+        dictionary_entry *e;
+        {
+            TableLock lock(d);
+            llelem *last = d->entries->l_tail;
+            if (!last)
+                break;
+            e = entry_of(last);
+            unchain_locked(d, e);
+        }
+        linklist_removenode(d->entries, &e->node);
+        freeobject(e);
+    }
 }
 
 // "appendfloat" through object_method: raw calls carry no doubles by value,
@@ -133,15 +216,14 @@ dictionary *dictionary_new(void)
     auto *d = static_cast<dictionary *>(object_alloc(s_class));
     if (!d)
         return nullptr;
-    d->keys = nullptr;
-    d->entries = nullptr;
     publish_count(s_instances.fetch_add(1, std::memory_order_relaxed) + 1);
-    d->keys = new_key_table();
     d->entries = linklist_new();
-    if (!d->keys || !d->entries) {
+    if (!d->entries) {
         object_free(d);
         return nullptr;
     }
+    // The entries' elements are their own; only the dictionary frees them.
+    linklist_flags(d->entries, OBJ_FLAG_REF);
     return d;
 }
 
@@ -149,12 +231,15 @@ void dictionary_free(dictionary *d)
 {
     if (!d)
         return;
-    if (d->keys)
-        hashtab_chuck(d->keys);
-    d->keys = nullptr;
-    if (d->entries)
+    if (d->entries) {
+        free_entries(d);
         object_free(d->entries);
-    d->entries = nullptr;
+        d->entries = nullptr;
+    }
+    if (d->slots) {
+        sysmem_freeptr(d->slots);
+        d->slots = nullptr;
+    }
     publish_count(s_instances.fetch_sub(1, std::memory_order_relaxed) - 1);
 }
 
@@ -162,10 +247,10 @@ void dictionary_free(dictionary *d)
 
 dictionary_entry *dictionary_findentry(dictionary *d, symbol *key)
 {
-    void *e = nullptr;
-    if (!d || !d->keys || hashtab_lookup(d->keys, key, &e) != 0)
+    if (!d || !d->entries)
         return nullptr;
-    return static_cast<dictionary_entry *>(e);
+    TableLock lock(d);
+    return find_locked(d, key);
 }
 
 dictionary_entry *dictionary_entry_new(symbol *key, const atom *value)
@@ -177,6 +262,10 @@ dictionary_entry *dictionary_entry_new(symbol *key, const atom *value)
         return nullptr;
     e->key = key;
     e->flags = 0;
+    e->chain = nullptr;
+    e->node.thing = e;
+    e->node.next = e->node.prev = nullptr;
+    e->node.flags = 0;
     if (value) {
         e->value = *value;
     } else {
@@ -209,7 +298,7 @@ void dictionary_entry_getvalue(dictionary_entry *x, atom *value)
 t_max_err dictionary_appendatom_flags(dictionary *d, symbol *key, const atom *value,
                                       t_atom_long flags)
 {
-    if (!d || !d->keys || !d->entries || !value)
+    if (!d || !d->entries || !value)
         return -1;
     dictionary_entry *e = dictionary_entry_new(key, value);
     if (!e)
@@ -222,18 +311,15 @@ t_max_err dictionary_appendatom_flags(dictionary *d, symbol *key, const atom *va
                     old->value.a_w.w_obj == value->a_w.w_obj;
         remove_entry(d, old, same);
     }
-    t_max_err err = hashtab_store(d->keys, key, e);
-    if (err != 0) {
-        // The caller keeps what it tried to store.
-        atom_setlong(&e->value, 0);
-        freeobject(e);
-        return err;
+    {
+        TableLock lock(d);
+        if (d->slots)
+            chain_locked(d, e);
     }
-    if (linklist_append(d->entries, e) < 0) {
-        hashtab_chuckkey(d->keys, key);
-        atom_setlong(&e->value, 0);
-        freeobject(e);
-        return -1;
+    linklist_appendnode(d->entries, &e->node);
+    if (!d->slots && linklist_getsize(d->entries) > kDictionaryIndexFrom) {
+        TableLock lock(d);
+        index_locked(d);
     }
     return 0;
 }
@@ -343,14 +429,14 @@ t_max_err dictionary_chuckentry(dictionary *d, symbol *key)
 
 t_max_err dictionary_clear(dictionary *d)
 {
-    if (!d)
+    if (!d || !d->entries)
         return -1;
-    if (d->keys)
-        hashtab_chuck(d->keys);
-    if (d->entries)
-        object_free(d->entries);
-    d->keys = new_key_table();
-    d->entries = linklist_new();
+    free_entries(d);
+    if (d->slots) {
+        sysmem_freeptr(d->slots);
+        d->slots = nullptr;
+    }
+    linklist_readonly(d->entries, 0);
     return 0;
 }
 
@@ -367,14 +453,30 @@ t_max_err dictionary_getkeys(dictionary *d, t_atom_long *count, symbol ***keys)
         return -1;
     *count = 0;
     *keys = nullptr;
-    if (!d || !d->keys)
+    if (!d || !d->entries)
         return 0;
-    // A count of 0 makes the table allocate the array.
-    t_atom_long n = 0;
-    symbol **array = nullptr;
-    if (hashtab_getkeys(d->keys, &n, &array) != 0)
+    TableLock lock(d);
+    t_atom_long n = linklist_getsize(d->entries);
+    if (n <= 0)
+        return 0;
+    auto *array = static_cast<symbol **>(
+        sysmem_newptr(n * static_cast<t_atom_long>(sizeof(symbol *))));
+    if (!array)
         return -1;
-    *count = n;
+    t_atom_long i = 0;
+    if (d->slots) {
+        for (int32_t s = 0; s < kDictionarySlots; ++s)
+            for (dictionary_entry *e = d->slots[s]; e && i < n; e = e->chain)
+                array[i++] = e->key;
+    } else {
+        // The order the table will have: by slot, then in the order of storing.
+        for (llelem *node = d->entries->l_head; node && i < n; node = node->next)
+            array[i++] = entry_of(node)->key;
+        std::stable_sort(array, array + i, [](symbol *a, symbol *b) {
+            return slot_index(a) < slot_index(b);
+        });
+    }
+    *count = i;
     *keys = array;
     return 0;
 }
@@ -407,8 +509,6 @@ t_max_err dictionary_readonly(dictionary *d, t_atom_long flag)
 {
     if (!d)
         return -1;
-    if (d->keys)
-        hashtab_readonly(d->keys, flag);
     if (d->entries)
         linklist_readonly(d->entries, flag);
     return 0;

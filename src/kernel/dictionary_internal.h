@@ -6,21 +6,34 @@
 #include <cstdarg>
 
 #include "tyx/dictionary.h"
-#include "tyx/hashtab.h"
 #include "tyx/linklist.h"
 #include "tyx/types.h"
 
-struct dictionary {
-    object d_ob;
-    hashtab *keys;     // key -> entry; never frees the entries
-    linklist *entries; // the entries in the order of storing; owns them
-};
+// The key table has the slots of a default hash table: a key's slot is its
+// address taken as an unsigned 32-bit number modulo 59, and a slot keeps its
+// entries in the order of storing, so that listing the keys gives the order
+// a hash table would. A small dictionary has no table yet: its keys are
+// found along the entry list, and the table is made when it grows past
+// kDictionaryIndexFrom entries. The entries are chained through the table
+// and linked into the entry list by elements of their own, so that storing
+// allocates only the entry. Both go under the list's lock unless the
+// dictionary is read-only.
+constexpr int32_t kDictionarySlots = 59;
+constexpr int32_t kDictionaryIndexFrom = 12;
 
 struct dictionary_entry {
     object e_ob;
     symbol *key;
     atom value;
-    int32_t flags; // flags & 3: the object value is a reference
+    int32_t flags;           // flags & 3: the object value is a reference
+    dictionary_entry *chain; // the next entry of the key's slot
+    llelem node;             // the entry's element of the entry list
+};
+
+struct dictionary {
+    object d_ob;
+    linklist *entries;        // the entries in the order of storing
+    dictionary_entry **slots; // kDictionarySlots chains, or null while small
 };
 
 // Entry flags that make an object value a reference.

@@ -10,6 +10,7 @@
 #include "support/failpoints.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
+#include "tyx/hashtab.h"
 #include "tyx/memory.h"
 #include "tyx/stringobject.h"
 
@@ -382,6 +383,38 @@ TEST_F(DictTest, KeysListEveryKeyOnce)
     EXPECT_EQ(std::set<symbol *>(keys, keys + n), want);
     dictionary_freekeys(d, n, keys);
     EXPECT_EQ(dictionary_getkeys(d, nullptr, &keys), -1);
+}
+
+TEST_F(DictTest, KeysComeInTheOrderOfA59SlotKeyTable)
+{
+    // The order of a hash table of 59 slots in which every store of a key
+    // that is there first removes it, small dictionaries and large alike.
+    for (int n : {3, 12, 13, 40, 200}) {
+        Dict d;
+        hashtab *t = hashtab_new(0);
+        hashtab_flags(t, OBJ_FLAG_DATA);
+        auto store = [&](const std::string &name) {
+            dictionary_appendlong(d, k(name.c_str()), 1);
+            hashtab_chuckkey(t, k(name.c_str()));
+            hashtab_store(t, k(name.c_str()), nullptr);
+        };
+        for (int i = 0; i < n; ++i) {
+            store("key" + std::to_string(i));
+            if (i % 5 == 4)
+                store("key" + std::to_string(i / 2)); // moved to the end
+        }
+        dictionary_deleteentry(d, k("key1"));
+        hashtab_chuckkey(t, k("key1"));
+        t_atom_long dn = 0, tn = 0;
+        symbol **dk = nullptr, **tk = nullptr;
+        ASSERT_EQ(dictionary_getkeys(d, &dn, &dk), 0);
+        ASSERT_EQ(hashtab_getkeys(t, &tn, &tk), 0);
+        ASSERT_EQ(dn, tn) << n;
+        EXPECT_EQ(std::vector<symbol *>(dk, dk + dn), std::vector<symbol *>(tk, tk + tn)) << n;
+        dictionary_freekeys(d, dn, dk);
+        sysmem_freeptr(tk);
+        object_free(t);
+    }
 }
 
 TEST_F(DictTest, TheDumpPostsEveryEntryAndWithRecurseWhatIsInside)
