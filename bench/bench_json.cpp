@@ -1,7 +1,8 @@
 // JSON speed: reading a 50 MB patcher text into dictionaries and writing it
 // back, in MB/s, against a plain scan of the same bytes in the same run; and
-// the memory a reading takes at its peak and holds after it, against the size
-// of the text.
+// the memory a first reading takes at its peak and holds after it, against
+// the size of the text (measured first, before freed blocks stay in the
+// process).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,6 +77,8 @@ dictionary *line_entry(int i)
     return entry;
 }
 
+// A patcher dictionary with its attributes and, when boxes is positive, that
+// many boxes and cords; depth levels of subpatchers in every 50th box.
 dictionary *patcher(int boxes, int depth)
 {
     dictionary *p = dictionary_new();
@@ -85,20 +88,23 @@ dictionary *patcher(int boxes, int depth)
     dictionary_appendfloat(p, k("default_fontsize"), 12.0);
     dictionary_appendsym(p, k("default_fontname"), k("Arial"));
     append_floats(p, "gridsize", {15.0, 15.0});
-    std::vector<atom> b(static_cast<size_t>(boxes)), l(static_cast<size_t>(boxes - 1));
+    std::vector<atom> b(static_cast<size_t>(boxes)), l(static_cast<size_t>(boxes > 0 ? boxes - 1 : 0));
     for (int i = 0; i < boxes; ++i)
         atom_setobj(&b[static_cast<size_t>(i)],
                     box_entry(i, depth > 0 && i % 50 == 7 ? patcher(40, depth - 1) : nullptr));
     for (int i = 0; i + 1 < boxes; ++i)
         atom_setobj(&l[static_cast<size_t>(i)], line_entry(i));
     dictionary_appendobject(p, k("boxes"), reinterpret_cast<object *>(atomarray_new(boxes, b.data())));
-    dictionary_appendobject(p, k("lines"), reinterpret_cast<object *>(atomarray_new(boxes - 1, l.data())));
+    dictionary_appendobject(p, k("lines"),
+                            reinterpret_cast<object *>(atomarray_new(boxes > 0 ? boxes - 1 : 0, l.data())));
     return p;
 }
 
-std::string write(dictionary *d)
+// The writer's text of one value written at an indentation.
+std::string write_at(dictionary *d, t_atom_long indent)
 {
     jsonwriter *w = jsonwriter_new();
+    w->indent = indent;
     jsonwriter_writedictionary(w, d);
     t_handle h = nullptr;
     jsonwriter_getoutput(w, &h);
@@ -107,24 +113,47 @@ std::string write(dictionary *d)
     return out;
 }
 
+std::string write(dictionary *d) { return write_at(d, 0); }
+
 // The text, made once: a patcher of 50 MB with subpatchers, as the writer
-// writes it.
+// writes it. The boxes and cords are made and written one at a time and
+// spliced into the patcher's empty arrays, so that the process has held no
+// large structure before the first reading.
 const std::string &text()
 {
     static std::string t = [] {
         bench_start();
-        int boxes = 1000;
-        std::string out;
-        for (;;) {
-            dictionary *top = dictionary_new();
-            dictionary_appenddictionary(top, k("patcher"), reinterpret_cast<object *>(patcher(boxes, 2)));
-            out = write(top);
-            object_free(top);
-            if (out.size() >= kTarget)
-                return out;
-            boxes = static_cast<int>(static_cast<double>(boxes) * static_cast<double>(kTarget) /
-                                     static_cast<double>(out.size()) * 1.02) + 1;
+        dictionary *top = dictionary_new();
+        dictionary_appenddictionary(top, k("patcher"), reinterpret_cast<object *>(patcher(0, 0)));
+        std::string shell = write(top);
+        object_free(top);
+        std::string boxes, lines;
+        for (int i = 0; boxes.size() + lines.size() < kTarget; ++i) {
+            // At the indentation of an element of the patcher's arrays.
+            dictionary *b = box_entry(i, i % 50 == 7 ? patcher(40, 2) : nullptr);
+            if (i)
+                boxes += ", ";
+            boxes += write_at(b, 3);
+            object_free(b);
+            dictionary *l = line_entry(i);
+            if (i)
+                lines += ", ";
+            lines += write_at(l, 3);
+            object_free(l);
         }
+        auto splice = [&](const char *key, const std::string &items) {
+            std::string empty("\"");
+            empty += key;
+            std::string full = empty;
+            empty += "\" : [  ]";
+            full += "\" : [ ";
+            full += items;
+            full += " ]";
+            shell.replace(shell.find(empty), empty.size(), full);
+        };
+        splice("boxes", boxes);
+        splice("lines", lines);
+        return shell;
     }();
     return t;
 }
@@ -142,50 +171,6 @@ void per_byte(benchmark::State &state, size_t bytes)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-
-// The baseline: every byte looked at once, as memory allows.
-void BM_ByteScan(benchmark::State &state)
-{
-    const std::string &t = text();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::count(t.begin(), t.end(), '"'));
-    per_byte(state, t.size());
-}
-BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);
-
-void BM_JsonRead(benchmark::State &state)
-{
-    const std::string &t = text();
-    for (auto _ : state) {
-        atom out = read(t);
-        state.PauseTiming();
-        if (out.a_type != A_OBJ)
-            state.SkipWithError("the text did not read");
-        tyx::values::free_owned(&out);
-        state.ResumeTiming();
-    }
-    per_byte(state, t.size());
-}
-BENCHMARK(BM_JsonRead)->Unit(benchmark::kMillisecond);
-
-void BM_JsonWrite(benchmark::State &state)
-{
-    const std::string &t = text();
-    atom value = read(t);
-    auto *d = reinterpret_cast<dictionary *>(value.a_w.w_obj);
-    size_t size = 0;
-    for (auto _ : state) {
-        jsonwriter *w = jsonwriter_new();
-        jsonwriter_writedictionary(w, d);
-        size = static_cast<size_t>(w->length);
-        object_free(w);
-    }
-    if (size != t.size())
-        state.SkipWithError("the text did not come back as it was");
-    tyx::values::free_owned(&value);
-    per_byte(state, t.size());
-}
-BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
 
 // Resident memory from /proc: the current size and the peak since the last
 // reset (the reset brings the peak down to the current size).
@@ -219,5 +204,71 @@ void BM_JsonReadMemory(benchmark::State &state)
     state.counters["text_MB"] = static_cast<double>(t.size()) / (1 << 20);
 }
 BENCHMARK(BM_JsonReadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The baseline: every byte looked at once, as memory allows.
+void BM_ByteScan(benchmark::State &state)
+{
+    const std::string &t = text();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::count(t.begin(), t.end(), '"'));
+    per_byte(state, t.size());
+}
+BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);
+
+void BM_JsonRead(benchmark::State &state)
+{
+    const std::string &t = text();
+    for (auto _ : state) {
+        atom out = read(t);
+        state.PauseTiming();
+        if (out.a_type != A_OBJ)
+            state.SkipWithError("the text did not read");
+        tyx::values::free_owned(&out);
+        state.ResumeTiming();
+    }
+    per_byte(state, t.size());
+}
+BENCHMARK(BM_JsonRead)->Unit(benchmark::kMillisecond);
+
+// The pass alone: the same bytes as one long string, so that reading builds
+// next to nothing.
+void BM_JsonReadOneString(benchmark::State &state)
+{
+    const std::string &t = text();
+    static const std::string one = [&] {
+        std::string s = "[\"";
+        for (char c : t)
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+                s += c;
+        s += "\"]";
+        return s;
+    }();
+    for (auto _ : state) {
+        atom out = read(one);
+        tyx::values::free_owned(&out);
+    }
+    per_byte(state, one.size());
+}
+BENCHMARK(BM_JsonReadOneString)->Unit(benchmark::kMillisecond);
+
+void BM_JsonWrite(benchmark::State &state)
+{
+    const std::string &t = text();
+    atom value = read(t);
+    auto *d = reinterpret_cast<dictionary *>(value.a_w.w_obj);
+    size_t size = 0;
+    for (auto _ : state) {
+        jsonwriter *w = jsonwriter_new();
+        jsonwriter_writedictionary(w, d);
+        size = static_cast<size_t>(w->length);
+        object_free(w);
+    }
+    if (size != t.size())
+        state.SkipWithError("the text did not come back as it was");
+    tyx::values::free_owned(&value);
+    per_byte(state, t.size());
+}
+BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
+
 
 } // namespace

@@ -30,7 +30,6 @@ TYX_BEGIN_DECLS
 
 typedef struct dictionary dictionary;
 typedef struct dictionary_entry dictionary_entry;
-struct atomarray;
 struct binbuf;
 
 /* Called with each entry, in the order of storing. */

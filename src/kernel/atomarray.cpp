@@ -56,6 +56,7 @@ void atomarray_init(void)
                           sizeof(atomarray), nullptr, A_CANT, 0);
     if (!c)
         return;
+    c->c_flags |= CLASS_FLAG_DO_NOT_ZERO; // the constructor sets both fields
     class_addmethod(c, (method)atomarray_setatoms, "setatoms", A_CANT, 0);
     class_addmethod(c, (method)setvalueof_method, "setvalueof", A_CANT, 0);
     class_addmethod(c, (method)atomarray_getatoms, "getatoms", A_CANT, 0);

@@ -162,6 +162,9 @@ void dictionary_initclass(void)
                           sizeof(dictionary), nullptr, A_CANT, 0);
     if (!c || !e)
         return;
+    // The constructors set every field.
+    e->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+    c->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
     class_addmethod(e, (method)dictionary_entry_getkey, "getkey", A_CANT, 0);
     class_addmethod(e, (method)dictionary_entry_getvalue, "getvalue", A_CANT, 0);
 
@@ -217,6 +220,7 @@ dictionary *dictionary_new(void)
     if (!d)
         return nullptr;
     publish_count(s_instances.fetch_add(1, std::memory_order_relaxed) + 1);
+    d->slots = nullptr;
     d->entries = linklist_new();
     if (!d->entries) {
         object_free(d);

@@ -45,6 +45,7 @@ void string_initclass(void)
                           nullptr, A_CANT, 0);
     if (!c)
         return;
+    c->c_flags |= CLASS_FLAG_DO_NOT_ZERO; // the constructor sets the text
     class_addmethod(c, (method)string_getptr, "getptr", A_CANT, 0);
     class_addmethod(c, (method)string_getvalueof, "getvalueof", A_CANT, 0);
     class_addmethod(c, (method)string_setvalueof, "setvalueof", A_CANT, 0);
