@@ -9,6 +9,8 @@
 #include "kernel/numconvert.h"
 #include "kernel/numtext.h"
 #include "tyx/classes.h"
+#include "tyx/obex.h"
+#include "tyx/stringobject.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
 #include "tyx/strutil.h"
@@ -50,12 +52,10 @@ bool object_atom_of_class(const atom *a, const char *name)
     return s && object_classname_compare(a->a_w.w_obj, s);
 }
 
-// The text of a string object and a new string object of a text. The string
-// class is not part of the kernel yet: until it is, a string has no text, so
-// argument replacement leaves string atoms alone.
-const char *string_object_text(void * /*string*/)
+// The text of a string object (null when it holds none).
+const char *string_object_text(void *string)
 {
-    return nullptr;
+    return string_getptr(static_cast<t_string *>(string));
 }
 
 }  // namespace
@@ -343,7 +343,7 @@ t_atom_long atom_equal(const atom *a, const atom *b)
 }
 
 t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char marker,
-                            t_atom_long keepunresolved, t_atom_long /*keepoldstring*/)
+                            t_atom_long keepunresolved, t_atom_long keepoldstring)
 {
     if (!a)
         return 0;
@@ -351,13 +351,11 @@ t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char m
         count = 0;
 
     const char *text = nullptr;
+    void *oldstring = nullptr;
     if (a->a_type == A_SYM && a->a_w.w_sym)
         text = a->a_w.w_sym->s_name;
-    else if (atomisstring(a))
-        text = string_object_text(a->a_w.w_obj);
-    // (With a string text, the replaced string would become a new string
-    // object and the old one be freed unless keepoldstring is set; strings
-    // have no text yet, so that branch cannot be reached.)
+    else if (atomisstring(a) && (text = string_object_text(a->a_w.w_obj)))
+        oldstring = a->a_w.w_obj;
 
     // The value of argument n as a whole atom (the two-character case).
     auto replace_whole = [&](t_atom_long n) {
@@ -382,7 +380,11 @@ t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char m
         else
             strncpy_zero(buf, "0", sizeof buf);
         strncat_zero(buf, rest, sizeof buf);
-        atom_setsym(a, gensym(buf));
+        // A string stays a string.
+        if (oldstring)
+            atom_setobj(a, string_new(buf));
+        else
+            atom_setsym(a, gensym(buf));
     };
 
     if (text) {
@@ -393,6 +395,8 @@ t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char m
                 replace_whole(n);
             else
                 replace_text(n, text + 2);
+            if (oldstring && !keepoldstring)
+                object_free(oldstring);
             return 1;
         }
         return 0;

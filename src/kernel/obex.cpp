@@ -6,10 +6,14 @@
 #include <cstdarg>
 #include <initializer_list>
 
+#include "kernel/atomarray_internal.h"
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
 #include "kernel/containers_boot.h"
+#include "kernel/dictionary_internal.h"
 #include "kernel/inout_internal.h"
+#include "kernel/smallobjects_internal.h"
+#include "kernel/stringobject_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -439,9 +443,14 @@ void obex_init(void)
     class_register(nullptr, hashtab_entry_class());
     registry_init();
 
+    atomarray_init();
     methodobject_registerclasses();
+    string_initclass();
+    dictionary_initclass();
     sketch_init();
     object_refpage_init();
+    quickmap_initclass();
+    symobject_initclass();
     parameter_init();
 }
 

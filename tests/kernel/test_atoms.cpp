@@ -392,7 +392,8 @@ TEST_F(AtomTest, ReplaceArg)
         EXPECT_EQ(atom_replacearg(&a, 2, c.args, c.marker, c.keep, 0), c.replaced) << before;
         EXPECT_EQ(describe(a), c.want) << before;
     }
-    // A string object has no text yet: it is left alone.
+    // An object of another class that is merely named "string" has no text:
+    // it is left alone.
     object *str = make_instance(kind_class("string"));
     atom s = O(str);
     EXPECT_EQ(atom_replacearg(&s, 2, args, '#', 0, 0), 0);

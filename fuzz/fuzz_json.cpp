@@ -1,0 +1,158 @@
+// JSON: reading any bytes, writing what was read, and reading that text
+// again. The second reading must succeed and give the same values as the
+// first, as the reader sees them: the same texts (less the control bytes the
+// reader drops, which the writer leaves raw), floats that write the same, and
+// keys merged where dropping those bytes makes two of them one. Writing the
+// second reading gives the same text again, and so does writing a clone.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/jsonreader_internal.h"
+#include "files/jsonwriter_internal.h"
+#include "fuzz_support.h"
+#include "kernel/atomarray_internal.h"
+#include "kernel/dictionary_internal.h"
+#include "kernel/stringobject_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/obex.h"
+
+namespace {
+
+// The bytes the reader skips wherever they stand.
+bool dropped(unsigned char c) { return (c >= 1 && c <= 7) || c == 11 || c == 12 || (c >= 14 && c <= 31); }
+
+std::string strip(const char *t)
+{
+    std::string out;
+    for (; t && *t; ++t)
+        if (!dropped(static_cast<unsigned char>(*t)))
+            out += *t;
+    return out;
+}
+
+std::string write_atom(const atom &a)
+{
+    jsonwriter *w = jsonwriter_new();
+    jsonwriter_writeatom(w, &a);
+    t_handle h = nullptr;
+    jsonwriter_getoutput(w, &h);
+    std::string out(*h);
+    object_free(w);
+    return out;
+}
+
+// A value as a second reading gives it back.
+std::string norm(const atom &a)
+{
+    switch (a.a_type) {
+    case A_NOTHING: return "_";
+    case A_LONG: return "L" + std::to_string(a.a_w.w_long);
+    case A_FLOAT:
+        return std::isfinite(a.a_w.w_float) ? "F" + write_atom(a) : "F0.0";
+    case A_SYM: return "T" + strip(a.a_w.w_sym->s_name);
+    case A_SEMI: return "T;";
+    case A_COMMA: return "T,";
+    case A_DOLLAR: return "T$" + std::to_string(a.a_w.w_long);
+    case A_DOLLSYM: return "T$" + strip(a.a_w.w_sym->s_name);
+    default: break;
+    }
+    if (atom_holds_string(&a))
+        return "T" + strip(string_getptr(reinterpret_cast<t_string *>(a.a_w.w_obj)));
+    if (atom_holds_atomarray(&a)) {
+        auto *arr = reinterpret_cast<atomarray *>(a.a_w.w_obj);
+        std::string out = "[";
+        for (t_atom_long i = 0; i < arr->ac; ++i)
+            out += norm(arr->av[i]) + ",";
+        return out + "]";
+    }
+    if (atom_holds_dictionary(&a)) {
+        // Stored again in order under the keys a reading gives them: a key
+        // met again replaces the earlier one and moves to the end.
+        std::vector<std::pair<std::string, std::string>> entries;
+        dictionary_funall(reinterpret_cast<dictionary *>(a.a_w.w_obj), [](dictionary_entry *e, void *p) {
+            auto *v = static_cast<std::vector<std::pair<std::string, std::string>> *>(p);
+            std::string key = strip(e->key->s_name);
+            for (auto it = v->begin(); it != v->end(); ++it)
+                if (it->first == key) {
+                    v->erase(it);
+                    break;
+                }
+            v->emplace_back(key, norm(e->value));
+        }, &entries);
+        std::string out = "{";
+        for (auto &[k, v] : entries)
+            out += k + ":" + v + ",";
+        return out + "}";
+    }
+    return "?";
+}
+
+bool read(jsonreader *r, const char *text, size_t size, atom *out)
+{
+    *out = atom{};
+    out->a_type = A_NOTHING;
+    return jsonreader_parse_len(r, text, static_cast<t_ptr_size>(size), out) == 0 &&
+           out->a_type != A_NOTHING;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz_start();
+    if (size > 1 << 20)
+        return 0;
+    jsonreader *r = jsonreader_new();
+    const char *text = reinterpret_cast<const char *>(data);
+    atom first;
+    if (!read(r, text, size, &first)) {
+        char why[256];
+        jsonreader_errorstring(r, text, why);
+        object_free(r);
+        console_takerows();
+        return 0;
+    }
+    std::string once = write_atom(first);
+    atom second;
+    if (!read(r, once.data(), once.size(), &second))
+        __builtin_trap(); // what was written cannot be read
+    if (norm(first) != norm(second))
+        __builtin_trap();
+    std::string twice = write_atom(second);
+    atom third;
+    if (!read(r, twice.data(), twice.size(), &third) || write_atom(third) != twice)
+        __builtin_trap();
+
+    // A clone writes the same text; reading strings as symbols changes no text.
+    if (atom_holds_dictionary(&first)) {
+        auto *d = reinterpret_cast<dictionary *>(first.a_w.w_obj);
+        dictionary *c = dictionary_clone(d);
+        atom ca{};
+        atom_setobj(&ca, c);
+        if (!c || write_atom(ca) != once)
+            __builtin_trap();
+        t_atom_long n = 0;
+        symbol **keys = nullptr;
+        if (dictionary_getkeys(c, &n, &keys) == 0) {
+            for (t_atom_long i = 0; i < n; ++i) {
+                t_atom_long count = 0;
+                atom *atoms = nullptr;
+                dictionary_getatoms(c, keys[i], &count, &atoms);
+            }
+            dictionary_freekeys(c, n, keys);
+        }
+        if (norm(ca) != norm(first))
+            __builtin_trap();
+        object_free(c);
+    }
+    tyx::values::free_owned(&first);
+    tyx::values::free_owned(&second);
+    tyx::values::free_owned(&third);
+    object_free(r);
+    console_takerows();
+    return 0;
+}

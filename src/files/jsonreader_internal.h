@@ -1,0 +1,116 @@
+// The JSON reader: JSON text into dictionaries, atom arrays and atoms.
+//
+// An object becomes a dictionary whose members keep the text's order (a later
+// duplicate key replaces the earlier member and moves to the end); an array
+// an atom array; a member value or element that is a string a string object,
+// or, unless it held a \u escape, a separator or dollar atom for ";", ",",
+// "$1" to "$9" and "$<digit><other>"; a key the symbol of its text; a number a
+// long (no fraction, no exponent) or a float; true, false and null give no
+// atom (left out of arrays, an empty atom as a member's value). Numbers are
+// read in the C locale; integers beyond 32 bits saturate.
+//
+// The grammar is the table's, not strict JSON: the top-level value must be an
+// object or an array, 0e5 is an error while 0.0e5 and 1. are numbers, TAB,
+// LF and CR inside a string are errors while the control bytes 1 to 8, 11,
+// 12 and 14 to 31 are dropped wherever they stand, a NUL ends the text, and
+// the byte 0xA0 is white space unless it continues a UTF-8 sequence.
+// Containers nest at most kJsonMaxDepth deep.
+//
+// A reader serves one thread at a time. The classes "jsonreader" (methods
+// "parse", "parse_len", "errorstring") and "jsonreader_stack_entry" live in
+// "nobox".
+#pragma once
+
+#include "tyx/linklist.h"
+#include "tyx/types.h"
+
+// The deepest nesting of objects and arrays a text may have; deeper text is
+// refused, so that freeing, copying and writing what was read stay within
+// the stack.
+constexpr int32_t kJsonMaxDepth = 512;
+
+struct jsonreader_stack_entry;
+
+struct jsonreader {
+    object r_ob;
+    const char *text;       // borrowed for one parse
+    t_ptr_size length;      // bytes to examine
+    t_ptr_size position;    // after a parse: where it stopped
+    int32_t state;          // 0 to 29, or the action code a number ended with
+    symbol *pendingkey;     // the member key completed last, or null
+    linklist *stack;        // mode entries, top at index 0; only during a parse
+    int32_t result;         // of the last parse: 0 or -1
+    t_atom_long line;       // 1 for the first line
+    t_ptr_size breakpos;    // index of the last line break
+    t_atom_long column;     // character counter within the line
+    int32_t endmode;        // mode of the top entry when the parse ended, -1 for none
+    char *token;            // the string or number being read; only during a parse
+    t_ptr_size toklen;
+    t_ptr_size tokcap;
+    int32_t escaped;        // the current string held a \u escape
+    // Beyond the record: the open containers and whether the last parse
+    // stopped at the nesting limit; the top entry, kept at hand; entries
+    // popped during the parse, kept for the next push.
+    int32_t depth;
+    int32_t toodeep;
+    jsonreader_stack_entry *top;
+    jsonreader_stack_entry *spare;
+};
+
+// Stack entry modes.
+enum {
+    JSON_MODE_DONE = 1,
+    JSON_MODE_DICTIONARY = 2,
+    JSON_MODE_KEY = 3,
+    JSON_MODE_DICTVALUE = 5,
+    JSON_MODE_ARRAY = 9
+};
+
+struct jsonreader_stack_entry {
+    object e_ob;
+    jsonreader *reader;
+    int32_t mode;
+    t_atom_long count;
+    atom *atoms; // room for 4 at creation, doubling
+    t_atom_long capacity;
+    // Beyond the record: the entry's own element of the stack list, and the
+    // next spare entry while it is not on the stack.
+    llelem *node;
+    jsonreader_stack_entry *nextspare;
+};
+
+// Makes and registers both classes; once. The first jsonreader_new calls it.
+void jsonreader_initclass(void);
+// A new reader, all fields zero. Freed with object_free.
+jsonreader *jsonreader_new(void);
+// jsonreader_parse_len with the text's length up to its NUL; -1 for a null
+// argument.
+t_max_err jsonreader_parse(jsonreader *x, const char *text, atom *out);
+// Parses the bytes; on success the top-level value goes into out as an object
+// atom (a dictionary or an atom array) that the caller owns. 0 or -1. A text
+// that ends before its top-level value is complete returns 0 and leaves out
+// alone (so callers set out to an empty atom first and check its type after),
+// except that one stopping after a complete value inside an open container
+// returns -1. A NUL at index length - 1 is not counted.
+t_max_err jsonreader_parse_len(jsonreader *x, const char *text, t_ptr_size length, atom *out);
+// Describes the last parse's failure in buffer (256 characters, cut to fit):
+// "error: none" after a success, else "<what>: line=<n>, char=<n>,
+// text='...<up to 64 bytes before the stop and the byte there>'". The text
+// must be the one just parsed. Always 0.
+t_max_err jsonreader_errorstring(jsonreader *x, const char *text, char *buffer);
+
+// Reads a whole JSON document. 0 and the top-level value in out (owned by the
+// caller); otherwise -1 and two error rows: "error parsing patcher file
+// <name>" and the reader's description. A text that ends before its value is
+// complete, an empty one included, is such a failure. For the patcher loader
+// and the reading of dictionary files.
+t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length,
+                                   atom *out);
+
+// Skips a balanced section in raw text without parsing it: null when the text
+// is null or does not begin with open; else the position after the matching
+// close, or null when a NUL or an unclosed quote comes first. Quotes are not
+// protected by backslashes.
+const char *json_skipsection(const char *text, char open, char close);
+const char *json_skipobject(const char *text);
+const char *json_skiparray(const char *text);

@@ -1,0 +1,274 @@
+// The JSON reader: a table of texts and what they give (literals, numbers,
+// escapes, special tokens, white space and ignored bytes), a table of
+// failures with the reader's own texts, and the document reading that
+// refuses a text cut short.
+#include "files/json_support.h"
+
+#include "support/console.h"
+#include "support/failpoints.h"
+#include "tyx/dispatch.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+
+using jsontest::parse;
+
+namespace {
+
+class JsonReader : public tyxtest::KernelTest {};
+
+} // namespace
+
+TEST_F(JsonReader, TextsAndWhatTheyGive)
+{
+    struct Case {
+        std::string text, want;
+    } cases[] = {
+        {"{}", "{}"},
+        {"[]", "[]"},
+        {" \t\r\n{ } \n", "{}"},
+        {"[1, 2.5, \"x\", 1e3]", "[L1,F2.5,s'x',F1000]"},
+        {"{\"a\":1,\"b\":[],\"c\":{}}", "{a:L1,b:[],c:{}}"},
+        {"{\"a\":{\"b\":[1,{\"c\":[[2],[]]}]}}", "{a:{b:[L1,{c:[[L2],[]]}]}}"},
+        // literals give no atom
+        {"{\"a\":true,\"b\":false,\"c\":null}", "{a:_,b:_,c:_}"},
+        {"[true, 1, false, null]", "[L1]"},
+        // a later key replaces the earlier one and moves to the end
+        {"{\"a\":1,\"b\":2,\"a\":3}", "{b:L2,a:L3}"},
+        // numbers
+        {"[0, -0, 7, -12, 0.5, -0.25, 1.5e2, 2E-1, 0.0e5, 1., 1.e2]",
+         "[L0,L0,L7,L-12,F0.5,F-0.25,F150,F0.2,F0,F1,F100]"},
+        {"[2147483647, 2147483648, -2147483648, -2147483649]",
+         "[L2147483647,L2147483647,L-2147483648,L-2147483648]"},
+        {"[1e39, -1e39, 1e-50]", "[Finf,F-inf,F0]"},
+        {"[123456789012345678901234567890.0]", "[F1.23457e+29]"},
+        // separators and dollar arguments, unless escaped
+        {"[\";\", \"\\u003b\", \",\", \"\\u002c\"]", "[;,s';',,,s',']"},
+        {"[\"$1\", \"$1x\", \"$12\", \"$10\", \"$0\", \"$\", \"\\u00241\"]",
+         "[$1,D1x,s'$12',D10,s'$0',s'$',s'$1']"},
+        // keys are the symbols of their texts
+        {"{\"$1\":1, \";\":2, \"\":3}", "{$1:L1,;:L2,:L3}"},
+        // escapes
+        {"[\"a\\\"b\\\\c\\/d\"]", "[s'a\"b\\c/d']"},
+        {"[\"\\b\\f\\n\\r\\t\"]", "[s'\b\f\n\r\t']"},
+        {"[\"\\u00e9\\u20AC\\u0041\"]", "[s'\xc3\xa9\xe2\x82\xac" "A']"},
+        {"[\"\\ud83d\\ude00\"]", "[s'\xed\xa0\xbd\xed\xb8\x80']"},
+        {"[\"a\\u0000b\"]", "[s'a']"},
+        // raw bytes
+        {"[\"caf\xc3\xa9\"]", "[s'caf\xc3\xa9']"},
+        {"[\"a\x01" "b\x1f" "c\"]", "[s'abc']"},
+        {"[1,\x0c 2]", "[L1,L2]"},
+        {"[1,\xa0" "2]", "[L1,L2]"},
+        {"[\"\xc3\xa0\"]", "[s'\xc3\xa0']"},
+        {"[\"\xe0\xa0\x80\"]", "[s'\xe0\xa0\x80']"},
+        {"[\"\xf0\x90\xa0\x80\"]", "[s'\xf0\x90\xa0\x80']"},
+        // a NUL ends the text
+        {std::string("{}\0garbage", 10), "{}"},
+    };
+    for (const Case &c : cases) {
+        auto p = parse(c.text);
+        EXPECT_EQ(p.result, 0) << c.text << "\n" << p.errortext;
+        EXPECT_EQ(p.value, c.want) << c.text;
+        EXPECT_EQ(p.errortext, "error: none") << c.text;
+    }
+}
+
+TEST_F(JsonReader, FailuresAndTheirTexts)
+{
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"5", "parsing object, possible missing initial '{' character: line=1, char=2, text='...5'"},
+        {"\"x\"", "parsing object, possible missing initial '{' character: line=1, char=2, text='...\"'"},
+        {"true", "parsing object, possible missing initial '{' character: line=1, char=2, text='...t'"},
+        {"{]", "parsing object: line=1, char=3, text='...{]'"},
+        {"[}", "parsing array: line=1, char=3, text='...[}'"},
+        {"[1,]", "value expected in array, possible extra comma or missing ']': line=1, char=5, text='...[1,]'"},
+        {"{\"a\":1,}", "key expected, possible extra comma or missing '}': line=1, char=9, text='...{\"a\":1,}'"},
+        {"{\"a\":}", "value expected for key 'a': line=1, char=7, text='...{\"a\":}'"},
+        {"{\"a\" 1}", "':' character expected after key: line=1, char=7, text='...{\"a\" 1'"},
+        {"{\"a\":1 \"b\":2}", "',' or '}' character expected after value for key 'a': line=1, char=9, text='...{\"a\":1 \"'"},
+        {"[\"x\" 2]", "',' or ']' character expected in array: line=1, char=7, text='...[\"x\" 2'"},
+        {"{}}", "',' or ']' or '}' character expected: line=1, char=4, text='...{}}'"},
+        {"{\"a\":[1]]", "',' or '}' character expected after value for key 'a': line=1, char=10, text='...{\"a\":[1]]'"},
+        {"[1x]", "syntax error in array: line=1, char=4, text='...[1x'"},
+        {"{\"a\":1x}", "syntax error in value for key 'a': line=1, char=8, text='...{\"a\":1x'"},
+        {"[0e5]", "syntax error in array: line=1, char=4, text='...[0e'"},
+        {"[-]", "syntax error in array: line=1, char=4, text='...[-]'"},
+        {"[1}", "'}' character unexpected: line=1, char=4, text='...[1}'"},
+        {"{\"a\":1]", "']' character unexpected: line=1, char=8, text='...{\"a\":1]'"},
+        {"[tru]", "parsing boolean: line=1, char=6, text='...[tru]'"},
+        {"[nul]", "parsing null: line=1, char=6, text='...[nul]'"},
+        // a number that ends badly is a syntax error where it ends
+        {"[1.5e]", "syntax error in array: line=1, char=7, text='...[1.5e]'"},
+        {"[\"\\u00zz\"]", "parsing unicode escape: line=1, char=8, text='...[\"\\u00z'"},
+        {"[\"\\x\"]", "parsing string, possible missing quote: line=1, char=5, text='...[\"\\x'"},
+        {"[\"a\tb\"]", "parsing string, possible missing quote: line=1, char=5, text='...[\"a '"},
+        {"[\"a\xa0\"]", "parsing string, possible missing quote: line=1, char=5, text='...[\"a\xa0'"},
+        {"{\"a\nb\":1}", "parsing key, possible missing quote: line=2, char=1, text='...{\"a '"},
+        // line breaks: CR LF counts once, a lone CR or LF once each
+        {"{\r\n\"a\":\r\n}", "value expected for key 'a': line=3, char=2, text='...{ \"a\": }'"},
+        {"{\r\r\n\n]", "parsing object: line=4, char=2, text='...{ ]'"},
+        // an open container after a complete value
+        {"[1,\"x\" ", "',' or ']' character expected in array: line=1, char=8, text='...[1,\"x\" '"},
+    };
+    for (const Case &c : cases) {
+        auto p = parse(c.text);
+        EXPECT_EQ(p.result, -1) << c.text;
+        EXPECT_EQ(p.value, "") << c.text;
+        EXPECT_EQ(p.errortext, c.error) << c.text;
+    }
+}
+
+TEST_F(JsonReader, ExcerptsAndLongKeysAreCut)
+{
+    std::string pad(100, 'x');
+    auto p = parse("[\"" + pad + "\" 1]");
+    EXPECT_EQ(p.errortext,
+              "',' or ']' character expected in array: line=1, char=106, text='..." +
+                  std::string(62, 'x') + "\" 1'");
+    std::string key(300, 'k');
+    p = parse("{\"" + key + "\":}");
+    std::string what = ("value expected for key '" + key + "'").substr(0, 255);
+    EXPECT_EQ(p.errortext.substr(0, 255), what);
+    EXPECT_LE(p.errortext.size(), 255u);
+}
+
+TEST_F(JsonReader, ATextThatEndsEarlyLeavesTheOutputAlone)
+{
+    for (const char *text : {"", "   ", "{", "[1,2", "{\"a\":", "{\"a\":[1", "[\"unterminated"}) {
+        auto p = parse(text);
+        EXPECT_EQ(p.result, 0) << text;
+        EXPECT_EQ(p.value, "") << text; // what was built is freed: the leak check sees it
+    }
+}
+
+TEST_F(JsonReader, NestingIsLimited)
+{
+    std::string ok = std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']');
+    EXPECT_EQ(parse(ok).result, 0);
+    std::string deep;
+    for (int i = 0; i < kJsonMaxDepth; ++i)
+        deep += i % 2 ? "[" : "{\"k\":";
+    deep += "[";
+    auto p = parse(deep);
+    EXPECT_EQ(p.result, -1);
+    EXPECT_EQ(p.errortext.rfind("nesting deeper than 512 levels: line=1, char=", 0), 0u) << p.errortext;
+}
+
+TEST_F(JsonReader, OneReaderParsesAgainFromTheStart)
+{
+    jsonreader *r = jsonreader_new();
+    atom out{};
+    EXPECT_EQ(jsonreader_parse(r, "{\"a\"", &out), 0);
+    EXPECT_EQ(out.a_type, A_NOTHING);
+    EXPECT_EQ(jsonreader_parse(r, "[7]", &out), 0);
+    EXPECT_EQ(jsontest::describe(out), "[L7]");
+    tyx::values::free_owned(&out);
+    // The trailing NUL of a length is not counted.
+    EXPECT_EQ(jsonreader_parse_len(r, "[8]", 4, &out), 0);
+    EXPECT_EQ(jsontest::describe(out), "[L8]");
+    tyx::values::free_owned(&out);
+    EXPECT_EQ(jsonreader_parse(r, nullptr, &out), -1);
+    EXPECT_EQ(jsonreader_parse(nullptr, "{}", &out), -1);
+    object_free(r);
+
+    // By name, through its methods.
+    void *byname = object_new(gensym("nobox"), gensym("jsonreader"));
+    ASSERT_NE(byname, nullptr);
+    EXPECT_EQ((t_max_err)(intptr_t)object_method(byname, gensym("parse_len"), "{\"b\":[]}",
+                                                 (intptr_t)8, &out),
+              0);
+    EXPECT_EQ(jsontest::describe(out), "{b:[]}");
+    tyx::values::free_owned(&out);
+    char buf[256];
+    object_method(byname, gensym("errorstring"), "", buf);
+    EXPECT_STREQ(buf, "error: none");
+    object_free(byname);
+}
+
+TEST_F(JsonReader, ADocumentCutShortIsAnErrorWithWhereItStopped)
+{
+    struct Case {
+        std::string text, second;
+    } cases[] = {
+        {"", "parsing object, possible missing initial '{' character: line=1, char=1, text='...'"},
+        {"{\"patcher\" : {\"fileversion\" : 1", "parsing number: line=1, char=32, text='...{\"patcher\" : {\"fileversion\" : 1'"},
+        {"{\"patcher\" : {\n\t\"boxes\" : [ ",
+         "parsing array: line=2, char=14, text='...{\"patcher\" : { \"boxes\" : [ '"},
+        {"{\"patcher\" : [1, ", "value expected in array, possible extra comma or missing ']': line=1, char=18, text='...{\"patcher\" : [1, '"},
+        {"[1,2] x", "',' or ']' or '}' character expected: line=1, char=8, text='...[1,2] x'"},
+    };
+    for (const Case &c : cases) {
+        tyxtest::row_texts();
+        atom out{};
+        EXPECT_EQ(jsonreader_parsedocument("broken.tyxpat", c.text.data(),
+                                           static_cast<t_ptr_size>(c.text.size()), &out),
+                  -1)
+            << c.text;
+        EXPECT_EQ(out.a_type, A_NOTHING);
+        EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR),
+                  (std::vector<std::string>{"error parsing patcher file broken.tyxpat", c.second}))
+            << c.text;
+    }
+    atom out{};
+    std::string good = "{\"patcher\" : {}}";
+    EXPECT_EQ(jsonreader_parsedocument("good.tyxpat", good.data(), static_cast<t_ptr_size>(good.size()), &out), 0);
+    EXPECT_EQ(jsontest::describe(out), "{patcher:{}}");
+    tyx::values::free_owned(&out);
+    EXPECT_TRUE(tyxtest::row_texts().empty());
+}
+
+TEST_F(JsonReader, SkippingSections)
+{
+    struct Case {
+        const char *text;
+        int end; // offset of the result, -1 for null
+    } cases[] = {
+        {"{}", 2},
+        {"{\"a\":{\"b\":[1]}} tail", 15},
+        {"{\"}\":1}x", 7},
+        {"{\"a\\\"}\"}", 6}, // a backslash does not protect a quote
+        {"{\"a\":{}", -1},
+        {"{\"open", -1},
+        {"x{}", -1},
+    };
+    for (const Case &c : cases) {
+        const char *r = json_skipobject(c.text);
+        EXPECT_EQ(r ? static_cast<int>(r - c.text) : -1, c.end) << c.text;
+    }
+    const char *arr = "[[1],[2]],";
+    EXPECT_EQ(json_skiparray(arr), arr + 9);
+    EXPECT_EQ(json_skiparray(nullptr), nullptr);
+    const char *parens = "(a(b))c";
+    EXPECT_EQ(json_skipsection(parens, '(', ')'), parens + 6);
+}
+
+TEST_F(JsonReader, EveryAllocationFailingEndsTheParseCleanly)
+{
+    TYX_NEEDS_FAILPOINTS();
+    const std::string text = "{\"a\" : [1, \"two\", {\"b\" : \"c\"}, [[]]], \"d\" : {\"e\" : []}, "
+                             "\"f\" : \"g\", \"a\" : \"again\"}";
+    const std::string want = "{d:{e:[]},f:s'g',a:s'again'}";
+    long allocations = tyxtest::each_allocation_failing([&](long nth) {
+        jsonreader *r = jsonreader_new();
+        atom out{};
+        t_max_err err;
+        bool failed;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            err = jsonreader_parse_len(r, text.data(), static_cast<t_ptr_size>(text.size()), &out);
+            failed = f.failed() > 0;
+        }
+        if (failed) {
+            EXPECT_EQ(err, -1) << nth;
+            EXPECT_EQ(out.a_type, A_NOTHING) << nth;
+        } else {
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(jsontest::describe(out), want);
+        }
+        tyx::values::free_owned(&out);
+        object_free(r);
+        return failed;
+    });
+    EXPECT_GT(allocations, 20);
+}
