@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "sched/clocks_internal.h"
+#include "sched/systimer_internal.h"
 #include "tyx/systimer.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "kernel/linklist_internal.h"
 #include "tyx/linklist.h"
 
 namespace {

@@ -4,6 +4,13 @@
 
 #include <mutex>
 
+#include "kernel/memory_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/symbols_internal.h"
+#include "platform/critical_internal.h"
+#include "platform/threads_internal.h"
+#include "sched/clocks_internal.h"
+#include "sched/defer_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/critical.h"
 #include "tyx/defer.h"

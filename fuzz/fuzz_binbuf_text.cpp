@@ -7,6 +7,7 @@
 
 #include "files/binbuf_internal.h"
 #include "fuzz_support.h"
+#include "kernel/lexer_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"

@@ -4,7 +4,15 @@
 
 #include <mutex>
 
+#include "files/charset_internal.h"
+#include "files/fileformat_internal.h"
+#include "files/path_internal.h"
 #include "kernel/consolecapture.h"
+#include "kernel/memory_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/symbols_internal.h"
+#include "platform/critical_internal.h"
+#include "platform/threads_internal.h"
 #include "tyx/charset.h"
 #include "tyx/critical.h"
 #include "tyx/fileformat.h"

@@ -1,6 +1,7 @@
 /* Character sets. Text inside the system is UTF-8; these calls convert at
  * the borders (old patcher files, file names, clipboard, XML and text files),
- * guess encodings, check UTF-8 and count and step through UTF-8 characters.
+ * check UTF-8 and count and step through UTF-8 characters. A converter that
+ * is kept is an object of the class "charset_converter" ("convert").
  *
  * Encodings are named by symbols: "utf-8", "utf-16" (big-endian), "utf-16be",
  * "utf-16le", "iso-8859-1", "us-ascii", "macroman", "ms-ansi", "shift_jis".
@@ -14,27 +15,10 @@
 
 TYX_BEGIN_DECLS
 
-typedef struct _charset_converter t_charset_converter;
-
-void charset_init(void);
-const char *charset_encoding_sym2enc(symbol *encoding);
-symbol *charset_encoding_checkvalid(symbol *encoding);
-
-t_charset_converter *charset_converter_new(symbol *src, symbol *dst);
-void charset_converter_free(t_charset_converter *x);
-t_max_err charset_converter_convert(t_charset_converter *x, const char *in, t_ptr_size inbytes,
-                                    char **out, t_ptr_size *outbytes);
 t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbol *dst,
                           char **out, t_ptr_size *outbytes);
 
-/* A count of 0 or less means the text's length plus its NUL. */
-char *charset_macromantoutf8(const char *in, t_ptr_size inbytes, t_ptr_size *outbytes);
-char *charset_utf8tomacroman(const char *in, t_ptr_size inbytes, t_ptr_size *outbytes);
-symbol *charset_macromantoutf8_sym(symbol *s);
-symbol *charset_utf8tomacroman_sym(symbol *s);
-
 t_atom_long charset_isvalidutf8(const char *text, t_ptr_size bytes, t_atom_long *allascii);
-symbol *charset_whichencoding(const char *text, t_ptr_size bytes, t_atom_long *allascii);
 
 uint16_t *charset_utf8tounicode(const char *text, t_ptr_size *length);
 char *charset_unicodetoutf8(const uint16_t *text, t_ptr_size length, t_ptr_size *outlength);

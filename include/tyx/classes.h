@@ -1,4 +1,4 @@
-/* Classes: the class record, its message list and tables, class namespaces,
+/* Classes: the class record, its message list and tables, registration and
  * lookup of classes by name, and the destruction of objects.
  *
  * A class's message list is an array of 16-byte entries: entry 0 is the header
@@ -32,30 +32,14 @@ t_max_err class_addmethod(mclass *c, method m, const char *name, ...);
  * goes to "box". 0; -1 before the namespaces exist; -2 for a null class; -3
  * when the namespace already holds the name (the class stays unregistered). */
 t_max_err class_register(symbol *name_space, mclass *c);
-/* Registers a copy of the class under another name, sharing its tables. */
-t_max_err class_alias(mclass *c, symbol *aliasname);
 /* Frees an unregistered class with its list and tables; 0, or -2 for null. */
 t_max_err class_free(mclass *c);
-
-/* Makes the table of namespaces; kernel start-up calls it once, after the hash
- * table class exists. Posts "couldn't make class namespace" and answers -1
- * when it cannot. */
-t_max_err class_namespaces_init(void);
 
 /* Finding classes. */
 
 /* The loaded class, else (outside "box"'s built-ins and "patcher") the class
  * after loading its plug-in; null when there is none. */
 mclass *class_findbyname(symbol *name_space, symbol *classname);
-mclass *class_findbyname_casefree(symbol *name_space, symbol *classname);
-/* The class if it is registered, trying the name without plug-in suffix too. */
-mclass *class_getifloaded(symbol *name_space, symbol *classname);
-mclass *class_getifloaded_casefree(symbol *name_space, symbol *classname);
-/* Loads the plug-in that defines the class: 0, or -1 when none was loaded. */
-t_max_err class_load(symbol *classname);
-/* All class names of a namespace, in a new array freed with sysmem_freeptr. */
-t_max_err class_namespace_getclassnames(symbol *name_space, t_atom_long *count,
-                                        symbol ***names);
 
 /* Reading and setting class fields. */
 
@@ -63,22 +47,12 @@ symbol *class_nameget(mclass *c);
 mclass *object_class(void *x);
 symbol *object_classname(void *x);   /* the empty symbol when it has none */
 t_atom_long object_classname_compare(void *x, symbol *name);
-t_atom_long class_is_box(mclass *c);
-t_atom_long class_is_ui(mclass *c);
-t_max_err class_set_ui(mclass *c);
-symbol *class_namespace(mclass *c);  /* the empty symbol when unregistered */
-symbol *object_namespace(void *x);
-int16_t class_getpath(mclass *c);
-t_atom_long class_isexternal(mclass *c);
-int16_t classname_getpath(symbol *name);
-t_atom_long classname_isexternal(symbol *name);
 t_atom_long class_obexoffset_get(mclass *c);
 void class_obexoffset_set(mclass *c, t_atom_long offset);
 
 /* Per-class values: the extra table. Store: 0, -2 for a null argument, -1 when
  * no table can be made. Lookup: the value or null. */
 t_max_err class_extra_store(mclass *c, symbol *key, void *value);
-t_max_err class_extra_storeflags(mclass *c, symbol *key, void *value, t_atom_long flags);
 void *class_extra_lookup(mclass *c, symbol *key);
 /* Named sub-tables of the extra table (made on first use). Clearing with a
  * null key or "all" deletes the whole sub-table. */
@@ -109,14 +83,9 @@ void *class_attr_get(mclass *c, symbol *name);
 
 /* Zeroes the instance after its header up to the instance size. */
 void object_zero(void *x);
-/* The "sendbox" method of box classes: sends the first atom's symbol with the
- * rest to the box that holds the object; -1 when there is none. */
-t_atom_long object_sendbox(void *x, symbol *s, t_atom_long argc, atom *argv);
 /* Destroys the object (its free function, extension, clocks, inlets and
  * outlets) unless references remain; a bad object is reported, not touched. */
 void freeobject(void *x);
-/* How many freeobject calls are in progress on any thread. */
-t_atom_long within_freeobject(void);
 
 /* The type-code lists of class_new, class_addmethod and class_addtypedwrapper
  * end with 0; these macros add one more, so that a call that forgets it still

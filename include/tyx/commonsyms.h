@@ -21,14 +21,10 @@ typedef struct common_symbols_table {
 } common_symbols_table;
 
 /* Entry k of the table, counting from 1. */
-#define TYX_COMMON_SYMBOL(k) (_common_symbols->entries[(k) - 1])
+#define TYX_COMMON_SYMBOL(k) (common_symbols_gettable()->entries[(k) - 1])
 
-/* Makes the table when it does not exist yet (run by mess_init). */
-void common_symbols_init(void);
 /* The table, made first when it does not exist yet. */
 common_symbols_table *common_symbols_gettable(void);
-
-extern common_symbols_table *_common_symbols;
 
 TYX_END_DECLS
 

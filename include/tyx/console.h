@@ -2,9 +2,9 @@
  * window. Rows may be posted from any thread; the main loop drains them.
  *
  * Until the console window exists the sink keeps the rows pending (at most
- * 10000; further rows are dropped and the next drain says so) and hands them
- * to whoever calls console_drain. With mirroring on, each line is also written
- * to standard output, followed by one line break, when it is posted.
+ * 10000; further rows are dropped and the next drain says so). With mirroring
+ * on, each line is also written to standard output, followed by one line
+ * break, when it is posted.
  */
 #ifndef TYX_CONSOLE_H
 #define TYX_CONSOLE_H
@@ -28,51 +28,6 @@ enum {
  * a copy of the text, the kind (0 post, 1 error, 2 warning, 3 internal error)
  * and the flags. The text is never used as a format. */
 void object_poststring(void *x, int16_t kind, int16_t flags, const char *text);
-
-/* One drained row. The pointers are valid only during the callback. The
- * object pointer is for identity only: the object may be gone by now. */
-typedef struct console_row {
-    void *object;
-    const char *name;  /* the object's console name, "" without an object */
-    const char *text;
-    int16_t kind;
-    int16_t flags;
-} console_row;
-
-typedef void (*console_drainfun)(void *arg, const console_row *row);
-
-/* Moves every pending row out, oldest first, calling fun for each (fun may
- * post: those rows wait for the next drain). When rows were dropped since the
- * last drain, a last error row without an object says "Too many lines (>
- * 10000) were posted to the Tyx Window at once; output truncated.". Returns
- * the number of rows handed out. Meant for the main thread. */
-t_atom_long console_drain(console_drainfun fun, void *arg);
-/* The number of rows waiting. */
-t_atom_long console_pending(void);
-
-/* Called (outside the queue lock) when a row arrives in an empty queue, so
- * that the main loop can schedule a drain; null (the default) for none. */
-void console_setdrainrequest(void (*request)(void));
-
-/* The console window's presenter: shows the window and drains the
- * rows that waited for it. Null (the default) while there is no window. */
-void console_setshowwindow(void (*show)(void));
-/* Creates the console window when needed, shows it and flushes the waiting
- * rows (through the presenter set above; nothing without one). */
-void jtyxwindow_show(void);
-
-/* The console's object name for an object: its "postname" answer, else its
- * class name; the empty symbol for null. */
-symbol *console_objectname(void *x);
-
-/* Mirroring of console lines to standard output (off by default). Read it
- * with console_getmirror; the variable is kept for the options object. */
-extern int32_t g_tyx_mirrortoconsole;
-void console_setmirror(t_atom_long on);
-t_atom_long console_getmirror(void);
-
-/* Whether the console window is shown at start-up (post_mayshow). */
-extern int32_t g_tyx_startupwind;
 
 TYX_END_DECLS
 

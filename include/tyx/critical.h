@@ -2,7 +2,7 @@
  *
  * Two global regions exist: the timer region, held while clocks run and around
  * connecting, disconnecting and freeing objects, and the clock region, held
- * only while a clock list changes. A null region or -1 names the timer region
+ * only while a clock list changes; start-up makes both. A null region or -1 names the timer region
  * in every operation. Lock order: the timer region before the clock region.
  */
 #ifndef TYX_CRITICAL_H
@@ -13,11 +13,6 @@
 TYX_BEGIN_DECLS
 
 typedef systhread_mutex critical;
-
-/* Makes the two global regions (start-up); later calls do nothing. */
-void critical_init(void);
-/* The clock region (made on first use when start-up has not run yet). */
-critical critical_clockregion(void);
 
 t_max_err critical_new(critical *out);
 void critical_enter(critical region);

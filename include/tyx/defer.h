@@ -23,27 +23,11 @@ TYX_BEGIN_DECLS
 
 typedef void (*defer_fn)(void *receiver, struct symbol *sel, int16_t argc, struct atom *argv);
 
-struct qelem;
-
-typedef struct _defer {
-    object d_ob;
-    void *d_receiver;
-    struct symbol *d_sel;
-    method d_fn;
-    int16_t d_argc;
-    struct atom *d_argv; /* own copy, or null */
-    void *d_qelem;       /* the qelem, or for defer_sys_low the sysqelem object */
-    int16_t d_idle;      /* 1 when the selector was "idlepriority" */
-    int16_t d_sys;       /* 1 when d_qelem is a system queue element */
-} t_defer;
-
 void *defer(void *receiver, method fn, struct symbol *sel, int16_t argc, struct atom *argv);
 void *defer_front(void *receiver, method fn, struct symbol *sel, int16_t argc, struct atom *argv);
 void *defer_low(void *receiver, method fn, struct symbol *sel, int16_t argc, struct atom *argv);
 void *defer_medium(void *receiver, method fn, struct symbol *sel, int16_t argc, struct atom *argv);
 void *defer_sys_low(void *receiver, method fn, struct symbol *sel, int16_t argc, struct atom *argv);
-void defer_init(void);
-void defer_free(t_defer *x);
 
 TYX_END_DECLS
 

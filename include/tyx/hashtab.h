@@ -51,14 +51,8 @@ typedef t_atom_long (*hashtab_test)(void *value, void *data);
 typedef t_atom_long (*hashtab_fun)(hashtab_entry *entry, void *data);
 typedef t_atom_long (*hashtab_compare)(hashtab_entry *a, hashtab_entry *b);
 
-/* The classes "hashtab" and "hashtab_entry"; made on first use or by obex_init. */
-void hashtab_init(void);
-mclass *hashtab_class(void);
-mclass *hashtab_entry_class(void);
-
 /* 0 or fewer slots give 59; an even count is raised by one. */
 hashtab *hashtab_new(t_atom_long slotcount);
-void hashtab_free(hashtab *x);   /* class destructor */
 
 t_max_err hashtab_store(hashtab *x, symbol *key, void *value);
 t_max_err hashtab_storeflags(hashtab *x, symbol *key, void *value, t_atom_long flags);
@@ -77,31 +71,15 @@ t_atom_long hashtab_getsize(hashtab *x);
 t_max_err hashtab_getkeys(hashtab *x, t_atom_long *count, symbol ***keys);
 t_max_err hashtab_findfirst(hashtab *x, void **value, hashtab_test test, void *data);
 t_max_err hashtab_funall(hashtab *x, hashtab_fun fun, void *data);
-t_max_err hashtab_funall_sorted(hashtab *x, hashtab_fun fun, void *data, hashtab_compare cmp);
-t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, void *data,
-                                      hashtab_compare cmp);
 /* Up to 16 raw argument words follow the selector. */
 t_max_err hashtab_methodall(hashtab *x, symbol *s, ...);
 #define hashtab_methodall(x, s, ...) (hashtab_methodall)((x), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
 t_max_err hashtab_objfunall(hashtab *x, linklist_fun fun, void *data);
-t_max_err hashtab_readonly(hashtab *x, t_atom_long flag);
 t_max_err hashtab_flags(hashtab *x, t_atom_long flags);
 t_atom_long hashtab_getflags(hashtab *x);
 t_max_err hashtab_keyflags(hashtab *x, symbol *key, t_atom_long flags);
 t_atom_long hashtab_getkeyflags(hashtab *x, symbol *key);
 t_max_err hashtab_print(hashtab *x);
-
-/* Entries. */
-hashtab_entry *hashtab_entry_new(symbol *key, void *value);
-void hashtab_entry_free(hashtab_entry *x);
-void hashtab_entry_null(hashtab_entry *x);
-t_atom_long entry_symcompare(hashtab_entry *x, symbol *key);
-void *hashtab_entry_forward(hashtab_entry *x, symbol *s, ...);
-void *hashtab_entry_objfun(hashtab_entry *x, linklist_fun fun, void *data);
-
-/* Helpers the slot lists and the sorted visits use. */
-t_atom_long hashtab_cmpfn(hashtab_entry *entry, void *testpair);
-linklist *hashtab_entriestolinklist(hashtab *x, linklist *list);
 
 TYX_END_DECLS
 

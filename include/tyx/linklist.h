@@ -59,29 +59,20 @@ typedef t_atom_long (*linklist_test)(void *item, void *data);
 typedef t_atom_long (*linklist_compare)(void *a, void *b);
 typedef t_atom_long (*linklist_fun)(void *item, void *data);
 
-/* The class; made by the first linklist_new or by obex_init. */
-void linklist_init(void);
-mclass *linklist_class(void);
-
 /* Creating and destroying. */
 linklist *linklist_new(void);
 void linklist_chuck(linklist *x);     /* frees the list, not its items */
-void linklist_free(linklist *x);      /* class destructor: clear, then the mutex */
 t_atom_long linklist_clear(linklist *x);
 
 /* Reading. */
 t_atom_long linklist_getsize(linklist *x);
 void *linklist_getindex(linklist *x, t_atom_long index);
 t_atom_long linklist_objptr2index(linklist *x, void *item);
-llelem *linklist_objptr2nodeptr(linklist *x, void *item);
-llelem *linklist_index2ptr(linklist *x, t_atom_long index);
-t_atom_long linklist_ptr2index(linklist *x, llelem *elem);
 t_atom_long linklist_makearray(linklist *x, void **array, t_atom_long max);
 t_atom_long linklist_last(linklist *x, void **item);
 t_atom_long linklist_next(linklist *x, void *item, void **next);
 t_atom_long linklist_prev(linklist *x, void *item, void **prev);
 t_atom_long linklist_getflags(linklist *x);
-t_atom_long linklist_getobjptrflags(linklist *x, void *item);
 
 /* Inserting and moving. */
 t_atom_long linklist_append(linklist *x, void *item);
@@ -96,7 +87,6 @@ llelem *linklist_movebeforeobjptr(linklist *x, void *item, void *ref);
 t_atom_long linklist_deleteindex(linklist *x, t_atom_long index);
 t_atom_long linklist_chuckindex(linklist *x, t_atom_long index);
 t_atom_long linklist_chuckobject(linklist *x, void *item);
-void linklist_deleteobjrange(linklist *x, void **items);
 /* The old item is not freed; substituting an item by itself changes nothing. */
 t_atom_long linklist_substitute(linklist *x, void *olditem, void *newitem);
 
@@ -112,7 +102,6 @@ void linklist_sort(linklist *x, linklist_compare cmp);
 /* Searching and visiting. */
 t_atom_long linklist_findfirst(linklist *x, void **out, linklist_test test, void *data);
 void linklist_findall(linklist *x, linklist **out, linklist_test test, void *data);
-t_atom_long linklist_findfirst_hashkey(linklist *x, void **out, symbol *key);
 t_atom_long linklist_match(void *a, void *b);
 void linklist_funall(linklist *x, linklist_fun fun, void *data);
 t_atom_long linklist_funall_break(linklist *x, linklist_fun fun, void *data);
@@ -124,27 +113,9 @@ void *linklist_methodindex(linklist *x, t_atom_long index, symbol *s, ...);
 #define linklist_methodall(x, s, ...) (linklist_methodall)((x), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
 #define linklist_methodindex(x, i, s, ...) \
     (linklist_methodindex)((x), (i), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
-/* mode bit 1: matching items survive (chucked), else they are freed by the flags. */
-void linklist_prune(linklist *x, linklist_test test, void *data, t_atom_long mode);
 
 /* Flags. */
-void linklist_readonly(linklist *x, t_atom_long flag);
 void linklist_flags(linklist *x, t_atom_long flags);
-t_atom_long linklist_objptrflags(linklist *x, void *item, t_atom_long flags);
-
-/* Element-level operations on elements the caller holds. */
-llelem *linklist_insertptr(linklist *x, void *item, llelem *before);
-llelem *linklist_insertnodeptr(linklist *x, llelem *elem, llelem *before);
-t_atom_long linklist_appendnode(linklist *x, llelem *elem);
-t_atom_long linklist_insertnodeindex(linklist *x, llelem *elem, t_atom_long index);
-t_atom_long linklist_removenode(linklist *x, llelem *elem);
-t_atom_long linklist_deleteptr(linklist *x, llelem *elem);
-t_atom_long linklist_chuckptr(linklist *x, llelem *elem);
-void linklist_print(linklist *x);
-
-/* Lock and unlock the list's mutex unless the list is read-only. */
-void linklist_critical_enter(linklist *x);
-void linklist_critical_exit(linklist *x);
 
 TYX_END_DECLS
 

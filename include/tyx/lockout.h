@@ -1,4 +1,4 @@
-/* The lockout flag, the event serial numbers and the kernel debug flag.
+/* The lockout flag and the event serial numbers.
  *
  * The lockout flag is raised by code that the scheduler must not disturb
  * (queue and clock changes, freeing objects, loading, heap free lists);
@@ -14,18 +14,12 @@ TYX_BEGIN_DECLS
 
 /* Stores the low byte of v in the lockout flag; returns the previous value. */
 int16_t lockout_set(int16_t v);
-/* The present value of the lockout flag. */
-int16_t lockout_get(void);
 
 /* Counts one event: the main thread's serial number on the main thread, the
  * other threads' one elsewhere; then clears the thing of the empty symbol. */
 void evnum_incr(void);
 /* The serial number of the calling thread's kind (main: from 0, other: from 100000). */
 t_atom_long evnum_get(void);
-
-/* The kernel debug flag: non-zero makes the kernel post extra notes
- * (heap arena switches, unique-name reuse, registrations). */
-extern int16_t g_tyx_kerneldebug;
 
 TYX_END_DECLS
 

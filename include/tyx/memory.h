@@ -42,23 +42,6 @@ void freebytes(void *ptr, int16_t size);
 /* Header-less blocks from the 16-byte heap: the caller remembers the size. */
 void *getbytes16(int16_t size);
 void freebytes16(void *ptr, int16_t size);
-/* Calls the class's free function on the block if it has one, then frees it. */
-void freeraw(void *ptr, struct mclass *c);
-
-/* Heap service. */
-void utils_init(void);
-/* Prepares spare arenas on the main loop; stays out while timer-level code runs. */
-void utils_poll(void);
-/* The scheduler tells the heaps how to know that timer-level code runs (either
- * timer-level flag raised); utils_poll stays out while it returns non-zero.
- * Without a query (no scheduler yet) utils_poll always prepares. */
-void utils_settimerlevelquery(int (*query)(void));
-void utils_report(void);
-void utils_resetcount(void);
-
-/* Set when a heap ran near the end of its arena without a spare arena, or when
- * class creation had to retry an allocation; the loaders read and clear it. */
-extern int16_t g_tyx_memislow;
 
 /* Handles. */
 t_handle sysmem_newhandle(t_atom_long size);
@@ -67,11 +50,8 @@ int16_t sysmem_resizehandle(t_handle h, t_atom_long newsize);
 t_atom_long sysmem_handlesize(t_handle h);
 void sysmem_freehandle(t_handle h);
 int16_t sysmem_lockhandle(t_handle h, int16_t lock);
-void sysmem_hlock(t_handle h);
-void sysmem_hunlock(t_handle h);
 t_atom_long sysmem_ptrandhand(const void *p, t_handle h, t_atom_long size);
 t_atom_long sysmem_ptrbeforehand(const void *p, t_handle h, t_atom_long size);
-t_atom_long sysmem_appendtextptrtohand(const char *text, t_handle h);
 t_atom_long sysmem_nullterminatehandle(t_handle h);
 t_handle newhandle(t_atom_long size);
 void disposhandle(t_handle h);

@@ -51,47 +51,21 @@ typedef struct t_fsspec {
 int16_t path_getdefault(void);
 int16_t path_getapppath(void);
 int16_t path_getsupportpath(void);
-int16_t path_contentspath(void);
-int16_t path_tempfolder(void);
-int16_t path_getappresourcespath(int16_t *id);
 
 int16_t path_getpath(int16_t path, const char *name, int16_t *id);
-int16_t path_getpath_pack(int16_t path, const char *name, int16_t *id, int16_t checkpackage);
 int16_t path_getname(int16_t path, char *name, int16_t *parent);
 int16_t path_fromfsref(const t_fsref *ref);
 int16_t pathname_fromfsref(int16_t *id, char *name, const t_fsref *ref);
 int16_t path_topathname(int16_t path, const char *name, char *buf);
 int16_t path_topotentialname(int16_t path, const char *name, char *buf, int16_t check);
-int16_t path_topotentialunicodename(int16_t path, const char *name, uint16_t **utf16,
-                                    t_atom_long *length);
 int16_t path_frompathname(const char *pathname, int16_t *id, char *filename);
 int16_t path_frompotentialpathname(const char *pathname, int16_t *id, char *filename);
-int16_t path_fromunicodepathname(const uint16_t *utf16, int16_t *id, char *filename,
-                                 int16_t mustexist);
 
 int16_t path_nameconform(const char *src, char *dst, t_atom_long style, t_atom_long type);
 t_atom_long path_getstyle(const char *name);
 int16_t path_getseparator(const char *name);
 int16_t path_nameisrelative(const char *name, int16_t *kind);
-int16_t path_namehasseparators(const char *name, int16_t *flag);
 void path_splitnames(const char *pathname, char *folder, char *name);
-void path_lastname(const char *pathname, char *name);
-void path_namefrompathname(const char *pathname, char *name);
-void path_finalseparator(char *text, t_atom_long style);
-void path_concat(char *dst, const char *a, const char *b, char sep);
-int16_t path_isroot(int16_t path);
-
-int16_t path_getappfileref(void);
-void path_init(void);
-
-/* The older file record. */
-int16_t path_tospec_obsolete(int16_t path, const char *name, t_fsspec *spec);
-int16_t path_translate_obsolete(const t_fsspec *spec, int16_t *path, char *name);
-int16_t path_foldergetspec_obsolete(int16_t path, t_fsspec *spec);
-
-/* Temporary items, private to this process and user: removes every file and
- * folder made in the temporary folder and the folder itself (shut-down). */
-void path_deletetempfiles(void);
 
 TYX_END_DECLS
 

@@ -47,21 +47,15 @@ void object_error_obtrusive(void *x, const char *fmt, ...) TYX_PRINTF(2, 3);
 /* Posting without an object. */
 void post(const char *fmt, ...) TYX_PRINTF(1, 2);
 void error(const char *fmt, ...) TYX_PRINTF(1, 2);
-void warn(const char *fmt, ...) TYX_PRINTF(1, 2);
-void bug(const char *fmt, ...) TYX_PRINTF(1, 2);
 
 /* Writes the formatted text (2047 characters at most, no line break added) to
  * standard output only. */
 void cpost(const char *fmt, ...) TYX_PRINTF(1, 2);
-/* Sets up the standard-output writer; cpost calls it on its first use. */
-void cpost_init(void);
 
 /* Posts the text unchanged. */
 void poststring(const char *s);
 /* Posts the atom's text as appendatom renders it; nothing when that is empty. */
 void postatom(const atom *a);
-/* Posts the number as "%ld". */
-void postlong(t_atom_long n);
 /* Posts a line holding only a line break. */
 void xsetpost(void);
 /* Kept for old callers: posts an internal error saying it needs updating. */
@@ -76,24 +70,11 @@ void errorcount_set(t_atom_long n);
  * from elsewhere goes in as debug_printf("%s", text), never as the format. */
 void debug_printf(const char *fmt, ...) TYX_PRINTF(1, 2);
 
-/* Show the console window. */
-void post_shownew(void);
-void post_show(void);
-/* Shows the console window only when its start-up flag is set. */
-void post_mayshow(void);
-/* Start-up step: from here on what the platform services and the memory and
- * symbol layers report reaches the console (before, standard error). */
-void post_init(void);
-
 /* Error subscribers: objects that receive every posted error as the message
  * "error" with the error's atoms. Newest first; an object may subscribe twice. */
 void error_subscribe(void *x);
 /* Removes the first subscription of the object; nothing when it has none. */
 void error_unsubscribe(void *x);
-/* Hands one error text to the subscribers: "name:" of the object (when one is
- * given) followed by the text's atoms, at most 256 atoms, sent with the
- * lockout flag raised. Nothing when nobody subscribed. */
-void error_dispatch(void *x, const char *text);
 
 TYX_END_DECLS
 

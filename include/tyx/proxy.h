@@ -20,8 +20,6 @@ void *proxy_new(void *owner, t_atom_long num, int32_t *where);
 /* The number of the inlet through which the current message entered the
  * owner on the calling thread; 0 for the leftmost. */
 t_atom_long proxy_getinlet(void *owner);
-/* Start-up: publishes proxy_getinlet in the thing of "__proxy_getinlet__". */
-void proxy_init(void);
 
 TYX_END_DECLS
 

@@ -9,18 +9,9 @@
 
 TYX_BEGIN_DECLS
 
-#define TYX_RANDOM_TABLESIZE 32
-
-/* Sets the process-wide seeds (the main and the spare state) to the seed, or
- * to the tick count (sixtieths of a second since start-up) when it is 0. The
- * tables are not refilled. */
-void rand_setseed(t_atom_long seed);
 /* One draw from the process-wide generator: the main state, or the spare one
  * when a draw on the main state is already running. */
 t_atom_long rerand(void);
-/* One draw from a caller-held state: the seed, a table of 32 values and the
- * last-output word (0 before the first draw, which fills the table). */
-t_atom_long ran1s(t_atom_long *seed, t_atom_long *table, t_atom_long *last);
 
 TYX_END_DECLS
 

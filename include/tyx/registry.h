@@ -21,9 +21,6 @@ TYX_BEGIN_DECLS
 
 struct hashtab;
 
-/* Makes the registry and its object-to-name map (obex_init calls it). */
-t_max_err registry_init(void);
-
 void *object_register(symbol *name_space, symbol *s, void *x);
 t_max_err object_unregister(void *x);
 void *object_findregistered(symbol *name_space, symbol *s);

@@ -24,23 +24,12 @@ TYX_BEGIN_DECLS
 struct clock;
 struct qelem;
 
-typedef struct _schedule {
-    short_object s_ob;
-    void *s_receiver;
-    struct symbol *s_sel;
-    method s_fn;
-    int16_t s_argc;
-    struct atom *s_argv;
-    struct clock *s_clock; /* fires the call; its owner is the receiver */
-} t_schedule;
-
 void schedule(void *receiver, method fn, t_atom_long time, struct symbol *sel, int16_t argc, struct atom *argv);
 void schedulef(void *receiver, method fn, double time, struct symbol *sel, int16_t argc, struct atom *argv);
 void schedule_delay(void *receiver, method fn, t_atom_long delay, struct symbol *sel, int16_t argc, struct atom *argv);
 void schedule_fdelay(void *receiver, method fn, double delay, struct symbol *sel, int16_t argc, struct atom *argv);
 void schedule_defer(void *receiver, method fn, t_atom_long delay, struct symbol *sel, int16_t argc, struct atom *argv);
 void schedule_fdefer(void *receiver, method fn, double delay, struct symbol *sel, int16_t argc, struct atom *argv);
-void schedule_free(t_schedule *x);
 
 /* A repeater's function returns the delay to its next run as a 32-bit long. */
 typedef struct _spawn {
@@ -60,7 +49,6 @@ typedef struct _spawn {
 
 t_spawn *spawn_new(void *receiver, method fn, method freefn, struct symbol *sel, int16_t argc, struct atom *argv, int16_t front);
 void spawn_kill(t_spawn *x);
-void spawn_free(t_spawn *x);
 
 typedef struct scheduler {
     short_object s_ob;
@@ -70,11 +58,9 @@ typedef struct scheduler {
 
 t_scheduler *scheduler_new(void);
 t_scheduler *scheduler_set(t_scheduler *x);
-t_scheduler *scheduler_get(void);
 void scheduler_settime(t_scheduler *x, double time);
 void scheduler_gettime(t_scheduler *x, double *time);
 void scheduler_run(t_scheduler *x, double until);
-void scheduler_free(t_scheduler *x);
 
 TYX_END_DECLS
 

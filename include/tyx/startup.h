@@ -1,6 +1,5 @@
-/* Start-up and shut-down of the application: the fixed order in which every
- * subsystem comes up (tyx_startup) and goes down (tyx_shutdown), and the
- * plug-in options the start-up chain records.
+/* The plug-in options that the application's start-up records, and two calls
+ * kept for plug-ins.
  */
 #ifndef TYX_STARTUP_H
 #define TYX_STARTUP_H
@@ -8,13 +7,6 @@
 #include "tyx/types.h"
 
 TYX_BEGIN_DECLS
-
-/* Brings every subsystem up, in order, on the main thread. Runs once; later
- * calls do nothing. */
-void tyx_startup(void);
-/* Takes every subsystem down, in order, on the main thread; the last step lets
- * the plug-in framework go. Runs once. */
-void tyx_shutdown(void);
 
 /* The plug-in options (audio, MIDI, extra): 1, 1 and 0 after start-up. Nothing
  * in the application reads them. */

@@ -1,7 +1,7 @@
-/* The timer thread and host time. The timer thread wakes every millisecond,
- * keeps its own millisecond time against the host's monotonic clock and, with
- * overdrive on, runs the scheduler's polls. The timer-level flags tell
- * deferral that code runs at timer level. Wall-clock helpers at the end.
+/* Host time, the timer-level flags and the wall clock. The timer thread wakes
+ * every millisecond, keeps its own millisecond time against the host's
+ * monotonic clock and, with overdrive on, runs the scheduler's polls; the
+ * timer-level flags tell deferral that code runs at timer level.
  */
 #ifndef TYX_SYSTIMER_H
 #define TYX_SYSTIMER_H
@@ -10,24 +10,12 @@
 
 TYX_BEGIN_DECLS
 
-void systimer_start(void);
-void systimer_stop(void);
-int systimer_started(void);
-void systimer_settime(double ms);
-void systimer_reset(void);
 /* Host time in ms since the host-time source was chosen. */
 double systimer_gettime(void);
-/* The timer's own time in ms, which the tick copies into the logical time. */
-double systimer_gettimertime(void);
-void systimer_setinterval(double ms);
-void systimer_pollaction(void);
-void systimer_takeaction(void);
 
 /* Timer-level flags: each setter returns the previous value. */
 int isr_set(int value);
 int inisr_set(int value);
-/* True while either timer-level flag is raised. */
-int systimer_attimerlevel(void);
 
 /* Wall-clock functions. */
 typedef struct datetime {

@@ -1,9 +1,7 @@
-/* Threads, mutexes, conditions, thread-local keys and task stacks.
+/* Threads, mutexes, conditions and thread-local keys.
  *
  * A thin layer over POSIX threads. The main thread and the timer thread are
- * recorded so that code can ask where it runs; every thread knows the lowest
- * safe position of its own stack, which the stack guard of message passing
- * compares against.
+ * recorded so that code can ask where it runs.
  */
 #ifndef TYX_THREADS_H
 #define TYX_THREADS_H
@@ -36,17 +34,6 @@ systhread systhread_self(void);
 int systhread_ismainthread(void);
 int systhread_istimerthread(void);
 
-/* Records the calling thread as the main thread (start-up). */
-void systhread_init(void);
-/* Records the calling thread as the timer thread when it is not already the
- * recorded one; each scheduler poll run off the main thread calls it. */
-void systhread_timerstacksetup(void);
-/* True when the calling thread's stack is nearly used up. */
-int systhread_stackcheck(void);
-/* The calling thread's task id: a small nonzero number, stable for the
- * thread's life and never reused. */
-uint32_t systhread_taskid(void);
-
 /* Mutexes. */
 t_max_err systhread_mutex_new(systhread_mutex *out, t_atom_long flags);
 t_max_err systhread_mutex_free(systhread_mutex m);
@@ -67,22 +54,6 @@ t_max_err systhread_key_create(systhread_key *key, void (*destructor)(void *));
 t_max_err systhread_key_delete(systhread_key key);
 void *systhread_getspecific(systhread_key key);
 t_max_err systhread_setspecific(systhread_key key, const void *value);
-
-/* Task stacks: the ids of the threads inside something, in order of entry.
- * A stack grows past its first capacity instead of overrunning. */
-typedef struct threadstack {
-    uint32_t capacity;
-    uint32_t count;
-    uint32_t *slots;     /* the inline slots, or a larger block once grown */
-    uint32_t inline_slots[8];
-} threadstack;
-
-threadstack *threadstack_new(t_atom_long capacity);
-void threadstack_push(threadstack *s);
-void threadstack_pop(threadstack *s);
-t_atom_long threadstack_top(threadstack *s, uint32_t *id);
-t_atom_long threadstack_stack(threadstack *s, uint32_t **slots);
-void threadstack_free(threadstack *s);
 
 TYX_END_DECLS
 

@@ -11,8 +11,6 @@
 
 TYX_BEGIN_DECLS
 
-/* One tick. Main thread only. */
-void tyx_tick(void);
 /* The tick serial number: 1 at start, one more after each tick. */
 t_atom_long serialno(void);
 

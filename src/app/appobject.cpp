@@ -3,6 +3,7 @@
 #include "app/appobject.h"
 
 #include "app/mainlooptimer.h"
+#include "app/tick_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"

@@ -1,6 +1,7 @@
 // The command line: one path, opened as a dropped file.
 #include "app/commandline.h"
 
+#include "files/path_internal.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
 

@@ -3,28 +3,33 @@
 // whose subsystem is not part of the application yet does nothing; its
 // subsystem fills it in. The chains have no failure exit: every step reports
 // its own problems and the chain goes on.
-#include "app/startup.h"
+//
+// A step marked STARTUP_APPLICATION runs only in the application: it reaches
+// outside the process (the framework, the machine's MIDI ports and start-up
+// folders, the platform's event handlers) or starts a thread that runs the
+// scheduler behind the caller's back. tyx_startup_subsystems, which test
+// programs use, passes over those steps and runs every other in order.
+#include "app/startup_internal.h"
 
-#include "tyx/charset.h"
-#include "tyx/clocks.h"
-#include "tyx/critical.h"
-#include "tyx/defer.h"
-#include "tyx/fileformat.h"
-#include "tyx/handover.h"
-#include "tyx/memory.h"
-#include "tyx/obex.h"
-#include "tyx/path.h"
-#include "tyx/post.h"
-#include "tyx/proxy.h"
+#include "files/charset_internal.h"
+#include "files/fileformat_internal.h"
+#include "files/path_internal.h"
+#include "handover/handover_internal.h"
+#include "kernel/memory_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/post_internal.h"
+#include "kernel/proxy_internal.h"
+#include "kernel/symbols_internal.h"
+#include "platform/critical_internal.h"
+#include "platform/threads_internal.h"
+#include "sched/clocks_internal.h"
+#include "sched/defer_internal.h"
 #include "tyx/recovery.h"
-#include "tyx/startup.h"
-#include "tyx/symbols.h"
-#include "tyx/threads.h"
 
 namespace {
 
 t_atom_long s_plug_audio, s_plug_midi, s_plug_extra;
-bool s_started = false;
+unsigned s_started = 0;  // the places (startup_where bits) whose steps have run
 bool s_shut = false;
 
 // A step of a subsystem that is not part of the application yet.
@@ -33,7 +38,9 @@ void later() {}
 const startup_step k_startup[] = {
     {"path_getappfileref", [] { path_getappfileref(); }},
     {"gestalt_register", later},  // no Gestalt registry on this platform
-    {"machoglue_init", machoglue_init},
+    // The framework is the application bundle's (or the system's): another
+    // process must not hand its functions to it.
+    {"machoglue_init", machoglue_init, STARTUP_APPLICATION},
     {"plug_setoptions", [] { plug_setoptions(1, 1, 0); }},
     {"sysinfo_acquire", later},
     {"systhread_init", systhread_init},
@@ -63,12 +70,15 @@ const startup_step k_startup[] = {
     {"key_initclass", later},
     {"keyup_initclass", later},
     {"itm_initclass", later},
-    {"startup_load extensions", later},
-    {"startup_load init", later},
+    // The machine's start-up folders: plug-ins and patchers of the user's.
+    {"startup_load extensions", later, STARTUP_APPLICATION},
+    {"startup_load init", later, STARTUP_APPLICATION},
     {"path_buildcache", later},
     {"defaults_startup", later},
-    {"sched_midiinit", [] { sched_midiinit(1); }},
-    {"sched_start", sched_start},
+    // The MIDI manager takes the machine's MIDI ports.
+    {"sched_midiinit", [] { sched_midiinit(1); }, STARTUP_APPLICATION},
+    // The timer thread runs clocks on its own; a test drives the polls itself.
+    {"sched_start", sched_start, STARTUP_APPLICATION},
     {"defer_init", defer_init},
     {"sysmenu_init", later},
     {"interface_init", later},
@@ -78,13 +88,14 @@ const startup_step k_startup[] = {
     {"internals_initclass", later},
     {"globalsymbol_initclass", later},
     {"sysexception_set", [] { sysexception_set(1); }},
-    {"single_open", later},  // only in single-application mode
+    {"single_open", later, STARTUP_APPLICATION},  // the collective inside the bundle
     {"path_setdefault", later},
-    {"EventStartHack", later},
-    {"kernel_init", later},  // no Apple events on this platform
+    // The platform's event queue and event handlers are the application's.
+    {"EventStartHack", later, STARTUP_APPLICATION},
+    {"kernel_init", later, STARTUP_APPLICATION},  // no Apple events on this platform
     {"sleep value", later},  // the options object's sleep value, 2
-    {"showclue", later},
-    {"app_setup", later},
+    {"showclue", later, STARTUP_APPLICATION},  // a window
+    {"app_setup", later, STARTUP_APPLICATION},
 };
 
 const startup_step k_shutdown[] = {
@@ -121,19 +132,31 @@ startup_table shutdown_chain()
     return {k_shutdown, sizeof k_shutdown / sizeof k_shutdown[0]};
 }
 
-void startup_run(startup_table t)
+void startup_run(startup_table t, unsigned where)
 {
     for (size_t i = 0; i < t.count; i++)
-        t.steps[i].run();
+        if (t.steps[i].where & where)
+            t.steps[i].run();
 }
 
-extern "C" void tyx_startup(void)
+namespace {
+
+// Runs the start-up steps of the places not yet started, so that each step
+// runs once in a process whichever of the two entries came first.
+void start(unsigned where)
 {
-    if (s_started)
+    unsigned todo = where & ~s_started;
+    if (!todo)
         return;
-    s_started = true;
-    startup_run(startup_chain());
+    s_started |= todo;
+    startup_run(startup_chain(), todo);
 }
+
+} // namespace
+
+extern "C" void tyx_startup(void) { start(STARTUP_EVERYWHERE); }
+
+extern "C" void tyx_startup_subsystems(void) { start(STARTUP_ANY_PROCESS); }
 
 extern "C" void tyx_shutdown(void)
 {

@@ -1,9 +1,13 @@
 // The main-loop tick. The main-loop timer runs it on the main thread; the
 // re-entry flag keeps a tick started from inside a tick (a modal loop run by a
 // queue element, say) from doing anything.
-#include "app/tick.h"
+#include "app/tick_internal.h"
 
 #include "app/consoleout.h"
+#include "kernel/memory_internal.h"
+#include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
+#include "sched/recovery_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/memory.h"
 #include "tyx/qelem.h"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "files/binbuf_internal.h"
+#include "kernel/atoms_internal.h"
 #include "kernel/eval_internal.h"
+#include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/lexer.h"
 #include "tyx/post.h"

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include "kernel/atoms_internal.h"
 #include "kernel/eval_internal.h"
+#include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -9,6 +9,7 @@
 #include "files/fileopen_internal.h"
 #include "files/toolfile_internal.h"
 #include "kernel/hooks.h"
+#include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/post.h"

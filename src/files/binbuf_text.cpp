@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/binbuf_internal.h"
+#include "files/charset_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"

@@ -13,9 +13,11 @@
 
 #include "files/atombuf_internal.h"
 #include "files/binbuf_internal.h"
+#include "files/charset_internal.h"
 #include "files/fileopen_internal.h"
 #include "files/toolfile_internal.h"
 #include "kernel/eval_internal.h"
+#include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"

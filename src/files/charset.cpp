@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "files/charset_internal.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

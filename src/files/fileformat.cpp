@@ -9,7 +9,7 @@
 
 #include "files/fileformat_internal.h"
 #include "kernel/classes_hooks.h"
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "tyx/fileformat.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"

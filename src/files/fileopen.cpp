@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "files/sysfile_internal.h"
 
 namespace tyx::files {

@@ -5,7 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "files/pathinternal.h"
+#include "files/fileformat_internal.h"
+#include "files/path_internal.h"
 #include "tyx/fileformat.h"
 #include "tyx/symbols.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 
 namespace tyx::files {
 

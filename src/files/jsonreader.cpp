@@ -18,6 +18,7 @@
 #include "tyx/post.h"
 #include "tyx/stringobject.h"
 #include "tyx/symbols.h"
+#include "kernel/linklist_internal.h"
 
 using namespace tyx::json;
 

@@ -15,6 +15,7 @@
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/stringobject.h"
+#include "kernel/linklist_internal.h"
 
 namespace {
 

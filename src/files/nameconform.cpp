@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "tyx/path.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"

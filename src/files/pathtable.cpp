@@ -14,7 +14,7 @@
 
 #include <utf8proc.h>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "tyx/path.h"
 
 namespace tyx::files {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 
 namespace tyx::files {
 

@@ -14,6 +14,7 @@
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
 #include "tyx/sysfile.h"
+#include "kernel/dispatch_internal.h"
 
 namespace {
 

@@ -32,3 +32,13 @@ t_max_err sysfile_openfd(int fd, t_filehandle *f);
 t_max_err sysfile_openposix(const std::string &posix, int perm, t_filehandle *f);
 
 } // namespace tyx::files
+
+TYX_BEGIN_DECLS
+
+t_max_err sysfile_readnocache(t_filehandle f, t_ptr_size *count, void *buffer);
+t_max_err sysfile_writenocache(t_filehandle f, t_ptr_size *count, const void *buffer);
+t_max_err sysfile_setrawpos(t_filehandle f, t_ptr_size pos);
+t_max_err sysfile_getrawpos(t_filehandle f, t_ptr_size *pos);
+t_max_err sysfile_subfile(t_filehandle f, t_ptr_size start, t_ptr_size length);
+
+TYX_END_DECLS

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "tyx/path.h"
 
 namespace tyx::files {

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "files/charset_internal.h"
 #include "files/sysfile_internal.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"

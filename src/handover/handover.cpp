@@ -2,7 +2,7 @@
 // the ABI version, then hand every interface function the application has to
 // its setter, group after group. Nothing here reports anything: a missing
 // framework, abi_set or setter is skipped silently.
-#include "handover/handover.h"
+#include "handover/handover_internal.h"
 
 #include "platform/appbundle.h"
 #include "tyx/handover.h"

@@ -11,6 +11,7 @@
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
+#include "kernel/atoms_internal.h"
 
 namespace {
 

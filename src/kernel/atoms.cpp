@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/atoms_internal.h"
 #include "kernel/numconvert.h"
 #include "kernel/numtext.h"
+#include "kernel/post_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/stringobject.h"

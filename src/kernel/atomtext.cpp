@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/atoms_internal.h"
+#include "kernel/lexer_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/lexer.h"

@@ -8,6 +8,7 @@
 
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
 #include "tyx/hashtab.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"

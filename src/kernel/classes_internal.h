@@ -76,3 +76,43 @@ void namespace_forget(mclass *c);
 symbol *strip_plugin_suffix(symbol *name);
 
 } // namespace tyx::classes
+
+TYX_BEGIN_DECLS
+
+// Registers a copy of the class under another name, sharing its tables.
+t_max_err class_alias(mclass *c, symbol *aliasname);
+
+// Makes the table of namespaces; kernel start-up calls it once, after the hash
+// table class exists. Posts "couldn't make class namespace" and answers -1
+// when it cannot.
+t_max_err class_namespaces_init(void);
+
+mclass *class_findbyname_casefree(symbol *name_space, symbol *classname);
+// The class if it is registered, trying the name without plug-in suffix too.
+mclass *class_getifloaded(symbol *name_space, symbol *classname);
+mclass *class_getifloaded_casefree(symbol *name_space, symbol *classname);
+// Loads the plug-in that defines the class: 0, or -1 when none was loaded.
+t_max_err class_load(symbol *classname);
+// All class names of a namespace, in a new array freed with sysmem_freeptr.
+t_max_err class_namespace_getclassnames(symbol *name_space, t_atom_long *count,
+                                        symbol ***names);
+
+t_atom_long class_is_box(mclass *c);
+t_atom_long class_is_ui(mclass *c);
+t_max_err class_set_ui(mclass *c);
+symbol *class_namespace(mclass *c);  // the empty symbol when unregistered
+symbol *object_namespace(void *x);
+int16_t class_getpath(mclass *c);
+t_atom_long class_isexternal(mclass *c);
+int16_t classname_getpath(symbol *name);
+t_atom_long classname_isexternal(symbol *name);
+
+t_max_err class_extra_storeflags(mclass *c, symbol *key, void *value, t_atom_long flags);
+
+// The "sendbox" method of box classes: sends the first atom's symbol with the
+// rest to the box that holds the object; -1 when there is none.
+t_atom_long object_sendbox(void *x, symbol *s, t_atom_long argc, atom *argv);
+// How many freeobject calls are in progress on any thread.
+t_atom_long within_freeobject(void);
+
+TYX_END_DECLS

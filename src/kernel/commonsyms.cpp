@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "kernel/commonsyms_internal.h"
 #include "kernel/commonsyms_names.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"

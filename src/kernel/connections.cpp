@@ -5,7 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kernel/inout_internal.h"
 #include "kernel/outlet_internal.h"
+#include "kernel/post_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/memory.h"

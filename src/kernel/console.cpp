@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "kernel/console_internal.h"
 #include "kernel/consolecapture.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

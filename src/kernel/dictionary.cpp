@@ -13,6 +13,7 @@
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
+#include "kernel/linklist_internal.h"
 
 namespace {
 

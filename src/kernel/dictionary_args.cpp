@@ -10,6 +10,7 @@
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
+#include "kernel/atoms_internal.h"
 
 namespace {
 

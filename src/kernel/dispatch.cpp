@@ -4,7 +4,9 @@
 
 #include "kernel/callthunks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
 #include "kernel/numconvert.h"
+#include "kernel/post_internal.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 

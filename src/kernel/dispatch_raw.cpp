@@ -6,6 +6,8 @@
 #include "kernel/callthunks.h"
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
+#include "kernel/post_internal.h"
 #include "kernel/videobridge.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"

@@ -12,6 +12,7 @@
 #include "tyx/post.h"
 #include "kernel/hooks.h"
 #include "tyx/symbols.h"
+#include "kernel/symbols_internal.h"
 
 namespace {
 

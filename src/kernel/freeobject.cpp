@@ -18,6 +18,7 @@
 #include "tyx/obex.h"
 #include "tyx/registry.h"
 #include "tyx/post.h"
+#include "kernel/obex_internal.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "kernel/failpoints.h"
+#include "kernel/memory_internal.h"
 #include "platform/report.h"
 #include "tyx/memory.h"
 

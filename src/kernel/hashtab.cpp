@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "kernel/containers_boot.h"
+#include "kernel/dispatch_internal.h"
+#include "kernel/hashtab_internal.h"
+#include "kernel/linklist_internal.h"
+#include "kernel/obex_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernel/lockout_internal.h"
+#include "kernel/memory_internal.h"
 #include "platform/report.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"

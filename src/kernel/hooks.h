@@ -2,7 +2,8 @@
 // step: the kernel never calls up into them otherwise. Each hook says what the
 // kernel does while nothing is registered. The class and dispatch hooks are in
 // classes_hooks.h; the heaps' timer-level query is utils_settimerlevelquery
-// (tyx/memory.h); reports of the bottom layers go to platform/report.h.
+// (kernel/memory_internal.h); reports of the bottom layers go to
+// platform/report.h.
 #pragma once
 
 #include "tyx/types.h"

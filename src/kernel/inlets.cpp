@@ -2,8 +2,11 @@
 // standard receiver methods that spread a list over a box's inputs.
 #include <mutex>
 
+#include "kernel/dispatch_internal.h"
 #include "kernel/inout_internal.h"
 #include "kernel/numconvert.h"
+#include "kernel/post_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"

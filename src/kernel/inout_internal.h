@@ -4,6 +4,7 @@
 // which has the inlet layout and the inlet destructor).
 #pragma once
 
+#include "platform/threads_internal.h"
 #include "tyx/classes.h"
 #include "tyx/inout.h"
 #include "tyx/threads.h"
@@ -114,3 +115,42 @@ private:
 };
 
 } // namespace tyx::inout
+
+TYX_BEGIN_DECLS
+
+typedef struct dll dll;
+
+inlet *c_inlet_new(void *owner, void *receiver, symbol *sel, symbol *methodsel);
+void inlet_chain(inlet *x);
+// The destructor of inlets (and of the extension placeholder).
+void inlet_free(inlet *x);
+
+outlet *c_outlet_new(void *owner, symbol *type);
+// The destructor of outlets: removes every connection, then unlinks.
+void outlet_free(outlet *x);
+
+t_atom_long outlet_connected(outlet *x, void *object);
+void *outlet_get(outlet *x);
+
+t_atom_long outlet_ordinal(outlet *x);
+mclass *inlet_getclass(void);
+mclass *outlet_getclass(void);
+
+void *outlet_anything_exact(outlet *x, symbol *s, int16_t argc, atom *argv);
+// Sending with substituted outlets (the "grab" box).
+void *outlet_substmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *argv);
+void *outlet_fanmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *argv);
+void *substmess(void *x, outlet *stop, outlet *first, symbol *s, int16_t argc, atom *argv);
+
+void stdfloat(void *x, double f);
+void nomess(void *x, symbol *s);
+
+// Connection nodes: one per connection, carrying the connection's monitors.
+void dll_initclass(void);
+dll *dll_new(dll *next);
+void dll_free(dll *x);
+void dll_addentry(dll *x, t_atom_long bits, symbol *name, void *monitor);
+void dll_removeentry(dll *x, t_atom_long bits, symbol *name);
+void dll_notify(dll *x, symbol *name, void *a, void *b, void *c);
+
+TYX_END_DECLS

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernel/lexer_internal.h"
 #include "kernel/numtext.h"
 #include "tyx/atoms.h"
 #include "tyx/symbols.h"

@@ -53,3 +53,41 @@ llelem *index_elem(linklist *x, t_atom_long index);
 t_atom_long link_at_index(linklist *x, llelem *e, t_atom_long index);
 
 } // namespace tyx::lists
+
+TYX_BEGIN_DECLS
+
+// The class; made by the first linklist_new or by obex_init.
+void linklist_init(void);
+mclass *linklist_class(void);
+
+void linklist_free(linklist *x);  // class destructor: clear, then the mutex
+
+llelem *linklist_objptr2nodeptr(linklist *x, void *item);
+llelem *linklist_index2ptr(linklist *x, t_atom_long index);
+t_atom_long linklist_ptr2index(linklist *x, llelem *elem);
+t_atom_long linklist_getobjptrflags(linklist *x, void *item);
+
+void linklist_deleteobjrange(linklist *x, void **items);
+
+t_atom_long linklist_findfirst_hashkey(linklist *x, void **out, symbol *key);
+// mode bit 1: matching items survive (chucked), else they are freed by the flags.
+void linklist_prune(linklist *x, linklist_test test, void *data, t_atom_long mode);
+
+void linklist_readonly(linklist *x, t_atom_long flag);
+t_atom_long linklist_objptrflags(linklist *x, void *item, t_atom_long flags);
+
+// Element-level operations on elements the caller holds.
+llelem *linklist_insertptr(linklist *x, void *item, llelem *before);
+llelem *linklist_insertnodeptr(linklist *x, llelem *elem, llelem *before);
+t_atom_long linklist_appendnode(linklist *x, llelem *elem);
+t_atom_long linklist_insertnodeindex(linklist *x, llelem *elem, t_atom_long index);
+t_atom_long linklist_removenode(linklist *x, llelem *elem);
+t_atom_long linklist_deleteptr(linklist *x, llelem *elem);
+t_atom_long linklist_chuckptr(linklist *x, llelem *elem);
+void linklist_print(linklist *x);
+
+// Lock and unlock the list's mutex unless the list is read-only.
+void linklist_critical_enter(linklist *x);
+void linklist_critical_exit(linklist *x);
+
+TYX_END_DECLS

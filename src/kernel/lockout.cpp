@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "kernel/symbols_internal.h"
 #include "tyx/symbols.h"
 #include "tyx/threads.h"
 

@@ -13,6 +13,7 @@
 
 #include "kernel/failpoints.h"
 #include "kernel/heaps.h"
+#include "kernel/memory_internal.h"
 #include "platform/report.h"
 #include "tyx/lockout.h"
 

@@ -3,6 +3,8 @@
 // accessors, "anything"), and the small lookups that return functions.
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
+#include "kernel/post_internal.h"
 #include "kernel/videobridge.h"
 #include "tyx/hashtab.h"
 #include "tyx/obex.h"

@@ -5,6 +5,7 @@
 
 #include "kernel/classes_internal.h"
 #include "kernel/containers_boot.h"
+#include "kernel/obex_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"

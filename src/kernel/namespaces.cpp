@@ -5,6 +5,8 @@
 
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/hashtab_internal.h"
+#include "kernel/lockout_internal.h"
 #include "tyx/hashtab.h"
 #include "tyx/linklist.h"
 #include "tyx/lockout.h"

@@ -1,6 +1,8 @@
 // Notification: an object tells itself (when attached to itself), then its
 // clients, then the box that holds it. No lock is held while clients run; a
 // client may detach itself while it is being told.
+#include "kernel/dispatch_internal.h"
+#include "kernel/obex_internal.h"
 #include "kernel/registry_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -17,6 +17,12 @@
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
+#include "kernel/dispatch_internal.h"
+#include "kernel/hashtab_internal.h"
+#include "kernel/linklist_internal.h"
+#include "kernel/memory_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/post_internal.h"
 
 int32_t g_jnewobj_fresh_poundb = 0;
 

@@ -3,6 +3,7 @@
 // monitors) and outlet_send.cpp (sending, substitution).
 #pragma once
 
+#include "kernel/dispatch_internal.h"
 #include "kernel/inout_internal.h"
 #include "tyx/dispatch.h"
 

@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
 #include "kernel/hooks.h"
+#include "kernel/inout_internal.h"
 #include "kernel/outlet_internal.h"
+#include "kernel/symbols_internal.h"
+#include "platform/threads_internal.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "kernel/inout_internal.h"
 #include "kernel/outlet_internal.h"
+#include "kernel/post_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/obex.h"

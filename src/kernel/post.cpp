@@ -21,6 +21,10 @@
 #include "tyx/lockout.h"
 #include "tyx/strutil.h"
 #include "tyx/symbols.h"
+#include "kernel/atoms_internal.h"
+#include "kernel/console_internal.h"
+#include "kernel/post_internal.h"
+#include "kernel/strutil_internal.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <mutex>
 
 #include "kernel/inout_internal.h"
+#include "kernel/proxy_internal.h"
+#include "kernel/symbols_internal.h"
+#include "platform/threads_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"

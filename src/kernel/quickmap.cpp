@@ -5,6 +5,7 @@
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/obex.h"
+#include "kernel/hashtab_internal.h"
 
 struct quickmap {
     object q_ob;

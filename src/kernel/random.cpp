@@ -1,6 +1,7 @@
 // The process-wide generator and the per-object one share one draw. The main
 // state is taken with an in-use flag; a draw that finds it taken uses the
 // spare state, which has a lock of its own so that racing draws stay sound.
+#include "kernel/random_internal.h"
 #include "tyx/random.h"
 
 #include <time.h>

@@ -3,7 +3,11 @@
 // clients. Changes run inside the global (timer) critical region.
 #include "tyx/registry.h"
 
+#include "kernel/lockout_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/post_internal.h"
 #include "kernel/registry_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"

@@ -28,3 +28,10 @@ reg_object *registry_record(symbol *name_space, symbol *name);
 // Calls the client's "notify" method (cached in its extension data) with
 // (client, sender name, message, sender, data); nothing when it has none.
 void registry_call_notify(void *client, symbol *sendername, symbol *msg, void *sender, void *data);
+
+TYX_BEGIN_DECLS
+
+// Makes the registry and its object-to-name map (obex_init calls it).
+t_max_err registry_init(void);
+
+TYX_END_DECLS

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string.h>
 
+#include "kernel/strutil_internal.h"
 #include "tyx/memory.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/symbols_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/linklist.h"
 #include "tyx/symbols.h"

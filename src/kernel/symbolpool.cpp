@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "kernel/lockout_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/linklist.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/commonsyms_internal.h"
 #include "kernel/symbolhash.h"
+#include "kernel/symbols_internal.h"
 #include "kernel/symbols_static.h"
 #include "platform/report.h"
 #include "tyx/commonsyms.h"

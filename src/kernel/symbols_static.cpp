@@ -4,6 +4,7 @@
 // object, the last is the empty symbol, which marks "no name".
 #include "kernel/symbols_static.h"
 
+#include "kernel/symbols_internal.h"
 #include "tyx/symbols.h"
 
 // A table laid out by hand.

@@ -6,6 +6,7 @@
 
 #include "kernel/callthunks.h"
 #include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
 #include "tyx/symbols.h"
 
 namespace tyx::kro {

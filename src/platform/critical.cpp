@@ -1,5 +1,6 @@
 // Critical regions: recursive mutexes, with the timer and clock regions made
 // once for the whole process.
+#include "platform/critical_internal.h"
 #include "tyx/critical.h"
 
 #include <atomic>

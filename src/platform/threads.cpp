@@ -10,6 +10,7 @@
 
 #include "platform/mutexrec.h"
 #include "platform/report.h"
+#include "platform/threads_internal.h"
 
 static_assert(sizeof(pthread_t) <= sizeof(systhread), "a thread handle must fit a pointer");
 static_assert(sizeof(pthread_key_t) == sizeof(systhread_key), "key size");

@@ -4,8 +4,11 @@
 
 #include <atomic>
 
+#include "platform/critical_internal.h"
+#include "sched/clocks_internal.h"
 #include "sched/hooks.h"
 #include "sched/sched_internal.h"
+#include "sched/schedule_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/lockout.h"

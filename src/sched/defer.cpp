@@ -2,7 +2,10 @@
 // the main thread's queues, so that code running at timer level never touches
 // windows, files or the console itself.
 
+#include "sched/defer_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/systimer_internal.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"
 #include "tyx/obex.h"

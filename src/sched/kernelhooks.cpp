@@ -7,7 +7,12 @@
 #include <mutex>
 
 #include "kernel/hooks.h"
+#include "kernel/memory_internal.h"
+#include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
+#include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/systimer_internal.h"
 #include "tyx/defer.h"
 #include "tyx/memory.h"
 #include "tyx/qelem.h"

@@ -5,6 +5,9 @@
 
 #include <mutex>
 
+#include "sched/clocks_internal.h"
+#include "sched/defer_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"

@@ -9,6 +9,11 @@
 #include <atomic>
 #include <mutex>
 
+#include "kernel/lockout_internal.h"
+#include "kernel/post_internal.h"
+#include "platform/threads_internal.h"
+#include "sched/clocks_internal.h"
+#include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/lockout.h"

@@ -4,7 +4,9 @@
 
 #include <mutex>
 
+#include "sched/clocks_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/schedule_internal.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "sched/qelem_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/qelem.h"
 #include "tyx/schedule.h"

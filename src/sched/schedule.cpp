@@ -2,7 +2,9 @@
 // a delay by a clock of its own, owned by the receiver so that freeing the
 // receiver drops the call.
 
+#include "sched/clocks_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/schedule_internal.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"
 #include "tyx/obex.h"

@@ -5,9 +5,16 @@
 #include <atomic>
 
 #include "kernel/hooks.h"
+#include "kernel/lockout_internal.h"
+#include "platform/critical_internal.h"
+#include "platform/threads_internal.h"
+#include "sched/clocks_internal.h"
 #include "sched/hooks.h"
+#include "sched/qelem_internal.h"
+#include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
+#include "sched/systimer_internal.h"
 #include "tyx/critical.h"
 #include "tyx/defer.h"
 #include "tyx/lockout.h"

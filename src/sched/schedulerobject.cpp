@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "sched/sched_internal.h"
+#include "sched/schedule_internal.h"
 #include "tyx/obex.h"
 
 using namespace tyx::sched;

@@ -2,7 +2,10 @@
 // (at most 10 elements, no more often than the flush interval of timer time),
 // also while the message debugger holds execution.
 
+#include "sched/defer_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/systimer_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/defer.h"

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/critical_internal.h"
+#include "sched/clocks_internal.h"
 #include "sched/hosttime.h"
 #include "sched/sched_internal.h"
 #include "sched/systimer_internal.h"

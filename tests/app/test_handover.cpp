@@ -1,8 +1,10 @@
 // The hand-over: what a framework receives and in which order, where the
 // framework is found, and a plug-in bundle reaching the application through
 // the real framework.
-#include "handover/handover.h"
+#include "handover/handover_internal.h"
 #include "platform/appbundle.h"
+#include "sched/clocks_internal.h"
+#include "sched/systimer_internal.h"
 #include "support/console.h"
 #include "support/scratchdir.h"
 #include "support/start.h"

@@ -1,6 +1,7 @@
 // The key-event hook: a fatal error while a key is handled abandons only that
 // key and aborts the scheduler; the value -1 abandons without the abort.
 #include "app/application.h"
+#include "sched/clocks_internal.h"
 #include "support/console.h"
 #include "support/start.h"
 #include "tyx/clocks.h"

@@ -1,16 +1,62 @@
-// The start-up and shut-down chains: their order, and that running a chain
-// calls each step once, in order.
-#include "app/startup.h"
-#include "tyx/startup.h"
+// The start-up and shut-down chains: the orderings the subsystems depend on,
+// running a table by place, the part of the chain a test process runs, and
+// that each step runs once in a process whichever entry comes first.
+#include "app/startup_internal.h"
+#include "handover/handover_internal.h"
+#include "kernel/consolecapture.h"
+#include "platform/report.h"
+#include "sched/recovery_internal.h"
+#include "sched/systimer_internal.h"
+#include "support/start.h"
+#include "tyx/classes.h"
+#include "tyx/recovery.h"
+#include "tyx/symbols.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The steps that must run before others, and why.
+struct ordering {
+    const char *earlier;
+    std::vector<const char *> later;
+    const char *why;
+};
+
+const ordering k_startup_order[] = {
+    {"systhread_init", {"mess_init"}, "the main thread is recorded before any subsystem comes up"},
+    {"critical_new", {"mess_init"}, "the critical regions exist before any subsystem may take them"},
+    {"mess_init",
+     {"utils_init", "obex_init", "fileformat_init", "path_init", "proxy_init", "sched_init", "charset_init",
+      "defer_init", "post_init"},
+     "the symbol table comes before everything that names things"},
+    {"utils_init", {"obex_init"}, "classes and objects come from the small-block heaps"},
+    {"obex_init", {"sched_init", "charset_init", "post_init"},
+     "classes are made and registered in namespaces, and the console sink asks objects their names"},
+    {"path_getappfileref", {"path_init"}, "the folders are set up around the application's location"},
+    {"sched_init", {"sched_start", "defer_init"},
+     "the timer thread and deferral run on the scheduler's hooks and queues"},
+    {"sched_midiinit", {"sched_start"}, "the timer's polls read the MIDI manager's input"},
+    {"machoglue_init", {"startup_load extensions"},
+     "plug-ins loaded at start-up reach the application through the framework"},
+    {"fileformat_init", {"startup_load extensions"}, "start-up files are told apart by their type"},
+    {"path_init", {"startup_load extensions", "path_setdefault"},
+     "start-up folders and the default path are folders of the folder table"},
+    {"jpatcher_api_init", {"startup_load extensions"}, "start-up patchers need the patcher classes"},
+    {"startup_load extensions", {"startup_load init"}, "\"extensions\" loads whole before \"init\""},
+    {"single_open", {"kernel_init"}, "kernel_init loads the collective single_open opened"},
+};
+
+const ordering k_shutdown_order[] = {
+    {"obex_shutdown", {"machoglue_close"}, "objects of plug-ins go before the interface does"},
+    {"sched_close", {"machoglue_close"}, "the timer thread and MIDI stop before plug-ins lose the interface"},
+};
 
 std::vector<std::string> names_of(startup_table t)
 {
@@ -18,6 +64,28 @@ std::vector<std::string> names_of(startup_table t)
     for (size_t i = 0; i < t.count; i++)
         names.push_back(t.steps[i].name);
     return names;
+}
+
+// The position of the one step of that name; fails when there is none or more.
+size_t position(const std::vector<std::string> &names, const std::string &name)
+{
+    size_t at = names.size(), found = 0;
+    for (size_t i = 0; i < names.size(); i++)
+        if (names[i] == name) {
+            at = i;
+            ++found;
+        }
+    EXPECT_EQ(found, 1u) << "the chain should hold exactly one step " << name;
+    return at;
+}
+
+void expect_order(startup_table t, const ordering *first, const ordering *last)
+{
+    const std::vector<std::string> names = names_of(t);
+    for (const ordering *o = first; o != last; ++o)
+        for (const char *later : o->later)
+            EXPECT_LT(position(names, o->earlier), position(names, later))
+                << o->earlier << " must come before " << later << ": " << o->why;
 }
 
 std::vector<size_t> g_ran;
@@ -38,48 +106,98 @@ constexpr auto k_recorders = recorders(std::make_index_sequence<80>());
 
 } // namespace
 
-TEST(StartupChain, StepsComeInStartupOrder)
+TEST(StartupChain, StepsComeAfterWhatTheyNeed)
 {
-    const std::vector<std::string> expected = {
-        "path_getappfileref", "gestalt_register", "machoglue_init", "plug_setoptions",
-        "sysinfo_acquire", "systhread_init", "critical_new", "mess_init", "utils_init",
-        "obex_init", "m_obj_init", "msg_stack_init", "obj2_init", "sysinfo_getappname",
-        "fileformat_init", "path_init", "get_tyxversion", "xpcoll_init", "fontinfo_init",
-        "fontmap_init", "proxy_init", "sched_init", "fileutils_init", "boxcolor_init",
-        "charset_init", "xmltree_init", "jpatcher_api_init", "preferences_startup",
-        "onecopy_init", "key_initclass", "keyup_initclass", "itm_initclass",
-        "startup_load extensions", "startup_load init", "path_buildcache", "defaults_startup",
-        "sched_midiinit", "sched_start", "defer_init", "sysmenu_init", "interface_init",
-        "prototype_init5", "post_init", "bitwrap_init", "internals_initclass",
-        "globalsymbol_initclass", "sysexception_set", "single_open", "path_setdefault",
-        "EventStartHack", "kernel_init", "sleep value", "showclue", "app_setup"};
-    EXPECT_EQ(names_of(startup_chain()), expected);
+    expect_order(startup_chain(), std::begin(k_startup_order), std::end(k_startup_order));
 }
 
-TEST(StartupChain, ShutdownStepsComeInOrderAndReleaseTheFrameworkLast)
+TEST(StartupChain, ShutdownReleasesThePluginFrameworkLast)
 {
-    const std::vector<std::string> expected = {
-        "obex_shutdown", "preferences_shutdown", "defaults_shutdown", "swatches_shutdown",
-        "fontpanel_shutdown", "fileutils_saveprefs", "path_saveprefpaths", "recent_save",
-        "sched_close", "jwind_close_temporaries", "path_deletetempfiles", "quittask_exec",
-        "sysinfo_shutdown", "xpcoll_close", "bitwrap_quit", "UnloadScrap", "machoglue_close"};
-    EXPECT_EQ(names_of(shutdown_chain()), expected);
+    expect_order(shutdown_chain(), std::begin(k_shutdown_order), std::end(k_shutdown_order));
+    const std::vector<std::string> names = names_of(shutdown_chain());
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "machoglue_close");
+    EXPECT_EQ(position(names, "machoglue_close"), names.size() - 1);
 }
 
-TEST(StartupChain, RunningATableCallsEveryStepOnceInOrder)
+TEST(StartupChain, RunningATableCallsTheStepsOfTheGivenPlacesOnceInOrder)
 {
     // The real chain with a distinct recording step in place of each function.
     startup_table real = startup_chain();
     ASSERT_LE(real.count, k_recorders.size());
     std::vector<startup_step> steps(real.steps, real.steps + real.count);
-    std::vector<size_t> expected;
-    for (size_t i = 0; i < steps.size(); i++) {
+    for (size_t i = 0; i < steps.size(); i++)
         steps[i].run = k_recorders[i];
-        expected.push_back(i);
+    const unsigned places[] = {STARTUP_EVERYWHERE, STARTUP_ANY_PROCESS, STARTUP_APPLICATION};
+    for (unsigned where : places) {
+        std::vector<size_t> expected;
+        for (size_t i = 0; i < steps.size(); i++)
+            if (steps[i].where & where)
+                expected.push_back(i);
+        g_ran.clear();
+        startup_run({steps.data(), steps.size()}, where);
+        EXPECT_EQ(g_ran, expected) << "places " << where;
     }
-    g_ran.clear();
-    startup_run({steps.data(), steps.size()});
-    EXPECT_EQ(g_ran, expected);
+}
+
+// The steps that reach outside a test process are the application's: the
+// interface hand-over, the MIDI manager and the timer thread among them.
+TEST(StartupChain, TheHandoverMidiAndTimerThreadAreTheApplicationsSteps)
+{
+    startup_table t = startup_chain();
+    for (const char *name : {"machoglue_init", "sched_midiinit", "sched_start"}) {
+        const std::vector<std::string> names = names_of(t);
+        size_t at = position(names, name);
+        ASSERT_LT(at, t.count);
+        EXPECT_EQ(t.steps[at].where, STARTUP_APPLICATION) << name;
+    }
+}
+
+// A test process runs the real chain up to what needs the application: the
+// subsystems are up, with the console as the report sink and the main thread
+// registered for recovery, and no timer thread or framework. 0 when so.
+static int start_as_a_test_process()
+{
+    tyx_test_start();
+    console_takerows();
+    platform_report(PLATFORM_REPORT_POST, "reported below the console");
+    std::vector<ConsoleRow> rows = console_takerows();
+    sysexception *main = sysexception_currentthreadbuf();
+    bool ok = class_findbyname(gensym("nobox"), gensym("charset_converter")) && rows.size() == 1 &&
+              rows[0].text == "reported below the console" && main && main->se_main == 1 &&
+              !systimer_started() && !handover_framework();
+    return ok ? 0 : 1;
+}
+
+// After a test process's start, tyx_startup runs only the application's own
+// steps: the timer thread starts, and the plug-in options the chain set are
+// not set again. 0 when so.
+static int start_as_a_test_process_then_as_the_application()
+{
+    tyx_test_start();
+    plug_setoptions(0, 0, 5);
+    tyx_startup();
+    t_atom_long audio = -1, midi = -1, extra = -1;
+    plug_getoptions(&audio, &midi, &extra);
+    bool ok = systimer_started() && audio == 0 && midi == 0 && extra == 5;
+    tyx_startup_subsystems();  // nothing left to do
+    plug_getoptions(&audio, &midi, &extra);
+    ok = ok && extra == 5;
+    tyx_shutdown();
+    return ok && !systimer_started() ? 0 : 1;
+}
+
+TEST(StartupChain, ATestProcessRunsTheChainWithoutTheApplicationsSteps)
+{
+    // In a fresh process, so that nothing has started yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(start_as_a_test_process()), testing::ExitedWithCode(0), "");
+}
+
+TEST(StartupChain, EachStepRunsOnceInAProcessWhicheverEntryComesFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(start_as_a_test_process_then_as_the_application()), testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupChain, RunsOnceAndRecordsThePluginOptions)

@@ -1,6 +1,6 @@
 // The tick: its steps in order for each state of the debugger and overdrive,
 // the re-entry guard, recovery from an unwinding step, and the serial number.
-#include "app/tick.h"
+#include "app/tick_internal.h"
 #include "tyx/recovery.h"
 #include "tyx/tick.h"
 

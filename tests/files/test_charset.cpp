@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "files/charset_internal.h"
 #include "files_fixture.h"
 #include "support/fixture.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+#include "tyx/symbols.h"
 
 using tyxtest::ERROR;
 using tyxtest::row_texts;

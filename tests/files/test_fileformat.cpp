@@ -4,11 +4,13 @@
 
 #include <string>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "files_fixture.h"
 #include "tyx/atoms.h"
 #include "support/console.h"
 #include "tyx/fileformat.h"
+#include "files/fileformat_internal.h"
+#include "tyx/symbols.h"
 
 using namespace tyx::files;
 

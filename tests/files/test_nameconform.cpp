@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "files_fixture.h"
 #include "tyx/path.h"
 

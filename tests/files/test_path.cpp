@@ -12,8 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "files/pathinternal.h"
+#include "files/path_internal.h"
 #include "files_fixture.h"
+#include "tyx/fileformat.h"
+#include "tyx/memory.h"
 #include "tyx/path.h"
 #include "tyx/symbols.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "classes_fixture.h"
+#include "kernel/atoms_internal.h"
 #include "tyx/atoms.h"
 
 using namespace classes_test;

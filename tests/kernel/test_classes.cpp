@@ -11,7 +11,10 @@
 
 #include "classes_fixture.h"
 #include "kernel/classes_hooks.h"
+#include "kernel/classes_internal.h"
+#include "kernel/dispatch_internal.h"
 #include "kernel/hooks.h"
+#include "kernel/lockout_internal.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
 

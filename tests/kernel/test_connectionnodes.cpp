@@ -7,6 +7,7 @@
 
 #include "classes_fixture.h"
 #include "kernel/inout_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/inout.h"
 
 using namespace classes_test;

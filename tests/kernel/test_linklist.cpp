@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/containers_fixture.h"
+#include "kernel/linklist_internal.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -10,6 +10,7 @@
 
 #include "kernel/consolecapture.h"
 #include "kernel/heaps.h"
+#include "kernel/memory_internal.h"
 #include "support/failpoints.h"
 #include "support/fixture.h"
 #include "tyx/memory.h"

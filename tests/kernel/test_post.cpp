@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "classes_fixture.h"
+#include "kernel/atoms_internal.h"
+#include "kernel/console_internal.h"
 #include "kernel/consolecapture.h"
 #include "kernel/hooks.h"
+#include "kernel/lockout_internal.h"
+#include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/lockout.h"

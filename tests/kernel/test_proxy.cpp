@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "kernel/consolecapture.h"
+#include "kernel/inout_internal.h"
+#include "kernel/symbols_internal.h"
 #include "support/atoms.h"
 #include "support/start.h"
 #include "tyx/classes.h"

@@ -2,6 +2,9 @@
 // attaching and detaching, the order of notification, generated names.
 #include "kernel/containers_fixture.h"
 
+#include "kernel/lockout_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/lockout.h"
 
 using namespace containers_test;

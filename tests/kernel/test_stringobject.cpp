@@ -10,6 +10,7 @@
 #include "tyx/memory.h"
 #include "tyx/quickmap.h"
 #include "tyx/symobject.h"
+#include "kernel/atoms_internal.h"
 
 using namespace dicttest;
 using tyxtest::L;

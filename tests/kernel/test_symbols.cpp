@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "kernel/hooks.h"
+#include "kernel/lockout_internal.h"
 #include "kernel/symbolhash.h"
+#include "kernel/symbols_internal.h"
 #include "kernel/symbols_static.h"
 #include "support/console.h"
 #include "support/failpoints.h"

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <pthread.h>
 
+#include "platform/critical_internal.h"
+#include "platform/threads_internal.h"
 #include "support/start.h"
 #include "support/threads.h"
 #include "tyx/critical.h"

@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
+#include "sched/systimer_internal.h"
 #include "support/console.h"
 #include "support/start.h"
 #include "tyx/classes.h"

@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "kernel/hooks.h"
+#include "kernel/lockout_internal.h"
+#include "sched/clocks_internal.h"
 #include "sched/hooks.h"
+#include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
 #include "sched/sysmidi_standin.h"
+#include "sched/systimer_internal.h"
 #include "sched_support.h"
 #include "tyx/lockout.h"
 #include "tyx/recovery.h"

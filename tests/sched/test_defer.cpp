@@ -2,7 +2,11 @@
 // arguments, freed receivers and null functions.
 #include <atomic>
 
+#include "sched/clocks_internal.h"
+#include "sched/defer_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/systimer_internal.h"
 #include "sched_support.h"
 #include "tyx/atoms.h"
 #include "tyx/symbols.h"

@@ -2,7 +2,10 @@
 // elements that set themselves again, owners freed, and the system queue.
 #include <atomic>
 
+#include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/systimer_internal.h"
 #include "sched_support.h"
 
 using namespace schedtest;

@@ -13,6 +13,8 @@
 
 #include "kernel/hooks.h"
 
+#include "sched/clocks_internal.h"
+#include "sched/recovery_internal.h"
 #include "tyx/classes.h"
 #include "tyx/clocks.h"
 #include "tyx/inout.h"

@@ -1,5 +1,9 @@
 // Scheduled calls, repeaters and scheduler objects.
+#include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
+#include "sched/schedule_internal.h"
+#include "sched/systimer_internal.h"
 #include "sched_support.h"
 #include "tyx/atoms.h"
 #include "tyx/symbols.h"

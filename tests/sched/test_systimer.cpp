@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "sched/clocks_internal.h"
 #include "sched/hosttime.h"
 #include "sched/sched_internal.h"
 #include "sched/systimer_internal.h"

@@ -1,5 +1,6 @@
-// Internals of the path layer shared by its sources and by the rest of the
-// file layer. Outside src/files only path ids and names are seen.
+// Internals of the path layer: the folder table and name helpers its sources
+// and the rest of the file layer share, and, at the end, the path calls of
+// the application itself (start-up, shut-down and the name helpers).
 #pragma once
 
 #include <cstdint>
@@ -128,3 +129,36 @@ int tempfile_create(const char *name, std::string *posix);   // an open descript
 int16_t tempfolder_createsub(const char *name, int16_t *id); // 0 or -1
 
 } // namespace tyx::files
+
+TYX_BEGIN_DECLS
+
+int16_t path_contentspath(void);
+int16_t path_tempfolder(void);
+int16_t path_getappresourcespath(int16_t *id);
+
+int16_t path_getpath_pack(int16_t path, const char *name, int16_t *id, int16_t checkpackage);
+int16_t path_topotentialunicodename(int16_t path, const char *name, uint16_t **utf16,
+                                    t_atom_long *length);
+int16_t path_fromunicodepathname(const uint16_t *utf16, int16_t *id, char *filename,
+                                 int16_t mustexist);
+
+int16_t path_namehasseparators(const char *name, int16_t *flag);
+void path_lastname(const char *pathname, char *name);
+void path_namefrompathname(const char *pathname, char *name);
+void path_finalseparator(char *text, t_atom_long style);
+void path_concat(char *dst, const char *a, const char *b, char sep);
+int16_t path_isroot(int16_t path);
+
+int16_t path_getappfileref(void);
+void path_init(void);
+
+// The older file record.
+int16_t path_tospec_obsolete(int16_t path, const char *name, t_fsspec *spec);
+int16_t path_translate_obsolete(const t_fsspec *spec, int16_t *path, char *name);
+int16_t path_foldergetspec_obsolete(int16_t path, t_fsspec *spec);
+
+// Temporary items, private to this process and user: removes every file and
+// folder made in the temporary folder and the folder itself (shut-down).
+void path_deletetempfiles(void);
+
+TYX_END_DECLS

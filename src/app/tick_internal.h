@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tyx/types.h"
+#include "tyx/tick.h"
 
 // What a tick calls, in the order the tick calls it. The default hooks are the
 // scheduler's, the heaps' and the console's main-loop functions.
@@ -28,3 +29,10 @@ const tick_hooks &tick_default_hooks();
 void tick_run(const tick_hooks &h);
 // For tests: sets the serial number.
 void tick_setserial(t_atom_long n);
+
+TYX_BEGIN_DECLS
+
+// One tick. Main thread only.
+void tyx_tick(void);
+
+TYX_END_DECLS

@@ -1,7 +1,11 @@
-// The hand-over's inner steps, for the start-up chain and for tests.
+// The plug-in interface hand-over: at start-up the application loads the
+// TyxAPI framework from its bundle and hands it the address of every interface
+// function it has, one setter call per function, group after group; at
+// shut-down it lets the framework go. Its inner steps are here for the tests.
 #pragma once
 
 #include "handover/handover_table.h"
+#include "tyx/handover.h"
 
 #include <string>
 
@@ -28,3 +32,21 @@ bool handover_load(const std::string &executable);
 
 // The loaded framework's handle, or null.
 void *handover_framework();
+
+TYX_BEGIN_DECLS
+
+// Loads "TyxAPI.framework" (the bundle's Contents/Frameworks folder first, then
+// the system folder /usr/lib/tyx/Frameworks), calls its abi_set with 1, then
+// runs the 27 group functions in order. Missing pieces are skipped silently.
+// Calls no other application function, so it may run first in start-up.
+void machoglue_init(void);
+
+// Unloads and forgets the framework; the last step of shut-down.
+void machoglue_close(void);
+
+// The bundle folder (the folder that holds "Contents") of the image whose code
+// holds fn, as a new text the caller frees with free(); null when no loaded
+// image holds fn or its path runs through no bundle.
+char *GetCurrentlyExecutingBundleOfFunction(void *fn);
+
+TYX_END_DECLS

@@ -1,0 +1,52 @@
+// The start-up and shut-down chains as ordered tables of named steps, so that
+// the order can be read, tested, and filled step by step as subsystems land.
+// They make a library of their own, tyx_startup, that needs no toolkit: the
+// application and the test programs start the subsystems through the same
+// chain.
+#pragma once
+
+#include <cstddef>
+
+#include "tyx/startup.h"
+
+// Where a step runs. Most steps bring up a subsystem that any process linking
+// the subsystems may have; a few make sense only in the application itself
+// (see each step in startup.cpp for why).
+enum startup_where : unsigned {
+    STARTUP_ANY_PROCESS = 1,
+    STARTUP_APPLICATION = 2,
+    STARTUP_EVERYWHERE = STARTUP_ANY_PROCESS | STARTUP_APPLICATION,
+};
+
+struct startup_step {
+    const char *name;  // the function the step calls, or what it does
+    void (*run)();
+    startup_where where = STARTUP_ANY_PROCESS;
+};
+
+struct startup_table {
+    const startup_step *steps;
+    size_t count;
+};
+
+startup_table startup_chain();
+startup_table shutdown_chain();
+// Runs, once each and in order, the steps of the table whose place is among
+// `where` (startup_where bits); the others are passed over.
+void startup_run(startup_table t, unsigned where = STARTUP_EVERYWHERE);
+
+TYX_BEGIN_DECLS
+
+// Brings every subsystem up, in order, on the main thread. Runs once; later
+// calls do nothing. After tyx_startup_subsystems only the application's own
+// steps are left to run, in their order.
+void tyx_startup(void);
+// The start-up chain without the steps that need the whole application, for
+// a process that links the subsystems but is not the application (a test
+// program). Runs once; after tyx_startup it does nothing.
+void tyx_startup_subsystems(void);
+// Takes every subsystem down, in order, on the main thread; the last step lets
+// the plug-in framework go. Runs once.
+void tyx_shutdown(void);
+
+TYX_END_DECLS
