@@ -26,8 +26,8 @@
 namespace {
 
 struct Patcher {
-    std::string text;    // about 10 MB of old-format patcher lines
-    std::string binary;  // the same atoms in the binary format
+    std::string text;   // about 10 MB of old-format patcher lines
+    std::string binary; // the same atoms in the binary format
     Patcher()
     {
         path_getappfileref();
@@ -35,13 +35,16 @@ struct Patcher {
         fileformat_init();
         path_init();
         charset_init();
-        const char *classes[] = {"metro", "counter", "pack", "route", "gate", "select", "line", "prepend"};
+        const char *classes[] = {"metro", "counter", "pack", "route",
+                                 "gate",  "select",  "line", "prepend"};
         for (int i = 0; text.size() < 10u << 20; ++i) {
-            text += "#P newex " + std::to_string(i % 900) + " " + std::to_string(i % 700) + " 58 196617 ";
+            text += "#P newex " + std::to_string(i % 900) + " " + std::to_string(i % 700) +
+                    " 58 196617 ";
             text += classes[i % 8];
             text += " " + std::to_string(i % 1000) + " 0.5 sym" + std::to_string(i % 64) + " $1;\r";
             if (i % 4 == 0)
-                text += "#P connect " + std::to_string(i % 50) + " 0 " + std::to_string(i % 51) + " 1;\r";
+                text += "#P connect " + std::to_string(i % 50) + " 0 " + std::to_string(i % 51) +
+                        " 1;\r";
         }
         t_binbuf *b = read(text);
         char dir[] = "/tmp/tyxbench-XXXXXX";
@@ -50,7 +53,8 @@ struct Patcher {
             std::ofstream(anchor) << "";
             int16_t id = 0;
             char name[TYX_FILENAME_CHARS];
-            if (path_frompathname(anchor.c_str(), &id, name) == 0 && binbuf_write(b, "p.tyb", id, 1) == 0) {
+            if (path_frompathname(anchor.c_str(), &id, name) == 0 &&
+                binbuf_write(b, "p.tyb", id, 1) == 0) {
                 std::ifstream in(std::string(dir) + "/p.tyb", std::ios::binary);
                 binary.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             }
@@ -168,4 +172,4 @@ void BM_binary_fastload_decode(benchmark::State &state)
 }
 BENCHMARK(BM_binary_fastload_decode)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

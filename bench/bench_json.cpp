@@ -88,15 +88,18 @@ dictionary *patcher(int boxes, int depth)
     dictionary_appendfloat(p, k("default_fontsize"), 12.0);
     dictionary_appendsym(p, k("default_fontname"), k("Arial"));
     append_floats(p, "gridsize", {15.0, 15.0});
-    std::vector<atom> b(static_cast<size_t>(boxes)), l(static_cast<size_t>(boxes > 0 ? boxes - 1 : 0));
+    std::vector<atom> b(static_cast<size_t>(boxes)),
+        l(static_cast<size_t>(boxes > 0 ? boxes - 1 : 0));
     for (int i = 0; i < boxes; ++i)
         atom_setobj(&b[static_cast<size_t>(i)],
                     box_entry(i, depth > 0 && i % 50 == 7 ? patcher(40, depth - 1) : nullptr));
     for (int i = 0; i + 1 < boxes; ++i)
         atom_setobj(&l[static_cast<size_t>(i)], line_entry(i));
-    dictionary_appendobject(p, k("boxes"), reinterpret_cast<object *>(atomarray_new(boxes, b.data())));
-    dictionary_appendobject(p, k("lines"),
-                            reinterpret_cast<object *>(atomarray_new(boxes > 0 ? boxes - 1 : 0, l.data())));
+    dictionary_appendobject(p, k("boxes"),
+                            reinterpret_cast<object *>(atomarray_new(boxes, b.data())));
+    dictionary_appendobject(
+        p, k("lines"),
+        reinterpret_cast<object *>(atomarray_new(boxes > 0 ? boxes - 1 : 0, l.data())));
     return p;
 }
 

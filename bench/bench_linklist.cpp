@@ -91,7 +91,10 @@ void BM_StdListLoop(benchmark::State &state)
 }
 BENCHMARK(BM_StdListLoop)->Unit(benchmark::kMicrosecond);
 
-t_atom_long less_equal(void *a, void *b) { return reinterpret_cast<intptr_t>(a) <= reinterpret_cast<intptr_t>(b); }
+t_atom_long less_equal(void *a, void *b)
+{
+    return reinterpret_cast<intptr_t>(a) <= reinterpret_cast<intptr_t>(b);
+}
 
 void BM_LinklistSort(benchmark::State &state)
 {
@@ -116,7 +119,9 @@ void BM_StdListSort(benchmark::State &state)
         for (intptr_t v : values())
             l.push_back(reinterpret_cast<void *>(v));
         state.ResumeTiming();
-        l.sort([](void *a, void *b) { return reinterpret_cast<intptr_t>(a) < reinterpret_cast<intptr_t>(b); });
+        l.sort([](void *a, void *b) {
+            return reinterpret_cast<intptr_t>(a) < reinterpret_cast<intptr_t>(b);
+        });
         benchmark::DoNotOptimize(l.front());
     }
     state.SetItemsProcessed(state.iterations() * kItems);

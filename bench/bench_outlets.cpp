@@ -50,10 +50,7 @@ void *realloc(void *p, size_t n)
     count();
     return __libc_realloc(p, n);
 }
-void free(void *p)
-{
-    __libc_free(p);
-}
+void free(void *p) { __libc_free(p); }
 }
 
 namespace {
@@ -73,10 +70,7 @@ void box_int(Box *x, t_atom_long n)
 }
 
 // The same work without outlets.
-[[gnu::noinline]] void direct_int(Box *x, t_atom_long n)
-{
-    x->acc += n;
-}
+[[gnu::noinline]] void direct_int(Box *x, t_atom_long n) { x->acc += n; }
 
 mclass *box_class()
 {

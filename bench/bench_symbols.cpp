@@ -85,4 +85,4 @@ void BM_malloc_free(benchmark::State &state)
 }
 BENCHMARK(BM_malloc_free)->Arg(24)->Arg(200)->Arg(4000);
 
-}  // namespace
+} // namespace

@@ -61,9 +61,10 @@ void BM_TimerWakeLateness(benchmark::State &state)
     state.counters["median_ms"] = median;
     state.counters["p99_ms"] = p99;
     state.counters["max_ms"] = max;
-    std::printf("timer wake-up lateness over 10 s (%zu wake-ups, %s): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                v.size(), g_policy.load() == SCHED_FIFO ? "real-time priority" : "ordinary priority", median, p99,
-                max);
+    std::printf(
+        "timer wake-up lateness over 10 s (%zu wake-ups, %s): median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+        v.size(), g_policy.load() == SCHED_FIFO ? "real-time priority" : "ordinary priority",
+        median, p99, max);
 }
 BENCHMARK(BM_TimerWakeLateness)->Iterations(1)->Unit(benchmark::kMillisecond);
 

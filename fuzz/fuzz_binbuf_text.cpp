@@ -28,7 +28,8 @@ bool same(t_binbuf *a, t_binbuf *b)
             return true;
         // Text that is not UTF-8 is read as Mac Roman, so a name that is not
         // UTF-8 comes back converted.
-        if ((x.a_type == A_SYM || x.a_type == A_DOLLSYM) && !charset_isvalidutf8(x.a_w.w_sym->s_name, 0, nullptr))
+        if ((x.a_type == A_SYM || x.a_type == A_DOLLSYM) &&
+            !charset_isvalidutf8(x.a_w.w_sym->s_name, 0, nullptr))
             return true;
         // A number past the range of a float reads as infinity, whose text
         // ("inf") is a symbol.
@@ -46,7 +47,7 @@ bool same(t_binbuf *a, t_binbuf *b)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -23,7 +23,10 @@
 namespace {
 
 // The bytes the reader skips wherever they stand.
-bool dropped(unsigned char c) { return (c >= 1 && c <= 7) || c == 11 || c == 12 || (c >= 14 && c <= 31); }
+bool dropped(unsigned char c)
+{
+    return (c >= 1 && c <= 7) || c == 11 || c == 12 || (c >= 14 && c <= 31);
+}
 
 std::string strip(const char *t)
 {
@@ -49,16 +52,24 @@ std::string write_atom(const atom &a)
 std::string norm(const atom &a)
 {
     switch (a.a_type) {
-    case A_NOTHING: return "_";
-    case A_LONG: return "L" + std::to_string(a.a_w.w_long);
+    case A_NOTHING:
+        return "_";
+    case A_LONG:
+        return "L" + std::to_string(a.a_w.w_long);
     case A_FLOAT:
         return std::isfinite(a.a_w.w_float) ? "F" + write_atom(a) : "F0.0";
-    case A_SYM: return "T" + strip(a.a_w.w_sym->s_name);
-    case A_SEMI: return "T;";
-    case A_COMMA: return "T,";
-    case A_DOLLAR: return "T$" + std::to_string(a.a_w.w_long);
-    case A_DOLLSYM: return "T$" + strip(a.a_w.w_sym->s_name);
-    default: break;
+    case A_SYM:
+        return "T" + strip(a.a_w.w_sym->s_name);
+    case A_SEMI:
+        return "T;";
+    case A_COMMA:
+        return "T,";
+    case A_DOLLAR:
+        return "T$" + std::to_string(a.a_w.w_long);
+    case A_DOLLSYM:
+        return "T$" + strip(a.a_w.w_sym->s_name);
+    default:
+        break;
     }
     if (atom_holds_string(&a))
         return "T" + strip(string_getptr(reinterpret_cast<t_string *>(a.a_w.w_obj)));
@@ -73,16 +84,19 @@ std::string norm(const atom &a)
         // Stored again in order under the keys a reading gives them: a key
         // met again replaces the earlier one and moves to the end.
         std::vector<std::pair<std::string, std::string>> entries;
-        dictionary_funall(reinterpret_cast<dictionary *>(a.a_w.w_obj), [](dictionary_entry *e, void *p) {
-            auto *v = static_cast<std::vector<std::pair<std::string, std::string>> *>(p);
-            std::string key = strip(e->key->s_name);
-            for (auto it = v->begin(); it != v->end(); ++it)
-                if (it->first == key) {
-                    v->erase(it);
-                    break;
-                }
-            v->emplace_back(key, norm(e->value));
-        }, &entries);
+        dictionary_funall(
+            reinterpret_cast<dictionary *>(a.a_w.w_obj),
+            [](dictionary_entry *e, void *p) {
+                auto *v = static_cast<std::vector<std::pair<std::string, std::string>> *>(p);
+                std::string key = strip(e->key->s_name);
+                for (auto it = v->begin(); it != v->end(); ++it)
+                    if (it->first == key) {
+                        v->erase(it);
+                        break;
+                    }
+                v->emplace_back(key, norm(e->value));
+            },
+            &entries);
         std::string out = "{";
         for (auto &[k, v] : entries)
             out += k + ":" + v + ",";

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int bounded = 0; bounded < 2; ++bounded) {
             t_atom_long pos = 0, last = -1;
             atom a;
-            while (bounded ? readatom_bounded(small, sizeof small, &p, &pos, static_cast<t_atom_long>(size), &a)
+            while (bounded ? readatom_bounded(small, sizeof small, &p, &pos,
+                                              static_cast<t_atom_long>(size), &a)
                            : readatom(buf, &p, &pos, static_cast<t_atom_long>(size), &a)) {
                 if (pos <= last || pos > static_cast<t_atom_long>(size))
                     __builtin_trap();

@@ -23,14 +23,14 @@ t_max_err atom_setsym(atom *a, symbol *s);
 t_max_err atom_setobj(atom *a, void *o);
 
 /* Getters. */
-t_atom_long atom_gettype(const atom *a);      /* 0 for a null atom */
+t_atom_long atom_gettype(const atom *a); /* 0 for a null atom */
 /* long as is; float truncated toward zero (saturated to 32 bits); symbol read
  * as a decimal number, else warn "<name>: bad number" and 0; other types 0. */
 t_atom_long atom_getlong(const atom *a);
 /* long converted; float as is; symbol read as a float, else the warning and 0. */
 t_atom_float atom_getfloat(const atom *a);
-symbol *atom_getsym(const atom *a);           /* the empty symbol unless a symbol atom */
-void *atom_getobj(const atom *a);             /* null unless an object atom */
+symbol *atom_getsym(const atom *a); /* the empty symbol unless a symbol atom */
+void *atom_getobj(const atom *a);   /* null unless an object atom */
 /* A colour component 0..255: long as is, float * 255 truncated, clamped. */
 t_atom_long atom_getcharfix(const atom *a);
 
@@ -43,9 +43,9 @@ t_max_err atom_arg_getdouble(double *out, t_atom_long index, t_atom_long count, 
 t_max_err atom_arg_getsym(symbol **out, t_atom_long index, t_atom_long count, const atom *av);
 
 /* Object kinds by class name; false for null atoms and other types. */
-t_atom_long atomisstring(const atom *a);      /* a valid object of class "string" */
-t_atom_long atomisatomarray(const atom *a);   /* class "atomarray" */
-t_atom_long atomisdictionary(const atom *a);  /* class "dictionary" */
+t_atom_long atomisstring(const atom *a);     /* a valid object of class "string" */
+t_atom_long atomisatomarray(const atom *a);  /* class "atomarray" */
+t_atom_long atomisdictionary(const atom *a); /* class "dictionary" */
 
 /* Result arrays of getters. With the caller's count and array both nonzero the
  * caller's array is used (allocated flag 0); otherwise an array is made with

@@ -15,8 +15,8 @@
 
 TYX_BEGIN_DECLS
 
-t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbol *dst,
-                          char **out, t_ptr_size *outbytes);
+t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbol *dst, char **out,
+                          t_ptr_size *outbytes);
 
 t_atom_long charset_isvalidutf8(const char *text, t_ptr_size bytes, t_atom_long *allascii);
 

@@ -22,8 +22,8 @@ struct hashtab;
 
 /* A new, unregistered class. The constructor's argument types follow the
  * menu function: at most 6 codes, ending with 0. Null when out of memory. */
-mclass *class_new(const char *name, method mnew, method mfree, t_atom_long size,
-                  method mmenu, int16_t type, ...);
+mclass *class_new(const char *name, method mnew, method mfree, t_atom_long size, method mmenu,
+                  int16_t type, ...);
 /* Adds (or replaces in place) the method for the selector; the argument types
  * follow the name, at most 7 codes ending with 0. 0, or -2 for a null class. */
 t_max_err class_addmethod(mclass *c, method m, const char *name, ...);
@@ -45,7 +45,7 @@ mclass *class_findbyname(symbol *name_space, symbol *classname);
 
 symbol *class_nameget(mclass *c);
 mclass *object_class(void *x);
-symbol *object_classname(void *x);   /* the empty symbol when it has none */
+symbol *object_classname(void *x); /* the empty symbol when it has none */
 t_atom_long object_classname_compare(void *x, symbol *name);
 t_atom_long class_obexoffset_get(mclass *c);
 void class_obexoffset_set(mclass *c, t_atom_long offset);

@@ -72,16 +72,16 @@ void sched_set_takeover(void *p);
  * of "__takeover". Field order is the contract; the byte offsets differ from
  * the 32-bit layout because pointers are 8 bytes here (natural alignment). */
 typedef struct sched_takeover {
-    void (*to_takepoll)(void);           /* the take-poll entry */
-    void (*to_settakeover)(void *p);     /* nonnull: take over; null: give back */
-    double to_logicaltime;               /* the global logical time itself */
-    double to_samplesperms;              /* 44.1 */
-    double to_mspersample;               /* 1/44.1 */
-    double to_samplesperms2;             /* 44.1 */
-    double to_mspersample2;              /* 1/44.1 */
-    uint64_t *to_spare;                  /* a zeroed word */
-    char *to_timerlevel;                 /* the first timer-level flag */
-    char *to_overdrive;                  /* the overdrive flag */
+    void (*to_takepoll)(void);       /* the take-poll entry */
+    void (*to_settakeover)(void *p); /* nonnull: take over; null: give back */
+    double to_logicaltime;           /* the global logical time itself */
+    double to_samplesperms;          /* 44.1 */
+    double to_mspersample;           /* 1/44.1 */
+    double to_samplesperms2;         /* 44.1 */
+    double to_mspersample2;          /* 1/44.1 */
+    uint64_t *to_spare;              /* a zeroed word */
+    char *to_timerlevel;             /* the first timer-level flag */
+    char *to_overdrive;              /* the overdrive flag */
 } t_sched_takeover;
 
 TYX_END_DECLS

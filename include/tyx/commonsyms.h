@@ -21,7 +21,7 @@ typedef struct common_symbols_table {
 } common_symbols_table;
 
 /* Entry k of the table, counting from 1. */
-#define TYX_COMMON_SYMBOL(k) (common_symbols_gettable()->entries[(k) - 1])
+#define TYX_COMMON_SYMBOL(k) (common_symbols_gettable()->entries[(k)-1])
 
 /* The table, made first when it does not exist yet. */
 common_symbols_table *common_symbols_gettable(void);

@@ -15,10 +15,10 @@ TYX_BEGIN_DECLS
 
 /* Row flags. Every posting function passes 7. */
 enum {
-    CONSOLE_ROW_BEGIN = 1,      /* begin a new row */
-    CONSOLE_ROW_TEXT = 2,       /* the row has text */
-    CONSOLE_ROW_END = 4,        /* end the row */
-    CONSOLE_ROW_NEWOBJECT = 8   /* begin a new row when the object differs */
+    CONSOLE_ROW_BEGIN = 1,    /* begin a new row */
+    CONSOLE_ROW_TEXT = 2,     /* the row has text */
+    CONSOLE_ROW_END = 4,      /* end the row */
+    CONSOLE_ROW_NEWOBJECT = 8 /* begin a new row when the object differs */
 };
 
 /* Pending rows kept at most; the drain reports rows dropped beyond it. */

@@ -29,15 +29,15 @@ void *typedmess(void *x, symbol *s, int16_t argc, atom *argv);
 /* Typed send with a result atom (may be null). A null selector takes the
  * first atom's symbol, or "list". 0, or -1 when nothing was called. */
 t_max_err object_method_typed(void *x, symbol *s, t_atom_long argc, atom *argv, atom *rv);
-t_max_err object_method_typedfun(void *x, messlist *m, symbol *s, t_atom_long argc,
-                                 atom *argv, atom *rv);
+t_max_err object_method_typedfun(void *x, messlist *m, symbol *s, t_atom_long argc, atom *argv,
+                                 atom *rv);
 
 /* Raw call by name with up to 16 pointer-sized words; see the note above. */
 void *object_method(void *x, symbol *s, ...);
-#define TYX_RAW16_PAD                                                              \
-    (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, \
-        (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0,          \
-        (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0
+#define TYX_RAW16_PAD                                                                              \
+    (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0,     \
+        (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, (intptr_t)0, \
+        (intptr_t)0, (intptr_t)0
 #define object_method(x, s, ...) (object_method)((x), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
 
 /* The function that object_method would call for the selector. */

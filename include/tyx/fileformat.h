@@ -15,8 +15,8 @@
 
 TYX_BEGIN_DECLS
 
-#define TYX_FOURCC(a, b, c, d) \
-    ((t_fourcc)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | \
+#define TYX_FOURCC(a, b, c, d)                                                                     \
+    ((t_fourcc)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) |                  \
                 ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d)))
 
 #define TYX_TYPE_TEXT TYX_FOURCC('T', 'E', 'X', 'T')

@@ -64,7 +64,7 @@ t_max_err hashtab_lookupflags(hashtab *x, symbol *key, void **value, t_atom_long
 t_max_err hashtab_delete(hashtab *x, symbol *key);
 t_max_err hashtab_chuckkey(hashtab *x, symbol *key);
 t_max_err hashtab_clear(hashtab *x);
-t_max_err hashtab_chuck(hashtab *x);   /* frees the table, not its values */
+t_max_err hashtab_chuck(hashtab *x); /* frees the table, not its values */
 t_atom_long hashtab_getsize(hashtab *x);
 /* count/keys in: a capacity and the caller's array; else a new array from
  * sysmem_newptr. count out: the number of keys filled. */

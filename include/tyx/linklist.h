@@ -25,18 +25,18 @@ TYX_BEGIN_DECLS
 
 /* List and element flags. */
 enum {
-    OBJ_FLAG_OBJ = 0x0,    /* owned objects, freed with object_free */
-    OBJ_FLAG_REF = 0x1,    /* objects the list does not own */
-    OBJ_FLAG_DATA = 0x2,   /* not objects, never freed */
-    OBJ_FLAG_MEMORY = 0x4, /* memory blocks, freed with sysmem_freeptr */
+    OBJ_FLAG_OBJ = 0x0,     /* owned objects, freed with object_free */
+    OBJ_FLAG_REF = 0x1,     /* objects the list does not own */
+    OBJ_FLAG_DATA = 0x2,    /* not objects, never freed */
+    OBJ_FLAG_MEMORY = 0x4,  /* memory blocks, freed with sysmem_freeptr */
     OBJ_FLAG_SILENT = 0x100 /* hash tables: send no notifications */
 };
 
 typedef struct llelem {
-    void *thing;          /* the item */
+    void *thing; /* the item */
     struct llelem *next;
     struct llelem *prev;
-    int32_t flags;        /* OBJ_FLAG_REF or OBJ_FLAG_DATA keep this item from being freed */
+    int32_t flags; /* OBJ_FLAG_REF or OBJ_FLAG_DATA keep this item from being freed */
 } llelem;
 
 struct linklist_visit; /* one running visit (funall and its kin) */
@@ -61,7 +61,7 @@ typedef t_atom_long (*linklist_fun)(void *item, void *data);
 
 /* Creating and destroying. */
 linklist *linklist_new(void);
-void linklist_chuck(linklist *x);     /* frees the list, not its items */
+void linklist_chuck(linklist *x); /* frees the list, not its items */
 t_atom_long linklist_clear(linklist *x);
 
 /* Reading. */
@@ -111,7 +111,7 @@ void *linklist_funindex(linklist *x, t_atom_long index, linklist_fun fun, void *
 void linklist_methodall(linklist *x, symbol *s, ...);
 void *linklist_methodindex(linklist *x, t_atom_long index, symbol *s, ...);
 #define linklist_methodall(x, s, ...) (linklist_methodall)((x), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
-#define linklist_methodindex(x, i, s, ...) \
+#define linklist_methodindex(x, i, s, ...)                                                         \
     (linklist_methodindex)((x), (i), (s), ##__VA_ARGS__, TYX_RAW16_PAD)
 
 /* Flags. */

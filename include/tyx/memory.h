@@ -20,9 +20,9 @@ typedef char **t_handle;
 #define TYX_MEM_GOOD 0x474F4F44u /* "GOOD" */
 
 typedef struct sysmem_header {
-    int32_t size;    /* the size the caller asked for */
-    uint32_t kind;   /* TYX_MEM_SMAL or TYX_MEM_LARG */
-    uint32_t valid;  /* TYX_MEM_GOOD while allocated, 0 once freed */
+    int32_t size;   /* the size the caller asked for */
+    uint32_t kind;  /* TYX_MEM_SMAL or TYX_MEM_LARG */
+    uint32_t valid; /* TYX_MEM_GOOD while allocated, 0 once freed */
     uint32_t zero;
 } sysmem_header;
 

@@ -19,16 +19,16 @@ TYX_BEGIN_DECLS
 
 /* Path name styles. */
 enum {
-    PATH_STYLE_DEFAULT = 0, /* slash style */
-    PATH_STYLE_NATIVE = 1,  /* slash style */
-    PATH_STYLE_COLON = 2,   /* Volume:a:b */
-    PATH_STYLE_SLASH = 3,   /* Volume:/a/b */
+    PATH_STYLE_DEFAULT = 0,  /* slash style */
+    PATH_STYLE_NATIVE = 1,   /* slash style */
+    PATH_STYLE_COLON = 2,    /* Volume:a:b */
+    PATH_STYLE_SLASH = 3,    /* Volume:/a/b */
     PATH_STYLE_BACKSLASH = 4 /* Volume:\a\b */
 };
 
 /* Path name types. */
 enum {
-    PATH_TYPE_IGNORE = 0,   /* only the style is changed */
+    PATH_TYPE_IGNORE = 0, /* only the style is changed */
     PATH_TYPE_ABSOLUTE = 1,
     PATH_TYPE_RELATIVE = 2, /* relative to the application folder: ./a */
     PATH_TYPE_POSIX = 3,    /* /a/b, other volumes under /Volumes */
@@ -43,8 +43,8 @@ typedef struct t_fsref {
 
 /* The older file record: the parent folder's id and the item's name. */
 typedef struct t_fsspec {
-    int16_t vrefnum;   /* always -1, the boot volume */
-    int16_t parid;     /* path id of the folder holding the item */
+    int16_t vrefnum; /* always -1, the boot volume */
+    int16_t parid;   /* path id of the folder holding the item */
     char name[256];
 } t_fsspec;
 

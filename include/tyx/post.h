@@ -24,12 +24,7 @@
 TYX_BEGIN_DECLS
 
 /* Console kinds. The kind decides the row colour in the console. */
-enum {
-    POST_KIND_POST = 0,
-    POST_KIND_ERROR = 1,
-    POST_KIND_WARNING = 2,
-    POST_KIND_BUG = 3
-};
+enum { POST_KIND_POST = 0, POST_KIND_ERROR = 1, POST_KIND_WARNING = 2, POST_KIND_BUG = 3 };
 
 /* The buffer size of every posting function: 2047 characters and the null. */
 #define TYX_POST_BUFSIZE 2048

@@ -24,12 +24,18 @@ TYX_BEGIN_DECLS
 struct clock;
 struct qelem;
 
-void schedule(void *receiver, method fn, t_atom_long time, struct symbol *sel, int16_t argc, struct atom *argv);
-void schedulef(void *receiver, method fn, double time, struct symbol *sel, int16_t argc, struct atom *argv);
-void schedule_delay(void *receiver, method fn, t_atom_long delay, struct symbol *sel, int16_t argc, struct atom *argv);
-void schedule_fdelay(void *receiver, method fn, double delay, struct symbol *sel, int16_t argc, struct atom *argv);
-void schedule_defer(void *receiver, method fn, t_atom_long delay, struct symbol *sel, int16_t argc, struct atom *argv);
-void schedule_fdefer(void *receiver, method fn, double delay, struct symbol *sel, int16_t argc, struct atom *argv);
+void schedule(void *receiver, method fn, t_atom_long time, struct symbol *sel, int16_t argc,
+              struct atom *argv);
+void schedulef(void *receiver, method fn, double time, struct symbol *sel, int16_t argc,
+               struct atom *argv);
+void schedule_delay(void *receiver, method fn, t_atom_long delay, struct symbol *sel, int16_t argc,
+                    struct atom *argv);
+void schedule_fdelay(void *receiver, method fn, double delay, struct symbol *sel, int16_t argc,
+                     struct atom *argv);
+void schedule_defer(void *receiver, method fn, t_atom_long delay, struct symbol *sel, int16_t argc,
+                    struct atom *argv);
+void schedule_fdefer(void *receiver, method fn, double delay, struct symbol *sel, int16_t argc,
+                     struct atom *argv);
 
 /* A repeater's function returns the delay to its next run as a 32-bit long. */
 typedef struct _spawn {
@@ -37,7 +43,7 @@ typedef struct _spawn {
     void *s_receiver;
     struct symbol *s_sel;
     method s_fn;
-    method s_freefn;     /* called as freefn(repeater, sel, argc, argv), or null */
+    method s_freefn; /* called as freefn(repeater, sel, argc, argv), or null */
     int16_t s_argc;
     struct atom *s_argv;
     struct qelem *s_qelem;
@@ -47,7 +53,8 @@ typedef struct _spawn {
     struct clock *s_clock;
 } t_spawn;
 
-t_spawn *spawn_new(void *receiver, method fn, method freefn, struct symbol *sel, int16_t argc, struct atom *argv, int16_t front);
+t_spawn *spawn_new(void *receiver, method fn, method freefn, struct symbol *sel, int16_t argc,
+                   struct atom *argv, int16_t front);
 void spawn_kill(t_spawn *x);
 
 typedef struct scheduler {

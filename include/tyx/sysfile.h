@@ -29,11 +29,7 @@ enum {
 };
 
 /* Position modes of sysfile_setpos. */
-enum {
-    SYSFILE_FROMSTART = 1,
-    SYSFILE_FROMLEOF = 2,
-    SYSFILE_FROMMARK = 3
-};
+enum { SYSFILE_FROMSTART = 1, SYSFILE_FROMLEOF = 2, SYSFILE_FROMMARK = 3 };
 
 /* Line-ending and encoding flags of the text calls: the first line-ending bit
  * set chooses the ending. */

@@ -20,12 +20,12 @@ int inisr_set(int value);
 /* Wall-clock functions. */
 typedef struct datetime {
     int32_t year;
-    int32_t month;  /* 1 to 12 */
+    int32_t month; /* 1 to 12 */
     int32_t day;
     int32_t hour;
     int32_t minute;
     int32_t second;
-    int32_t spare;  /* set to 0, never read */
+    int32_t spare; /* set to 0, never read */
 } t_datetime;
 
 uint32_t systime_ticks(void);

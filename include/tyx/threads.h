@@ -10,17 +10,13 @@
 
 TYX_BEGIN_DECLS
 
-typedef void *systhread;                         /* a POSIX thread handle */
+typedef void *systhread; /* a POSIX thread handle */
 typedef struct systhread_mutex_rec *systhread_mutex;
 typedef struct systhread_cond_rec *systhread_cond;
 typedef unsigned int systhread_key;
 
 /* Mutex flags. */
-enum {
-    SYSTHREAD_MUTEX_NORMAL = 0,
-    SYSTHREAD_MUTEX_ERRORCHECK = 1,
-    SYSTHREAD_MUTEX_RECURSIVE = 2
-};
+enum { SYSTHREAD_MUTEX_NORMAL = 0, SYSTHREAD_MUTEX_ERRORCHECK = 1, SYSTHREAD_MUTEX_RECURSIVE = 2 };
 
 /* Threads. systhread_create ignores the three words between the argument and
  * the out-pointer (stack size, priority, flags). */
@@ -28,7 +24,7 @@ t_max_err systhread_create(void *(*fn)(void *), void *arg, t_ptr_size stacksize,
                            t_atom_long priority, t_atom_long flags, systhread *out);
 t_max_err systhread_terminate(systhread thread);
 t_max_err systhread_join(systhread thread, void **result);
-void systhread_sleep(t_atom_long n);   /* n > 0: milliseconds; n <= 0: -n microseconds */
+void systhread_sleep(t_atom_long n); /* n > 0: milliseconds; n <= 0: -n microseconds */
 void systhread_exit(void *result);
 systhread systhread_self(void);
 int systhread_ismainthread(void);

@@ -28,12 +28,12 @@
 
 TYX_BEGIN_DECLS
 
-typedef int32_t t_atom_long;  /* the interface's "long" */
-typedef float t_atom_float;   /* the float held in an atom */
-typedef int32_t t_max_err;    /* 0 or a negative error code */
-typedef int32_t t_ptr_int;    /* kept 32-bit where the interface counts words */
-typedef intptr_t t_ptr_size;  /* a pointer-sized integer */
-typedef uint32_t t_fourcc;    /* four-character codes compared as numbers */
+typedef int32_t t_atom_long; /* the interface's "long" */
+typedef float t_atom_float;  /* the float held in an atom */
+typedef int32_t t_max_err;   /* 0 or a negative error code */
+typedef int32_t t_ptr_int;   /* kept 32-bit where the interface counts words */
+typedef intptr_t t_ptr_size; /* a pointer-sized integer */
+typedef uint32_t t_fourcc;   /* four-character codes compared as numbers */
 
 /* Error codes. */
 enum {
@@ -108,8 +108,8 @@ typedef struct messlist {
 typedef struct object {
     struct messlist *o_messlist; /* entry 1 of the class's message list */
     uint32_t o_magic;
-    struct inlet *o_inlet;       /* first extra inlet, or the hidden extension container */
-    struct outlet *o_outlet;     /* first outlet */
+    struct inlet *o_inlet;   /* first extra inlet, or the hidden extension container */
+    struct outlet *o_outlet; /* first outlet */
 } object;
 
 typedef struct short_object {
@@ -135,15 +135,15 @@ struct hashtab;
 
 /* The class record, fields in interface order. */
 typedef struct mclass {
-    struct symbol *c_sym;         /* name */
-    void *c_reserved;             /* 0 */
-    method c_freefun;             /* free function, or null */
-    int32_t c_size;               /* instance size in bytes (widened from 16 bits) */
-    char c_tiny;                  /* short-header flag */
-    char c_noinlet;               /* no leftmost inlet */
-    struct symbol *c_filename;    /* file the class came from */
-    struct messlist *c_newmess;   /* constructor entry */
-    method c_menufun;             /* stored, never called */
+    struct symbol *c_sym;       /* name */
+    void *c_reserved;           /* 0 */
+    method c_freefun;           /* free function, or null */
+    int32_t c_size;             /* instance size in bytes (widened from 16 bits) */
+    char c_tiny;                /* short-header flag */
+    char c_noinlet;             /* no leftmost inlet */
+    struct symbol *c_filename;  /* file the class came from */
+    struct messlist *c_newmess; /* constructor entry */
+    method c_menufun;           /* stored, never called */
     int32_t c_flags;
     int32_t c_messcount;          /* message-list entries, header and terminator included */
     struct messlist *c_messlist;  /* entry 0 is the header */

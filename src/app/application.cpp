@@ -21,10 +21,7 @@ namespace {
 bool s_headless = false;
 }
 
-bool TyxApplication::headless()
-{
-    return s_headless;
-}
+bool TyxApplication::headless() { return s_headless; }
 
 void TyxApplication::initialise(const juce::String &commandLine)
 {
@@ -37,7 +34,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
 
     tyx_startup();
     tyxapplication_initclass();
-    auto *app = static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
+    auto *app =
+        static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
     tyxapplication_setupeventtimer(app);
     processCommandLine(commandLine);
 }
@@ -71,30 +69,18 @@ void app_keyevent(const std::function<void()> &handleKey)
         sched_abort();
 }
 
-const juce::String TyxApplication::getApplicationName()
-{
-    return "TyxRuntime";
-}
+const juce::String TyxApplication::getApplicationName() { return "TyxRuntime"; }
 
-const juce::String TyxApplication::getApplicationVersion()
-{
-    return TYX_VERSION_TEXT;
-}
+const juce::String TyxApplication::getApplicationVersion() { return TYX_VERSION_TEXT; }
 
-bool TyxApplication::moreThanOneInstanceAllowed()
-{
-    return true;
-}
+bool TyxApplication::moreThanOneInstanceAllowed() { return true; }
 
 void TyxApplication::anotherInstanceStarted(const juce::String &commandLine)
 {
     processCommandLine(commandLine);
 }
 
-void TyxApplication::systemRequestedQuit()
-{
-    app_requestquit();
-}
+void TyxApplication::systemRequestedQuit() { app_requestquit(); }
 
 void TyxApplication::processCommandLine(const juce::String &commandLine)
 {

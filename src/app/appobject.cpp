@@ -16,21 +16,17 @@
 namespace {
 
 // Methods are stored untyped; the kernel calls each with its declared arguments.
-template <class F>
-method as_method(F f)
+template <class F> method as_method(F f)
 {
     return reinterpret_cast<method>(reinterpret_cast<void (*)()>(f));
 }
 
 mclass *s_class = nullptr;
 tyxapplication *s_app = nullptr;
-t_atom_long s_interval_standin = 2;  // what the options object starts with
+t_atom_long s_interval_standin = 2; // what the options object starts with
 int s_installs = 0;
 
-void *app_new()
-{
-    return tyxapplication_new();
-}
+void *app_new() { return tyxapplication_new(); }
 
 void app_free(tyxapplication *x)
 {
@@ -41,10 +37,7 @@ void app_free(tyxapplication *x)
     }
 }
 
-object *options_object()
-{
-    return gensym("tyx")->s_thing;
-}
+object *options_object() { return gensym("tyx")->s_thing; }
 
 } // namespace
 
@@ -52,8 +45,8 @@ extern "C" void tyxapplication_initclass(void)
 {
     if (s_class)
         return;
-    mclass *c = class_new("tyxapplication", as_method(app_new),
-                          as_method(app_free), sizeof(tyxapplication), nullptr, 0);
+    mclass *c = class_new("tyxapplication", as_method(app_new), as_method(app_free),
+                          sizeof(tyxapplication), nullptr, 0);
     if (!c)
         return;
     class_addmethod(c, as_method(tyxapplication_run), "run", A_CANT, 0);
@@ -110,7 +103,7 @@ bool app_notify_is_eventinterval(symbol *msg, void *sender, void *options, symbo
 }
 
 extern "C" t_atom_long tyxapplication_notify(tyxapplication *x, symbol *, symbol *msg, void *sender,
-                                               void *data)
+                                             void *data)
 {
     object *options = options_object();
     if (!options || sender != options || msg != gensym("attr_modified") || !data)
@@ -128,22 +121,17 @@ t_atom_long app_eventinterval()
     return s_interval_standin;
 }
 
-void app_seteventinterval_standin(t_atom_long ms)
-{
-    s_interval_standin = ms;
-}
+void app_seteventinterval_standin(t_atom_long ms) { s_interval_standin = ms; }
 
-int app_timerperiod(t_atom_long interval)
-{
-    return interval <= 0 ? 1 : int(interval);
-}
+int app_timerperiod(t_atom_long interval) { return interval <= 0 ? 1 : int(interval); }
 
 extern "C" void tyxapplication_setupeventtimer(tyxapplication *x)
 {
     if (!x)
         return;
     tyxapplication_destroyeventtimer(x);
-    x->a_timer = new MainLoopTimer(app_timerperiod(app_eventinterval()), tyxapplication_eventtimerproc);
+    x->a_timer =
+        new MainLoopTimer(app_timerperiod(app_eventinterval()), tyxapplication_eventtimerproc);
     ++s_installs;
 }
 
@@ -161,17 +149,11 @@ extern "C" void tyxapplication_eventtimerproc(void)
     tyx_tick();
 }
 
-tyxapplication *app_object()
-{
-    return s_app;
-}
+tyxapplication *app_object() { return s_app; }
 
 int app_timer_period(const tyxapplication *x)
 {
     return x && x->a_timer ? static_cast<const MainLoopTimer *>(x->a_timer)->period() : 0;
 }
 
-int app_timer_installs()
-{
-    return s_installs;
-}
+int app_timer_installs() { return s_installs; }

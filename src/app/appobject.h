@@ -8,8 +8,8 @@
 
 struct tyxapplication {
     object a_ob;
-    int32_t a_depth;  // nested "run" loops now active
-    void *a_timer;    // the main-loop timer, or null
+    int32_t a_depth; // nested "run" loops now active
+    void *a_timer;   // the main-loop timer, or null
 };
 
 extern "C" {
@@ -17,7 +17,8 @@ void tyxapplication_initclass(void);
 tyxapplication *tyxapplication_new(void);
 t_atom_long tyxapplication_run(tyxapplication *x);
 t_atom_long tyxapplication_quit(tyxapplication *x, int16_t flag);
-t_atom_long tyxapplication_notify(tyxapplication *x, symbol *name, symbol *msg, void *sender, void *data);
+t_atom_long tyxapplication_notify(tyxapplication *x, symbol *name, symbol *msg, void *sender,
+                                  void *data);
 
 // Removes the object's timer if it has one, then installs one whose first fire
 // comes 1 ms later and whose period is the "eventinterval" (0 or less: 1 ms).

@@ -13,10 +13,7 @@
 namespace {
 
 // The loader that opens dropped files is not part of the application yet.
-void open_dropped(int16_t, const char *name)
-{
-    error("%s: can't open", name);
-}
+void open_dropped(int16_t, const char *name) { error("%s: can't open", name); }
 
 commandline_opener s_opener = open_dropped;
 
@@ -62,7 +59,8 @@ std::vector<uint16_t> utf16_of(const std::string &s)
 std::string commandline_path(const std::string &commandline)
 {
     size_t n = commandline.size();
-    if (n >= 2 && (commandline[0] == '"' || commandline[0] == '\'') && commandline[n - 1] == commandline[0])
+    if (n >= 2 && (commandline[0] == '"' || commandline[0] == '\'') &&
+        commandline[n - 1] == commandline[0])
         return commandline.substr(1, n - 2);
     return commandline;
 }
@@ -86,7 +84,4 @@ void commandline_process(const std::string &commandline)
     s_opener(id, name);
 }
 
-void commandline_setopener(commandline_opener opener)
-{
-    s_opener = opener ? opener : open_dropped;
-}
+void commandline_setopener(commandline_opener opener) { s_opener = opener ? opener : open_dropped; }

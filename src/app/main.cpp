@@ -2,10 +2,7 @@
 #include "app/application.h"
 
 namespace {
-juce::JUCEApplicationBase *make_application()
-{
-    return new TyxApplication();
-}
+juce::JUCEApplicationBase *make_application() { return new TyxApplication(); }
 } // namespace
 
 int main(int argc, char **argv)

@@ -7,10 +7,7 @@ MainLoopTimer::MainLoopTimer(int periodMs, void (*callback)())
     startTimer(1);
 }
 
-MainLoopTimer::~MainLoopTimer()
-{
-    stopTimer();
-}
+MainLoopTimer::~MainLoopTimer() { stopTimer(); }
 
 void MainLoopTimer::timerCallback()
 {

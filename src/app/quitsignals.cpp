@@ -17,7 +17,7 @@ void on_signal(int)
 {
     int saved = errno;
     char b = 1;
-    ssize_t r = write(s_pipe[1], &b, 1);  // a full pipe already holds a request
+    ssize_t r = write(s_pipe[1], &b, 1); // a full pipe already holds a request
     (void)r;
     errno = saved;
 }

@@ -29,7 +29,7 @@
 namespace {
 
 t_atom_long s_plug_audio, s_plug_midi, s_plug_extra;
-unsigned s_started = 0;  // the places (startup_where bits) whose steps have run
+unsigned s_started = 0; // the places (startup_where bits) whose steps have run
 bool s_shut = false;
 
 // A step of a subsystem that is not part of the application yet.
@@ -37,14 +37,14 @@ void later() {}
 
 const startup_step k_startup[] = {
     {"path_getappfileref", [] { path_getappfileref(); }},
-    {"gestalt_register", later},  // no Gestalt registry on this platform
+    {"gestalt_register", later}, // no Gestalt registry on this platform
     // The framework is the application bundle's (or the system's): another
     // process must not hand its functions to it.
     {"machoglue_init", machoglue_init, STARTUP_APPLICATION},
     {"plug_setoptions", [] { plug_setoptions(1, 1, 0); }},
     {"sysinfo_acquire", later},
     {"systhread_init", systhread_init},
-    {"critical_new", critical_init},  // the timer region, then the clock region
+    {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
     {"obex_init", obex_init},
@@ -88,13 +88,13 @@ const startup_step k_startup[] = {
     {"internals_initclass", later},
     {"globalsymbol_initclass", later},
     {"sysexception_set", [] { sysexception_set(1); }},
-    {"single_open", later, STARTUP_APPLICATION},  // the collective inside the bundle
+    {"single_open", later, STARTUP_APPLICATION}, // the collective inside the bundle
     {"path_setdefault", later},
     // The platform's event queue and event handlers are the application's.
     {"EventStartHack", later, STARTUP_APPLICATION},
-    {"kernel_init", later, STARTUP_APPLICATION},  // no Apple events on this platform
-    {"sleep value", later},  // the options object's sleep value, 2
-    {"showclue", later, STARTUP_APPLICATION},  // a window
+    {"kernel_init", later, STARTUP_APPLICATION}, // no Apple events on this platform
+    {"sleep value", later},                      // the options object's sleep value, 2
+    {"showclue", later, STARTUP_APPLICATION},    // a window
     {"app_setup", later, STARTUP_APPLICATION},
 };
 
@@ -111,7 +111,7 @@ const startup_step k_shutdown[] = {
     {"jwind_close_temporaries", later},
     {"path_deletetempfiles", path_deletetempfiles},
     {"quittask_exec", later},
-    {"sysinfo_shutdown", later},  // does nothing
+    {"sysinfo_shutdown", later}, // does nothing
     {"xpcoll_close", later},
     {"bitwrap_quit", later},
     {"UnloadScrap", later},
@@ -122,15 +122,9 @@ const startup_step k_shutdown[] = {
 
 } // namespace
 
-startup_table startup_chain()
-{
-    return {k_startup, sizeof k_startup / sizeof k_startup[0]};
-}
+startup_table startup_chain() { return {k_startup, sizeof k_startup / sizeof k_startup[0]}; }
 
-startup_table shutdown_chain()
-{
-    return {k_shutdown, sizeof k_shutdown / sizeof k_shutdown[0]};
-}
+startup_table shutdown_chain() { return {k_shutdown, sizeof k_shutdown / sizeof k_shutdown[0]}; }
 
 void startup_run(startup_table t, unsigned where)
 {

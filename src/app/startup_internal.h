@@ -19,7 +19,7 @@ enum startup_where : unsigned {
 };
 
 struct startup_step {
-    const char *name;  // the function the step calls, or what it does
+    const char *name; // the function the step calls, or what it does
     void (*run)();
     startup_where where = STARTUP_ANY_PROCESS;
 };

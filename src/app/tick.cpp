@@ -29,13 +29,14 @@ void arm() { sysexception_save(0); }
 
 t_ptr_size guarded(void (*step)())
 {
-    return sysexception_call(0, [](void *s) { reinterpret_cast<void (*)()>(s)(); },
-                             reinterpret_cast<void *>(step));
+    return sysexception_call(
+        0, [](void *s) { reinterpret_cast<void (*)()>(s)(); }, reinterpret_cast<void *>(step));
 }
 
 const tick_hooks s_defaults = {
-    debugger_holds, overdrive, sched_settime, arm, sched_dequeue, sysqelem_dequeue,
-    utils_poll, sched_poll, debugger_autostep, consoleout_drain, guarded, sched_abort,
+    debugger_holds,    overdrive,        sched_settime, arm,
+    sched_dequeue,     sysqelem_dequeue, utils_poll,    sched_poll,
+    debugger_autostep, consoleout_drain, guarded,       sched_abort,
 };
 
 // A fatal error in a step unwinds to the armed point: the scheduler is stopped
@@ -50,10 +51,7 @@ void step(const tick_hooks &h, void (*fn)())
 
 } // namespace
 
-const tick_hooks &tick_default_hooks()
-{
-    return s_defaults;
-}
+const tick_hooks &tick_default_hooks() { return s_defaults; }
 
 void tick_run(const tick_hooks &h)
 {
@@ -81,24 +79,12 @@ void tick_run(const tick_hooks &h)
     h.console();
 }
 
-void tick_setserial(t_atom_long n)
-{
-    s_serial = n;
-}
+void tick_setserial(t_atom_long n) { s_serial = n; }
 
-extern "C" void tyx_tick(void)
-{
-    tick_run(s_defaults);
-}
+extern "C" void tyx_tick(void) { tick_run(s_defaults); }
 
-extern "C" t_atom_long serialno(void)
-{
-    return s_serial;
-}
+extern "C" t_atom_long serialno(void) { return s_serial; }
 
-extern "C" void hosk_idle(void)
-{
-    tyx_tick();
-}
+extern "C" void hosk_idle(void) { tyx_tick(); }
 
 extern "C" void hosk_init(void) {}

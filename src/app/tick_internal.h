@@ -7,20 +7,20 @@
 // What a tick calls, in the order the tick calls it. The default hooks are the
 // scheduler's, the heaps' and the console's main-loop functions.
 struct tick_hooks {
-    int (*debugger_holds)();  // the message debugger holds execution
-    int (*overdrive)();       // clocks run on the timer thread
-    void (*settime)();        // advance the event number and logical time
-    void (*arm)();            // arm the main thread's recovery point
-    void (*dequeue)();        // the low-priority queue
-    void (*sysdequeue)();     // due system queue elements
-    void (*memory)();         // heap maintenance
-    void (*poll)();           // due clocks and MIDI input
-    void (*autostep)();       // the debugger's automatic step
-    void (*console)();        // hand the pending console rows on
+    int (*debugger_holds)(); // the message debugger holds execution
+    int (*overdrive)();      // clocks run on the timer thread
+    void (*settime)();       // advance the event number and logical time
+    void (*arm)();           // arm the main thread's recovery point
+    void (*dequeue)();       // the low-priority queue
+    void (*sysdequeue)();    // due system queue elements
+    void (*memory)();        // heap maintenance
+    void (*poll)();          // due clocks and MIDI input
+    void (*autostep)();      // the debugger's automatic step
+    void (*console)();       // hand the pending console rows on
     // Runs one step under the armed point; nonzero when a fatal error unwound
     // to it, which abandons the step.
     t_ptr_size (*guarded)(void (*step)());
-    void (*abort)();          // after an unwind that carried no handler: stop the scheduler
+    void (*abort)(); // after an unwind that carried no handler: stop the scheduler
 };
 
 const tick_hooks &tick_default_hooks();

@@ -60,7 +60,7 @@ bool is_patcher_name(const atom &a)
     return a.a_type == A_SYM && (a.a_w.w_sym == gensym("patcher") || a.a_w.w_sym == gensym("p"));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -122,7 +122,8 @@ int16_t atombuf_totext(const t_atombuf *x, t_handle h, t_atom_long *size)
     for (t_atom_long i = 0; x && i < x->a_argc; ++i)
         tyx::files::atomtext_append(out, x->a_argv[i], first, aftersemi);
     int16_t result = 0;
-    if (out.size() > 0x7FFFFFFF || sysmem_resizehandle(h, static_cast<t_atom_long>(out.size())) != 0) {
+    if (out.size() > 0x7FFFFFFF ||
+        sysmem_resizehandle(h, static_cast<t_atom_long>(out.size())) != 0) {
         sysmem_resizehandle(h, 1);
         result = 1;
     } else {
@@ -151,7 +152,8 @@ void *atombuf_eval(t_atombuf *x, t_atom_long argc, atom *argv, void *receiver)
     return aeval(x->a_argc, x->a_argv, n, n ? args : nullptr, receiver);
 }
 
-t_atom_long atombuf_replaceargs(t_atombuf *x, t_atom_long argc, atom *argv, char prefix, t_atom_long flag)
+t_atom_long atombuf_replaceargs(t_atombuf *x, t_atom_long argc, atom *argv, char prefix,
+                                t_atom_long flag)
 {
     if (!x)
         return 0;
@@ -274,9 +276,18 @@ t_atom_long atombuf_misc(const t_atombuf *x)
     return r;
 }
 
-void atombuf_append(t_atombuf **x, void *, t_atom_long argc, const atom *argv) { combine(x, argc, argv, 1); }
-void atombuf_prepend(t_atombuf **x, void *, t_atom_long argc, const atom *argv) { combine(x, argc, argv, -1); }
-void atombuf_replace(t_atombuf **x, void *, t_atom_long argc, const atom *argv) { combine(x, argc, argv, 0); }
+void atombuf_append(t_atombuf **x, void *, t_atom_long argc, const atom *argv)
+{
+    combine(x, argc, argv, 1);
+}
+void atombuf_prepend(t_atombuf **x, void *, t_atom_long argc, const atom *argv)
+{
+    combine(x, argc, argv, -1);
+}
+void atombuf_replace(t_atombuf **x, void *, t_atom_long argc, const atom *argv)
+{
+    combine(x, argc, argv, 0);
+}
 
 void atombuf_set(t_atombuf *x, t_atom_long start, t_atom_long count)
 {
@@ -290,7 +301,8 @@ void atombuf_set(t_atombuf *x, t_atom_long start, t_atom_long count)
         tyx::files::binbuf_setconvert(&x->a_argv[i]);
 }
 
-t_atombuf *atombuf_frombinbuf(t_binbuf *b, t_atom_long typeindex, t_atom_long valueoffset, t_atom_long before)
+t_atombuf *atombuf_frombinbuf(t_binbuf *b, t_atom_long typeindex, t_atom_long valueoffset,
+                              t_atom_long before)
 {
     t_atom_long n = b ? binbuf_countatoms(b) - before : 0;
     if (n < 0)
@@ -306,7 +318,8 @@ t_atombuf *atombuf_frombinbuf(t_binbuf *b, t_atom_long typeindex, t_atom_long va
     return x;
 }
 
-t_atom_long atombuf_gethandle(t_atom_long argc, const atom *argv, t_handle *h, t_atom_long *count, symbol *sym)
+t_atom_long atombuf_gethandle(t_atom_long argc, const atom *argv, t_handle *h, t_atom_long *count,
+                              symbol *sym)
 {
     if (argc <= 0 || !argv || argv[0].a_type != A_SYM || argv[0].a_w.w_sym != sym)
         return 1;
@@ -367,7 +380,7 @@ t_atom_long atombuf_save(const t_atombuf *x, atom *out, t_atom_long max)
             break;
         }
         default:
-            break;  // nothing is written for an object or another type
+            break; // nothing is written for an object or another type
         }
     }
     return n;
@@ -375,4 +388,4 @@ t_atom_long atombuf_save(const t_atombuf *x, atom *out, t_atom_long max)
 
 void atombuf_print(const t_atombuf *) {}
 
-}  // extern "C"
+} // extern "C"

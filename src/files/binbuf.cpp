@@ -39,7 +39,8 @@ void binbuf_free(t_binbuf *x)
 void make_class()
 {
     std::call_once(s_binbuf_once, [] {
-        mclass *c = class_new("binbuf", nullptr, TYX_METHOD(binbuf_free), sizeof(t_binbuf), nullptr, 0);
+        mclass *c =
+            class_new("binbuf", nullptr, TYX_METHOD(binbuf_free), sizeof(t_binbuf), nullptr, 0);
         if (!c)
             return;
         c->c_tiny = 1;
@@ -111,7 +112,7 @@ void insert_convert(atom *a)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace tyx::files {
 
@@ -137,7 +138,8 @@ t_max_err binbuf_addatoms(t_binbuf *x, t_atom_long n, const atom *av, bool quart
     t_atom_long needed = round4(x->b_count + keep + 1);
     t_atom_long growth = 0;
     if (x->b_typesize < needed) {
-        t_atom_long size = quarter ? needed + ((needed / 4) & ~static_cast<t_atom_long>(3)) : needed;
+        t_atom_long size =
+            quarter ? needed + ((needed / 4) & ~static_cast<t_atom_long>(3)) : needed;
         growth = size - x->b_typesize;
     }
     t_atom_long used = x->b_used + growth + values;
@@ -210,7 +212,7 @@ void binbuf_setconvert(atom *a)
     a->a_w.w_sym = gensym(out.c_str());
 }
 
-}  // namespace tyx::files
+} // namespace tyx::files
 
 using namespace tyx::files;
 
@@ -374,7 +376,8 @@ int16_t binbuf_getatom(t_binbuf *x, t_atom_long *typeindex, t_atom_long *valueof
     return 0;
 }
 
-int16_t binbuf_getlong(t_binbuf *x, t_atom_long *typeindex, t_atom_long *valueoffset, t_atom_long *v)
+int16_t binbuf_getlong(t_binbuf *x, t_atom_long *typeindex, t_atom_long *valueoffset,
+                       t_atom_long *v)
 {
     atom a;
     if (binbuf_getatom(x, typeindex, valueoffset, &a) || a.a_type != A_LONG)
@@ -452,7 +455,8 @@ int16_t binbuf_gethandle(t_binbuf *x, t_handle *h, t_atom_long *count, symbol *s
     return 0;
 }
 
-void binbuf_delete(t_binbuf *x, t_atom_long firsttype, t_atom_long endtype, t_atom_long, t_atom_long)
+void binbuf_delete(t_binbuf *x, t_atom_long firsttype, t_atom_long endtype, t_atom_long,
+                   t_atom_long)
 {
     if (!x || !x->b_storage)
         return;
@@ -559,4 +563,4 @@ t_max_err binbuf_vinsert(t_binbuf *x, const char *fmt, ...)
     return r;
 }
 
-}  // extern "C"
+} // extern "C"

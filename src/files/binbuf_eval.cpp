@@ -35,7 +35,7 @@ void *run(t_binbuf *x, t_atom_long nargs, atom *args, void *receiver, t_atom_lon
     return eval_tracked(x->b_storage, &x->b_typesize, nargs, args, receiver, stack, stacksize);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -62,7 +62,8 @@ void *binbuf_eval(t_binbuf *x, int16_t argc, atom *argv, void *receiver)
     return run(x, n, args, receiver, TYX_EVAL_STACK);
 }
 
-void *binbuf_eval_dynamic(t_binbuf *x, int16_t argc, atom *argv, void *receiver, t_atom_long stacksize)
+void *binbuf_eval_dynamic(t_binbuf *x, int16_t argc, atom *argv, void *receiver,
+                          t_atom_long stacksize)
 {
     if (!x)
         return nullptr;
@@ -123,4 +124,4 @@ void *binbuf_fixfix(t_binbuf *x, t_atom_long a, t_atom_long b)
     return binbuf_eval(x, 2, av, nullptr);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -51,7 +51,8 @@ int16_t read_binary(t_binbuf *x, const char *name, int16_t path)
         if (more)
             batch.push_back(a);
         if ((!more && !batch.empty()) || static_cast<t_atom_long>(batch.size()) == kBinbufBatch) {
-            if (binbuf_addatoms(x, static_cast<t_atom_long>(batch.size()), batch.data(), true, true)) {
+            if (binbuf_addatoms(x, static_cast<t_atom_long>(batch.size()), batch.data(), true,
+                                true)) {
                 binbuf_clear(x);
                 result = 1;
                 break;
@@ -131,7 +132,7 @@ bool save_atom(const atom &a, atom &out)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -208,7 +209,8 @@ void binbuf_savebox(t_binbuf *src, t_binbuf *dst, symbol *kind, int16_t x, int16
     }
     atom_setsym(&a, kind ? kind : gensym(""));
     line.push_back(a);
-    for (t_atom_long v : {static_cast<t_atom_long>(x), static_cast<t_atom_long>(y), static_cast<t_atom_long>(width), word}) {
+    for (t_atom_long v : {static_cast<t_atom_long>(x), static_cast<t_atom_long>(y),
+                          static_cast<t_atom_long>(width), word}) {
         atom_setlong(&a, v);
         line.push_back(a);
     }
@@ -272,4 +274,4 @@ void read_dispose(t_handle h)
         sysmem_freehandle(h);
 }
 
-}  // extern "C"
+} // extern "C"

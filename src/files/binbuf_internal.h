@@ -38,7 +38,8 @@ void binbuf_version(t_binbuf *x);
 t_atom_long binbuf_countatoms(t_binbuf *x);
 t_max_err binbuf_valistinsert(t_binbuf *x, const char *fmt, va_list ap);
 
-int16_t binbuf_getlong(t_binbuf *x, t_atom_long *typeindex, t_atom_long *valueoffset, t_atom_long *v);
+int16_t binbuf_getlong(t_binbuf *x, t_atom_long *typeindex, t_atom_long *valueoffset,
+                       t_atom_long *v);
 int16_t binbuf_getsemi(t_binbuf *x, t_atom_long *typeindex, t_atom_long *valueoffset);
 void binbuf_firstatom(t_binbuf *x, atom *a);
 t_atom_long binbuf_issym(t_binbuf *x, symbol *s);
@@ -47,7 +48,8 @@ t_atom_long binbuf_misc(t_binbuf *x);
 int16_t binbuf_writefiletype(t_binbuf *x, const char *name, int16_t path, int16_t binary);
 void read_dispose(t_handle h);
 
-void *binbuf_eval_dynamic(t_binbuf *x, int16_t argc, atom *argv, void *receiver, t_atom_long stacksize);
+void *binbuf_eval_dynamic(t_binbuf *x, int16_t argc, atom *argv, void *receiver,
+                          t_atom_long stacksize);
 void *binbuf_loadeval(t_binbuf *x, int16_t argc, atom *argv, void *receiver);
 t_atom_long binbuf_chkload(t_binbuf *x);
 
@@ -60,7 +62,7 @@ void *binbuf_fixfix(t_binbuf *x, t_atom_long a, t_atom_long b);
 void binbuf_print(t_binbuf *x);
 t_binbuf *binbuf_copyfrom(t_binbuf *x, t_atom_long typeindex, t_atom_long valueoffset);
 
-}  // extern "C"
+} // extern "C"
 
 namespace tyx::files {
 
@@ -84,4 +86,4 @@ std::string atomtext_slash(const char *name);
 // set, the display correction.
 std::string atomtext_float(double v, bool correct);
 
-}  // namespace tyx::files
+} // namespace tyx::files

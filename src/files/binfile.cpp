@@ -58,7 +58,10 @@ struct Reader {
     bool reading = false;
 } s_reader;
 
-bool valid_version(const unsigned char *h) { return (h[0] == 2 || h[0] == 3) && !h[1] && !h[2] && !h[3]; }
+bool valid_version(const unsigned char *h)
+{
+    return (h[0] == 2 || h[0] == 3) && !h[1] && !h[2] && !h[3];
+}
 
 void put(unsigned char c) { toolfile_putc(s_writer.stream, c); }
 
@@ -95,7 +98,8 @@ void put_symbol(int kind, int small, symbol *s)
     t_atom_long index = static_cast<t_atom_long>(s_writer.table.size());
     s_writer.table.emplace(s, index);
     pack(kind, small, index);
-    toolfile_fwrite(s_writer.stream, s->s_name, static_cast<t_atom_long>(std::strlen(s->s_name)) + 1);
+    toolfile_fwrite(s_writer.stream, s->s_name,
+                    static_cast<t_atom_long>(std::strlen(s->s_name)) + 1);
 }
 
 // Byte sources of the decoder: memory, or a stream.
@@ -110,8 +114,7 @@ struct StreamBytes {
 
 // A value of n little-endian bytes: 1 unsigned, 2 sign-extended, 4; false
 // when the data ends inside it.
-template <class B>
-bool get_value(B &b, int n, t_atom_long &v)
+template <class B> bool get_value(B &b, int n, t_atom_long &v)
 {
     uint32_t u = 0;
     for (int i = 0; i < n; ++i) {
@@ -130,8 +133,7 @@ bool get_value(B &b, int n, t_atom_long &v)
 }
 
 // A long or an index with a byte count; false when the data ends.
-template <class B>
-bool get_counted(B &b, int count, t_atom_long &v)
+template <class B> bool get_counted(B &b, int count, t_atom_long &v)
 {
     if (count != 1 && count != 2 && count != 4) {
         error("bf_getlong: data size error %d", count);
@@ -164,8 +166,7 @@ symbol *get_symbol(B &b, std::vector<symbol *> &table, t_atom_long index, bool r
 }
 
 // One atom: 0, or -1 with type 0 at the end of the data or on a bad tag.
-template <class B>
-int decode_one(B &b, std::vector<symbol *> &table, bool roman, atom *a)
+template <class B> int decode_one(B &b, std::vector<symbol *> &table, bool roman, atom *a)
 {
     *a = atom{};
     int tag = b.get();
@@ -229,11 +230,12 @@ void free_stream(t_toolfile *&t)
     t = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 namespace tyx::files {
 
-int bf_decode(const unsigned char *bytes, t_atom_long size, const char *name, t_atom_long *count, atom **av)
+int bf_decode(const unsigned char *bytes, t_atom_long size, const char *name, t_atom_long *count,
+              atom **av)
 {
     *count = 0;
     *av = nullptr;
@@ -254,8 +256,10 @@ int bf_decode(const unsigned char *bytes, t_atom_long size, const char *name, t_
             t_atom_long more = cap / 2 > 2048 ? cap / 2 : 2048;
             if (cap > kMax - more)
                 more = kMax - cap;
-            atom *grown = more > 0 ? static_cast<atom *>(sysmem_resizeptr(out, (cap + more) * static_cast<t_atom_long>(sizeof(atom))))
-                                   : nullptr;
+            atom *grown = more > 0
+                              ? static_cast<atom *>(sysmem_resizeptr(
+                                    out, (cap + more) * static_cast<t_atom_long>(sizeof(atom))))
+                              : nullptr;
             if (!grown) {
                 sysmem_freeptr(out);
                 return -1;
@@ -293,7 +297,8 @@ int16_t bf_opentowrite(const char *name, int16_t path, int16_t binary)
     if (!std::strchr(name, '/')) {
         for (int tries = 0; tries < 100 && !s_writer.stream; ++tries) {
             char temp[64];
-            int len = std::snprintf(temp, sizeof temp, "%s%ld", name, static_cast<long>(s_writer.serial++));
+            int len = std::snprintf(temp, sizeof temp, "%s%ld", name,
+                                    static_cast<long>(s_writer.serial++));
             if (len < 0 || len >= 32)
                 break;
             s_writer.stream = toolfile_newexclusive(temp, path);
@@ -366,7 +371,8 @@ int16_t bf_closewrite(void)
     s_writer.table.clear();
     s_writer.writing = false;
     if (!err && !s_writer.tempname.empty())
-        err = tyx::files::fileopen_replace(s_writer.tempname.c_str(), s_writer.finalname.c_str(), s_writer.path);
+        err = tyx::files::fileopen_replace(s_writer.tempname.c_str(), s_writer.finalname.c_str(),
+                                           s_writer.path);
     return err;
 }
 
@@ -503,4 +509,4 @@ void *bf_fastload(const char *name, int16_t path, int16_t binary, int16_t argc, 
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

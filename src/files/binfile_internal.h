@@ -32,7 +32,7 @@ void bin_chktype(t_handle h, int16_t *kind);
 // evaluation made, or null.
 void *bf_fastload(const char *name, int16_t path, int16_t binary, int16_t argc, atom *argv);
 
-}  // extern "C"
+} // extern "C"
 
 namespace tyx::files {
 
@@ -40,6 +40,7 @@ namespace tyx::files {
 // new block of *count atoms (sysmem_freeptr); symbols that are not UTF-8 are
 // read as Mac Roman. 0; 1 for a bad header; -1 out of memory. name labels
 // the messages.
-int bf_decode(const unsigned char *bytes, t_atom_long size, const char *name, t_atom_long *count, atom **av);
+int bf_decode(const unsigned char *bytes, t_atom_long size, const char *name, t_atom_long *count,
+              atom **av);
 
 } // namespace tyx::files

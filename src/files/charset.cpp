@@ -34,17 +34,14 @@ struct encoding {
 
 // glibc calls Mac Roman "MACINTOSH".
 const encoding kEncodings[] = {
-    {"utf-8", "UTF-8"},           {"utf-16", "UTF-16BE"},     {"utf-16be", "UTF-16BE"},
-    {"utf-16le", "UTF-16LE"},     {"iso-8859-1", "ISO-8859-1"}, {"us-ascii", "US-ASCII"},
-    {"macroman", "MACINTOSH"},    {"ms-ansi", "MS-ANSI"},     {"shift_jis", "SHIFT_JIS"},
+    {"utf-8", "UTF-8"},        {"utf-16", "UTF-16BE"},       {"utf-16be", "UTF-16BE"},
+    {"utf-16le", "UTF-16LE"},  {"iso-8859-1", "ISO-8859-1"}, {"us-ascii", "US-ASCII"},
+    {"macroman", "MACINTOSH"}, {"ms-ansi", "MS-ANSI"},       {"shift_jis", "SHIFT_JIS"},
 };
 
 const iconv_t kClosed = (iconv_t)-1;
 
-void *converter_new(symbol *src, symbol *dst)
-{
-    return charset_converter_new(src, dst);
-}
+void *converter_new(symbol *src, symbol *dst) { return charset_converter_new(src, dst); }
 
 t_max_err converter_convert(t_charset_converter *x, const char *in, t_ptr_size n, char **out,
                             t_ptr_size *outn)
@@ -62,8 +59,8 @@ struct shared {
 
 shared g_fromroman, g_toroman;
 
-char *shared_convert(shared &sh, const char *from, const char *to, const char *in,
-                     t_ptr_size n, t_ptr_size *outn)
+char *shared_convert(shared &sh, const char *from, const char *to, const char *in, t_ptr_size n,
+                     t_ptr_size *outn)
 {
     if (outn)
         *outn = 0;
@@ -211,7 +208,8 @@ void charset_init(void)
     for (const auto &e : kEncodings)
         gensym(e.sym);
     gensym("convert");
-    mclass *c = class_new("charset_converter", TYX_METHOD(converter_new), TYX_METHOD(charset_converter_free),
+    mclass *c = class_new("charset_converter", TYX_METHOD(converter_new),
+                          TYX_METHOD(charset_converter_free),
                           (t_atom_long)sizeof(t_charset_converter), nullptr, A_CANT, 0);
     if (!c)
         return;
@@ -290,7 +288,8 @@ t_max_err charset_converter_convert(t_charset_converter *x, const char *in, t_pt
     size_t ol = (size_t)cap;
     size_t r = iconv(x->cd, &ip, &il, &op, &ol);
     if (r != 0) {
-        int code = r == (size_t)-1 ? -1 : (int)r; // the call's own result, as the text has always shown
+        int code =
+            r == (size_t)-1 ? -1 : (int)r; // the call's own result, as the text has always shown
         iconv(x->cd, nullptr, nullptr, nullptr, nullptr); // a later call starts clean
         error("charset: error %d converting character encodings", code);
         sysmem_freeptr(work);
@@ -313,8 +312,8 @@ t_max_err charset_converter_convert(t_charset_converter *x, const char *in, t_pt
     return 0;
 }
 
-t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbol *dst,
-                          char **out, t_ptr_size *outbytes)
+t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbol *dst, char **out,
+                          t_ptr_size *outbytes)
 {
     if (!out || !outbytes)
         return -1;

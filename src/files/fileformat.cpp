@@ -34,10 +34,7 @@ std::deque<t_filemap> &registry()
 
 bool g_ready = false;
 
-bool suffix_equal(symbol *a, const char *b)
-{
-    return a && b && strcasecmp(a->s_name, b) == 0;
-}
+bool suffix_equal(symbol *a, const char *b) { return a && b && strcasecmp(a->s_name, b) == 0; }
 
 // Under reg_mutex: the first entry for the suffix, or null.
 const t_filemap *first_locked(const char *suffix)

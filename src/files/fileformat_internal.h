@@ -18,12 +18,12 @@ TYX_BEGIN_DECLS
 
 // One registry entry.
 typedef struct _filemap {
-    symbol *suffix;       // with its point
+    symbol *suffix; // with its point
     t_fourcc type;
-    t_atom_long nosub;    // a help-file suffix, kept when suffixes are stripped
-    symbol *description;  // the empty symbol when none
-    int16_t ambiguous;    // the suffix is registered for more than one type
-    symbol *kind;         // the file kind, the empty symbol when none
+    t_atom_long nosub;   // a help-file suffix, kept when suffixes are stripped
+    symbol *description; // the empty symbol when none
+    int16_t ambiguous;   // the suffix is registered for more than one type
+    symbol *kind;        // the file kind, the empty symbol when none
 } t_filemap;
 
 void fileformat_init(void);
@@ -39,7 +39,7 @@ t_atom_long fileformat_matchdatasniffer(t_filehandle f, const unsigned char *byt
 
 t_fourcc fileformat_symtofiletype(symbol *s);
 symbol *fileformat_filetypetosym(t_fourcc type);
-void fileformat_typetostring(t_fourcc type, char *out);  // out holds 5 bytes
+void fileformat_typetostring(t_fourcc type, char *out); // out holds 5 bytes
 
 void fileformat_suffix2(const char *name, char *out);
 void fileformat_divide(const char *name, char *suffix, char *base);
@@ -62,8 +62,8 @@ void fileformat_printlist(void);
 // The entries of the registry, in order; null past the end.
 const t_filemap *fileformat_entry(t_atom_long index);
 
-int16_t fileformat_filetype(const char *name, int16_t path, t_fourcc *type,
-                            const t_fourcc *types, int16_t ntypes, int16_t sniff);
+int16_t fileformat_filetype(const char *name, int16_t path, t_fourcc *type, const t_fourcc *types,
+                            int16_t ntypes, int16_t sniff);
 int16_t fileformat_filetype_foldertest(const char *name, int16_t path, t_fourcc *type,
                                        const t_fourcc *types, int16_t ntypes, int16_t sniff,
                                        int16_t foldertest);

@@ -37,8 +37,8 @@ bool fileref_fromfolder(int16_t path, const char *name, fileref &out)
         return false;
     if (!name || !name[0])
         return fileref_fromposix(rec.posix, out);
-    std::string p = rec.posix.empty() || rec.posix.back() == '/' ? rec.posix + name
-                                                                  : rec.posix + "/" + name;
+    std::string p =
+        rec.posix.empty() || rec.posix.back() == '/' ? rec.posix + name : rec.posix + "/" + name;
     return fileref_fromposix(p, out);
 }
 

@@ -7,8 +7,7 @@
 #include "tyx/obex.h"
 #include "tyx/post.h"
 
-t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length,
-                                   atom *out)
+t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length, atom *out)
 {
     if (!out)
         return -1;

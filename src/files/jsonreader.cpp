@@ -358,8 +358,8 @@ bool grow_token(jsonreader *r)
 {
     if (r->tokcap > 0x3FFFFFFF)
         return false;
-    auto *grown = static_cast<char *>(
-        sysmem_resizeptr(r->token, static_cast<t_atom_long>(r->tokcap * 2)));
+    auto *grown =
+        static_cast<char *>(sysmem_resizeptr(r->token, static_cast<t_atom_long>(r->tokcap * 2)));
     if (!grown)
         return false;
     r->token = grown;
@@ -399,12 +399,18 @@ int hex_value(unsigned char c)
 char escaped_byte(unsigned char c)
 {
     switch (c) {
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return static_cast<char>(c);
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return static_cast<char>(c);
     }
 }
 
@@ -496,7 +502,8 @@ jsonreader *jsonreader_new(void)
     auto *r = static_cast<jsonreader *>(object_alloc(s_reader_class));
     if (!r)
         return nullptr;
-    std::memset(reinterpret_cast<char *>(r) + sizeof(object), 0, sizeof(jsonreader) - sizeof(object));
+    std::memset(reinterpret_cast<char *>(r) + sizeof(object), 0,
+                sizeof(jsonreader) - sizeof(object));
     r->endmode = -1;
     return r;
 }
@@ -573,8 +580,8 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
         unsigned char c = t[pos];
         if (c == 0)
             break;
-        int8_t cls = c < 0x80 ? ascii_class[c]
-                              : (c == 0xA0 ? a0_class(t, pos) : static_cast<int8_t>(C_ETC));
+        int8_t cls =
+            c < 0x80 ? ascii_class[c] : (c == 0xA0 ? a0_class(t, pos) : static_cast<int8_t>(C_ETC));
         if (cls == C_IGNORED)
             continue;
         if (c == '\r') {

@@ -57,7 +57,7 @@ std::string state_text(const jsonreader *r)
         return "',' or ']' or '}' character expected";
     case S_COLON:
         return (m == JSON_MODE_KEY || m == JSON_MODE_DICTVALUE) ? "':' character expected after key"
-                                                                 : "':' character expected";
+                                                                : "':' character expected";
     case S_VALUE:
         if (m == JSON_MODE_DICTVALUE)
             return "value expected for key '" + key_name(r) + "'";

@@ -33,21 +33,21 @@ struct jsonreader_stack_entry;
 
 struct jsonreader {
     object r_ob;
-    const char *text;       // borrowed for one parse
-    t_ptr_size length;      // bytes to examine
-    t_ptr_size position;    // after a parse: where it stopped
-    int32_t state;          // 0 to 29, or the action code a number ended with
-    symbol *pendingkey;     // the member key completed last, or null
-    linklist *stack;        // mode entries, top at index 0; only during a parse
-    int32_t result;         // of the last parse: 0 or -1
-    t_atom_long line;       // 1 for the first line
-    t_ptr_size breakpos;    // index of the last line break
-    t_atom_long column;     // character counter within the line
-    int32_t endmode;        // mode of the top entry when the parse ended, -1 for none
-    char *token;            // the string or number being read; only during a parse
+    const char *text;    // borrowed for one parse
+    t_ptr_size length;   // bytes to examine
+    t_ptr_size position; // after a parse: where it stopped
+    int32_t state;       // 0 to 29, or the action code a number ended with
+    symbol *pendingkey;  // the member key completed last, or null
+    linklist *stack;     // mode entries, top at index 0; only during a parse
+    int32_t result;      // of the last parse: 0 or -1
+    t_atom_long line;    // 1 for the first line
+    t_ptr_size breakpos; // index of the last line break
+    t_atom_long column;  // character counter within the line
+    int32_t endmode;     // mode of the top entry when the parse ended, -1 for none
+    char *token;         // the string or number being read; only during a parse
     t_ptr_size toklen;
     t_ptr_size tokcap;
-    int32_t escaped;        // the current string held a \u escape
+    int32_t escaped; // the current string held a \u escape
     // Beyond the record: the open containers and whether the last parse
     // stopped at the nesting limit; the top entry, kept at hand; entries
     // popped during the parse, kept for the next push.

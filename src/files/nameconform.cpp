@@ -35,10 +35,7 @@ std::string &supportabs()
     return *s;
 }
 
-bool issep(char c)
-{
-    return c == ':' || c == '/' || c == '\\';
-}
+bool issep(char c) { return c == ':' || c == '/' || c == '\\'; }
 
 struct style_t {
     char sep;
@@ -50,9 +47,12 @@ struct style_t {
 style_t style_of(t_atom_long style)
 {
     switch (style) {
-    case PATH_STYLE_COLON: return {':', ":", "^:", ":"};
-    case PATH_STYLE_BACKSLASH: return {'\\', ".\\", "\\", ":\\"};
-    default: return {'/', "./", "/", ":/"};
+    case PATH_STYLE_COLON:
+        return {':', ":", "^:", ":"};
+    case PATH_STYLE_BACKSLASH:
+        return {'\\', ".\\", "\\", ":\\"};
+    default:
+        return {'/', "./", "/", ":/"};
     }
 }
 
@@ -131,10 +131,7 @@ conformed conform_style(const std::string &src, const style_t &st)
     return c;
 }
 
-std::string boot_prefix(const style_t &st)
-{
-    return bootname() + st.volsfx;
-}
+std::string boot_prefix(const style_t &st) { return bootname() + st.volsfx; }
 
 // An absolute folder name conformed to the style, with a separator at its end.
 std::string folder_withsep(const std::string &abs, const style_t &st)
@@ -194,8 +191,8 @@ bool strip_folder(const std::string &text, const std::string &folderabs, const s
 // A path written as `prefix` followed by its place inside the folder
 // `folderabs`. One already in the form `own` stays as it is; one in the form
 // `other` cannot be written so.
-bool under_folder(conformed &c, const style_t &st, state own, state other, const std::string &folderabs,
-                  const std::string &prefix, std::string &out)
+bool under_folder(conformed &c, const style_t &st, state own, state other,
+                  const std::string &folderabs, const std::string &prefix, std::string &out)
 {
     if (c.st == other)
         return false;
@@ -250,27 +247,21 @@ bool conform_type(const std::string &src, const style_t &st, t_atom_long type, s
         return true;
     }
     case PATH_TYPE_SUPPORT:
-        return under_folder(c, st, state::support, state::relative, supportabs(), std::string("Q81") + st.volsfx,
-                            out);
+        return under_folder(c, st, state::support, state::relative, supportabs(),
+                            std::string("Q81") + st.volsfx, out);
     default:
         out = c.text;
         return true;
     }
 }
 
-void copy_out(char *dst, const std::string &s)
-{
-    tyx::files::copy_name(dst, s, kMaxText + 1);
-}
+void copy_out(char *dst, const std::string &s) { tyx::files::copy_name(dst, s, kMaxText + 1); }
 
 } // namespace
 
 namespace tyx::files {
 
-void nameconform_setbootname(const char *name)
-{
-    bootname() = cut_volume_name(name);
-}
+void nameconform_setbootname(const char *name) { bootname() = cut_volume_name(name); }
 
 void nameconform_setfolders(const char *app, const char *support)
 {

@@ -23,10 +23,7 @@ int16_t g_apppath = 0;
 int16_t g_supportpath = 0;
 std::atomic<int16_t> g_contentspath{0}; // found on first use, from any thread
 
-bool stat_path(const std::string &p, struct stat &st)
-{
-    return stat(p.c_str(), &st) == 0;
-}
+bool stat_path(const std::string &p, struct stat &st) { return stat(p.c_str(), &st) == 0; }
 
 std::string join(const std::string &folder, const std::string &name)
 {
@@ -101,15 +98,9 @@ using namespace tyx::files;
 
 extern "C" {
 
-int16_t path_getapppath(void)
-{
-    return g_apppath;
-}
+int16_t path_getapppath(void) { return g_apppath; }
 
-int16_t path_getsupportpath(void)
-{
-    return g_supportpath;
-}
+int16_t path_getsupportpath(void) { return g_supportpath; }
 
 int16_t path_contentspath(void)
 {
@@ -314,10 +305,7 @@ int16_t path_isroot(int16_t path)
     return strcmp(real, "/") == 0 ? 1 : 0;
 }
 
-int16_t path_getappfileref(void)
-{
-    return specialfolders_get().appfolder.empty() ? -1 : 0;
-}
+int16_t path_getappfileref(void) { return specialfolders_get().appfolder.empty() ? -1 : 0; }
 
 void path_init(void)
 {
@@ -335,8 +323,8 @@ void path_init(void)
     g_apppath = path_registerposix(sf.appfolder);
     std::string support = join(sf.appfolder, "Orvanta");
     struct stat st;
-    g_supportpath = (stat_path(support, st) && S_ISDIR(st.st_mode)) ? path_registerposix(support)
-                                                                   : g_apppath;
+    g_supportpath =
+        (stat_path(support, st) && S_ISDIR(st.st_mode)) ? path_registerposix(support) : g_apppath;
     path_contentspath();
     pathobject app, sup;
     std::string appabs, supabs;

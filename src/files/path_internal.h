@@ -124,7 +124,7 @@ bool folderentry_less(const std::string &a, const std::string &b);
 
 // The private temporary folder (0700, one per process) and exclusive creation
 // inside it. Names must be a single component.
-std::string tempfolder_posix(); // empty when it cannot be made
+std::string tempfolder_posix();                              // empty when it cannot be made
 int tempfile_create(const char *name, std::string *posix);   // an open descriptor or -1
 int16_t tempfolder_createsub(const char *name, int16_t *id); // 0 or -1
 

@@ -186,8 +186,9 @@ bool is_ascii(const std::string &s)
 std::string utf8_mapped(const std::string &name, int options)
 {
     utf8proc_uint8_t *out = nullptr;
-    utf8proc_ssize_t n = utf8proc_map((const utf8proc_uint8_t *)name.data(), (utf8proc_ssize_t)name.size(), &out,
-                                      (utf8proc_option_t)options);
+    utf8proc_ssize_t n =
+        utf8proc_map((const utf8proc_uint8_t *)name.data(), (utf8proc_ssize_t)name.size(), &out,
+                     (utf8proc_option_t)options);
     if (n < 0 || !out) {
         free(out);
         return name;
@@ -292,7 +293,8 @@ bool fs_resolve(const std::string &posix, std::string &found)
         bool hit = false;
         for (const auto &en : list)
             if (en.name == want) {
-                next = cur.empty() ? en.raw : (cur.back() == '/' ? cur + en.raw : cur + "/" + en.raw);
+                next =
+                    cur.empty() ? en.raw : (cur.back() == '/' ? cur + en.raw : cur + "/" + en.raw);
                 hit = true;
                 break;
             }

@@ -72,19 +72,10 @@ const specialfolders &specialfolders_get()
     return g_folders;
 }
 
-std::string xdg_confighome()
-{
-    return xdg("XDG_CONFIG_HOME", "/.config");
-}
+std::string xdg_confighome() { return xdg("XDG_CONFIG_HOME", "/.config"); }
 
-std::string xdg_datahome()
-{
-    return xdg("XDG_DATA_HOME", "/.local/share");
-}
+std::string xdg_datahome() { return xdg("XDG_DATA_HOME", "/.local/share"); }
 
-std::string xdg_cachehome()
-{
-    return xdg("XDG_CACHE_HOME", "/.cache");
-}
+std::string xdg_cachehome() { return xdg("XDG_CACHE_HOME", "/.cache"); }
 
 } // namespace tyx::files

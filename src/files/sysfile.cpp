@@ -20,20 +20,11 @@ namespace {
 
 using tyx::files::kPiece;
 
-bool is_memory(t_filehandle f)
-{
-    return f->memory != nullptr;
-}
+bool is_memory(t_filehandle f) { return f->memory != nullptr; }
 
-bool is_window(t_filehandle f)
-{
-    return !is_memory(f) && (f->flags & SYSFILE_WINDOW);
-}
+bool is_window(t_filehandle f) { return !is_memory(f) && (f->flags & SYSFILE_WINDOW); }
 
-char *memory_bytes(t_filehandle f)
-{
-    return *f->memory;
-}
+char *memory_bytes(t_filehandle f) { return *f->memory; }
 
 int64_t memory_capacity(t_filehandle f)
 {
@@ -42,10 +33,7 @@ int64_t memory_capacity(t_filehandle f)
     return (int64_t)sysmem_handlesize(f->memory) - f->start;
 }
 
-int64_t file_mark(t_filehandle f)
-{
-    return (int64_t)lseek(f->fd, 0, SEEK_CUR);
-}
+int64_t file_mark(t_filehandle f) { return (int64_t)lseek(f->fd, 0, SEEK_CUR); }
 
 // Reads up to n bytes; false on an error of the file system.
 bool read_fully(int fd, char *buf, int64_t n, int64_t &got)
@@ -383,10 +371,10 @@ t_max_err sysfile_setpos(t_filehandle f, int32_t mode, t_ptr_size offset)
     }
     if (f->fd < 0)
         return -1;
-    int whence = mode == SYSFILE_FROMSTART ? SEEK_SET
+    int whence = mode == SYSFILE_FROMSTART  ? SEEK_SET
                  : mode == SYSFILE_FROMLEOF ? SEEK_END
                  : mode == SYSFILE_FROMMARK ? SEEK_CUR
-                                             : -1;
+                                            : -1;
     if (whence < 0 || lseek(f->fd, (off_t)offset, whence) < 0)
         return -1;
     return 0;

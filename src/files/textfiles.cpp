@@ -93,7 +93,8 @@ t_max_err sysfile_readtextfile(t_filehandle f, t_handle h, t_ptr_size limit, t_a
         text.reserve((size_t)size + 1);
         char buf[kPiece];
         while ((int64_t)text.size() < size) {
-            t_ptr_size n = size - (int64_t)text.size() < kPiece ? size - (int64_t)text.size() : kPiece;
+            t_ptr_size n =
+                size - (int64_t)text.size() < kPiece ? size - (int64_t)text.size() : kPiece;
             t_max_err r = sysfile_read(f, &n, buf);
             if (r && r != TYX_ERR_EOF)
                 return -1; // a failed read is no shorter file: the handle keeps what it had
@@ -116,7 +117,8 @@ t_max_err sysfile_readtextfile(t_filehandle f, t_handle h, t_ptr_size limit, t_a
                 return -1;
             char *out = nullptr;
             t_ptr_size outn = 0;
-            t_max_err r = charset_converter_convert(cv, text.data(), (t_ptr_size)text.size(), &out, &outn);
+            t_max_err r =
+                charset_converter_convert(cv, text.data(), (t_ptr_size)text.size(), &out, &outn);
             object_free(cv);
             if (r || !out) {
                 if (out)

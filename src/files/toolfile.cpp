@@ -21,13 +21,13 @@ struct toolfile {
     unsigned char *t_dataend; // end of the valid bytes (reading)
     unsigned char *t_bufend;  // end of the buffer (writing); null for memory readers
     unsigned char t_buffer[kToolfileBuffer];
-    int16_t t_error;          // last write error, 0 when none
+    int16_t t_error; // last write error, 0 when none
     char t_readfailed;
     char t_atend;
-    t_handle t_memory;        // the handle of a memory stream
-    int16_t t_lockstate;      // the handle's lock state before the stream locked it
-    char t_ownsnofile;        // the stream must not close its file
-    char t_ownsmemory;        // the handle came from toolfile_burp
+    t_handle t_memory;   // the handle of a memory stream
+    int16_t t_lockstate; // the handle's lock state before the stream locked it
+    char t_ownsnofile;   // the stream must not close its file
+    char t_ownsmemory;   // the handle came from toolfile_burp
 };
 
 namespace {
@@ -80,7 +80,8 @@ void toolfile_free(t_toolfile *x)
 t_toolfile *make()
 {
     std::call_once(s_once, [] {
-        mclass *c = class_new("", nullptr, TYX_METHOD(toolfile_free), sizeof(t_toolfile), nullptr, 0);
+        mclass *c =
+            class_new("", nullptr, TYX_METHOD(toolfile_free), sizeof(t_toolfile), nullptr, 0);
         if (c)
             c->c_tiny = 1;
         s_class = c;
@@ -124,14 +125,15 @@ bool refill(t_toolfile *x)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 t_toolfile *toolfile_new(const char *name, int16_t path, t_fourcc type)
 {
     t_filehandle f = nullptr;
-    if (type ? tyx::files::fileopen_create(name, path, &f) : tyx::files::fileopen_read(name, path, &f))
+    if (type ? tyx::files::fileopen_create(name, path, &f)
+             : tyx::files::fileopen_read(name, path, &f))
         return nullptr;
     t_toolfile *x = make();
     if (!x) {
@@ -281,7 +283,7 @@ void toolfile_seek(t_toolfile *x, t_atom_long offset)
         write_pending(x);
         if (x->t_file)
             sysfile_setpos(x->t_file, SYSFILE_FROMSTART, offset);
-        return;  // a memory writer only appends
+        return; // a memory writer only appends
     }
     x->t_atend = 0;
     x->t_readfailed = 0;
@@ -301,7 +303,8 @@ t_atom_long toolfile_tell(t_toolfile *x)
     if (!x)
         return 0;
     if (x->t_memory && !x->t_writing)
-        return static_cast<t_atom_long>(x->t_cursor - reinterpret_cast<unsigned char *>(*x->t_memory));
+        return static_cast<t_atom_long>(x->t_cursor -
+                                        reinterpret_cast<unsigned char *>(*x->t_memory));
     t_atom_long pending = static_cast<t_atom_long>(x->t_cursor - x->t_buffer);
     if (x->t_memory)
         return sysmem_handlesize(x->t_memory) + pending;
@@ -319,7 +322,8 @@ t_atom_long toolfile_length(t_toolfile *x)
     if (!x)
         return 0;
     if (x->t_memory && !x->t_writing)
-        return static_cast<t_atom_long>(x->t_dataend - reinterpret_cast<unsigned char *>(*x->t_memory));
+        return static_cast<t_atom_long>(x->t_dataend -
+                                        reinterpret_cast<unsigned char *>(*x->t_memory));
     if (x->t_writing)
         write_pending(x);
     if (x->t_memory)
@@ -422,4 +426,4 @@ void toolfile_freedata(t_toolfile *x)
     x->t_atend = 1;
 }
 
-}  // extern "C"
+} // extern "C"

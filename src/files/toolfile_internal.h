@@ -44,4 +44,4 @@ const unsigned char *toolfile_remaining(t_toolfile *x, t_atom_long *count);
 // Frees the stream's handle and forgets it.
 void toolfile_freedata(t_toolfile *x);
 
-}  // extern "C"
+} // extern "C"

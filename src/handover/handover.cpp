@@ -76,7 +76,8 @@ bool handover_load(const std::string &executable)
 {
     release();
     auto slash = executable.rfind('/');
-    s_machoglue_bundle.folder = slash == std::string::npos ? std::string() : executable.substr(0, slash);
+    s_machoglue_bundle.folder =
+        slash == std::string::npos ? std::string() : executable.substr(0, slash);
     // Local: plug-ins reach the framework through their own dependency on its
     // soname, which matches this loaded copy; nothing else should see its names.
     s_machoglue_bundle.handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -86,10 +87,7 @@ bool handover_load(const std::string &executable)
     return true;
 }
 
-void *handover_framework()
-{
-    return s_machoglue_bundle.handle;
-}
+void *handover_framework() { return s_machoglue_bundle.handle; }
 
 extern "C" void handover_rungroup(const handover_group *g)
 {
@@ -112,7 +110,8 @@ extern "C" void machoglue_init(void)
     if (folder.empty())
         return;
     s_machoglue_bundle.folder = folder;
-    s_machoglue_bundle.handle = dlopen((folder + "/" + HANDOVER_EXECUTABLE).c_str(), RTLD_NOW | RTLD_LOCAL);
+    s_machoglue_bundle.handle =
+        dlopen((folder + "/" + HANDOVER_EXECUTABLE).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!s_machoglue_bundle.handle) {
         dlerror(); // the framework did not load: keep its folder, hand nothing over
         return;
@@ -120,10 +119,7 @@ extern "C" void machoglue_init(void)
     run_groups();
 }
 
-extern "C" void machoglue_close(void)
-{
-    release();
-}
+extern "C" void machoglue_close(void) { release(); }
 
 extern "C" char *GetCurrentlyExecutingBundleOfFunction(void *fn)
 {

@@ -12,14 +12,14 @@ extern "C" {
 #endif
 
 typedef struct handover_entry {
-    const char *name;  /* the interface name; the setter is "fset_" + name */
-    void (*fn)(void);  /* the application's function, or null */
+    const char *name; /* the interface name; the setter is "fset_" + name */
+    void (*fn)(void); /* the application's function, or null */
 } handover_entry;
 
 typedef struct handover_group {
-    int number;                     /* 1 to 27 */
-    const char *name;               /* the label of machoglue_link<number>_<name> */
-    const handover_entry *entries;  /* in hand-over order */
+    int number;                    /* 1 to 27 */
+    const char *name;              /* the label of machoglue_link<number>_<name> */
+    const handover_entry *entries; /* in hand-over order */
     int count;
 } handover_group;
 

@@ -218,8 +218,8 @@ void atomarray_chuckindex(atomarray *x, t_atom_long index)
     std::memmove(x->av + index, x->av + index + 1,
                  static_cast<size_t>(x->ac - index - 1) * sizeof(atom));
     // Shrinking cannot lose atoms: a block that does not shrink stays as it is.
-    if (auto *smaller = static_cast<atom *>(sysmem_resizeptr(
-            x->av, (x->ac - 1) * static_cast<t_atom_long>(sizeof(atom)))))
+    if (auto *smaller = static_cast<atom *>(
+            sysmem_resizeptr(x->av, (x->ac - 1) * static_cast<t_atom_long>(sizeof(atom)))))
         x->av = smaller;
     x->ac -= 1;
 }

@@ -21,10 +21,7 @@
 
 namespace {
 
-symbol *empty_symbol()
-{
-    return ps_ ? ps_ : gensym("");
-}
+symbol *empty_symbol() { return ps_ ? ps_ : gensym(""); }
 
 using tyx::numbers::float_to_long;
 
@@ -61,7 +58,7 @@ const char *string_object_text(void *string)
     return string_getptr(static_cast<t_string *>(string));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -145,10 +142,7 @@ symbol *atom_getsym(const atom *a)
     return empty_symbol();
 }
 
-void *atom_getobj(const atom *a)
-{
-    return (a && a->a_type == A_OBJ) ? a->a_w.w_obj : nullptr;
-}
+void *atom_getobj(const atom *a) { return (a && a->a_type == A_OBJ) ? a->a_w.w_obj : nullptr; }
 
 t_atom_long atom_getcharfix(const atom *a)
 {
@@ -191,8 +185,8 @@ double atom_tofloat(const atom *a)
 }
 
 // A negative index is refused like one past the end.
-#define ARG_CHECK(out, index, count, av) \
-    if (!(out) || (count) <= 0 || (index) < 0 || (index) >= (count) || !(av)) \
+#define ARG_CHECK(out, index, count, av)                                                           \
+    if (!(out) || (count) <= 0 || (index) < 0 || (index) >= (count) || !(av))                      \
         return TYX_ERR_GENERIC;
 
 t_max_err atom_arg_getlong(t_atom_long *out, t_atom_long index, t_atom_long count, const atom *av)
@@ -225,20 +219,11 @@ t_max_err atom_arg_getsym(symbol **out, t_atom_long index, t_atom_long count, co
 
 #undef ARG_CHECK
 
-t_atom_long atomisstring(const atom *a)
-{
-    return object_atom_of_class(a, "string");
-}
+t_atom_long atomisstring(const atom *a) { return object_atom_of_class(a, "string"); }
 
-t_atom_long atomisatomarray(const atom *a)
-{
-    return object_atom_of_class(a, "atomarray");
-}
+t_atom_long atomisatomarray(const atom *a) { return object_atom_of_class(a, "atomarray"); }
 
-t_atom_long atomisdictionary(const atom *a)
-{
-    return object_atom_of_class(a, "dictionary");
-}
+t_atom_long atomisdictionary(const atom *a) { return object_atom_of_class(a, "dictionary"); }
 
 t_max_err atom_alloc(t_atom_long *count, atom **av, char *allocated)
 {
@@ -274,7 +259,8 @@ t_max_err atom_alloc_array(t_atom_long n, t_atom_long *count, atom **av, char *a
         t_atom_long want = n > 0 ? n : 1;
         if (want > 0x7FFFFFFF / static_cast<t_atom_long>(sizeof(atom)))
             return TYX_ERR_OUT_OF_MEMORY;
-        atom *a = static_cast<atom *>(sysmem_newptrclear(want * static_cast<t_atom_long>(sizeof(atom))));
+        atom *a =
+            static_cast<atom *>(sysmem_newptrclear(want * static_cast<t_atom_long>(sizeof(atom))));
         if (!a)
             return TYX_ERR_OUT_OF_MEMORY;
         *av = a;
@@ -420,4 +406,4 @@ t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char m
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

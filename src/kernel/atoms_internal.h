@@ -6,8 +6,8 @@
 
 TYX_BEGIN_DECLS
 
-t_atom_long atom_toint(const atom *a);  // long or float, truncated; else 0
-double atom_tofloat(const atom *a);  // long or float; else 0
+t_atom_long atom_toint(const atom *a); // long or float, truncated; else 0
+double atom_tofloat(const atom *a);    // long or float; else 0
 
 // Copies n atoms into the caller's array (at most its count) or a new one.
 t_max_err copyatoms(t_atom_long n, const atom *src, t_atom_long *count, atom **av);
@@ -27,7 +27,8 @@ const char *attostr(t_atom_long type, word w);
 
 // Parses the text into atoms with the lexer, at most capacity of them (the
 // rest of the text is ignored); count is the number stored.
-t_max_err text_toatoms_bounded(const char *text, t_atom_long capacity, t_atom_long *count, atom *av);
+t_max_err text_toatoms_bounded(const char *text, t_atom_long capacity, t_atom_long *count,
+                               atom *av);
 // The same without a bound: the caller's array must hold every atom.
 t_max_err text_toatoms(const char *text, t_atom_long *count, atom *av);
 t_max_err textToAtoms(const char *text, t_atom_long *count, atom *av);

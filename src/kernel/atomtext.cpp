@@ -22,10 +22,7 @@ const char *class_name_of(void *o)
     return (s && s->s_name) ? s->s_name : "";
 }
 
-const char *sym_name(const symbol *s)
-{
-    return (s && s->s_name) ? s->s_name : "";
-}
+const char *sym_name(const symbol *s) { return (s && s->s_name) ? s->s_name : ""; }
 
 // Appends s to text, never letting text grow beyond size - 1 characters.
 void append(char *text, size_t size, const char *s)
@@ -38,7 +35,7 @@ void append(char *text, size_t size, const char *s)
     text[cur + n] = '\0';
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -115,10 +112,7 @@ void appendatom_bounded(const atom *a, char *text, size_t size)
     }
 }
 
-void appendatom(const atom *a, char *text)
-{
-    appendatom_bounded(a, text, SIZE_MAX);
-}
+void appendatom(const atom *a, char *text) { appendatom_bounded(a, text, SIZE_MAX); }
 
 void atoms_totext_bounded(char *text, size_t size, t_atom_long count, const atom *av)
 {
@@ -209,4 +203,4 @@ t_max_err textToAtoms(const char *text, t_atom_long *count, atom *av)
     return text_toatoms_bounded(text, INT32_MAX, count, av);
 }
 
-}  // extern "C"
+} // extern "C"

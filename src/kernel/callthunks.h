@@ -38,8 +38,12 @@ union callword {
 using receiver_thunk = void *(*)(method f, void *x, const callword *w);
 using bare_thunk = void *(*)(method f, const callword *w);
 
-template <bool IsDouble> struct arg_of { using type = intptr_t; };
-template <> struct arg_of<true> { using type = double; };
+template <bool IsDouble> struct arg_of {
+    using type = intptr_t;
+};
+template <> struct arg_of<true> {
+    using type = double;
+};
 
 template <bool IsDouble> inline typename arg_of<IsDouble>::type get(const callword &w)
 {
@@ -74,7 +78,8 @@ template <unsigned N, unsigned Classes> struct thunk {
 
 // Code 0 is not a sequence; it maps to the empty sequence so the table has no hole.
 template <unsigned Code> constexpr unsigned length_of = Code ? std::bit_width(Code) - 1 : 0;
-template <unsigned Code> constexpr unsigned classes_of = Code ? Code & ((1u << length_of<Code>) - 1) : 0;
+template <unsigned Code> constexpr unsigned classes_of = Code ? Code &((1u << length_of<Code>)-1)
+                                                              : 0;
 
 template <std::size_t... C>
 constexpr std::array<receiver_thunk, kCodes> make_receiver_table(std::index_sequence<C...>)
@@ -124,8 +129,8 @@ using raw16_fn = void *(*)(void *, intptr_t, intptr_t, intptr_t, intptr_t, intpt
 
 inline void *call_raw16(method f, void *x, const intptr_t *w)
 {
-    return fn_cast<raw16_fn>(f)(x, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8],
-                                         w[9], w[10], w[11], w[12], w[13], w[14], w[15]);
+    return fn_cast<raw16_fn>(f)(x, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
+                                w[10], w[11], w[12], w[13], w[14], w[15]);
 }
 
 } // namespace tyx::thunks

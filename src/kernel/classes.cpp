@@ -74,7 +74,8 @@ void free_retired_lists(mclass *c)
 bool append_entry(mclass *c, const messlist &e)
 {
     messlist *list = c->c_messlist;
-    auto capacity = static_cast<int32_t>(sysmem_ptrsize(list) / static_cast<t_atom_long>(sizeof(messlist)));
+    auto capacity =
+        static_cast<int32_t>(sysmem_ptrsize(list) / static_cast<t_atom_long>(sizeof(messlist)));
     if (c->c_messcount + 1 > capacity) {
         int32_t grown = capacity * 2 > kInitialCapacity ? capacity * 2 : kInitialCapacity;
         auto *bigger = static_cast<messlist *>(
@@ -139,7 +140,7 @@ messlist *free_entry()
 } // namespace tyx::classes
 
 mclass *(class_new)(const char *name, method mnew, method mfree, t_atom_long size, method mmenu,
-                  int16_t type, ...)
+                    int16_t type, ...)
 {
     if (!name)
         return nullptr;
@@ -176,7 +177,7 @@ mclass *(class_new)(const char *name, method mnew, method mfree, t_atom_long siz
     return c;
 }
 
-t_max_err (class_addmethod)(mclass *c, method m, const char *name, ...)
+t_max_err(class_addmethod)(mclass *c, method m, const char *name, ...)
 {
     if (!c)
         return TYX_ERR_INVALID_PTR;

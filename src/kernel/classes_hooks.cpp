@@ -28,9 +28,15 @@ template <typename F> F registered(const std::atomic<F> &slot)
 
 } // namespace
 
-load_class_file_fn set_load_class_file(load_class_file_fn fn) { return swap_in(s_load_class_file, fn); }
+load_class_file_fn set_load_class_file(load_class_file_fn fn)
+{
+    return swap_in(s_load_class_file, fn);
+}
 loading_file_fn set_loading_file(loading_file_fn fn) { return swap_in(s_loading_file, fn); }
-build_prototype_fn set_build_prototype(build_prototype_fn fn) { return swap_in(s_build_prototype, fn); }
+build_prototype_fn set_build_prototype(build_prototype_fn fn)
+{
+    return swap_in(s_build_prototype, fn);
+}
 apply_sticky_fn set_apply_sticky(apply_sticky_fn fn) { return swap_in(s_apply_sticky, fn); }
 typed_accessor_fn set_typed_accessor(typed_accessor_fn fn) { return swap_in(s_typed_accessor, fn); }
 raw_accessor_fn set_raw_accessor(raw_accessor_fn fn) { return swap_in(s_raw_accessor, fn); }

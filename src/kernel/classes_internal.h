@@ -94,13 +94,12 @@ mclass *class_getifloaded_casefree(symbol *name_space, symbol *classname);
 // Loads the plug-in that defines the class: 0, or -1 when none was loaded.
 t_max_err class_load(symbol *classname);
 // All class names of a namespace, in a new array freed with sysmem_freeptr.
-t_max_err class_namespace_getclassnames(symbol *name_space, t_atom_long *count,
-                                        symbol ***names);
+t_max_err class_namespace_getclassnames(symbol *name_space, t_atom_long *count, symbol ***names);
 
 t_atom_long class_is_box(mclass *c);
 t_atom_long class_is_ui(mclass *c);
 t_max_err class_set_ui(mclass *c);
-symbol *class_namespace(mclass *c);  // the empty symbol when unregistered
+symbol *class_namespace(mclass *c); // the empty symbol when unregistered
 symbol *object_namespace(void *x);
 int16_t class_getpath(mclass *c);
 t_atom_long class_isexternal(mclass *c);

@@ -98,7 +98,7 @@ void *class_adornment_get(mclass *c, symbol *classname)
     return value;
 }
 
-t_max_err (class_addtypedwrapper)(mclass *c, method m, const char *name, ...)
+t_max_err(class_addtypedwrapper)(mclass *c, method m, const char *name, ...)
 {
     static symbol *const s_typedwrapper = gensym("typedwrapper");
     if (!c || !name)

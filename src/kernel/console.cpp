@@ -35,8 +35,8 @@ struct Row {
 };
 
 std::mutex s_lock;
-std::deque<Row> s_rows;        // guarded by s_lock
-t_atom_long s_dropped = 0;     // guarded by s_lock: rows refused since the last drain
+std::deque<Row> s_rows;    // guarded by s_lock
+t_atom_long s_dropped = 0; // guarded by s_lock: rows refused since the last drain
 std::atomic<void (*)(void)> s_drainrequest{nullptr};
 std::atomic<void (*)(void)> s_showwindow{nullptr};
 
@@ -53,7 +53,7 @@ void mirror_line(const char *text, size_t len)
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            return;  // nowhere to report a failing standard output
+            return; // nowhere to report a failing standard output
         }
         size_t done = static_cast<size_t>(w);
         while (n > 0 && done >= v->iov_len) {
@@ -68,10 +68,7 @@ void mirror_line(const char *text, size_t len)
     }
 }
 
-bool is_valid_object(void *x)
-{
-    return x && static_cast<object *>(x)->o_magic == TYX_OBJECT_MAGIC;
-}
+bool is_valid_object(void *x) { return x && static_cast<object *>(x)->o_magic == TYX_OBJECT_MAGIC; }
 
 // The console name of an object: its "postname" answer when that is a
 // non-empty symbol, else its class name.
@@ -96,12 +93,9 @@ const char *object_name(void *x)
     return (c && c->s_name) ? c->s_name : "";
 }
 
-}  // namespace
+} // namespace
 
-extern "C" symbol *console_objectname(void *x)
-{
-    return gensym(object_name(x));
-}
+extern "C" symbol *console_objectname(void *x) { return gensym(object_name(x)); }
 
 extern "C" void object_poststring(void *x, int16_t kind, int16_t flags, const char *text)
 {
@@ -149,9 +143,10 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
     }
     if (dropped > 0) {
         char msg[160];
-        std::snprintf(msg, sizeof msg,
-                      "Too many lines (> %ld) were posted to the Tyx Window at once; output truncated.",
-                      static_cast<long>(CONSOLE_MAXROWS));
+        std::snprintf(
+            msg, sizeof msg,
+            "Too many lines (> %ld) were posted to the Tyx Window at once; output truncated.",
+            static_cast<long>(CONSOLE_MAXROWS));
         console_row cr{nullptr, "", msg, 1, 7};
         if (fun)
             fun(arg, &cr);
@@ -166,15 +161,9 @@ extern "C" t_atom_long console_pending(void)
     return static_cast<t_atom_long>(s_rows.size());
 }
 
-extern "C" void console_setdrainrequest(void (*request)(void))
-{
-    s_drainrequest.store(request);
-}
+extern "C" void console_setdrainrequest(void (*request)(void)) { s_drainrequest.store(request); }
 
-extern "C" void console_setshowwindow(void (*show)(void))
-{
-    s_showwindow.store(show);
-}
+extern "C" void console_setshowwindow(void (*show)(void)) { s_showwindow.store(show); }
 
 extern "C" void jtyxwindow_show(void)
 {

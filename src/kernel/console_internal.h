@@ -10,7 +10,7 @@ TYX_BEGIN_DECLS
 // object pointer is for identity only: the object may be gone by now.
 typedef struct console_row {
     void *object;
-    const char *name;  // the object's console name, "" without an object
+    const char *name; // the object's console name, "" without an object
     const char *text;
     int16_t kind;
     int16_t flags;

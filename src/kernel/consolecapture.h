@@ -6,8 +6,8 @@
 #include <vector>
 
 struct ConsoleRow {
-    int kind;          // 0 post, 1 error, 2 warning, 3 internal error
-    std::string name;  // the object's console name, "" without an object
+    int kind;         // 0 post, 1 error, 2 warning, 3 internal error
+    std::string name; // the object's console name, "" without an object
     std::string text;
     void *object;
     int flags;

@@ -90,8 +90,8 @@ void index_locked(dictionary *d)
 {
     if (d->slots || linklist_getsize(d->entries) <= kDictionaryIndexFrom)
         return;
-    d->slots = static_cast<dictionary_entry **>(
-        sysmem_newptrclear(kDictionarySlots * static_cast<t_atom_long>(sizeof(dictionary_entry *))));
+    d->slots = static_cast<dictionary_entry **>(sysmem_newptrclear(
+        kDictionarySlots * static_cast<t_atom_long>(sizeof(dictionary_entry *))));
     if (!d->slots)
         return; // the keys are still found along the list
     for (llelem *n = d->entries->l_head; n; n = n->next)
@@ -156,9 +156,9 @@ void dictionary_initclass(void)
 {
     if (s_class)
         return;
-    mclass *e = class_new("dictionary_entry", (method)dictionary_entry_new,
-                          (method)dictionary_entry_free, sizeof(dictionary_entry), nullptr,
-                          A_CANT, 0);
+    mclass *e =
+        class_new("dictionary_entry", (method)dictionary_entry_new, (method)dictionary_entry_free,
+                  sizeof(dictionary_entry), nullptr, A_CANT, 0);
     mclass *c = class_new("dictionary", (method)dictionary_new, (method)dictionary_free,
                           sizeof(dictionary), nullptr, A_CANT, 0);
     if (!c || !e)
@@ -464,8 +464,8 @@ t_max_err dictionary_getkeys(dictionary *d, t_atom_long *count, symbol ***keys)
     t_atom_long n = linklist_getsize(d->entries);
     if (n <= 0)
         return 0;
-    auto *array = static_cast<symbol **>(
-        sysmem_newptr(n * static_cast<t_atom_long>(sizeof(symbol *))));
+    auto *array =
+        static_cast<symbol **>(sysmem_newptr(n * static_cast<t_atom_long>(sizeof(symbol *))));
     if (!array)
         return -1;
     t_atom_long i = 0;
@@ -477,9 +477,8 @@ t_max_err dictionary_getkeys(dictionary *d, t_atom_long *count, symbol ***keys)
         // The order the table will have: by slot, then in the order of storing.
         for (llelem *node = d->entries->l_head; node && i < n; node = node->next)
             array[i++] = entry_of(node)->key;
-        std::stable_sort(array, array + i, [](symbol *a, symbol *b) {
-            return slot_index(a) < slot_index(b);
-        });
+        std::stable_sort(array, array + i,
+                         [](symbol *a, symbol *b) { return slot_index(a) < slot_index(b); });
     }
     *count = i;
     *keys = array;
@@ -502,11 +501,14 @@ t_max_err dictionary_funall(dictionary *d, dictionary_fun fun, void *data)
         dictionary_fun fun;
         void *data;
     } v{fun, data};
-    linklist_funall(d->entries, [](void *e, void *p) -> t_atom_long {
-        auto *vv = static_cast<visit *>(p);
-        vv->fun(static_cast<dictionary_entry *>(e), vv->data);
-        return 0;
-    }, &v);
+    linklist_funall(
+        d->entries,
+        [](void *e, void *p) -> t_atom_long {
+            auto *vv = static_cast<visit *>(p);
+            vv->fun(static_cast<dictionary_entry *>(e), vv->data);
+            return 0;
+        },
+        &v);
     return 0;
 }
 

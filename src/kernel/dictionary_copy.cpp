@@ -49,10 +49,13 @@ template <class F> void each_entry(dictionary *d, F fn)
 {
     if (!d || !d->entries)
         return;
-    linklist_funall(d->entries, [](void *e, void *f) -> t_atom_long {
-        (*static_cast<F *>(f))(static_cast<dictionary_entry *>(e));
-        return 0;
-    }, &fn);
+    linklist_funall(
+        d->entries,
+        [](void *e, void *f) -> t_atom_long {
+            (*static_cast<F *>(f))(static_cast<dictionary_entry *>(e));
+            return 0;
+        },
+        &fn);
 }
 
 } // namespace

@@ -32,8 +32,7 @@ void atoms_of(dictionary_entry *e, t_atom_long *count, atom **atoms)
 // The text of a dollar argument: "$0" to "$9", "$0" for any other number.
 const char *dollar_text(t_atom_long n)
 {
-    static const char *const texts[] = {"$0", "$1", "$2", "$3", "$4",
-                                        "$5", "$6", "$7", "$8", "$9"};
+    static const char *const texts[] = {"$0", "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$9"};
     return (n >= 0 && n <= 9) ? texts[n] : texts[0];
 }
 

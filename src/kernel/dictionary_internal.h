@@ -81,8 +81,8 @@ t_max_err dictionary_applyattributes(dictionary *d, void *obj, symbol *attrname)
 // under the key: 1 when any text changed, else 0. With both outputs given, a
 // copy of the atoms as they were, unless nothing changed (then null and 0).
 t_atom_long dictionary_replaceargs(dictionary *d, symbol *key, t_atom_long argc, atom *argv,
-                                   char marker, t_atom_long keepunresolved,
-                                   t_atom_long *count, atom **atoms);
+                                   char marker, t_atom_long keepunresolved, t_atom_long *count,
+                                   atom **atoms);
 
 // Text into dictionaries.
 dictionary *dictionary_fromtext(const char *text);

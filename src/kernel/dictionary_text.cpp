@@ -62,27 +62,30 @@ void dump(dictionary *d, bool recurse, bool to_stdout)
     struct ctx {
         bool recurse, to_stdout;
     } c{recurse, to_stdout};
-    linklist_funall(d->entries, [](void *item, void *p) -> t_atom_long {
-        auto *e = static_cast<dictionary_entry *>(item);
-        auto *c = static_cast<ctx *>(p);
-        dump_line(c->to_stdout, "key: %s, type %ld, value %s", e->key ? e->key->s_name : "",
-                  static_cast<long>(e->value.a_type), value_text(&e->value).c_str());
-        if (!c->recurse)
-            return 0;
-        if (atom_holds_dictionary(&e->value)) {
-            dump_nested(&e->value, c->recurse, c->to_stdout);
-        } else if (atom_holds_atomarray(&e->value)) {
-            auto *arr = reinterpret_cast<atomarray *>(e->value.a_w.w_obj);
-            dump_line(c->to_stdout, "-> atomarray (%ld items)", static_cast<long>(arr->ac));
-            for (t_atom_long i = 0; i < arr->ac; ++i) {
-                dump_line(c->to_stdout, "%ld: %s", static_cast<long>(i),
-                          value_text(arr->av + i).c_str());
-                if (atom_holds_dictionary(arr->av + i))
-                    dump_nested(arr->av + i, c->recurse, c->to_stdout);
+    linklist_funall(
+        d->entries,
+        [](void *item, void *p) -> t_atom_long {
+            auto *e = static_cast<dictionary_entry *>(item);
+            auto *c = static_cast<ctx *>(p);
+            dump_line(c->to_stdout, "key: %s, type %ld, value %s", e->key ? e->key->s_name : "",
+                      static_cast<long>(e->value.a_type), value_text(&e->value).c_str());
+            if (!c->recurse)
+                return 0;
+            if (atom_holds_dictionary(&e->value)) {
+                dump_nested(&e->value, c->recurse, c->to_stdout);
+            } else if (atom_holds_atomarray(&e->value)) {
+                auto *arr = reinterpret_cast<atomarray *>(e->value.a_w.w_obj);
+                dump_line(c->to_stdout, "-> atomarray (%ld items)", static_cast<long>(arr->ac));
+                for (t_atom_long i = 0; i < arr->ac; ++i) {
+                    dump_line(c->to_stdout, "%ld: %s", static_cast<long>(i),
+                              value_text(arr->av + i).c_str());
+                    if (atom_holds_dictionary(arr->av + i))
+                        dump_nested(arr->av + i, c->recurse, c->to_stdout);
+                }
             }
-        }
-        return 0;
-    }, &c);
+            return 0;
+        },
+        &c);
 }
 
 } // namespace

@@ -55,9 +55,21 @@ void *typed_call(void *x, messlist *m, symbol *s, t_atom_long argc, atom *argv, 
     auto type_at = [m](int k) -> int {
         return k < kMaxArgs ? static_cast<unsigned char>(m->m_type[k]) : 0;
     };
-    auto add_long = [&](t_atom_long v) { w[sig.n].i = v; sig.add(false); words += 1; };
-    auto add_ptr = [&](void *p) { w[sig.n].i = reinterpret_cast<intptr_t>(p); sig.add(false); words += 1; };
-    auto add_double = [&](double d) { w[sig.n].d = d; sig.add(true); words += 2; };
+    auto add_long = [&](t_atom_long v) {
+        w[sig.n].i = v;
+        sig.add(false);
+        words += 1;
+    };
+    auto add_ptr = [&](void *p) {
+        w[sig.n].i = reinterpret_cast<intptr_t>(p);
+        sig.add(false);
+        words += 1;
+    };
+    auto add_double = [&](double d) {
+        w[sig.n].d = d;
+        sig.add(true);
+        words += 2;
+    };
 
     int k = 0;
     int i = 0;
@@ -95,7 +107,8 @@ void *typed_call(void *x, messlist *m, symbol *s, t_atom_long argc, atom *argv, 
             else if (is_pound_symbol(a))
                 add_double(0.0);
             else {
-                post("%s: bad arguments for message \"%s\"", object_classname(x)->s_name, name_of(s));
+                post("%s: bad arguments for message \"%s\"", object_classname(x)->s_name,
+                     name_of(s));
                 return nullptr;
             }
             break;
@@ -104,7 +117,8 @@ void *typed_call(void *x, messlist *m, symbol *s, t_atom_long argc, atom *argv, 
             if (a.a_type == A_SYM && a.a_w.w_sym)
                 add_ptr(a.a_w.w_sym);
             else {
-                post("%s: bad arguments for message \"%s\"", object_classname(x)->s_name, name_of(s));
+                post("%s: bad arguments for message \"%s\"", object_classname(x)->s_name,
+                     name_of(s));
                 return nullptr;
             }
             break;

@@ -100,9 +100,9 @@ void *call_obex(object *x, symbol *s, const intptr_t *w, int hops)
     void *attr = nullptr;
     bool setter = false;
     if (method acc = tyx::hooks::raw_accessor(x, s, &attr, &setter)) {
-        void *r = tyx::thunks::fn_cast<accessor_fn>(acc)(x, attr, w[0], w[1], w[2], w[3], w[4], w[5], w[6],
-                                                     w[7], w[8], w[9], w[10], w[11], w[12], w[13],
-                                                     w[14], w[15]);
+        void *r = tyx::thunks::fn_cast<accessor_fn>(acc)(x, attr, w[0], w[1], w[2], w[3], w[4],
+                                                         w[5], w[6], w[7], w[8], w[9], w[10], w[11],
+                                                         w[12], w[13], w[14], w[15]);
         if (setter)
             object_notify(x, s_attr_modified, attr);
         return r;

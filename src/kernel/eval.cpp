@@ -21,10 +21,7 @@ constexpr t_atom_long kMaxMessage = 32767;
 
 const char *name_of(const symbol *s) { return (s && s->s_name) ? s->s_name : ""; }
 
-void stack_overflow()
-{
-    post_alert("Message stack overflow");
-}
+void stack_overflow() { post_alert("Message stack overflow"); }
 
 // Atoms of an array, up to its count or its first atom of type 0.
 struct ArraySource {
@@ -49,8 +46,8 @@ struct ArraySource {
 struct StreamSource {
     t_handle h;
     const t_atom_long *voff;
-    t_atom_long ti = 0;  // index of the next type byte
-    t_atom_long vi = 0;  // offset of its value in the value area
+    t_atom_long ti = 0; // index of the next type byte
+    t_atom_long vi = 0; // offset of its value in the value area
     t_atom_long step = 0;
     static constexpr bool compiled = true;
 
@@ -111,7 +108,10 @@ struct StreamSource {
     }
 };
 
-int16_t argc16(t_atom_long nargs) { return static_cast<int16_t>(nargs > kMaxMessage ? kMaxMessage : nargs); }
+int16_t argc16(t_atom_long nargs)
+{
+    return static_cast<int16_t>(nargs > kMaxMessage ? kMaxMessage : nargs);
+}
 
 // The receiver an atom names, or null after posting why there is none.
 object *receiver_of(const atom &a, t_atom_long nargs, atom *args)
@@ -170,8 +170,7 @@ bool pound_placeholder(const symbol *s, atom &out)
 
 // One atom of a message with its arguments filled in; false when the message
 // must be dropped.
-template <class Src>
-bool convert(const atom &a, t_atom_long nargs, atom *args, atom &out)
+template <class Src> bool convert(const atom &a, t_atom_long nargs, atom *args, atom &out)
 {
     switch (a.a_type) {
     case A_LONG:
@@ -233,8 +232,8 @@ void *send(object *r, atom *stack, t_atom_long n)
     }
 }
 
-template <class Src>
-void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack, t_atom_long stacksize)
+template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack,
+                               t_atom_long stacksize)
 {
     if (nargs < 0 || !args)
         nargs = 0;
@@ -256,7 +255,7 @@ void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack, 
         if (!r) {
             r = receiver_of(a, nargs, args);
             src.next();
-            if (!r)  // the rest of this message goes
+            if (!r) // the rest of this message goes
                 while (src.peek(a) && a.a_type != A_SEMI && a.a_type != A_COMMA)
                     src.next();
             continue;
@@ -282,7 +281,7 @@ void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack, 
     return result;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -340,4 +339,4 @@ t_atom_long ispound(const atom *a)
     return n[0] == '#' && n[1] >= '0' && n[1] <= '9';
 }
 
-}  // extern "C"
+} // extern "C"

@@ -8,9 +8,9 @@
 namespace tyx::failpoints {
 
 enum class site : int {
-    alloc,       // sysmem_newptr, getbytes, getbytes16, handles
-    file_read,   // one read of a file handle's file
-    file_write,  // one write of a file handle's file
+    alloc,      // sysmem_newptr, getbytes, getbytes16, handles
+    file_read,  // one read of a file handle's file
+    file_write, // one write of a file handle's file
 };
 constexpr int kSites = 3;
 

@@ -59,10 +59,7 @@ t_max_err freeobject_addhook(freeobject_hook hook)
     return TYX_ERR_NONE;
 }
 
-tyx::inout::Watch::Watch(const void *x) : x_(x), next_(t_watches)
-{
-    t_watches = this;
-}
+tyx::inout::Watch::Watch(const void *x) : x_(x), next_(t_watches) { t_watches = this; }
 
 tyx::inout::Watch::~Watch()
 {
@@ -88,7 +85,8 @@ void freeobject(void *xv)
 {
     auto *x = static_cast<object *>(xv);
     if (!tyx::classes::is_valid(x)) {
-        post("freeobject: %lx: bad object", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(x)));
+        post("freeobject: %lx: bad object",
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(x)));
         return;
     }
     mclass *c = object_class(x);

@@ -20,7 +20,7 @@ namespace {
 constexpr uint8_t kLocked = 128;
 
 struct handle_rec {
-    char *data;  // the master pointer: the handle is its address
+    char *data; // the master pointer: the handle is its address
     t_atom_long size;
     t_atom_long capacity;
     uint8_t flags;
@@ -74,7 +74,7 @@ t_atom_long inside(const handle_rec *r, const void *p)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" t_handle sysmem_newhandle(t_atom_long size)
 {
@@ -82,11 +82,13 @@ extern "C" t_handle sysmem_newhandle(t_atom_long size)
         return nullptr;
     using tyx::failpoints::fail;
     using tyx::failpoints::site;
-    auto *r = fail(site::alloc) ? nullptr : static_cast<handle_rec *>(std::malloc(sizeof(handle_rec)));
+    auto *r =
+        fail(site::alloc) ? nullptr : static_cast<handle_rec *>(std::malloc(sizeof(handle_rec)));
     if (!r)
         return nullptr;
-    t_atom_long cap = size > 0 ? size : 1;  // the master pointer is never null
-    r->data = fail(site::alloc) ? nullptr : static_cast<char *>(std::malloc(static_cast<size_t>(cap)));
+    t_atom_long cap = size > 0 ? size : 1; // the master pointer is never null
+    r->data =
+        fail(site::alloc) ? nullptr : static_cast<char *>(std::malloc(static_cast<size_t>(cap)));
     if (!r->data) {
         std::free(r);
         return nullptr;
@@ -154,15 +156,9 @@ extern "C" int16_t sysmem_lockhandle(t_handle h, int16_t lock)
     return was;
 }
 
-extern "C" void sysmem_hlock(t_handle h)
-{
-    sysmem_lockhandle(h, 1);
-}
+extern "C" void sysmem_hlock(t_handle h) { sysmem_lockhandle(h, 1); }
 
-extern "C" void sysmem_hunlock(t_handle h)
-{
-    sysmem_lockhandle(h, 0);
-}
+extern "C" void sysmem_hunlock(t_handle h) { sysmem_lockhandle(h, 0); }
 
 extern "C" t_atom_long sysmem_ptrandhand(const void *p, t_handle h, t_atom_long n)
 {
@@ -189,7 +185,7 @@ extern "C" t_atom_long sysmem_appendtextptrtohand(const char *text, t_handle h)
     size_t len = std::strlen(text);
     t_atom_long at = r->size;
     if (at > 0 && r->data[at - 1] == '\0')
-        --at;  // the old terminator gives way to the first new byte
+        --at; // the old terminator gives way to the first new byte
     t_atom_long self = inside(r, text);
     if (int16_t err = resize(r, at + static_cast<t_atom_long>(len) + 1))
         return err;
@@ -228,15 +224,9 @@ extern "C" t_atom_long sysmem_nullterminatehandle(t_handle h)
     return 0;
 }
 
-extern "C" t_handle newhandle(t_atom_long size)
-{
-    return sysmem_newhandle(size);
-}
+extern "C" t_handle newhandle(t_atom_long size) { return sysmem_newhandle(size); }
 
-extern "C" void disposhandle(t_handle h)
-{
-    sysmem_freehandle(h);
-}
+extern "C" void disposhandle(t_handle h) { sysmem_freehandle(h); }
 
 extern "C" int16_t growhandle(t_handle h, t_atom_long size)
 {

@@ -150,7 +150,7 @@ bool empty_slot(linklist *l, bool keep_walked, std::vector<hashtab_entry *> &ent
     }
     linklist_critical_exit(l);
     if (walked)
-        linklist_clear(l);  // its visits have nothing left to reach
+        linklist_clear(l); // its visits have nothing left to reach
     else
         freeobject(l);
     return walked;
@@ -283,9 +283,9 @@ void hashtab_makeclass(void)
             s_hashtab_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
     }
     if (!s_entry_class) {
-        s_entry_class = class_new("hashtab_entry", (method)hashtab_entry_new,
-                                  (method)hashtab_entry_free, sizeof(hashtab_entry), nullptr,
-                                  A_CANT, 0);
+        s_entry_class =
+            class_new("hashtab_entry", (method)hashtab_entry_new, (method)hashtab_entry_free,
+                      sizeof(hashtab_entry), nullptr, A_CANT, 0);
         if (s_entry_class)
             s_entry_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
     }
@@ -483,10 +483,13 @@ t_max_err hashtab_chuck(hashtab *x)
         return -1;
     for (int32_t i = 0; i < x->slotcount; ++i)
         if (x->slots[i])
-            linklist_funall(x->slots[i], [](void *e, void *) -> t_atom_long {
-                hashtab_entry_null(static_cast<hashtab_entry *>(e));
-                return 0;
-            }, nullptr);
+            linklist_funall(
+                x->slots[i],
+                [](void *e, void *) -> t_atom_long {
+                    hashtab_entry_null(static_cast<hashtab_entry *>(e));
+                    return 0;
+                },
+                nullptr);
     notify(x, 0, s_free_sym, nullptr);
     object_free(x);
     return 0;
@@ -623,13 +626,16 @@ t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, v
         VisitScope va, vb;
         bool cleared() const { return va.cleared() || vb.cleared(); }
     } sorted{fun, data, VisitScope(a), VisitScope(b)};
-    linklist_funall_break(tmp, [](void *e, void *p) -> t_atom_long {
-        auto *s = static_cast<Sorted *>(p);
-        if (s->cleared())
-            return 1;
-        s->fun(static_cast<hashtab_entry *>(e), s->data);
-        return 0;
-    }, &sorted);
+    linklist_funall_break(
+        tmp,
+        [](void *e, void *p) -> t_atom_long {
+            auto *s = static_cast<Sorted *>(p);
+            if (s->cleared())
+                return 1;
+            s->fun(static_cast<hashtab_entry *>(e), s->data);
+            return 0;
+        },
+        &sorted);
     linklist_chuck(tmp);
     return 0;
 }
@@ -641,7 +647,7 @@ t_max_err hashtab_funall_sorted(hashtab *x, hashtab_fun fun, void *data, hashtab
     return hashtab_merge_funall_sorted(x, nullptr, fun, data, cmp);
 }
 
-t_max_err (hashtab_methodall)(hashtab *x, symbol *s, ...)
+t_max_err(hashtab_methodall)(hashtab *x, symbol *s, ...)
 {
     if (!usable(x) || !s)
         return 0;

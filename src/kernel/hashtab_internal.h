@@ -11,7 +11,7 @@ void hashtab_init(void);
 mclass *hashtab_class(void);
 mclass *hashtab_entry_class(void);
 
-void hashtab_free(hashtab *x);  // class destructor
+void hashtab_free(hashtab *x); // class destructor
 
 t_max_err hashtab_funall_sorted(hashtab *x, hashtab_fun fun, void *data, hashtab_compare cmp);
 t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, void *data,

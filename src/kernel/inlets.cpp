@@ -37,20 +37,15 @@ symbol *sym_container()
     return s;
 }
 
-const char *name_of(symbol *s)
-{
-    return s ? s->s_name : "(null)";
-}
+const char *name_of(symbol *s) { return s ? s->s_name : "(null)"; }
 
 // The first entry of an object's inlet chain, null for short-header objects.
-inlet *chain_head(object *x)
-{
-    return (x && !tyx::inout::short_header(x)) ? x->o_inlet : nullptr;
-}
+inlet *chain_head(object *x) { return (x && !tyx::inout::short_header(x)) ? x->o_inlet : nullptr; }
 
 bool is_placeholder(const inlet *x)
 {
-    return x && !tyx::inout::is_inlet(x) && object_classname_compare(const_cast<inlet *>(x), sym_container());
+    return x && !tyx::inout::is_inlet(x) &&
+           object_classname_compare(const_cast<inlet *>(x), sym_container());
 }
 
 // ---- the inlet class methods
@@ -88,7 +83,8 @@ void *inlet_float(inlet *x, double f)
     if (x->i_selector == ps_float)
         return reinterpret_cast<fn_double>(x->i_method)(x->i_receiver, f);
     if (x->i_selector == ps_int)
-        return reinterpret_cast<fn_long>(x->i_method)(x->i_receiver, tyx::numbers::float_to_long(f));
+        return reinterpret_cast<fn_long>(x->i_method)(x->i_receiver,
+                                                      tyx::numbers::float_to_long(f));
     if (!x->i_selector) {
         if (x->i_receiver)
             reinterpret_cast<fn_double>(getfn(x->i_receiver, ps_float))(x->i_receiver, f);
@@ -101,11 +97,12 @@ void *inlet_float(inlet *x, double f)
 void *inlet_fixfix(inlet *x, intptr_t a, intptr_t b)
 {
     if (x->i_selector == sym_fixfix())
-        return reinterpret_cast<fn_long2>(x->i_method)(x->i_receiver, t_atom_long(a), t_atom_long(b));
+        return reinterpret_cast<fn_long2>(x->i_method)(x->i_receiver, t_atom_long(a),
+                                                       t_atom_long(b));
     if (!x->i_selector) {
         if (x->i_receiver)
-            reinterpret_cast<fn_long2>(getfn(x->i_receiver, sym_fixfix()))(x->i_receiver, t_atom_long(a),
-                                                                          t_atom_long(b));
+            reinterpret_cast<fn_long2>(getfn(x->i_receiver, sym_fixfix()))(
+                x->i_receiver, t_atom_long(a), t_atom_long(b));
         return nullptr;
     }
     object_error(x->i_owner, "inlet: fixfix: wrong message or type %s", name_of(x->i_selector));
@@ -272,15 +269,9 @@ static inlet *numbered_inlet(void *owner, int16_t n, symbol *sel, char prefix0, 
     return c_inlet_new(owner, owner, sel, gensym(name));
 }
 
-inlet *intin(void *owner, int16_t n)
-{
-    return numbered_inlet(owner, n, ps_int, 'i', 'n');
-}
+inlet *intin(void *owner, int16_t n) { return numbered_inlet(owner, n, ps_int, 'i', 'n'); }
 
-inlet *floatin(void *owner, int16_t n)
-{
-    return numbered_inlet(owner, n, ps_float, 'f', 't');
-}
+inlet *floatin(void *owner, int16_t n) { return numbered_inlet(owner, n, ps_float, 'f', 't'); }
 
 void inlet_to(inlet *x, void *receiver)
 {
@@ -357,10 +348,7 @@ void *inlet_nth(void *xv, t_atom_long n)
     return i;
 }
 
-mclass *inlet_getclass(void)
-{
-    return __atomic_load_n(&g_inlet_class, __ATOMIC_ACQUIRE);
-}
+mclass *inlet_getclass(void) { return __atomic_load_n(&g_inlet_class, __ATOMIC_ACQUIRE); }
 
 // ---- standard receiver methods
 

@@ -27,13 +27,13 @@ struct outlet {
     short_object o_ob;
     struct dll *o_connections; // newest first
     object *o_owner;
-    symbol *o_type;            // "bang", "int", "float", "list", or null for any message
-    struct inlet *o_chained;   // the inlet that feeds this outlet from outside, or null
-    struct outlet *o_next;     // the owner's next outlet
-    void *o_cache[2];          // cleared on every change of the connections
-    int32_t o_sending;         // sends through this outlet now running
-    int32_t o_freed;           // freed meanwhile: the last send to end releases it
-    struct dll *o_dead;        // connections removed meanwhile, freed when they end
+    symbol *o_type;          // "bang", "int", "float", "list", or null for any message
+    struct inlet *o_chained; // the inlet that feeds this outlet from outside, or null
+    struct outlet *o_next;   // the owner's next outlet
+    void *o_cache[2];        // cleared on every change of the connections
+    int32_t o_sending;       // sends through this outlet now running
+    int32_t o_freed;         // freed meanwhile: the last send to end releases it
+    struct dll *o_dead;      // connections removed meanwhile, freed when they end
 };
 
 // A connection node. In an outlet's list the receiver is the object called
@@ -45,8 +45,8 @@ struct dll {
     struct dll *d_prev;
     void *d_receiver;
     method d_method;
-    int32_t d_flags;  // bit 1: a monitor is attached; bit 2: "break"
-    void *d_obex;     // the node's own extension: its monitors by name
+    int32_t d_flags;   // bit 1: a monitor is attached; bit 2: "break"
+    void *d_obex;      // the node's own extension: its monitors by name
     messlist *d_entry; // a typed outlet's cached entry when its argument types
                        // need conversion; null when d_method is called directly
 };
@@ -54,7 +54,7 @@ struct dll {
 // A proxy: ordinary header, then its words.
 struct proxy {
     object p_ob;
-    int32_t *p_where;  // the owner's current-inlet field, or null
+    int32_t *p_where; // the owner's current-inlet field, or null
     object *p_owner;
     int32_t p_num;
     method p_bang;
@@ -63,8 +63,8 @@ struct proxy {
     method p_list;
     threadstack *p_entries; // ids of the threads inside this proxy, in order of entry
     symbol *p_anythingmap;
-    int32_t p_inside;       // messages passing through it now, on every thread
-    int32_t p_freed;        // freed meanwhile: the last of them to leave releases it
+    int32_t p_inside; // messages passing through it now, on every thread
+    int32_t p_freed;  // freed meanwhile: the last of them to leave releases it
 };
 
 namespace tyx::inout {

@@ -16,23 +16,14 @@ namespace {
 // The old-rules switch, read on every call from any thread.
 std::atomic<t_atom_long> s_cmdlex_oldreadatom{0};
 
-constexpr unsigned char kOldOpen = 0xD4;   // left single curly quote (Mac Roman)
-constexpr unsigned char kOldClose = 0xD5;  // right single curly quote
+constexpr unsigned char kOldOpen = 0xD4;  // left single curly quote (Mac Roman)
+constexpr unsigned char kOldClose = 0xD5; // right single curly quote
 
-bool is_space(unsigned char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool is_digit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool is_hexletter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hexletter(unsigned char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 enum class Hex { Off, Prefix, Digits };
 
@@ -118,7 +109,8 @@ bool classify(const char *buf, size_t n, bool quoted, bool dollar, bool old_rule
 // One token: 1 an atom stored, 0 no token left, -1 a token that came out
 // empty (old rules: a lone closing mark, or an opening mark cut at once by a
 // separator) with more text after it.
-int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos, t_atom_long len, atom *out)
+int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos, t_atom_long len,
+            atom *out)
 {
     const unsigned char *t = reinterpret_cast<const unsigned char *>(*text);
     const bool old_rules = s_cmdlex_oldreadatom.load(std::memory_order_relaxed) != 0;
@@ -141,18 +133,18 @@ int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos
     const bool dollar = t[p] == '$';
 
     size_t n = 0;
-    bool inq = false;         // a quotation is open
-    bool quoted = false;      // a quotation has closed in this token
-    size_t qstart = 0;        // old rules: where the open quotation's text begins
-    unsigned char qopen = 0;  // old rules: the character that opened it
-    bool qspace = false;      // old rules: the open quotation holds white space
+    bool inq = false;        // a quotation is open
+    bool quoted = false;     // a quotation has closed in this token
+    size_t qstart = 0;       // old rules: where the open quotation's text begins
+    unsigned char qopen = 0; // old rules: the character that opened it
+    bool qspace = false;     // old rules: the open quotation holds white space
     bool at_limit = false;
     bool at_separator = false;
 
     while (p < len) {
         unsigned char c = t[p];
         if (c == '\\') {
-            if (p + 1 >= len) {  // a trailing backslash is dropped
+            if (p + 1 >= len) { // a trailing backslash is dropped
                 ++p;
                 continue;
             }
@@ -183,7 +175,7 @@ int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos
                 break;
             }
         } else {
-            if (c == ';' || c == ',') {  // ends the token even inside a quotation
+            if (c == ';' || c == ',') { // ends the token even inside a quotation
                 at_separator = true;
                 break;
             }
@@ -208,7 +200,7 @@ int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos
                 }
                 continue;
             }
-            if (!inq && c == kOldClose) {  // a closing mark with nothing open
+            if (!inq && c == kOldClose) { // a closing mark with nothing open
                 ++p;
                 continue;
             }
@@ -242,10 +234,10 @@ int lex_one(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos
     return p < len ? -1 : 0;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int16_t readatom_bounded(char *buf, size_t bufsize, const char *const *text, t_atom_long *pos,
-                                    t_atom_long len, atom *out)
+extern "C" int16_t readatom_bounded(char *buf, size_t bufsize, const char *const *text,
+                                    t_atom_long *pos, t_atom_long len, atom *out)
 {
     if (!buf || bufsize < 2 || !text || !*text || !pos || !out)
         return 0;
@@ -256,12 +248,14 @@ extern "C" int16_t readatom_bounded(char *buf, size_t bufsize, const char *const
     return static_cast<int16_t>(r);
 }
 
-extern "C" int16_t readatom(char *buf, const char *const *text, t_atom_long *pos, t_atom_long len, atom *out)
+extern "C" int16_t readatom(char *buf, const char *const *text, t_atom_long *pos, t_atom_long len,
+                            atom *out)
 {
     return readatom_bounded(buf, TYX_LEXER_BUFSIZE, text, pos, len, out);
 }
 
-extern "C" void strtoatoms_bounded(const char *s, t_atom_long capacity, t_atom_long *count, atom *av)
+extern "C" void strtoatoms_bounded(const char *s, t_atom_long capacity, t_atom_long *count,
+                                   atom *av)
 {
     if (!count)
         return;

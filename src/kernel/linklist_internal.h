@@ -7,8 +7,8 @@
 // One running visit (funall and its kin). Unlinking an element moves every
 // record that names it on to the element's successor.
 struct linklist_visit {
-    llelem *next;     // the element this visit reaches next
-    llelem *current;  // the element being visited; null once it was unlinked
+    llelem *next;    // the element this visit reaches next
+    llelem *current; // the element being visited; null once it was unlinked
     linklist_visit *link;
 };
 
@@ -60,7 +60,7 @@ TYX_BEGIN_DECLS
 void linklist_init(void);
 mclass *linklist_class(void);
 
-void linklist_free(linklist *x);  // class destructor: clear, then the mutex
+void linklist_free(linklist *x); // class destructor: clear, then the mutex
 
 llelem *linklist_objptr2nodeptr(linklist *x, void *item);
 llelem *linklist_index2ptr(linklist *x, t_atom_long index);

@@ -13,8 +13,7 @@ namespace {
 
 // The visit of funall, funall_break, methodall and prune. call() gets the item
 // and the visit record, returns true to stop.
-template <typename Call>
-bool visit(linklist *x, Call call)
+template <typename Call> bool visit(linklist *x, Call call)
 {
     linklist_visit v{nullptr, nullptr, nullptr};
     lock(x);
@@ -142,7 +141,7 @@ void *linklist_funindex(linklist *x, t_atom_long index, linklist_fun fun, void *
     return reinterpret_cast<void *>(static_cast<intptr_t>(fun(item, data)));
 }
 
-void (linklist_methodall)(linklist *x, symbol *s, ...)
+void(linklist_methodall)(linklist *x, symbol *s, ...)
 {
     if (!x || !s)
         return;

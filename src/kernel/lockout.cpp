@@ -16,17 +16,14 @@ namespace {
 std::atomic<uint8_t> s_lockout{0};
 std::atomic<int32_t> s_evnum_main{0};
 std::atomic<int32_t> s_evnum_other{100000};
-}  // namespace
+} // namespace
 
 extern "C" int16_t lockout_set(int16_t v)
 {
     return static_cast<int16_t>(s_lockout.exchange(static_cast<uint8_t>(v & 0xFF)));
 }
 
-extern "C" int16_t lockout_get(void)
-{
-    return static_cast<int16_t>(s_lockout.load());
-}
+extern "C" int16_t lockout_get(void) { return static_cast<int16_t>(s_lockout.load()); }
 
 extern "C" void evnum_incr(void)
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr t_atom_long kHeapPtrLimit = 32751;  // 0x7FEF: largest sysmem block sent to getbytes
+constexpr t_atom_long kHeapPtrLimit = 32751; // 0x7FEF: largest sysmem block sent to getbytes
 
 sysmem_header *header_of(void *p)
 {
@@ -30,7 +30,8 @@ sysmem_header *header_of(void *p)
 // mode also "SMAL" for a block the general heap would have served.
 void *large_new(t_atom_long size, uint32_t kind = TYX_MEM_LARG)
 {
-    auto *h = static_cast<sysmem_header *>(std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
+    auto *h = static_cast<sysmem_header *>(
+        std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
     if (!h)
         return nullptr;
     *h = sysmem_header{size, kind, TYX_MEM_GOOD, 0};
@@ -49,10 +50,7 @@ void large_free(sysmem_header *h, heap_listlock &lock)
     std::free(h);
 }
 
-unsigned bad_bits(const void *p)
-{
-    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
-}
+unsigned bad_bits(const void *p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
 enum class owner { foreign, heap, large };
 
@@ -78,12 +76,13 @@ bool heap_release_locked(sysmem_header *h)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void *getbytes(int16_t size)
 {
     if (size < 0) {
-        platform_report(PLATFORM_REPORT_ERROR, "getbytes: trying to alloc negative number of bytes");
+        platform_report(PLATFORM_REPORT_ERROR,
+                        "getbytes: trying to alloc negative number of bytes");
         return nullptr;
     }
     if (size == 0)
@@ -182,7 +181,7 @@ extern "C" void sysmem_freeptr(void *p)
             large_free(h, lock);
             return;
         } else if (o == owner::foreign && large_freedkind_locked(h) == TYX_MEM_SMAL) {
-            bad = "freebytes: trying to free bad ptr %x\n";  // a small block freed twice
+            bad = "freebytes: trying to free bad ptr %x\n"; // a small block freed twice
         } else {
             bad = "sysmem_freeptr: trying to free bad ptr %x\n";
         }
@@ -205,7 +204,7 @@ extern "C" void *sysmem_resizeptr(void *p, t_atom_long newsize)
             oldsize = -1;
     }
     if (oldsize < 0) {
-        sysmem_freeptr(p);  // reports the bad pointer
+        sysmem_freeptr(p); // reports the bad pointer
         return nullptr;
     }
     void *n = sysmem_newptr(newsize);

@@ -108,10 +108,7 @@ method find_function(void *xv, symbol *s, const char *who, bool report_missing, 
 
 } // namespace
 
-method getfn(void *x, symbol *s)
-{
-    return find_function(x, s, "getfn", true, TYX_METHOD(nullfn));
-}
+method getfn(void *x, symbol *s) { return find_function(x, s, "getfn", true, TYX_METHOD(nullfn)); }
 
 method egetfn(void *x, symbol *s)
 {

@@ -37,7 +37,10 @@ void *mo_clone(void *x)
 
 void *ref_decorator(void *x, symbol *) { return static_cast<object_reference *>(x)->referenced; }
 
-void *ref_clone(void *x) { return object_reference_new(static_cast<object_reference *>(x)->referenced); }
+void *ref_clone(void *x)
+{
+    return object_reference_new(static_cast<object_reference *>(x)->referenced);
+}
 
 void ref_free(void *) {}
 

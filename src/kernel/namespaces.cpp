@@ -25,8 +25,16 @@ hashtab *g_namespaces = nullptr;
 // Namespace tables hold many classes ("box" holds every box class).
 constexpr t_atom_long kNamespaceSlots = 1009;
 
-symbol *sym_box() { static symbol *const s = gensym("box"); return s; }
-symbol *sym_nobox() { static symbol *const s = gensym("nobox"); return s; }
+symbol *sym_box()
+{
+    static symbol *const s = gensym("box");
+    return s;
+}
+symbol *sym_nobox()
+{
+    static symbol *const s = gensym("nobox");
+    return s;
+}
 
 hashtab *namespace_table(symbol *ns, bool make)
 {
@@ -154,7 +162,8 @@ t_max_err namespace_register(symbol *ns, mclass *c)
         symbol *file = nullptr;
         int16_t path = 0;
         if (tyx::hooks::loading_file(&file, &path))
-            class_extra_storeflags(c, s_filevolume, reinterpret_cast<void *>(static_cast<intptr_t>(path)),
+            class_extra_storeflags(c, s_filevolume,
+                                   reinterpret_cast<void *>(static_cast<intptr_t>(path)),
                                    OBJ_FLAG_DATA);
     }
     // Classes registered in "box" would get their reference information from
@@ -301,6 +310,9 @@ int16_t class_getpath(mclass *c)
 
 t_atom_long class_isexternal(mclass *c) { return class_getpath(c) != 0; }
 
-int16_t classname_getpath(symbol *name) { return class_getpath(class_getifloaded(sym_box(), name)); }
+int16_t classname_getpath(symbol *name)
+{
+    return class_getpath(class_getifloaded(sym_box(), name));
+}
 
 t_atom_long classname_isexternal(symbol *name) { return classname_getpath(name) != 0; }

@@ -21,7 +21,8 @@ symbol *notify_sym()
 
 bool is_none(method m)
 {
-    return !m || m == reinterpret_cast<method>(method_false) || m == reinterpret_cast<method>(nullfn);
+    return !m || m == reinterpret_cast<method>(method_false) ||
+           m == reinterpret_cast<method>(nullfn);
 }
 
 method find_notify(void *client)

@@ -8,10 +8,7 @@
 
 namespace {
 
-bool is_space(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int hex_value(char c)
 {
@@ -40,7 +37,7 @@ locale_t c_locale()
     return loc;
 }
 
-}  // namespace
+} // namespace
 
 t_atom_long numtext_long(const char *s, const char **end)
 {

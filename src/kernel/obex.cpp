@@ -62,11 +62,16 @@ fast fast_slot(symbol *key)
 void **fast_ref(obex_data *d, fast f)
 {
     switch (f) {
-    case fast::attributes: return &d->attributes;
-    case fast::patcher: return &d->patcher;
-    case fast::box: return &d->box;
-    case fast::time: return &d->time;
-    default: return nullptr;
+    case fast::attributes:
+        return &d->attributes;
+    case fast::patcher:
+        return &d->patcher;
+    case fast::box:
+        return &d->box;
+    case fast::time:
+        return &d->time;
+    default:
+        return nullptr;
     }
 }
 
@@ -81,8 +86,8 @@ bool can_carry(mclass *c) { return c && (c->c_obexoffset > 0 || !c->c_tiny); }
 mclass *container_class()
 {
     if (!s_container_class) {
-        s_container_class = class_new("obex_container", nullptr, (method)inlet_free,
-                                      sizeof(inlet), nullptr, 0);
+        s_container_class =
+            class_new("obex_container", nullptr, (method)inlet_free, sizeof(inlet), nullptr, 0);
         if (s_container_class) {
             s_container_class->c_tiny = 1;
             class_register(nullptr, s_container_class);
@@ -345,7 +350,7 @@ t_max_err object_sticky_clear(void *x, symbol *table, symbol *key)
 
 // ---- instance methods
 
-t_max_err (object_addmethod)(void *x, method m, const char *sel, ...)
+t_max_err(object_addmethod)(void *x, method m, const char *sel, ...)
 {
     if (!x)
         return TYX_ERR_INVALID_PTR;

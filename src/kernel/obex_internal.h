@@ -8,7 +8,7 @@ TYX_BEGIN_DECLS
 
 // Registration flags in the extension data.
 enum {
-    OBEX_FLAG_SELFATTACHED = 1,  // the object receives its own notifications
+    OBEX_FLAG_SELFATTACHED = 1, // the object receives its own notifications
     OBEX_FLAG_REGISTERED = 2,
     OBEX_FLAG_HASCLIENTS = 4
 };
@@ -35,7 +35,7 @@ void obex_shutdown(void);
 // True once obex_init has begun.
 t_atom_long obex_initialized(void);
 
-obex_data *object_obex_data(void *x);  // null without an extension
+obex_data *object_obex_data(void *x); // null without an extension
 t_max_err object_obex_chuck(void *x, symbol *key);
 
 // Reference counts (atomic). freeobject drops one reference and destroys the
@@ -52,8 +52,8 @@ t_max_err object_addmethod_object(void *x, void *mob);
 // allocation clears it.
 extern int32_t g_jnewobj_fresh_poundb;
 
-void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long argc,
-                             atom *argv, t_atom_long flags);
+void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long argc, atom *argv,
+                             t_atom_long flags);
 // True for a pointer that is safe to read as an object header and carries the
 // object magic word; plain numbers and data blocks give 0.
 t_atom_long object_isobject(const void *p);

@@ -232,8 +232,8 @@ void *object_dictionaryarg(t_atom_long argc, atom *argv)
     return object_classname(o) == sym("dictionary") ? o : nullptr;
 }
 
-void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long argc,
-                             atom *argv, t_atom_long flags)
+void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long argc, atom *argv,
+                             t_atom_long flags)
 {
     mclass *c = class_findbyname(name_space, classname);
     if (!c || !c->c_newmess)

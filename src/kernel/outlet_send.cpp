@@ -65,10 +65,7 @@ inline void frame_exit()
         s_outlet_nesting.store(v - 1, std::memory_order_relaxed);
 }
 
-inline void *sent(bool ok)
-{
-    return reinterpret_cast<void *>(intptr_t(ok ? 1 : 0));
-}
+inline void *sent(bool ok) { return reinterpret_cast<void *>(intptr_t(ok ? 1 : 0)); }
 
 inline void tell_monitor(dll *n, symbol *s, intptr_t argc, atom *argv)
 {
@@ -274,7 +271,8 @@ public:
         Saved *area = big_ ? big_.get() : inline_;
         outlet *s = first;
         for (outlet *o = x->o_outlet; o && s && count_ < n; o = o->o_next) {
-            area[count_++] = Saved{o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}};
+            area[count_++] =
+                Saved{o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}};
             send_begin(s);
             o->o_connections = s->o_connections;
             o->o_type = s->o_type;
@@ -335,20 +333,11 @@ extern "C" {
 
 // ---- sending
 
-void *outlet_bang(outlet *x)
-{
-    return send_number<Number::bang>(x, 0, 0);
-}
+void *outlet_bang(outlet *x) { return send_number<Number::bang>(x, 0, 0); }
 
-void *outlet_int(outlet *x, t_atom_long v)
-{
-    return send_number<Number::integer>(x, v, 0);
-}
+void *outlet_int(outlet *x, t_atom_long v) { return send_number<Number::integer>(x, v, 0); }
 
-void *outlet_float(outlet *x, double f)
-{
-    return send_number<Number::real>(x, 0, f);
-}
+void *outlet_float(outlet *x, double f) { return send_number<Number::real>(x, 0, f); }
 
 void *outlet_list(outlet *x, symbol *, int16_t argc, atom *argv)
 {

@@ -32,8 +32,8 @@ namespace {
 // functions at its start-up step. Without them an obtrusive error is an
 // ordinary one. Both are set together under the lock and read together.
 std::mutex s_obtrusivelock;
-post_patcherfun s_patcher_of = nullptr;   // guarded by s_obtrusivelock
-post_obtrusivefun s_show = nullptr;       // guarded by s_obtrusivelock
+post_patcherfun s_patcher_of = nullptr; // guarded by s_obtrusivelock
+post_obtrusivefun s_show = nullptr;     // guarded by s_obtrusivelock
 
 std::atomic<int32_t> s_errorcount{0};
 
@@ -91,7 +91,7 @@ struct Subscriber {
     Subscriber *next;
 };
 std::mutex s_sublock;
-Subscriber *s_subscribers = nullptr;  // guarded by s_sublock
+Subscriber *s_subscribers = nullptr; // guarded by s_sublock
 std::atomic<int> s_subcount{0};
 
 // An error posted while this thread is already handing an error to the
@@ -101,7 +101,7 @@ thread_local bool t_dispatching = false;
 
 constexpr int kMaxDispatchAtoms = 256;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -193,7 +193,7 @@ void object_error_obtrusive(void *x, const char *fmt, ...)
     if (patcher) {
         char buf[TYX_POST_BUFSIZE];
         vsnprintf_zero(buf, sizeof buf, fmt ? fmt : "", ap);
-        show(patcher, x, buf);  // the text, not a format
+        show(patcher, x, buf); // the text, not a format
     } else {
         vpost_kind(x, POST_KIND_ERROR, fmt, ap);
     }
@@ -216,10 +216,7 @@ void cpost(const char *fmt, ...)
     write_all(s_writer.load(), buf, std::strlen(buf));
 }
 
-void poststring(const char *s)
-{
-    object_poststring(nullptr, POST_KIND_POST, 7, s ? s : "");
-}
+void poststring(const char *s) { object_poststring(nullptr, POST_KIND_POST, 7, s ? s : ""); }
 
 void postatom(const atom *a)
 {
@@ -232,30 +229,15 @@ void postatom(const atom *a)
         object_poststring(nullptr, POST_KIND_POST, 7, buf);
 }
 
-void postlong(t_atom_long n)
-{
-    post("%ld", static_cast<long>(n));
-}
+void postlong(t_atom_long n) { post("%ld", static_cast<long>(n)); }
 
-void xsetpost(void)
-{
-    poststring("\n");
-}
+void xsetpost(void) { poststring("\n"); }
 
-void post_displayrecent(void *)
-{
-    bug("post_displayrecent: needs to be updated");
-}
+void post_displayrecent(void *) { bug("post_displayrecent: needs to be updated"); }
 
-t_atom_long errorcount_get(void)
-{
-    return s_errorcount.load(std::memory_order_relaxed);
-}
+t_atom_long errorcount_get(void) { return s_errorcount.load(std::memory_order_relaxed); }
 
-void errorcount_set(t_atom_long n)
-{
-    s_errorcount.store(n, std::memory_order_relaxed);
-}
+void errorcount_set(t_atom_long n) { s_errorcount.store(n, std::memory_order_relaxed); }
 
 void debug_printf(const char *fmt, ...)
 {
@@ -267,15 +249,9 @@ void debug_printf(const char *fmt, ...)
     std::fprintf(stderr, "%s\n", buf);
 }
 
-void post_shownew(void)
-{
-    jtyxwindow_show();
-}
+void post_shownew(void) { jtyxwindow_show(); }
 
-void post_show(void)
-{
-    jtyxwindow_show();
-}
+void post_show(void) { jtyxwindow_show(); }
 
 void post_mayshow(void)
 {
@@ -283,10 +259,7 @@ void post_mayshow(void)
         jtyxwindow_show();
 }
 
-void post_init(void)
-{
-    platform_setreportsink(report_to_console);
-}
+void post_init(void) { platform_setreportsink(report_to_console); }
 
 void error_subscribe(void *x)
 {
@@ -325,7 +298,8 @@ void error_dispatch(void *x, const char *text)
     if (x) {
         char name[TYX_POST_BUFSIZE];
         symbol *postname = console_objectname(x);
-        snprintf_zero(name, sizeof name, "%s:", (postname && postname->s_name) ? postname->s_name : "");
+        snprintf_zero(name, sizeof name,
+                      "%s:", (postname && postname->s_name) ? postname->s_name : "");
         atom_setsym(&av[0], gensym(name));
         ac = 1;
     }
@@ -358,7 +332,7 @@ void error_dispatch(void *x, const char *text)
     t_dispatching = false;
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace {
 std::atomic<post_alertfun> s_alert{nullptr};

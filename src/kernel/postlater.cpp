@@ -17,10 +17,7 @@ void posted_error(void *x, symbol *s, int16_t, atom *)
     object_error(x, "%s", s ? s->s_name : "");
 }
 
-void posted_line(void *x, symbol *s, int16_t, atom *)
-{
-    object_post(x, "%s", s ? s->s_name : "");
-}
+void posted_line(void *x, symbol *s, int16_t, atom *) { object_post(x, "%s", s ? s->s_name : ""); }
 
 method as_method(void (*fn)(void *, symbol *, int16_t, atom *))
 {
@@ -35,19 +32,13 @@ void later(void *x, void (*fn)(void *, symbol *, int16_t, atom *), symbol *s)
         fn(x, s, 0, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 post_deferfun post_setdeferral(post_deferfun defer)
 {
     return s_defer.exchange(defer, std::memory_order_acq_rel);
 }
 
-extern "C" void error_sym(void *x, symbol *s)
-{
-    later(x, posted_error, s);
-}
+extern "C" void error_sym(void *x, symbol *s) { later(x, posted_error, s); }
 
-extern "C" void post_sym(void *x, symbol *s)
-{
-    later(x, posted_line, s);
-}
+extern "C" void post_sym(void *x, symbol *s) { later(x, posted_line, s); }

@@ -26,15 +26,9 @@ using fn_long = void *(*)(void *, intptr_t);
 using fn_double = void *(*)(void *, double);
 using fn_gimme = void *(*)(void *, symbol *, intptr_t, atom *);
 
-void lock()
-{
-    systhread_mutex_newlock(&g_proxy_critical, 0);
-}
+void lock() { systhread_mutex_newlock(&g_proxy_critical, 0); }
 
-void unlock()
-{
-    systhread_mutex_unlock(g_proxy_critical);
-}
+void unlock() { systhread_mutex_unlock(g_proxy_critical); }
 
 // The thread's stay inside a proxy: entered on construction, left on
 // destruction, so that an unwind through the owner leaves no stale entry.

@@ -25,8 +25,8 @@ void quickmap_initclass(void)
 {
     if (s_class)
         return;
-    mclass *c = class_new("quickmap", (method)quickmap_new, (method)quickmap_free,
-                          sizeof(quickmap), nullptr, 0);
+    mclass *c = class_new("quickmap", (method)quickmap_new, (method)quickmap_free, sizeof(quickmap),
+                          nullptr, 0);
     if (!c)
         return;
     class_addmethod(c, (method)quickmap_add, "add", A_CANT, 0);

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr int32_t kModulus = 2147483647;
-constexpr int32_t kQuotient = 127773;   // kModulus div 16807
-constexpr int32_t kRemainder = 2836;    // kModulus mod 16807
-constexpr int32_t kDivisor = 67108864;  // 1 + (kModulus - 1) / 32
+constexpr int32_t kQuotient = 127773;  // kModulus div 16807
+constexpr int32_t kRemainder = 2836;   // kModulus mod 16807
+constexpr int32_t kDivisor = 67108864; // 1 + (kModulus - 1) / 32
 
 // seed * 16807 mod 2147483647 without overflow, for seeds 0 to 2147483647.
 int32_t step(int32_t seed)
@@ -46,7 +46,7 @@ t_atom_long draw(t_atom_long *seedp, t_atom_long *table, t_atom_long *last)
     }
     int32_t j = table[0] / kDivisor;
     if (j < 0 || j >= TYX_RANDOM_TABLESIZE)
-        j = 0;  // only a table damaged by its owner gets here
+        j = 0; // only a table damaged by its owner gets here
     seed = step(seed);
     t_atom_long result = table[j];
     table[j] = seed;
@@ -66,14 +66,15 @@ std::atomic<bool> s_main_busy{false};
 State s_spare;
 std::mutex s_spare_lock;
 
-}  // namespace
+} // namespace
 
 extern "C" void rand_setseed(t_atom_long seed)
 {
     if (seed == 0) {
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        seed = static_cast<t_atom_long>((static_cast<int64_t>(ts.tv_sec) * 60 + ts.tv_nsec / 16666667) & 0x7FFFFFFF);
+        seed = static_cast<t_atom_long>(
+            (static_cast<int64_t>(ts.tv_sec) * 60 + ts.tv_nsec / 16666667) & 0x7FFFFFFF);
     }
     // The seeds are written under the states' own guards so that a draw in
     // progress keeps a whole state.

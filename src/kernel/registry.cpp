@@ -122,8 +122,8 @@ t_max_err registry_init(void)
         return 0;
     s_reg_class = class_new("reg_object", nullptr, (method)reg_object_free, sizeof(reg_object),
                             nullptr, A_CANT, 0);
-    s_pmap_class = class_new("reg_object_pmap", nullptr, (method)pmap_free,
-                             sizeof(reg_object_pmap), nullptr, A_CANT, 0);
+    s_pmap_class = class_new("reg_object_pmap", nullptr, (method)pmap_free, sizeof(reg_object_pmap),
+                             nullptr, A_CANT, 0);
     if (s_reg_class)
         class_register(nullptr, s_reg_class);
     if (s_pmap_class)
@@ -140,7 +140,10 @@ t_max_err registry_init(void)
     return 0;
 }
 
-hashtab *reg_object_namespace_lookup(symbol *name_space) { return namespace_table(name_space, false); }
+hashtab *reg_object_namespace_lookup(symbol *name_space)
+{
+    return namespace_table(name_space, false);
+}
 
 void *object_register(symbol *n, symbol *s, void *x)
 {
@@ -195,7 +198,8 @@ void *object_register(symbol *n, symbol *s, void *x)
             return nullptr;
         hashtab_store(tab, s, r);
         set_registered(x, n, s);
-        auto *pm = s_pmap_class ? static_cast<reg_object_pmap *>(object_alloc(s_pmap_class)) : nullptr;
+        auto *pm =
+            s_pmap_class ? static_cast<reg_object_pmap *>(object_alloc(s_pmap_class)) : nullptr;
         if (pm && s_pmap) {
             pm->thing = x;
             pm->name = s;
@@ -233,7 +237,8 @@ static t_max_err unregister_without_data(void *x)
     symbol *name = pm->name;
     hashtab *tab = namespace_table(pm->name_space, false);
     reg_object *r = nullptr;
-    if (!tab || hashtab_lookup(tab, name, reinterpret_cast<void **>(&r)) != 0 || !r || r->thing != x) {
+    if (!tab || hashtab_lookup(tab, name, reinterpret_cast<void **>(&r)) != 0 || !r ||
+        r->thing != x) {
         hashtab_delete(s_pmap, static_cast<symbol *>(x));
         return 0;
     }

@@ -39,7 +39,7 @@ bool has_space(const char *s)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -154,40 +154,19 @@ void pstrcpy(const unsigned char *src, unsigned char *dst)
         std::memmove(dst, src, static_cast<size_t>(src[0]) + 1);
 }
 
-int tyx_isspace(int c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+int tyx_isspace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-int tyx_isdigit(int c)
-{
-    return c >= '0' && c <= '9';
-}
+int tyx_isdigit(int c) { return c >= '0' && c <= '9'; }
 
-int tyx_isalpha(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+int tyx_isalpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-int tyx_isalnum(int c)
-{
-    return tyx_isalpha(c) || tyx_isdigit(c);
-}
+int tyx_isalnum(int c) { return tyx_isalpha(c) || tyx_isdigit(c); }
 
-int tyx_isprint(int c)
-{
-    return c >= 0x20 && c < 0x7F;
-}
+int tyx_isprint(int c) { return c >= 0x20 && c < 0x7F; }
 
-int tyx_tolower(int c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
+int tyx_tolower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
-int tyx_toupper(int c)
-{
-    return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
-}
+int tyx_toupper(int c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 
 void lower_string(char *s)
 {
@@ -226,7 +205,7 @@ const char *quotestring(const char *s)
         return s;
     size_t n = std::strlen(s);
     if (n > sizeof buf - 3)
-        return s;  // the quotes would not fit: left as it is
+        return s; // the quotes would not fit: left as it is
     buf[0] = '"';
     std::memcpy(buf + 1, s, n);
     buf[n + 1] = '"';
@@ -298,4 +277,4 @@ const char *OSTypeString(t_fourcc code)
     return buf;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -17,7 +17,7 @@ void setmem(void *p, t_atom_long count, int value);
 
 // Length-prefixed strings: one length byte, then that many bytes.
 char *ptoccpy(char *dst, const unsigned char *pstr);
-unsigned char *ctopcpy(unsigned char *dst, const char *src);  // cut at 255
+unsigned char *ctopcpy(unsigned char *dst, const char *src); // cut at 255
 void pstrcpy(const unsigned char *src, unsigned char *dst);
 
 // Case folding and comparison; only ASCII letters fold (C locale).

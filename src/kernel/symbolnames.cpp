@@ -39,7 +39,7 @@ extern "C" t_atom_long symbolarray_sort(t_atom_long n, symbol **array)
     linklist *list = linklist_new();
     if (!list)
         return -1;
-    linklist_flags(list, 2);  // plain data: the symbols are never freed
+    linklist_flags(list, 2); // plain data: the symbols are never freed
     for (t_atom_long i = 0; i < n; ++i) {
         if (linklist_append(list, array[i]) < 0) {
             linklist_chuck(list);

@@ -18,10 +18,10 @@ namespace {
 constexpr t_atom_long kReuseAbove = 10000;
 
 std::mutex s_poollock;
-linklist *s_pool = nullptr;  // made on the first release
+linklist *s_pool = nullptr; // made on the first release
 std::atomic<uint32_t> s_counter{0};
 
-}  // namespace
+} // namespace
 
 extern "C" symbol *symbol_unique(void)
 {
@@ -64,7 +64,7 @@ extern "C" int symbol_unique_release(symbol *s)
         s_pool = linklist_new();
         if (!s_pool)
             return 0;
-        linklist_flags(s_pool, 2);  // plain data: symbols are never freed
+        linklist_flags(s_pool, 2); // plain data: symbols are never freed
     }
     return linklist_append(s_pool, s) >= 0 ? 1 : 0;
 }

@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t kIndexSlots = 1973;
 constexpr uint32_t kBucketWords = 32768;
 constexpr uint32_t kBuckets = 32749;
-constexpr size_t kRecordsPerBlock = 160;  // 1920 bytes of 12-byte records, whatever our record size
+constexpr size_t kRecordsPerBlock = 160; // 1920 bytes of 12-byte records, whatever our record size
 constexpr size_t kNameBlockBytes = 32768;
 
 std::mutex s_lock;
@@ -35,9 +35,9 @@ bool s_ready = false;
 symbol **s_index = nullptr;
 symbol **s_buckets = nullptr;
 
-symbol *s_records = nullptr;   // current record block
+symbol *s_records = nullptr; // current record block
 size_t s_records_used = kRecordsPerBlock;
-char *s_names = nullptr;       // current name block
+char *s_names = nullptr; // current name block
 size_t s_names_used = kNameBlockBytes;
 
 // Context substitution: three digits, then room for the rest of the name.
@@ -64,7 +64,8 @@ symbol *index_find(const char *name, size_t len, uint32_t h)
 
 symbol *bucket_find(const char *name, size_t len, uint32_t h)
 {
-    symbol *head = std::atomic_ref<symbol *>(s_buckets[h % kBuckets]).load(std::memory_order_acquire);
+    symbol *head =
+        std::atomic_ref<symbol *>(s_buckets[h % kBuckets]).load(std::memory_order_acquire);
     for (symbol *s = head; s; s = s->s_next)
         if (name_equal(s->s_name, name, len))
             return s;
@@ -77,8 +78,8 @@ symbol *bucket_find(const char *name, size_t len, uint32_t h)
 symbol *insert(const char *name, size_t len, uint32_t h)
 {
     if (s_records_used == kRecordsPerBlock) {
-        auto *block = static_cast<symbol *>(sysmem_newptr(
-            static_cast<t_atom_long>(kRecordsPerBlock * sizeof(symbol))));
+        auto *block = static_cast<symbol *>(
+            sysmem_newptr(static_cast<t_atom_long>(kRecordsPerBlock * sizeof(symbol))));
         if (!block) {
             std::fputs("no space for new symbol\n", stderr);
             return nullptr;
@@ -115,22 +116,22 @@ void make_table()
     s_names = static_cast<char *>(sysmem_newptr(static_cast<t_atom_long>(kNameBlockBytes)));
     if (!s_names)
         std::fputs("no space for symtab\n", stderr);
-    s_records = static_cast<symbol *>(sysmem_newptr(
-        static_cast<t_atom_long>(kRecordsPerBlock * sizeof(symbol))));
+    s_records = static_cast<symbol *>(
+        sysmem_newptr(static_cast<t_atom_long>(kRecordsPerBlock * sizeof(symbol))));
     if (!s_records)
         std::fputs("no space for symtab 2\n", stderr);
-    s_buckets = static_cast<symbol **>(sysmem_newptrclear(
-        static_cast<t_atom_long>(kBucketWords * sizeof(symbol *))));
+    s_buckets = static_cast<symbol **>(
+        sysmem_newptrclear(static_cast<t_atom_long>(kBucketWords * sizeof(symbol *))));
     if (!s_buckets)
         std::fputs("no space for symtab 3\n", stderr);
     s_names_used = s_names ? 0 : kNameBlockBytes;
     s_records_used = s_records ? 0 : kRecordsPerBlock;
 
     symbols_init();
-    s_index = static_cast<symbol **>(sysmem_newptrclear(
-        static_cast<t_atom_long>(kIndexSlots * sizeof(symbol *))));
+    s_index = static_cast<symbol **>(
+        sysmem_newptrclear(static_cast<t_atom_long>(kIndexSlots * sizeof(symbol *))));
     if (!s_index || !s_buckets)
-        return;  // no table: gensym gives null
+        return; // no table: gensym gives null
     for (int k = 0; k < TYX_STATIC_SYMBOL_COUNT; ++k) {
         symbol *s = &g_static_symbols[k];
         uint32_t i = symbol_hash(s->s_name) % kIndexSlots;
@@ -142,12 +143,9 @@ void make_table()
     s_ready = true;
 }
 
-void ensure_table()
-{
-    std::call_once(s_made, make_table);
-}
+void ensure_table() { std::call_once(s_made, make_table); }
 
-}  // namespace
+} // namespace
 
 uint32_t symbol_hash(const char *name)
 {
@@ -192,7 +190,7 @@ extern "C" symbol *gensym(const char *name)
         if (symbol *s = index_find(name, len, h))
             return s;
     } else if (substitute) {
-        h = symbol_hash(name);  // switched off meanwhile: the name stays itself
+        h = symbol_hash(name); // switched off meanwhile: the name stays itself
         if (symbol *s = index_find(name, len, h))
             return s;
     }

@@ -31,9 +31,9 @@ int symbol_unique_release(symbol *s);
 t_atom_long symbol_compare(void *a, void *b);
 
 // The predefined selector symbols. ps_ is the empty symbol.
-extern symbol *ps_int, *ps_bang, *ps_float, *ps_list, *ps_set, *ps_in1, *ps_in2,
-    *ps_ft1, *ps_ft2, *ps_assist, *ps_anything, *ps_dblclick, *ps_click, *ps_enable,
-    *ps_update, *ps_symbol, *ps_monitor, *ps_;
+extern symbol *ps_int, *ps_bang, *ps_float, *ps_list, *ps_set, *ps_in1, *ps_in2, *ps_ft1, *ps_ft2,
+    *ps_assist, *ps_anything, *ps_dblclick, *ps_click, *ps_enable, *ps_update, *ps_symbol,
+    *ps_monitor, *ps_;
 // The six MIDI port names "a" to "f".
 extern symbol *ps_portname[6];
 

@@ -220,23 +220,23 @@ symbol *ps_portname[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 extern "C" void symbols_init(void)
 {
-    ps_int = &g_static_symbols[45]; // "int"
-    ps_bang = &g_static_symbols[147]; // "bang"
-    ps_float = &g_static_symbols[46]; // "float"
-    ps_list = &g_static_symbols[149]; // "list"
-    ps_set = &g_static_symbols[164]; // "set"
-    ps_in1 = &g_static_symbols[350]; // "in1"
-    ps_in2 = &g_static_symbols[351]; // "in2"
-    ps_ft1 = &g_static_symbols[359]; // "ft1"
-    ps_ft2 = &g_static_symbols[360]; // "ft2"
-    ps_assist = &g_static_symbols[239]; // "assist"
+    ps_int = &g_static_symbols[45];       // "int"
+    ps_bang = &g_static_symbols[147];     // "bang"
+    ps_float = &g_static_symbols[46];     // "float"
+    ps_list = &g_static_symbols[149];     // "list"
+    ps_set = &g_static_symbols[164];      // "set"
+    ps_in1 = &g_static_symbols[350];      // "in1"
+    ps_in2 = &g_static_symbols[351];      // "in2"
+    ps_ft1 = &g_static_symbols[359];      // "ft1"
+    ps_ft2 = &g_static_symbols[360];      // "ft2"
+    ps_assist = &g_static_symbols[239];   // "assist"
     ps_anything = &g_static_symbols[150]; // "anything"
     ps_dblclick = &g_static_symbols[180]; // "dblclick"
-    ps_click = &g_static_symbols[240]; // "click"
-    ps_enable = &g_static_symbols[284]; // "enable"
-    ps_update = &g_static_symbols[242]; // "update"
-    ps_symbol = &g_static_symbols[148]; // "symbol"
-    ps_monitor = &g_static_symbols[508]; // "monitor"
+    ps_click = &g_static_symbols[240];    // "click"
+    ps_enable = &g_static_symbols[284];   // "enable"
+    ps_update = &g_static_symbols[242];   // "update"
+    ps_symbol = &g_static_symbols[148];   // "symbol"
+    ps_monitor = &g_static_symbols[508];  // "monitor"
     ps_ = &g_static_symbols[TYX_STATIC_SYMBOL_COUNT - 1];
 }
 

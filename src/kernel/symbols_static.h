@@ -3,7 +3,7 @@
 
 #include "tyx/types.h"
 
-constexpr int TYX_STATIC_SYMBOL_COUNT = 532;  // the last one is the empty symbol
+constexpr int TYX_STATIC_SYMBOL_COUNT = 532; // the last one is the empty symbol
 
 extern symbol g_static_symbols[TYX_STATIC_SYMBOL_COUNT];
 

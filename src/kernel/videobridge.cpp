@@ -14,9 +14,9 @@ namespace tyx::kro {
 namespace {
 
 const char *const kSelectors[function_count] = {
-    "exp_kro_object_method",       "exp_kro_object_getmethod",     "exp_kro_object_findregistered",
-    "exp_tyx_kro_obex_kroob_get",  "exp_tyx_kro_method_is_attr",   "exp_tyx_kro_obex_attrlist_get",
-    "exp_kro_mop_ioproc_tosym",    "exp_tyx_kro_classex_get",      "exp_tyx_defer_method",
+    "exp_kro_object_method",      "exp_kro_object_getmethod",   "exp_kro_object_findregistered",
+    "exp_tyx_kro_obex_kroob_get", "exp_tyx_kro_method_is_attr", "exp_tyx_kro_obex_attrlist_get",
+    "exp_kro_mop_ioproc_tosym",   "exp_tyx_kro_classex_get",    "exp_tyx_defer_method",
     "exp_tyx_kro_usurp_method",
 };
 

@@ -17,21 +17,18 @@ std::string platform_contents_of(const std::string &executable)
     auto slash = executable.rfind('/');
     if (slash == std::string::npos || slash == 0)
         return {};
-    std::string folder = executable.substr(0, slash);        // .../Contents/Linux
+    std::string folder = executable.substr(0, slash); // .../Contents/Linux
     auto up = folder.rfind('/');
     if (up == std::string::npos)
         return {};
-    std::string contents = folder.substr(0, up);              // .../Contents
+    std::string contents = folder.substr(0, up); // .../Contents
     auto name = contents.rfind('/');
     if (name == std::string::npos || contents.compare(name + 1, std::string::npos, "Contents") != 0)
         return {};
     return contents;
 }
 
-std::string platform_app_contents()
-{
-    return platform_contents_of(platform_executable_path());
-}
+std::string platform_app_contents() { return platform_contents_of(platform_executable_path()); }
 
 std::string platform_app_frameworks()
 {

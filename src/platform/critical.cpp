@@ -63,20 +63,11 @@ t_max_err critical_new(critical *out)
     return systhread_mutex_new(out, SYSTHREAD_MUTEX_RECURSIVE);
 }
 
-void critical_enter(critical region)
-{
-    systhread_mutex_lock(resolve(region));
-}
+void critical_enter(critical region) { systhread_mutex_lock(resolve(region)); }
 
-void critical_exit(critical region)
-{
-    systhread_mutex_unlock(resolve(region));
-}
+void critical_exit(critical region) { systhread_mutex_unlock(resolve(region)); }
 
-t_max_err critical_tryenter(critical region)
-{
-    return systhread_mutex_trylock(resolve(region));
-}
+t_max_err critical_tryenter(critical region) { return systhread_mutex_trylock(resolve(region)); }
 
 // The two global regions live as long as the process; freeing one by its
 // name would leave every later enter with a dangling mutex.

@@ -11,7 +11,7 @@ TYX_BEGIN_DECLS
 typedef struct threadstack {
     uint32_t capacity;
     uint32_t count;
-    uint32_t *slots;  // the inline slots, or a larger block once grown
+    uint32_t *slots; // the inline slots, or a larger block once grown
     uint32_t inline_slots[8];
 } threadstack;
 

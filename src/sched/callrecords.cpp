@@ -10,7 +10,8 @@
 
 namespace tyx::sched {
 
-void *record_alloc(RecordClass &rc, const char *name, method freefn, t_atom_long size, bool tiny, void (*first)())
+void *record_alloc(RecordClass &rc, const char *name, method freefn, t_atom_long size, bool tiny,
+                   void (*first)())
 {
     std::call_once(rc.once, [&] {
         register_kernel_hooks(); // a record must never outlive its owner

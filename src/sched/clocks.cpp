@@ -28,13 +28,11 @@ std::atomic<clock_setclockunsetfun> g_setclock_unset{nullptr};
 
 void clock_publish_setowner()
 {
-    gensym("clock_setowner")->s_thing = reinterpret_cast<object *>(reinterpret_cast<void *>(&clock_setowner));
+    gensym("clock_setowner")->s_thing =
+        reinterpret_cast<object *>(reinterpret_cast<void *>(&clock_setowner));
 }
 
-t_clock *&list_of(t_clock *c)
-{
-    return c->c_sched ? c->c_sched->s_head : global_head();
-}
+t_clock *&list_of(t_clock *c) { return c->c_sched ? c->c_sched->s_head : global_head(); }
 
 // The clock region is held by the caller.
 void unset_locked(t_clock *c)
@@ -71,8 +69,8 @@ extern "C" {
 
 t_clock *clock_new(void *arg, method fn)
 {
-    t_clock *c = record_new<t_clock>(g_clock_class, "clock", reinterpret_cast<method>(clock_unset), true,
-                                     clock_publish_setowner);
+    t_clock *c = record_new<t_clock>(g_clock_class, "clock", reinterpret_cast<method>(clock_unset),
+                                     true, clock_publish_setowner);
     if (!c) {
         return nullptr;
     }
@@ -257,14 +255,8 @@ void sched_purgeclocks(object *x)
 
 namespace tyx::sched {
 
-mclass *class_of(void *x)
-{
-    return x ? object_class(static_cast<object *>(x)) : nullptr;
-}
+mclass *class_of(void *x) { return x ? object_class(static_cast<object *>(x)) : nullptr; }
 
-bool is_object(void *x)
-{
-    return x && static_cast<short_object *>(x)->o_magic == TYX_OBJECT_MAGIC;
-}
+bool is_object(void *x) { return x && static_cast<short_object *>(x)->o_magic == TYX_OBJECT_MAGIC; }
 
 } // namespace tyx::sched

@@ -42,10 +42,11 @@ void defer_sysexec(t_defer *d, void *) { defer_exec(d); }
 
 enum class Where { front, tail, sys };
 
-t_defer *defer_make(void *receiver, method fn, symbol *sel, int16_t argc, atom *argv, Where where, bool markidle)
+t_defer *defer_make(void *receiver, method fn, symbol *sel, int16_t argc, atom *argv, Where where,
+                    bool markidle)
 {
-    t_defer *d = record_new<t_defer>(g_defer_class, "defer", reinterpret_cast<method>(defer_free), false,
-                                     defer_findsymbols);
+    t_defer *d = record_new<t_defer>(g_defer_class, "defer", reinterpret_cast<method>(defer_free),
+                                     false, defer_findsymbols);
     if (!d) {
         return nullptr;
     }
@@ -91,10 +92,7 @@ t_defer *defer_make(void *receiver, method fn, symbol *sel, int16_t argc, atom *
 
 namespace tyx::sched {
 
-bool is_defer_qelem(const qelem *q)
-{
-    return q->q_fn == reinterpret_cast<method>(defer_exec);
-}
+bool is_defer_qelem(const qelem *q) { return q->q_fn == reinterpret_cast<method>(defer_exec); }
 
 bool is_defer_sysqelem(const sysqelem *s)
 {
@@ -107,10 +105,7 @@ void *defer_gone_receiver() { return &g_gone; }
 
 extern "C" {
 
-void defer_init(void)
-{
-    g_idlepriority = gensym("idlepriority");
-}
+void defer_init(void) { g_idlepriority = gensym("idlepriority"); }
 
 void defer_free(t_defer *d)
 {

@@ -52,10 +52,7 @@ extern "C" {
 
 double systimer_gettime(void) { return tyx::sched::host_ms(); }
 
-uint32_t systime_ticks(void)
-{
-    return static_cast<uint32_t>(monotonic_ns() * 60 / 1000000000);
-}
+uint32_t systime_ticks(void) { return static_cast<uint32_t>(monotonic_ns() * 60 / 1000000000); }
 
 uint32_t systime_ms(void) { return tyx::sched::ticks_to_ms(systime_ticks()); }
 

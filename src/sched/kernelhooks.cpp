@@ -28,10 +28,7 @@ void object_freed(object *x)
     stackouch_forget(x);
 }
 
-void abort_handler(sysexception *)
-{
-    sched_abort();
-}
+void abort_handler(sysexception *) { sched_abort(); }
 
 // The box is recorded for the report, then the thread unwinds to its
 // recovery point, where the handler stops the scheduler's work in hand.

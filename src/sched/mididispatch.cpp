@@ -42,25 +42,32 @@ void sched_mididispatch(t_midiportinfo *port, unsigned char *data, double time, 
     const int32_t chan = port->p_channel + 1;
     switch (port->p_runningtype) {
     case 0: // note-off always reports velocity 0
-        if (avail >= 1) stdin_iterate2(in->note, port, p[0], 0, chan);
+        if (avail >= 1)
+            stdin_iterate2(in->note, port, p[0], 0, chan);
         break;
     case 1:
-        if (avail >= 2) stdin_iterate2(in->note, port, p[0], p[1], chan);
+        if (avail >= 2)
+            stdin_iterate2(in->note, port, p[0], p[1], chan);
         break;
     case 2:
-        if (avail >= 2) stdin_iterate2(in->poly, port, p[0], p[1], chan);
+        if (avail >= 2)
+            stdin_iterate2(in->poly, port, p[0], p[1], chan);
         break;
     case 3:
-        if (avail >= 2) stdin_iterate2(in->control, port, p[0], p[1], chan);
+        if (avail >= 2)
+            stdin_iterate2(in->control, port, p[0], p[1], chan);
         break;
     case 4:
-        if (avail >= 1) stdin_iterate1(in->program, port, p[0], chan);
+        if (avail >= 1)
+            stdin_iterate1(in->program, port, p[0], chan);
         break;
     case 5:
-        if (avail >= 1) stdin_iterate1(in->pressure, port, p[0], chan);
+        if (avail >= 1)
+            stdin_iterate1(in->pressure, port, p[0], chan);
         break;
     case 6: // pitch bend reports its second data byte only
-        if (avail >= 2) stdin_iterate1(in->bend, port, p[1], chan);
+        if (avail >= 2)
+            stdin_iterate1(in->bend, port, p[1], chan);
         break;
     default:
         break;

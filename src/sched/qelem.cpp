@@ -69,7 +69,8 @@ qelem *qelem_new(void *arg, method fn)
         std::lock_guard<std::mutex> g(g_queue_mutex);
         g_stub.q_next = nullptr;
         g_tail = &g_stub;
-        gensym("qelem_setowner")->s_thing = reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
+        gensym("qelem_setowner")->s_thing =
+            reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
     });
     qelem *q = static_cast<qelem *>(sysmem_newptrclear(static_cast<t_atom_long>(sizeof(qelem))));
     if (!q) {

@@ -9,9 +9,9 @@ TYX_BEGIN_DECLS
 // System queue elements: objects of the class "sysqelem".
 typedef struct sysqelem {
     object s_ob;
-    void *s_spare1;  // stored, not used
-    void *s_spare2;  // stored, not used
-    method s_fn;  // called as fn(data, element)
+    void *s_spare1; // stored, not used
+    void *s_spare2; // stored, not used
+    method s_fn;    // called as fn(data, element)
     void *s_data;
     int32_t s_set;
 } sysqelem;

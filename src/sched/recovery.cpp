@@ -49,10 +49,7 @@ struct DepthGuard {
     DepthGuard &operator=(const DepthGuard &) = delete;
 };
 
-bool callable(intptr_t v)
-{
-    return v != 0 && v != -1 && v != 1;
-}
+bool callable(intptr_t v) { return v != 0 && v != -1 && v != 1; }
 
 } // namespace
 

@@ -29,7 +29,8 @@ LiveNode *g_livelist = nullptr;
 
 void live_add(t_spawn *x)
 {
-    LiveNode *n = static_cast<LiveNode *>(sysmem_newptr(static_cast<t_atom_long>(sizeof(LiveNode))));
+    LiveNode *n =
+        static_cast<LiveNode *>(sysmem_newptr(static_cast<t_atom_long>(sizeof(LiveNode))));
     if (!n) {
         return;
     }
@@ -106,9 +107,11 @@ void spawn_forget_receiver(void *receiver)
 
 extern "C" {
 
-t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_t argc, atom *argv, int16_t front)
+t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_t argc, atom *argv,
+                   int16_t front)
 {
-    t_spawn *x = record_new<t_spawn>(g_spawn_class, "spawn", reinterpret_cast<method>(spawn_free), false);
+    t_spawn *x =
+        record_new<t_spawn>(g_spawn_class, "spawn", reinterpret_cast<method>(spawn_free), false);
     if (!x) {
         return nullptr;
     }
@@ -151,7 +154,8 @@ void spawn_free(t_spawn *x)
         x->s_clock = nullptr;
     }
     if (x->s_freefn) {
-        reinterpret_cast<void (*)(void *, symbol *, int16_t, atom *)>(x->s_freefn)(x, x->s_sel, x->s_argc, x->s_argv);
+        reinterpret_cast<void (*)(void *, symbol *, int16_t, atom *)>(x->s_freefn)(
+            x, x->s_sel, x->s_argc, x->s_argv);
     }
     args_free(x->s_argv);
 }

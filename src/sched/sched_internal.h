@@ -14,8 +14,14 @@
 
 namespace tyx::sched {
 
-template <typename T> inline T load(T &v) { return std::atomic_ref<T>(v).load(std::memory_order_relaxed); }
-template <typename T> inline void store(T &v, T x) { std::atomic_ref<T>(v).store(x, std::memory_order_relaxed); }
+template <typename T> inline T load(T &v)
+{
+    return std::atomic_ref<T>(v).load(std::memory_order_relaxed);
+}
+template <typename T> inline void store(T &v, T x)
+{
+    std::atomic_ref<T>(v).store(x, std::memory_order_relaxed);
+}
 
 // The takeover record holds the global logical time.
 t_sched_takeover &takeover();
@@ -67,10 +73,11 @@ struct RecordClass {
 // `tiny` gives the two-word header: no inlets, outlets or extension.
 void *record_alloc(RecordClass &rc, const char *name, method freefn, t_atom_long size, bool tiny,
                    void (*first)() = nullptr);
-template <typename T>
-T *record_new(RecordClass &rc, const char *name, method freefn, bool tiny, void (*first)() = nullptr)
+template <typename T> T *record_new(RecordClass &rc, const char *name, method freefn, bool tiny,
+                                    void (*first)() = nullptr)
 {
-    return static_cast<T *>(record_alloc(rc, name, freefn, static_cast<t_atom_long>(sizeof(T)), tiny, first));
+    return static_cast<T *>(
+        record_alloc(rc, name, freefn, static_cast<t_atom_long>(sizeof(T)), tiny, first));
 }
 
 // A record's own copy of a call's atoms; without memory the call goes ahead

@@ -31,10 +31,11 @@ void call_deferred(t_schedule *x)
     freeobject(x);
 }
 
-void make(void *receiver, method fn, double delay, symbol *sel, int16_t argc, atom *argv, bool deferred)
+void make(void *receiver, method fn, double delay, symbol *sel, int16_t argc, atom *argv,
+          bool deferred)
 {
-    t_schedule *x =
-        record_new<t_schedule>(g_schedule_class, "schedule", reinterpret_cast<method>(schedule_free), true);
+    t_schedule *x = record_new<t_schedule>(g_schedule_class, "schedule",
+                                           reinterpret_cast<method>(schedule_free), true);
     if (!x) {
         return;
     }
@@ -64,7 +65,8 @@ namespace tyx::sched {
 
 bool is_schedule_clock(const t_clock *c)
 {
-    return c->c_fn == reinterpret_cast<method>(call_now) || c->c_fn == reinterpret_cast<method>(call_deferred);
+    return c->c_fn == reinterpret_cast<method>(call_now) ||
+           c->c_fn == reinterpret_cast<method>(call_deferred);
 }
 
 } // namespace tyx::sched

@@ -13,7 +13,7 @@ typedef struct _schedule {
     method s_fn;
     int16_t s_argc;
     struct atom *s_argv;
-    struct clock *s_clock;  // fires the call; its owner is the receiver
+    struct clock *s_clock; // fires the call; its owner is the receiver
 } t_schedule;
 
 void schedule_free(t_schedule *x);

@@ -141,10 +141,7 @@ void run_pass(void *arg)
     p.ran = packet;
 }
 
-void clear_ignorecancel(void *, symbol *, int16_t, atom *)
-{
-    setflag(g_ignorecmdperiod, false);
-}
+void clear_ignorecancel(void *, symbol *, int16_t, atom *) { setflag(g_ignorecmdperiod, false); }
 
 template <typename T> T set_setting(T &setting, T v, T *old)
 {
@@ -171,8 +168,14 @@ extern "C" {
 
 t_sched_takeover *sched_gettakeover(void) { return &g_takeover; }
 
-t_atom_long sched_setpollthrottle(t_atom_long n, t_atom_long *old) { return set_setting(g_pollthrottle, n, old); }
-t_atom_long sched_setqueuethrottle(t_atom_long n, t_atom_long *old) { return set_setting(g_queuethrottle, n, old); }
+t_atom_long sched_setpollthrottle(t_atom_long n, t_atom_long *old)
+{
+    return set_setting(g_pollthrottle, n, old);
+}
+t_atom_long sched_setqueuethrottle(t_atom_long n, t_atom_long *old)
+{
+    return set_setting(g_queuethrottle, n, old);
+}
 double sched_setslop(double ms, double *old) { return set_setting(g_slop, ms, old); }
 
 t_atom_long sched_setoverdrive(t_atom_long on, t_atom_long *old)
@@ -238,10 +241,7 @@ int sched_isinqueue(void)
     return overdrive() ? systhread_ismainthread() : 1;
 }
 
-int isr(void)
-{
-    return overdrive() && flag(g_inpoll) && systhread_istimerthread();
-}
+int isr(void) { return overdrive() && flag(g_inpoll) && systhread_istimerthread(); }
 
 int sched_isstopped(void) { return flag(g_stopped) ? 1 : 0; }
 
@@ -252,7 +252,8 @@ int sched_ignorecancel(int flagvalue)
     if (flagvalue) {
         setflag(g_ignorecmdperiod, true);
     } else {
-        schedule_delay(nullptr, reinterpret_cast<method>(clear_ignorecancel), 1000, nullptr, 0, nullptr);
+        schedule_delay(nullptr, reinterpret_cast<method>(clear_ignorecancel), 1000, nullptr, 0,
+                       nullptr);
     }
     return prev;
 }
@@ -293,7 +294,8 @@ void sched_takepoll(void)
     if (flag(g_stopped)) {
         return;
     }
-    if (!flag(g_suspended) && !flag(g_ignorecmdperiod) && !flag(g_stopdisabled) && CmdPeriodDown()) {
+    if (!flag(g_suspended) && !flag(g_ignorecmdperiod) && !flag(g_stopdisabled) &&
+        CmdPeriodDown()) {
         post_alert("Choose Resume to restart the scheduler.");
         sched_stop();
         return;
@@ -369,7 +371,8 @@ void sched_init(void)
     gensym("##suspend##")->s_thing = reinterpret_cast<object *>(&g_suspend_outlet);
     gensym("initialenable")->s_thing = reinterpret_cast<object *>(intptr_t(1));
     gensym("__takeover")->s_thing = reinterpret_cast<object *>(&g_takeover);
-    gensym("sched_start")->s_thing = reinterpret_cast<object *>(reinterpret_cast<void *>(&systimer_start));
+    gensym("sched_start")->s_thing =
+        reinterpret_cast<object *>(reinterpret_cast<void *>(&systimer_start));
     register_kernel_hooks();
     sysqelem_initclass();
 }

@@ -25,8 +25,8 @@ extern "C" {
 
 t_scheduler *scheduler_new(void)
 {
-    t_scheduler *x =
-        record_new<t_scheduler>(g_scheduler_class, "scheduler", reinterpret_cast<method>(scheduler_free), true);
+    t_scheduler *x = record_new<t_scheduler>(g_scheduler_class, "scheduler",
+                                             reinterpret_cast<method>(scheduler_free), true);
     if (!x) {
         return nullptr;
     }

@@ -8,12 +8,12 @@
 extern "C" {
 
 typedef struct midiportinfo {
-    int16_t p_chanoffset;        // added to the channel of every message
-    int32_t p_runningtype;       // 0 to 7, kept for running status
-    int32_t p_channel;           // current channel (with the offset)
-    int32_t p_insysex;           // inside a system-exclusive message
-    int32_t p_lastlen;           // length of the last packet
-    unsigned char *p_lastdata;   // data of the last packet
+    int16_t p_chanoffset;      // added to the channel of every message
+    int32_t p_runningtype;     // 0 to 7, kept for running status
+    int32_t p_channel;         // current channel (with the offset)
+    int32_t p_insysex;         // inside a system-exclusive message
+    int32_t p_lastlen;         // length of the last packet
+    unsigned char *p_lastdata; // data of the last packet
 } t_midiportinfo;
 
 void sysmidi_init(void);

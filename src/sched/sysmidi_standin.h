@@ -4,7 +4,7 @@
 #include "sched/sysmidi.h"
 
 struct midiinlist {
-    void (*fn)(void *ctx, t_midiportinfo *port, unsigned char *data, int32_t len,
-               int32_t v1, int32_t v2, int32_t channel);
+    void (*fn)(void *ctx, t_midiportinfo *port, unsigned char *data, int32_t len, int32_t v1,
+               int32_t v2, int32_t channel);
     void *ctx;
 };

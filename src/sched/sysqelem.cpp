@@ -61,7 +61,8 @@ void sysqelem_initclass(void)
     if (g_sysqelem_class) {
         return;
     }
-    mclass *c = class_new("sysqelem", reinterpret_cast<method>(sysqelem_new), reinterpret_cast<method>(sysqelem_unset),
+    mclass *c = class_new("sysqelem", reinterpret_cast<method>(sysqelem_new),
+                          reinterpret_cast<method>(sysqelem_unset),
                           static_cast<t_atom_long>(sizeof(sysqelem)), nullptr, A_CANT, 0);
     if (!c) {
         return;

@@ -27,9 +27,9 @@ inline std::vector<std::string> command_lines(const std::string &command)
 // One interface function of interface.list.
 struct listed_function {
     int group;
-    std::string folder;  // the folder of src/ that holds it, or will
+    std::string folder; // the folder of src/ that holds it, or will
     std::string name;
-    std::string symbol;  // the application's symbol: the name unless the list gives one
+    std::string symbol; // the application's symbol: the name unless the list gives one
 };
 
 struct listed_group {
@@ -53,7 +53,8 @@ inline std::vector<listed_group> read_interface_list(const char *path)
             groups.push_back({n, word, {}});
         } else if (int k = std::sscanf(line.c_str(), "%63s %127s %127s", folder, name, sym);
                    k >= 2 && !groups.empty()) {
-            groups.back().functions.push_back({groups.back().number, folder, name, k == 3 ? sym : name});
+            groups.back().functions.push_back(
+                {groups.back().number, folder, name, k == 3 ? sym : name});
         }
     }
     return groups;

@@ -22,22 +22,21 @@ struct opened {
 };
 std::vector<opened> g_opened;
 
-void record_open(int16_t path, const char *name)
-{
-    g_opened.push_back({path, name});
-}
+void record_open(int16_t path, const char *name) { g_opened.push_back({path, name}); }
 
 } // namespace
 
 TEST(CommandLine, OnePairOfSurroundingQuotesIsRemoved)
 {
-    struct { const char *in, *out; } cases[] = {
+    struct {
+        const char *in, *out;
+    } cases[] = {
         {"\"/a b/c.tyxpat\"", "/a b/c.tyxpat"},
         {"/a b/c.tyxpat", "/a b/c.tyxpat"},
         {"'/a/c'", "/a/c"},
-        {"\"\"/a\"\"", "\"/a\""},   // only one pair
-        {"\"/a", "\"/a"},           // no closing quote
-        {"\"/a'", "\"/a'"},         // quotes that do not match
+        {"\"\"/a\"\"", "\"/a\""}, // only one pair
+        {"\"/a", "\"/a"},         // no closing quote
+        {"\"/a'", "\"/a'"},       // quotes that do not match
         {"\"", "\""},
         {"\"\"", ""},
         {"", ""},

@@ -25,8 +25,9 @@ mclass *named_class()
 {
     static mclass *c = [] {
         mclass *k = class_new("tyxtest_named", nullptr, nullptr, sizeof(named), nullptr, 0);
-        class_addmethod(k, reinterpret_cast<method>(reinterpret_cast<void (*)()>(
-                               +[](named *x) -> void * { return x->n_name; })),
+        class_addmethod(k,
+                        reinterpret_cast<method>(reinterpret_cast<void (*)()>(
+                            +[](named *x) -> void * { return x->n_name; })),
                         "getname", A_CANT, 0);
         class_register(gensym("nobox"), k);
         return k;
@@ -71,7 +72,10 @@ struct EventTimerTest : testing::Test {
 
 TEST(EventTimer, PeriodIsTheIntervalAndAtLeastOneMillisecond)
 {
-    struct { t_atom_long interval; int period; } cases[] = {
+    struct {
+        t_atom_long interval;
+        int period;
+    } cases[] = {
         {-7, 1}, {0, 1}, {1, 1}, {2, 2}, {50, 50},
     };
     for (const auto &c : cases)
@@ -108,8 +112,8 @@ TEST_F(EventTimerTest, NewEventintervalReinstallsTheTimerAndOnlyThen)
 
     app_seteventinterval_standin(5);
     tyxapplication_notify(app, gensym("tyx"), modified, &other->n_ob, interval);  // another sender
-    tyxapplication_notify(app, gensym("tyx"), gensym("free"), options, interval);  // another message
-    tyxapplication_notify(app, gensym("tyx"), modified, options, other);  // another attribute
+    tyxapplication_notify(app, gensym("tyx"), gensym("free"), options, interval); // another message
+    tyxapplication_notify(app, gensym("tyx"), modified, options, other); // another attribute
     EXPECT_EQ(app_timer_installs(), installs);
     EXPECT_EQ(app_timer_period(app), 300);
 

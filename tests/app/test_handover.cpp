@@ -62,9 +62,10 @@ void *table_address(const char *name)
 }
 
 // The setters the fake framework has, in the order of the interface list.
-const char *const k_fake_setters[] = {"outlet_int", "gensym", "post", "error", "clock_new",
-                                      "clock_gettime", "serialno", "linklist_new",
-                                      "appbuilder_register", "hosk_idle", "jbox_new"};
+const char *const k_fake_setters[] = {"outlet_int", "gensym",       "post",
+                                      "error",      "clock_new",    "clock_gettime",
+                                      "serialno",   "linklist_new", "appbuilder_register",
+                                      "hosk_idle",  "jbox_new"};
 
 std::vector<std::string> expected_fake_calls()
 {
@@ -99,14 +100,45 @@ void *forwarded_to(void *fw, const char *name)
 }
 
 // The functions the shipped plug-in bundles call through the framework.
-const char *const k_bundle_functions[] = {
-    "setup", "addmess", "addbang", "addint", "addfloat", "addftx", "newobject", "freeobject",
-    "gensym", "post", "error", "floatin", "outlet_new", "outlet_float", "outlet_list", "defer",
-    "evnum_get", "typedmess", "getfn", "proxy_new", "proxy_getinlet", "sysmem_newptrclear",
-    "sysmem_freeptr", "class_new", "class_register", "class_addmethod", "object_alloc",
-    "object_method", "object_classname", "atom_dynamic_start", "atom_dynamic_end", "atom_setfloat",
-    "atom_getlong", "atom_getfloat", "hashtab_lookup", "common_symbols_gettable",
-    "class_extra_lookup", "object_addattr_parse", "atom_gettype"};
+const char *const k_bundle_functions[] = {"setup",
+                                          "addmess",
+                                          "addbang",
+                                          "addint",
+                                          "addfloat",
+                                          "addftx",
+                                          "newobject",
+                                          "freeobject",
+                                          "gensym",
+                                          "post",
+                                          "error",
+                                          "floatin",
+                                          "outlet_new",
+                                          "outlet_float",
+                                          "outlet_list",
+                                          "defer",
+                                          "evnum_get",
+                                          "typedmess",
+                                          "getfn",
+                                          "proxy_new",
+                                          "proxy_getinlet",
+                                          "sysmem_newptrclear",
+                                          "sysmem_freeptr",
+                                          "class_new",
+                                          "class_register",
+                                          "class_addmethod",
+                                          "object_alloc",
+                                          "object_method",
+                                          "object_classname",
+                                          "atom_dynamic_start",
+                                          "atom_dynamic_end",
+                                          "atom_setfloat",
+                                          "atom_getlong",
+                                          "atom_getfloat",
+                                          "hashtab_lookup",
+                                          "common_symbols_gettable",
+                                          "class_extra_lookup",
+                                          "object_addattr_parse",
+                                          "atom_gettype"};
 
 // A framework folder in tmp/sub whose executable is the given library.
 std::string framework(const ScratchDir &tmp, const std::string &sub, const char *library)
@@ -151,7 +183,8 @@ TEST(Handover, InitFindsTheBundlesFrameworkBeforeTheSystemOne)
     handover_setsearchfolders(tmp / "bundle", tmp / "system");
     machoglue_init();
     ASSERT_NE(handover_framework(), nullptr);
-    EXPECT_NE(dlsym(handover_framework(), "fake_count"), nullptr) << "the system framework was used";
+    EXPECT_NE(dlsym(handover_framework(), "fake_count"), nullptr)
+        << "the system framework was used";
     EXPECT_EQ(fake_calls(handover_framework()).size(), expected_fake_calls().size());
     machoglue_close();
 }
@@ -170,7 +203,7 @@ TEST(Handover, FrameworkSearch)
     handover_setsearchfolders(empty, empty);
     EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), "");
     handover_setsearchfolders("", "");
-    machoglue_init();  // nothing found: nothing happens, nothing is reported
+    machoglue_init(); // nothing found: nothing happens, nothing is reported
     EXPECT_EQ(handover_framework(), nullptr);
 }
 
@@ -199,7 +232,7 @@ TEST(Handover, BundleCallsReachTheApplication)
     ASSERT_NE(entry, nullptr);
     tyxtest::row_texts();
 
-    systimer_settime(1234.5);  // a logical time the bundle cannot report by chance
+    systimer_settime(1234.5); // a logical time the bundle cannot report by chance
     sched_settime();
     ASSERT_EQ(clock_getlogicaltime(), 1234.5);
     int marker = 0;
@@ -208,10 +241,12 @@ TEST(Handover, BundleCallsReachTheApplication)
     EXPECT_EQ(gensym("tyxtest_bundle")->s_thing, reinterpret_cast<object *>(&marker));
     // Its post arrived with every variadic argument, the double included.
     std::vector<std::string> texts = tyxtest::row_texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "tyxtest: tyxtest_bundle 42 2.50"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "tyxtest: tyxtest_bundle 42 2.50"),
+              texts.end());
     char time[64];
     std::snprintf(time, sizeof time, "tyxtest: time %.3f", clock_getlogicaltime());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), time), texts.end()) << "the bundle's clock_gettime";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), time), texts.end())
+        << "the bundle's clock_gettime";
 
     gensym("tyxtest_bundle")->s_thing = nullptr;
     dlclose(bundle);
@@ -274,10 +309,10 @@ TEST(Handover, FrameworkFunctionsAnswerZeroUntilSet)
     EXPECT_EQ(serial(), 0);
     EXPECT_EQ(serial(), 0);
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "TyxAPI: serialno called before the application set it\n");  // once
+    EXPECT_EQ(said, "TyxAPI: serialno called before the application set it\n"); // once
     set(reinterpret_cast<void *>(&serialno));
     EXPECT_EQ(serial(), serialno());
-    set(nullptr);  // back to the stand-in
+    set(nullptr); // back to the stand-in
     EXPECT_EQ(serial(), 0);
     dlclose(fw);
 }
@@ -293,7 +328,8 @@ TEST(Handover, BundleOfAFunction)
     std::free(b);
     dlclose(fw);
     // The test program lives in no bundle.
-    EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(reinterpret_cast<void *>(&machoglue_init)), nullptr);
+    EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(reinterpret_cast<void *>(&machoglue_init)),
+              nullptr);
     EXPECT_EQ(GetCurrentlyExecutingBundleOfFunction(nullptr), nullptr);
 }
 
@@ -301,7 +337,9 @@ TEST(Handover, BundleOfAFunctionIsTheFolderAboveItsInnermostContents)
 {
     // A folder called Contents, or one whose name ends in it, higher up the
     // path must not be taken for the bundle's.
-    struct { const char *library, *bundle; } cases[] = {
+    struct {
+        const char *library, *bundle;
+    } cases[] = {
         {"Contents/X.app/Contents/Linux/lib.so", "Contents/X.app"},
         {"MyContents/X.app/Contents/Linux/lib.so", "MyContents/X.app"},
         {"a/X.app/Contents/Frameworks/F.framework/lib.so", "a/X.app"},
@@ -327,7 +365,9 @@ TEST(Handover, BundleOfAFunctionIsTheFolderAboveItsInnermostContents)
 
 TEST(AppBundle, ContentsFolderOfAnExecutable)
 {
-    struct { const char *exe, *contents; } cases[] = {
+    struct {
+        const char *exe, *contents;
+    } cases[] = {
         {"/x/TyxRuntime.app/Contents/Linux/TyxRuntime", "/x/TyxRuntime.app/Contents"},
         {"/Contents/Linux/TyxRuntime", "/Contents"},
         {"/x/build/bin/test_app", ""},

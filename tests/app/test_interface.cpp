@@ -92,8 +92,8 @@ TEST(InterfaceList, Has1715DistinctNamesWithTheFolderTotals)
     }
     EXPECT_EQ(total, 1715u);
     std::map<std::string, int> expected = {
-        {"platform", 28}, {"kernel", 557}, {"sched", 150},    {"files", 276},   {"patcher", 211},
-        {"boxes", 20},    {"handover", 2}, {"graphics", 265}, {"view", 14},     {"dataview", 80},
+        {"platform", 28}, {"kernel", 557}, {"sched", 150},    {"files", 276}, {"patcher", 211},
+        {"boxes", 20},    {"handover", 2}, {"graphics", 265}, {"view", 14},   {"dataview", 80},
         {"shell", 103},   {"docs", 2},     {"app", 7}};
     EXPECT_EQ(per_folder, expected);
 }
@@ -118,7 +118,8 @@ TEST(InterfaceList, EveryDefinedFunctionLivesInTheFolderTheListNames)
         ASSERT_FALSE(lines.empty()) << folder;
         for (const std::string &line : lines) {
             char sym[512], type = 0;
-            if (std::sscanf(line.c_str(), "%511s %c", sym, &type) == 2 && std::strchr("TDBRV", type))
+            if (std::sscanf(line.c_str(), "%511s %c", sym, &type) == 2 &&
+                std::strchr("TDBRV", type))
                 folder_of.emplace(sym, folder);
         }
     }

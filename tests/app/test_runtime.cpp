@@ -70,10 +70,7 @@ run_result run_app(int sig, const std::string &until, const std::string &display
     return r;
 }
 
-run_result run_headless(int sig, const std::string &until)
-{
-    return run_app(sig, until, "");
-}
+run_result run_headless(int sig, const std::string &until) { return run_app(sig, until, ""); }
 
 // A private X server for one test, when the machine has one.
 struct xserver {

@@ -31,31 +31,45 @@ struct ordering {
 
 const ordering k_startup_order[] = {
     {"systhread_init", {"mess_init"}, "the main thread is recorded before any subsystem comes up"},
-    {"critical_new", {"mess_init"}, "the critical regions exist before any subsystem may take them"},
+    {"critical_new",
+     {"mess_init"},
+     "the critical regions exist before any subsystem may take them"},
     {"mess_init",
-     {"utils_init", "obex_init", "fileformat_init", "path_init", "proxy_init", "sched_init", "charset_init",
-      "defer_init", "post_init"},
+     {"utils_init", "obex_init", "fileformat_init", "path_init", "proxy_init", "sched_init",
+      "charset_init", "defer_init", "post_init"},
      "the symbol table comes before everything that names things"},
     {"utils_init", {"obex_init"}, "classes and objects come from the small-block heaps"},
-    {"obex_init", {"sched_init", "charset_init", "post_init"},
+    {"obex_init",
+     {"sched_init", "charset_init", "post_init"},
      "classes are made and registered in namespaces, and the console sink asks objects their names"},
-    {"path_getappfileref", {"path_init"}, "the folders are set up around the application's location"},
-    {"sched_init", {"sched_start", "defer_init"},
+    {"path_getappfileref",
+     {"path_init"},
+     "the folders are set up around the application's location"},
+    {"sched_init",
+     {"sched_start", "defer_init"},
      "the timer thread and deferral run on the scheduler's hooks and queues"},
     {"sched_midiinit", {"sched_start"}, "the timer's polls read the MIDI manager's input"},
-    {"machoglue_init", {"startup_load extensions"},
+    {"machoglue_init",
+     {"startup_load extensions"},
      "plug-ins loaded at start-up reach the application through the framework"},
     {"fileformat_init", {"startup_load extensions"}, "start-up files are told apart by their type"},
-    {"path_init", {"startup_load extensions", "path_setdefault"},
+    {"path_init",
+     {"startup_load extensions", "path_setdefault"},
      "start-up folders and the default path are folders of the folder table"},
-    {"jpatcher_api_init", {"startup_load extensions"}, "start-up patchers need the patcher classes"},
-    {"startup_load extensions", {"startup_load init"}, "\"extensions\" loads whole before \"init\""},
+    {"jpatcher_api_init",
+     {"startup_load extensions"},
+     "start-up patchers need the patcher classes"},
+    {"startup_load extensions",
+     {"startup_load init"},
+     "\"extensions\" loads whole before \"init\""},
     {"single_open", {"kernel_init"}, "kernel_init loads the collective single_open opened"},
 };
 
 const ordering k_shutdown_order[] = {
     {"obex_shutdown", {"machoglue_close"}, "objects of plug-ins go before the interface does"},
-    {"sched_close", {"machoglue_close"}, "the timer thread and MIDI stop before plug-ins lose the interface"},
+    {"sched_close",
+     {"machoglue_close"},
+     "the timer thread and MIDI stop before plug-ins lose the interface"},
 };
 
 std::vector<std::string> names_of(startup_table t)
@@ -90,11 +104,7 @@ void expect_order(startup_table t, const ordering *first, const ordering *last)
 
 std::vector<size_t> g_ran;
 
-template <size_t I>
-void record()
-{
-    g_ran.push_back(I);
-}
+template <size_t I> void record() { g_ran.push_back(I); }
 
 template <size_t... I>
 constexpr std::array<void (*)(), sizeof...(I)> recorders(std::index_sequence<I...>)
@@ -180,7 +190,7 @@ static int start_as_a_test_process_then_as_the_application()
     t_atom_long audio = -1, midi = -1, extra = -1;
     plug_getoptions(&audio, &midi, &extra);
     bool ok = systimer_started() && audio == 0 && midi == 0 && extra == 5;
-    tyx_startup_subsystems();  // nothing left to do
+    tyx_startup_subsystems(); // nothing left to do
     plug_getoptions(&audio, &midi, &extra);
     ok = ok && extra == 5;
     tyx_shutdown();
@@ -197,13 +207,14 @@ TEST(StartupChain, ATestProcessRunsTheChainWithoutTheApplicationsSteps)
 TEST(StartupChain, EachStepRunsOnceInAProcessWhicheverEntryComesFirst)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(start_as_a_test_process_then_as_the_application()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(start_as_a_test_process_then_as_the_application()),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupChain, RunsOnceAndRecordsThePluginOptions)
 {
     tyx_startup();
-    tyx_startup();  // a second call does nothing
+    tyx_startup(); // a second call does nothing
     t_atom_long audio = -1, midi = -1, extra = -1;
     plug_getoptions(&audio, &midi, &extra);
     EXPECT_EQ(audio, 1);

@@ -13,11 +13,11 @@
 namespace {
 
 std::vector<std::string> g_log;
-bool g_held = false;      // the debugger holds execution
+bool g_held = false; // the debugger holds execution
 bool g_overdrive = false;
 bool g_hold_after_poll = false;
-int g_unwind_in = 0;      // 1: dequeue unwinds, 2: poll unwinds
-sysexception_handler g_unwind_with = nullptr;  // what the unwind carries
+int g_unwind_in = 0;                          // 1: dequeue unwinds, 2: poll unwinds
+sysexception_handler g_unwind_with = nullptr; // what the unwind carries
 void (*g_inner)() = nullptr;
 
 void rec(const char *s) { g_log.push_back(s); }
@@ -47,7 +47,7 @@ tick_hooks recording_hooks()
     };
     h.autostep = [] { rec("autostep"); };
     h.console = [] { rec("console"); };
-    h.guarded = tick_default_hooks().guarded;  // the real recovery point
+    h.guarded = tick_default_hooks().guarded; // the real recovery point
     h.abort = [] { rec("abort"); };
     return h;
 }
@@ -73,15 +73,30 @@ TEST_F(TickTest, StepsInOrderForEachState)
         bool held, overdrive, hold_after_poll;
         std::vector<std::string> steps;
     } cases[] = {
-        {"plain", false, false, false,
+        {"plain",
+         false,
+         false,
+         false,
          {"settime", "arm", "dequeue", "sysdequeue", "memory", "poll", "console"}},
-        {"overdrive: the timer thread runs clocks", false, true, false,
+        {"overdrive: the timer thread runs clocks",
+         false,
+         true,
+         false,
          {"settime", "arm", "dequeue", "sysdequeue", "memory", "console"}},
-        {"debugger holds: no time, no queue, auto step", true, false, false,
+        {"debugger holds: no time, no queue, auto step",
+         true,
+         false,
+         false,
          {"arm", "sysdequeue", "memory", "autostep", "console"}},
-        {"debugger holds, overdrive on", true, true, false,
+        {"debugger holds, overdrive on",
+         true,
+         true,
+         false,
          {"arm", "sysdequeue", "memory", "autostep", "console"}},
-        {"debugger starts holding in the poll", false, false, true,
+        {"debugger starts holding in the poll",
+         false,
+         false,
+         true,
          {"settime", "arm", "dequeue", "sysdequeue", "memory", "poll", "autostep", "console"}},
     };
     tick_hooks h = recording_hooks();
@@ -101,7 +116,7 @@ TEST_F(TickTest, ATickStartedInsideATickDoesNothing)
     g_inner = [] { tick_run(recording_hooks()); };
     tick_run(recording_hooks());
     EXPECT_EQ(g_log, (std::vector<std::string>{"settime", "arm", "dequeue", "sysdequeue", "memory",
-                                              "poll", "console"}));
+                                               "poll", "console"}));
     EXPECT_EQ(serialno(), 2);
     // The guard is down again afterwards.
     g_inner = nullptr;
@@ -115,12 +130,12 @@ TEST_F(TickTest, AnUnwindingStepIsAbandonedAndTheTickGoesOn)
     g_unwind_in = 1;
     tick_run(recording_hooks());
     EXPECT_EQ(g_log, (std::vector<std::string>{"settime", "arm", "dequeue", "abort", "sysdequeue",
-                                              "memory", "poll", "console"}));
+                                               "memory", "poll", "console"}));
     g_log.clear();
     g_unwind_in = 2;
     tick_run(recording_hooks());
     EXPECT_EQ(g_log, (std::vector<std::string>{"settime", "arm", "dequeue", "sysdequeue", "memory",
-                                              "poll", "abort", "console"}));
+                                               "poll", "abort", "console"}));
 }
 
 // The stack guard unwinds with sched_abort as its handler, which runs at the

@@ -37,7 +37,7 @@ TEST(Toolkit, DrawsAndEncodesImages)
     juce::ScopedJuceInitialiser_GUI toolkit;
     juce::Image image = drawn();
     EXPECT_EQ(image.getPixelAt(0, 0), juce::Colours::white);
-    juce::Colour inside = image.getPixelAt(10, 19);  // in the ellipse, left of the text
+    juce::Colour inside = image.getPixelAt(10, 19); // in the ellipse, left of the text
     EXPECT_NEAR(inside.getBlue(), juce::Colours::darkblue.getBlue(), 2);
     EXPECT_NEAR(inside.getRed(), 0, 2);
 

@@ -47,15 +47,25 @@ inline std::string show(const atom &a)
 {
     char buf[64];
     switch (a.a_type) {
-    case A_LONG: return std::string("L").append(std::to_string(a.a_w.w_long));
-    case A_FLOAT: std::snprintf(buf, sizeof buf, "F%.9g", a.a_w.w_float); return buf;
-    case A_SYM: return std::string("S") + a.a_w.w_sym->s_name;
-    case A_SEMI: return ";";
-    case A_COMMA: return ",";
-    case A_DOLLAR: return std::string("$").append(std::to_string(a.a_w.w_long));
-    case A_DOLLSYM: return std::string("D") + a.a_w.w_sym->s_name;
-    case A_OBJ: return "O";
-    default: return std::string("?").append(std::to_string(a.a_type));
+    case A_LONG:
+        return std::string("L").append(std::to_string(a.a_w.w_long));
+    case A_FLOAT:
+        std::snprintf(buf, sizeof buf, "F%.9g", a.a_w.w_float);
+        return buf;
+    case A_SYM:
+        return std::string("S") + a.a_w.w_sym->s_name;
+    case A_SEMI:
+        return ";";
+    case A_COMMA:
+        return ",";
+    case A_DOLLAR:
+        return std::string("$").append(std::to_string(a.a_w.w_long));
+    case A_DOLLSYM:
+        return std::string("D") + a.a_w.w_sym->s_name;
+    case A_OBJ:
+        return "O";
+    default:
+        return std::string("?").append(std::to_string(a.a_type));
     }
 }
 inline std::vector<std::string> show(const std::vector<atom> &av)

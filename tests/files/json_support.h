@@ -37,15 +37,19 @@ inline std::string describe_dictionary(dictionary *d, bool texts)
         bool *first;
         bool texts;
     } c{&out, &first, texts};
-    dictionary_funall(d, [](dictionary_entry *e, void *p) {
-        auto *c = static_cast<ctx *>(p);
-        if (!*c->first)
-            *c->out += ",";
-        *c->first = false;
-        atom v{};
-        dictionary_entry_getvalue(e, &v);
-        *c->out += std::string(dictionary_entry_getkey(e)->s_name) + ":" + describe(v, c->texts);
-    }, &c);
+    dictionary_funall(
+        d,
+        [](dictionary_entry *e, void *p) {
+            auto *c = static_cast<ctx *>(p);
+            if (!*c->first)
+                *c->out += ",";
+            *c->first = false;
+            atom v{};
+            dictionary_entry_getvalue(e, &v);
+            *c->out +=
+                std::string(dictionary_entry_getkey(e)->s_name) + ":" + describe(v, c->texts);
+        },
+        &c);
     return out + "}";
 }
 
@@ -55,11 +59,21 @@ inline std::string describe(const atom &a, bool texts)
     if (texts) {
         std::string t;
         switch (a.a_type) {
-        case A_SYM: t = a.a_w.w_sym->s_name; break;
-        case A_SEMI: t = ";"; break;
-        case A_COMMA: t = ","; break;
-        case A_DOLLAR: t = "$" + std::to_string(a.a_w.w_long); break;
-        case A_DOLLSYM: t = "$" + std::string(a.a_w.w_sym->s_name); break;
+        case A_SYM:
+            t = a.a_w.w_sym->s_name;
+            break;
+        case A_SEMI:
+            t = ";";
+            break;
+        case A_COMMA:
+            t = ",";
+            break;
+        case A_DOLLAR:
+            t = "$" + std::to_string(a.a_w.w_long);
+            break;
+        case A_DOLLSYM:
+            t = "$" + std::string(a.a_w.w_sym->s_name);
+            break;
         default:
             if (!atom_holds_string(&a))
                 break;
@@ -71,14 +85,23 @@ inline std::string describe(const atom &a, bool texts)
             return "t'" + t + "'";
     }
     switch (a.a_type) {
-    case A_NOTHING: return "_";
-    case A_LONG: return "L" + std::to_string(a.a_w.w_long);
-    case A_FLOAT: std::snprintf(buf, sizeof buf, "F%g", static_cast<double>(a.a_w.w_float)); return buf;
-    case A_SYM: return "S'" + std::string(a.a_w.w_sym->s_name) + "'";
-    case A_SEMI: return ";";
-    case A_COMMA: return ",";
-    case A_DOLLAR: return "$" + std::to_string(a.a_w.w_long);
-    case A_DOLLSYM: return "D" + std::string(a.a_w.w_sym->s_name);
+    case A_NOTHING:
+        return "_";
+    case A_LONG:
+        return "L" + std::to_string(a.a_w.w_long);
+    case A_FLOAT:
+        std::snprintf(buf, sizeof buf, "F%g", static_cast<double>(a.a_w.w_float));
+        return buf;
+    case A_SYM:
+        return "S'" + std::string(a.a_w.w_sym->s_name) + "'";
+    case A_SEMI:
+        return ";";
+    case A_COMMA:
+        return ",";
+    case A_DOLLAR:
+        return "$" + std::to_string(a.a_w.w_long);
+    case A_DOLLSYM:
+        return "D" + std::string(a.a_w.w_sym->s_name);
     case A_OBJ:
         if (atom_holds_dictionary(&a))
             return describe_dictionary(reinterpret_cast<dictionary *>(a.a_w.w_obj), texts);
@@ -94,7 +117,8 @@ inline std::string describe(const atom &a, bool texts)
             return out + "]";
         }
         return "obj";
-    default: return "?" + std::to_string(a.a_type);
+    default:
+        return "?" + std::to_string(a.a_type);
     }
 }
 

@@ -8,7 +8,10 @@ using V = std::vector<std::string>;
 
 namespace {
 
-std::vector<atom> atoms_of(const t_atombuf *x) { return std::vector<atom>(x->a_argv, x->a_argv + x->a_argc); }
+std::vector<atom> atoms_of(const t_atombuf *x)
+{
+    return std::vector<atom>(x->a_argv, x->a_argv + x->a_argc);
+}
 
 t_atombuf *lexed(const std::string &text)
 {
@@ -28,7 +31,7 @@ std::string written(const t_atombuf *x)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 class Atombuf : public BinbufTest {};
 
@@ -99,7 +102,7 @@ TEST_F(Atombuf, IterationAndTests)
     atom a;
     EXPECT_EQ(atombuf_next(x, &i, &a), 0);
     EXPECT_EQ(show(a), "Sp");
-    EXPECT_EQ(atombuf_moveargc(y, &i), 0);  // from index 1: the semicolon
+    EXPECT_EQ(atombuf_moveargc(y, &i), 0); // from index 1: the semicolon
     EXPECT_EQ(i, 2);
     EXPECT_EQ(atombuf_nextargc(y, 2), 1);
     EXPECT_EQ(atombuf_nextargv(y, 3), nullptr);
@@ -135,7 +138,8 @@ TEST_F(Atombuf, EditingAndSaving)
     EXPECT_EQ(atombuf_count(x), 6);
     atom saved[6];
     EXPECT_EQ(atombuf_save(x, saved, 6), 6);
-    EXPECT_EQ(show(std::vector<atom>(saved, saved + 6)), (V{"Sa", "Sb", "Sc", "S;", "S$2", "Sa\\,b"}));
+    EXPECT_EQ(show(std::vector<atom>(saved, saved + 6)),
+              (V{"Sa", "Sb", "Sc", "S;", "S$2", "Sa\\,b"}));
     atombuf_replace(&x, nullptr, 1, front.data());
     EXPECT_EQ(show(atoms_of(x)), V{"Sa"});
 

@@ -25,7 +25,7 @@ Bytes file_bytes(const std::string &p)
 
 std::string as_string(const Bytes &b) { return std::string(b.begin(), b.end()); }
 
-}  // namespace
+} // namespace
 
 class Binfile : public BinbufTest {
 protected:
@@ -86,7 +86,8 @@ TEST_F(Binfile, AtomEncodings)
 
 TEST_F(Binfile, SymbolTable)
 {
-    Bytes tyx = {0x70, 't', 'y', 'x', 0, 0x71, 'f', 'o', 'o', 0, 0xA0, 0x71, 0x72, 'b', 'a', 'r', 0, 0xA0};
+    Bytes tyx = {0x70, 't',  'y',  'x',  0,   0x71, 'f', 'o', 'o',
+                 0,    0xA0, 0x71, 0x72, 'b', 'a',  'r', 0,   0xA0};
     EXPECT_EQ(written({S("tyx"), S("foo"), Sep(A_SEMI), S("foo"), S("bar"), Sep(A_SEMI)}), tyx);
 
     // The seventeenth distinct symbol takes a counted index; a dollar symbol
@@ -98,7 +99,8 @@ TEST_F(Binfile, SymbolTable)
     atoms.push_back(DollSym("1-a"));
     atoms.push_back(S("s3"));
     Bytes got = written(atoms);
-    Bytes tail = {0x31, 0x10, 's', 'e', 'v', 'e', 'n', 't', 'e', 'e', 'n', 0, 0xD1, 0x11, '1', '-', 'a', 0, 0x73};
+    Bytes tail = {0x31, 0x10, 's',  'e',  'v', 'e', 'n', 't', 'e', 'e',
+                  'n',  0,    0xD1, 0x11, '1', '-', 'a', 0,   0x73};
     ASSERT_GE(got.size(), tail.size());
     EXPECT_EQ(Bytes(got.end() - static_cast<long>(tail.size()), got.end()), tail);
     EXPECT_EQ(show(read_bytes(kHeader + got)), show(atoms));
@@ -148,8 +150,9 @@ TEST_F(Binfile, BadTagsAndSizes)
 TEST_F(Binfile, SymbolIndicesThatNameNoSymbol)
 {
     // No symbol read yet: the empty symbol; later, the first symbol.
-    EXPECT_EQ(show(read_bytes(kHeader + Bytes{0x75, 0x70, 'a', 0, 0x79, 0x34, 0xFF, 0xFF, 0xFF, 0xFF})),
-              (V{"S", "Sa", "Sa", "Sa"}));
+    EXPECT_EQ(
+        show(read_bytes(kHeader + Bytes{0x75, 0x70, 'a', 0, 0x79, 0x34, 0xFF, 0xFF, 0xFF, 0xFF})),
+        (V{"S", "Sa", "Sa", "Sa"}));
     // A name cut by the end of the data is still read.
     EXPECT_EQ(show(read_bytes(kHeader + Bytes{0x70, 'a', 'b'})), V{"Sab"});
     // Names keep 4095 bytes.
@@ -164,8 +167,9 @@ TEST_F(Binfile, SymbolIndicesThatNameNoSymbol)
 
 TEST_F(Binfile, CutAndCorruptedFilesNeverCrash)
 {
-    std::vector<atom> atoms = {S("#N"), S("vpatcher"), L(70000), L(-200), F(2.5f), Sep(A_SEMI),
-                               S("#P"), DollSym("0-x"), Dollar(3), Sep(A_COMMA), S("vpatcher")};
+    std::vector<atom> atoms = {S("#N"),   S("vpatcher"), L(70000),     L(-200),
+                               F(2.5f),   Sep(A_SEMI),   S("#P"),      DollSym("0-x"),
+                               Dollar(3), Sep(A_COMMA),  S("vpatcher")};
     Bytes full = kHeader + written(atoms);
     for (size_t n = 0; n <= full.size(); ++n) {
         Bytes cut(full.begin(), full.begin() + static_cast<long>(n));
@@ -198,13 +202,15 @@ TEST_F(Binfile, FastLoad)
 
     // Symbol names that are not UTF-8 are read as Mac Roman.
     r.log.clear();
-    dir.write("roman.tyb", as_string(kHeader + Bytes{0x70, 'f', 'l', '_', 'r', 0, 0x71, 'c', 'a', 'f', 0x8E, 0}));
+    dir.write("roman.tyb", as_string(kHeader + Bytes{0x70, 'f', 'l', '_', 'r', 0, 0x71, 'c', 'a',
+                                                     'f', 0x8E, 0}));
     bf_fastload("roman.tyb", path, 1, 0, nullptr);
     EXPECT_EQ(r.log, V{"caf\xC3\xA9"});
 
     // Table data makes nothing and is not evaluated.
     r.log.clear();
-    dir.write("table.tyb", as_string(kHeader + Bytes{0x70, 't', 'a', 'b', 'l', 'e', 0, 0x51, 0x52}));
+    dir.write("table.tyb",
+              as_string(kHeader + Bytes{0x70, 't', 'a', 'b', 'l', 'e', 0, 0x51, 0x52}));
     EXPECT_EQ(bf_fastload("table.tyb", path, 1, 0, nullptr), nullptr);
 
     console_takerows();

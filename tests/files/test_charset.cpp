@@ -24,7 +24,8 @@ protected:
     {
         char *out = nullptr;
         t_ptr_size n = 0;
-        t_max_err r = charset_convert(gensym(from), in.data(), (t_ptr_size)in.size(), gensym(to), &out, &n);
+        t_max_err r =
+            charset_convert(gensym(from), in.data(), (t_ptr_size)in.size(), gensym(to), &out, &n);
         if (r)
             return "<error " + std::to_string(r) + ">";
         std::string s(out, (size_t)n);
@@ -61,8 +62,9 @@ TEST_F(Charset, Conversions)
 TEST_F(Charset, RefusedConversions)
 {
     EXPECT_EQ(convert("klingon", "abc", "utf-8"), "<error -1>");
-    EXPECT_EQ(row_texts(ERROR), std::vector<std::string>{
-                            "charset: could not create new converter (bad or no character set supplied)"});
+    EXPECT_EQ(row_texts(ERROR),
+              std::vector<std::string>{
+                  "charset: could not create new converter (bad or no character set supplied)"});
     // bytes that are not UTF-8, and a character Mac Roman lacks
     EXPECT_EQ(convert("utf-8", "\xFF\xFE", "macroman"), "<error -1>");
     EXPECT_EQ(convert("utf-8", "\xE2\x82", "utf-16le"), "<error -1>") << "cut sequence";
@@ -118,12 +120,12 @@ TEST_F(Charset, Utf8Validity)
         {"\xE0\xA0\x80", 3, 1, 0},
         {"plain", 0, 1, 1},
         {"plain", 5, 1, 1},
-        {S("ab\0c", 4), 4, 0, 1},  // a NUL before the last byte
-        {S("abc\0", 4), 4, 1, 1},  // the NUL at the end is allowed
-        {"\xC3", 1, 0, 0},         // cut by the count
+        {S("ab\0c", 4), 4, 0, 1}, // a NUL before the last byte
+        {S("abc\0", 4), 4, 1, 1}, // the NUL at the end is allowed
+        {"\xC3", 1, 0, 0},        // cut by the count
         {"\xC3\xA9", 1, 0, 0},
-        {"\xC3", 0, 0, 0},         // cut by the NUL
-        {"\xC0\x80", 2, 0, 0},     // no lead byte
+        {"\xC3", 0, 0, 0},     // cut by the NUL
+        {"\xC0\x80", 2, 0, 0}, // no lead byte
         {"\xF5\x80\x80\x80", 4, 0, 0},
         {"\xF0\x9F\x98\x80", 4, 1, 0},
         {"\xED\xA0\x80", 3, 1, 0}, // a surrogate form is accepted
@@ -158,19 +160,22 @@ TEST_F(Charset, GuessingEncodings)
         {be, "utf-16be"},
         {"caf\x8E and more", "macroman"},
         {"\x8E", "macroman"},
-        {S("\x8E\x8E\x8E", 3), "macroman"}, // an odd count: the last pair is never read past the end
+        {S("\x8E\x8E\x8E", 3),
+         "macroman"}, // an odd count: the last pair is never read past the end
         {S("\x8E\0\0\0A\0", 6), "utf-16le"},
         {S("\x8E\x8E\0\0A\0", 6), "macroman"}, // two zeros stop the scan
     };
     for (const auto &c : cases)
-        EXPECT_STREQ(charset_whichencoding(c.bytes.data(), (t_ptr_size)c.bytes.size(), nullptr)->s_name,
-                     c.enc)
+        EXPECT_STREQ(
+            charset_whichencoding(c.bytes.data(), (t_ptr_size)c.bytes.size(), nullptr)->s_name,
+            c.enc)
             << c.bytes;
 }
 
 TEST_F(Charset, CountingAndStepping)
 {
-    char text[] = "A\xE0\xA0\x80" "B";
+    char text[] = "A\xE0\xA0\x80"
+                  "B";
     t_ptr_size bytes = 0;
     EXPECT_EQ(charset_utf8_count(text, &bytes), 3);
     EXPECT_EQ(bytes, 5);
@@ -218,7 +223,8 @@ TEST_F(Charset, Utf16)
     sysmem_freeptr(u);
     u = charset_utf8tounicode("again\xFF", &n);
     sysmem_freeptr(u);
-    EXPECT_EQ(row_texts(ERROR), std::vector<std::string>{"Attempting to convert non UTF-8 characters"})
+    EXPECT_EQ(row_texts(ERROR),
+              std::vector<std::string>{"Attempting to convert non UTF-8 characters"})
         << "reported once";
 
     u = charset_utf8tounicode(nullptr, &n);
@@ -229,7 +235,8 @@ TEST_F(Charset, Utf16)
 
     const uint16_t lone[] = {'a', 0xD800, 'b', 0};
     back = charset_unicodetoutf8(lone, 0, &n);
-    EXPECT_STREQ(back, "a\xEF\xBF\xBD" "b");
+    EXPECT_STREQ(back, "a\xEF\xBF\xBD"
+                       "b");
     sysmem_freeptr(back);
     back = charset_unicodetoutf8(lone, 1, &n);
     EXPECT_STREQ(back, "a");

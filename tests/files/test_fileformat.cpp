@@ -189,25 +189,29 @@ TEST_F(FileFormat, SniffersDecideWhatSuffixesLeaveOpen)
         std::string bytes;
         t_fourcc type;
     } cases[] = {
-        {"a.pat", bin, TYX_TYPE_BINPATCHER},        // ambiguous suffix: content decides
+        {"a.pat", bin, TYX_TYPE_BINPATCHER}, // ambiguous suffix: content decides
         {"b.pat", bin3, TYX_TYPE_BINPATCHER},
         {"c.pat", "#N vpatcher 10 10;\n", TYX_TYPE_TEXT},
         {"d.help", bin, TYX_TYPE_BINPATCHER},
-        {"song", midi, TYX_TYPE_MIDI},             // no suffix: sniffed
+        {"song", midi, TYX_TYPE_MIDI}, // no suffix: sniffed
         {"empty", "", TYX_TYPE_TEXT},
-        {"g", "G", TYX_TYPE_TEXT},                 // the text test runs before "GIF"
+        {"g", "G", TYX_TYPE_TEXT}, // the text test runs before "GIF"
         {"pic", "GIF89a\x01\x00", TYX_FOURCC('G', 'I', 'F', 'f')},
         {"snd", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), TYX_FOURCC('W', 'A', 'V', 'E')},
-        {"aif", std::string("FORM\0\0\0\x10" "AIFF", 12), TYX_FOURCC('A', 'I', 'F', 'F')},
+        {"aif",
+         std::string("FORM\0\0\0\x10"
+                     "AIFF",
+                     12),
+         TYX_FOURCC('A', 'I', 'F', 'F')},
         {"mov", std::string("\0\0\0\x20moov", 8), TYX_FOURCC('M', 'o', 'o', 'V')},
         {"coll", "ty@c\x01\x02", TYX_TYPE_COLLECTIVE},
         {"notp", std::string("\x02\0\0\0qrstuvw", 11), 0}, // the version word without "p"
         {"bytes", "\x80\x81\x82\x83\x84\x85\x86\x87\x88", 0},
         // a file shorter than a pattern matches when it agrees with the pattern's start
         {"tiny", "\x80\x81", TYX_FOURCC('M', 'o', 'o', 'V')},
-        {"notes.txt", "MThd", TYX_TYPE_TEXT},       // a plain suffix wins over content
-        {"odd.xyz", midi, TYX_TYPE_MIDI},           // an unknown suffix is sniffed
-        {"head.xyz", "MThd", TYX_TYPE_TEXT},        // four letters are text first
+        {"notes.txt", "MThd", TYX_TYPE_TEXT}, // a plain suffix wins over content
+        {"odd.xyz", midi, TYX_TYPE_MIDI},     // an unknown suffix is sniffed
+        {"head.xyz", "MThd", TYX_TYPE_TEXT},  // four letters are text first
     };
     for (const auto &c : cases)
         EXPECT_EQ(str(typeof_file(c.name, c.bytes)), str(c.type)) << c.name;

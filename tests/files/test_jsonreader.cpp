@@ -50,14 +50,20 @@ TEST_F(JsonReader, TextsAndWhatTheyGive)
         // escapes
         {"[\"a\\\"b\\\\c\\/d\"]", "[s'a\"b\\c/d']"},
         {"[\"\\b\\f\\n\\r\\t\"]", "[s'\b\f\n\r\t']"},
-        {"[\"\\u00e9\\u20AC\\u0041\"]", "[s'\xc3\xa9\xe2\x82\xac" "A']"},
+        {"[\"\\u00e9\\u20AC\\u0041\"]", "[s'\xc3\xa9\xe2\x82\xac"
+                                        "A']"},
         {"[\"\\ud83d\\ude00\"]", "[s'\xed\xa0\xbd\xed\xb8\x80']"},
         {"[\"a\\u0000b\"]", "[s'a']"},
         // raw bytes
         {"[\"caf\xc3\xa9\"]", "[s'caf\xc3\xa9']"},
-        {"[\"a\x01" "b\x1f" "c\"]", "[s'abc']"},
+        {"[\"a\x01"
+         "b\x1f"
+         "c\"]",
+         "[s'abc']"},
         {"[1,\x0c 2]", "[L1,L2]"},
-        {"[1,\xa0" "2]", "[L1,L2]"},
+        {"[1,\xa0"
+         "2]",
+         "[L1,L2]"},
         {"[\"\xc3\xa0\"]", "[s'\xc3\xa0']"},
         {"[\"\xe0\xa0\x80\"]", "[s'\xe0\xa0\x80']"},
         {"[\"\xf0\x90\xa0\x80\"]", "[s'\xf0\x90\xa0\x80']"},
@@ -77,19 +83,26 @@ TEST_F(JsonReader, FailuresAndTheirTexts)
     struct Case {
         std::string text, error;
     } cases[] = {
-        {"5", "parsing object, possible missing initial '{' character: line=1, char=2, text='...5'"},
-        {"\"x\"", "parsing object, possible missing initial '{' character: line=1, char=2, text='...\"'"},
-        {"true", "parsing object, possible missing initial '{' character: line=1, char=2, text='...t'"},
+        {"5",
+         "parsing object, possible missing initial '{' character: line=1, char=2, text='...5'"},
+        {"\"x\"",
+         "parsing object, possible missing initial '{' character: line=1, char=2, text='...\"'"},
+        {"true",
+         "parsing object, possible missing initial '{' character: line=1, char=2, text='...t'"},
         {"{]", "parsing object: line=1, char=3, text='...{]'"},
         {"[}", "parsing array: line=1, char=3, text='...[}'"},
-        {"[1,]", "value expected in array, possible extra comma or missing ']': line=1, char=5, text='...[1,]'"},
-        {"{\"a\":1,}", "key expected, possible extra comma or missing '}': line=1, char=9, text='...{\"a\":1,}'"},
+        {"[1,]",
+         "value expected in array, possible extra comma or missing ']': line=1, char=5, text='...[1,]'"},
+        {"{\"a\":1,}",
+         "key expected, possible extra comma or missing '}': line=1, char=9, text='...{\"a\":1,}'"},
         {"{\"a\":}", "value expected for key 'a': line=1, char=7, text='...{\"a\":}'"},
         {"{\"a\" 1}", "':' character expected after key: line=1, char=7, text='...{\"a\" 1'"},
-        {"{\"a\":1 \"b\":2}", "',' or '}' character expected after value for key 'a': line=1, char=9, text='...{\"a\":1 \"'"},
+        {"{\"a\":1 \"b\":2}",
+         "',' or '}' character expected after value for key 'a': line=1, char=9, text='...{\"a\":1 \"'"},
         {"[\"x\" 2]", "',' or ']' character expected in array: line=1, char=7, text='...[\"x\" 2'"},
         {"{}}", "',' or ']' or '}' character expected: line=1, char=4, text='...{}}'"},
-        {"{\"a\":[1]]", "',' or '}' character expected after value for key 'a': line=1, char=10, text='...{\"a\":[1]]'"},
+        {"{\"a\":[1]]",
+         "',' or '}' character expected after value for key 'a': line=1, char=10, text='...{\"a\":[1]]'"},
         {"[1x]", "syntax error in array: line=1, char=4, text='...[1x'"},
         {"{\"a\":1x}", "syntax error in value for key 'a': line=1, char=8, text='...{\"a\":1x'"},
         {"[0e5]", "syntax error in array: line=1, char=4, text='...[0e'"},
@@ -103,13 +116,15 @@ TEST_F(JsonReader, FailuresAndTheirTexts)
         {"[\"\\u00zz\"]", "parsing unicode escape: line=1, char=8, text='...[\"\\u00z'"},
         {"[\"\\x\"]", "parsing string, possible missing quote: line=1, char=5, text='...[\"\\x'"},
         {"[\"a\tb\"]", "parsing string, possible missing quote: line=1, char=5, text='...[\"a '"},
-        {"[\"a\xa0\"]", "parsing string, possible missing quote: line=1, char=5, text='...[\"a\xa0'"},
+        {"[\"a\xa0\"]",
+         "parsing string, possible missing quote: line=1, char=5, text='...[\"a\xa0'"},
         {"{\"a\nb\":1}", "parsing key, possible missing quote: line=2, char=1, text='...{\"a '"},
         // line breaks: CR LF counts once, a lone CR or LF once each
         {"{\r\n\"a\":\r\n}", "value expected for key 'a': line=3, char=2, text='...{ \"a\": }'"},
         {"{\r\r\n\n]", "parsing object: line=4, char=2, text='...{ ]'"},
         // an open container after a complete value
-        {"[1,\"x\" ", "',' or ']' character expected in array: line=1, char=8, text='...[1,\"x\" '"},
+        {"[1,\"x\" ",
+         "',' or ']' character expected in array: line=1, char=8, text='...[1,\"x\" '"},
     };
     for (const Case &c : cases) {
         auto p = parse(c.text);
@@ -123,9 +138,8 @@ TEST_F(JsonReader, ExcerptsAndLongKeysAreCut)
 {
     std::string pad(100, 'x');
     auto p = parse("[\"" + pad + "\" 1]");
-    EXPECT_EQ(p.errortext,
-              "',' or ']' character expected in array: line=1, char=106, text='..." +
-                  std::string(62, 'x') + "\" 1'");
+    EXPECT_EQ(p.errortext, "',' or ']' character expected in array: line=1, char=106, text='..." +
+                               std::string(62, 'x') + "\" 1'");
     std::string key(300, 'k');
     p = parse("{\"" + key + "\":}");
     std::string what = ("value expected for key '" + key + "'").substr(0, 255);
@@ -152,7 +166,8 @@ TEST_F(JsonReader, NestingIsLimited)
     deep += "[";
     auto p = parse(deep);
     EXPECT_EQ(p.result, -1);
-    EXPECT_EQ(p.errortext.rfind("nesting deeper than 512 levels: line=1, char=", 0), 0u) << p.errortext;
+    EXPECT_EQ(p.errortext.rfind("nesting deeper than 512 levels: line=1, char=", 0), 0u)
+        << p.errortext;
 }
 
 TEST_F(JsonReader, OneReaderParsesAgainFromTheStart)
@@ -192,10 +207,12 @@ TEST_F(JsonReader, ADocumentCutShortIsAnErrorWithWhereItStopped)
         std::string text, second;
     } cases[] = {
         {"", "parsing object, possible missing initial '{' character: line=1, char=1, text='...'"},
-        {"{\"patcher\" : {\"fileversion\" : 1", "parsing number: line=1, char=32, text='...{\"patcher\" : {\"fileversion\" : 1'"},
+        {"{\"patcher\" : {\"fileversion\" : 1",
+         "parsing number: line=1, char=32, text='...{\"patcher\" : {\"fileversion\" : 1'"},
         {"{\"patcher\" : {\n\t\"boxes\" : [ ",
          "parsing array: line=2, char=14, text='...{\"patcher\" : { \"boxes\" : [ '"},
-        {"{\"patcher\" : [1, ", "value expected in array, possible extra comma or missing ']': line=1, char=18, text='...{\"patcher\" : [1, '"},
+        {"{\"patcher\" : [1, ",
+         "value expected in array, possible extra comma or missing ']': line=1, char=18, text='...{\"patcher\" : [1, '"},
         {"[1,2] x", "',' or ']' or '}' character expected: line=1, char=8, text='...[1,2] x'"},
     };
     for (const Case &c : cases) {
@@ -212,7 +229,9 @@ TEST_F(JsonReader, ADocumentCutShortIsAnErrorWithWhereItStopped)
     }
     atom out{};
     std::string good = "{\"patcher\" : {}}";
-    EXPECT_EQ(jsonreader_parsedocument("good.tyxpat", good.data(), static_cast<t_ptr_size>(good.size()), &out), 0);
+    EXPECT_EQ(jsonreader_parsedocument("good.tyxpat", good.data(),
+                                       static_cast<t_ptr_size>(good.size()), &out),
+              0);
     EXPECT_EQ(jsontest::describe(out), "{patcher:{}}");
     tyx::values::free_owned(&out);
     EXPECT_TRUE(tyxtest::row_texts().empty());
@@ -224,12 +243,9 @@ TEST_F(JsonReader, SkippingSections)
         const char *text;
         int end; // offset of the result, -1 for null
     } cases[] = {
-        {"{}", 2},
-        {"{\"a\":{\"b\":[1]}} tail", 15},
-        {"{\"}\":1}x", 7},
-        {"{\"a\\\"}\"}", 6}, // a backslash does not protect a quote
-        {"{\"a\":{}", -1},
-        {"{\"open", -1},
+        {"{}", 2},         {"{\"a\":{\"b\":[1]}} tail", 15},
+        {"{\"}\":1}x", 7}, {"{\"a\\\"}\"}", 6}, // a backslash does not protect a quote
+        {"{\"a\":{}", -1}, {"{\"open", -1},
         {"x{}", -1},
     };
     for (const Case &c : cases) {

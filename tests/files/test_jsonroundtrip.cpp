@@ -21,7 +21,9 @@ symbol *k(const char *s) { return gensym(s); }
 atom read_text(const std::string &text)
 {
     atom out{};
-    EXPECT_EQ(jsonreader_parsedocument("test", text.data(), static_cast<t_ptr_size>(text.size()), &out), 0);
+    EXPECT_EQ(
+        jsonreader_parsedocument("test", text.data(), static_cast<t_ptr_size>(text.size()), &out),
+        0);
     return out;
 }
 
@@ -56,7 +58,9 @@ TEST_F(JsonRoundTrip, APatcherFileComesBackUnchanged)
     atom entry{};
     atomarray_getindex(reinterpret_cast<atomarray *>(boxes), 4, &entry);
     object *box = nullptr;
-    ASSERT_EQ(dictionary_getdictionary(reinterpret_cast<dictionary *>(entry.a_w.w_obj), k("box"), &box), 0);
+    ASSERT_EQ(
+        dictionary_getdictionary(reinterpret_cast<dictionary *>(entry.a_w.w_obj), k("box"), &box),
+        0);
     auto *b = reinterpret_cast<dictionary *>(box);
     EXPECT_EQ(describe(top).find("{patcher:{fileversion:L1,rect:[F34,F87,F640,F480]"), 0u);
     const char *text = nullptr;

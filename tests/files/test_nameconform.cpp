@@ -117,7 +117,7 @@ TEST_F(NameConform, StyleAndSeparator)
         int sep;
     } cases[] = {
         {"Boot Disk:/a", 3, '/'}, {"Boot Disk:a", 2, ':'}, {"Boot Disk:\\a", 4, ':'},
-        {"/a", 3, '/'},           {"abc", -1, 0},         {"a\\b", -1, '\\'},
+        {"/a", 3, '/'},           {"abc", -1, 0},          {"a\\b", -1, '\\'},
         {"a/b:c", 3, '/'},
     };
     for (const auto &c : cases) {
@@ -132,9 +132,9 @@ TEST_F(NameConform, RelativeAndSeparators)
         const char *name;
         int relative, kind, hasseps, flag;
     } cases[] = {
-        {":a", 1, 1, 1, 1},   {"./a", 1, 2, 1, 1}, {".\\a", 1, 2, 1, 1}, {"a/b", 0, 0, 1, 0},
-        {"/a", 0, 0, 1, 1},   {"a:b", 0, 0, 1, 1}, {"a\\b", 0, 0, 1, 1}, {"abc", 0, 0, 0, 0},
-        {"../a", 0, 0, 1, 0},
+        {":a", 1, 1, 1, 1},   {"./a", 1, 2, 1, 1}, {".\\a", 1, 2, 1, 1},
+        {"a/b", 0, 0, 1, 0},  {"/a", 0, 0, 1, 1},  {"a:b", 0, 0, 1, 1},
+        {"a\\b", 0, 0, 1, 1}, {"abc", 0, 0, 0, 0}, {"../a", 0, 0, 1, 0},
     };
     for (const auto &c : cases) {
         int16_t kind = -1, flag = -1;

@@ -199,12 +199,14 @@ TEST_F(Path, ItemsFromPathNames)
 
     EXPECT_EQ(path_frompathname((dir / "sub/new.txt").c_str(), &id, name), -1);
     id = 0;
-    ASSERT_EQ(path_frompotentialpathname(posix_toabsname(dir / "sub/new.txt").c_str(), &id, name), 0);
+    ASSERT_EQ(path_frompotentialpathname(posix_toabsname(dir / "sub/new.txt").c_str(), &id, name),
+              0);
     EXPECT_EQ(id, sub);
     EXPECT_STREQ(name, "new.txt");
     EXPECT_EQ(path_frompotentialpathname((dir / "nofolder/new.txt").c_str(), &id, name), -1);
     // relative names and names in the support folder, whose folder part is a bare prefix
-    for (const char *rel : {"./tyx-none.txt", ".\\tyx-none.txt", ":tyx-none.txt", "Q81:/tyx-none.txt"}) {
+    for (const char *rel :
+         {"./tyx-none.txt", ".\\tyx-none.txt", ":tyx-none.txt", "Q81:/tyx-none.txt"}) {
         id = 0;
         ASSERT_EQ(path_frompotentialpathname(rel, &id, name), 0) << rel;
         EXPECT_EQ(id, rel[0] == 'Q' ? path_getsupportpath() : path_getapppath()) << rel;
@@ -234,8 +236,12 @@ TEST_F(Path, ItemsFromPathNames)
 TEST_F(Path, NamesAreUnicodeFormC)
 {
     // "é" decomposed on disk, asked for in form C
-    const std::string nfd = "caf" "e\xCC\x81" ".txt";
-    const std::string nfc = "caf" "\xC3\xA9" ".txt";
+    const std::string nfd = "caf"
+                            "e\xCC\x81"
+                            ".txt";
+    const std::string nfc = "caf"
+                            "\xC3\xA9"
+                            ".txt";
     dir.write(nfd, "x");
     int16_t id = 0;
     char name[TYX_FILENAME_CHARS];

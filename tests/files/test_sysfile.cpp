@@ -188,9 +188,15 @@ TEST_F(Sysfile, MemoryPositions)
         int32_t mode;
         t_ptr_size start, offset, pos;
     } cases[] = {
-        {SYSFILE_FROMLEOF, 0, -5, 0}, {SYSFILE_FROMLEOF, 0, 7, 3},  {SYSFILE_FROMLEOF, 0, -1, 2},
-        {SYSFILE_FROMSTART, 0, -4, 0}, {SYSFILE_FROMSTART, 0, 9, 3}, {SYSFILE_FROMSTART, 0, 2, 2},
-        {SYSFILE_FROMMARK, 1, 1, 2},  {SYSFILE_FROMMARK, 1, -9, 0}, {SYSFILE_FROMMARK, 1, 9, 3},
+        {SYSFILE_FROMLEOF, 0, -5, 0},
+        {SYSFILE_FROMLEOF, 0, 7, 3},
+        {SYSFILE_FROMLEOF, 0, -1, 2},
+        {SYSFILE_FROMSTART, 0, -4, 0},
+        {SYSFILE_FROMSTART, 0, 9, 3},
+        {SYSFILE_FROMSTART, 0, 2, 2},
+        {SYSFILE_FROMMARK, 1, 1, 2},
+        {SYSFILE_FROMMARK, 1, -9, 0},
+        {SYSFILE_FROMMARK, 1, 9, 3},
         {SYSFILE_FROMMARK, 3, -1, 3}, // at the end it does not move
         {7, 1, 1, 1},                 // an unknown mode does nothing
     };
@@ -299,7 +305,8 @@ TEST_F(Sysfile, OwnerHearsFcloseOnce)
     object_free(x);
 
     // An owner that cannot hear it is told so on the console.
-    static mclass *deaf = class_new("sysfile_test_deaf", nullptr, nullptr, sizeof(Owner), nullptr, 0);
+    static mclass *deaf =
+        class_new("sysfile_test_deaf", nullptr, nullptr, sizeof(Owner), nullptr, 0);
     auto *y = (Owner *)object_alloc(deaf);
     ASSERT_NE(y, nullptr);
     ASSERT_EQ(sysfile_openptrsize(&byte, 1, 0, &f), 0);
@@ -401,8 +408,7 @@ TEST_F(Sysfile, RefusedReadsAreErrors)
         {"readtextfile, last piece", site::file_read, 3,
          [](t_filehandle f, const std::string &) { return read_text(f, 0); }, "kept"},
         {"readtextfile with line breaks", site::file_read, 2,
-         [](t_filehandle f, const std::string &) { return read_text(f, TEXT_LB_LF); },
-         "kept"},
+         [](t_filehandle f, const std::string &) { return read_text(f, TEXT_LB_LF); }, "kept"},
         {"readtextfile without memory", site::alloc, 3, // after the two of the caller's handle
          [](t_filehandle f, const std::string &) { return read_text(f, TEXT_RAW); }, "kept"},
         {"spoolcopy", site::file_read, 2,
@@ -472,7 +478,8 @@ TEST_F(Sysfile, RefusedWritesAreErrors)
         {"spoolcopy, second piece", 2,
          [](t_filehandle f) {
              t_filehandle in = nullptr;
-             EXPECT_EQ(sysfile_openptrsize((char *)bytes.data(), (t_ptr_size)bytes.size(), 0, &in), 0);
+             EXPECT_EQ(sysfile_openptrsize((char *)bytes.data(), (t_ptr_size)bytes.size(), 0, &in),
+                       0);
              t_max_err r = sysfile_spoolcopy(in, f, 0);
              sysfile_close(in);
              return r;

@@ -64,7 +64,7 @@ TEST_F(Toolfile, MemoryStreams)
     t_toolfile *w = toolfile_tohandle(h);
     std::string bytes(1000, 'z');
     EXPECT_EQ(toolfile_fwrite(w, bytes.data(), 1000), 1000);
-    EXPECT_EQ(sysmem_handlesize(h), 512);  // one full buffer appended
+    EXPECT_EQ(sysmem_handlesize(h), 512); // one full buffer appended
     freeobject(w);
     EXPECT_EQ(sysmem_handlesize(h), 1000);
 
@@ -84,7 +84,7 @@ TEST_F(Toolfile, MemoryStreams)
     EXPECT_EQ(l, 0x12345678);
     toolfile_seek(r, 0);
     int32_t two[2] = {0, 0};
-    EXPECT_EQ(toolfile_longfromlittleendian(r, two, 2), 1);  // only one whole value
+    EXPECT_EQ(toolfile_longfromlittleendian(r, two, 2), 1); // only one whole value
     EXPECT_EQ(static_cast<uint32_t>(two[0]), 0x78563412u);
     EXPECT_EQ(toolfile_length(r), 5);
     freeobject(r);

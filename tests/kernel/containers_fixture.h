@@ -104,8 +104,8 @@ inline void listener_notify(listener *x, symbol *name, symbol *msg, void *sender
 
 inline mclass *listener_class()
 {
-    static mclass *c =
-        registered_class("ct_listener", sizeof(listener), nullptr, {{"notify", (method)listener_notify}});
+    static mclass *c = registered_class("ct_listener", sizeof(listener), nullptr,
+                                        {{"notify", (method)listener_notify}});
     return c;
 }
 

@@ -25,9 +25,13 @@ inline symbol *k(const char *s) { return gensym(s); }
 inline std::vector<std::string> order(dictionary *d)
 {
     std::vector<std::string> keys;
-    dictionary_funall(d, [](dictionary_entry *e, void *p) {
-        static_cast<std::vector<std::string> *>(p)->push_back(dictionary_entry_getkey(e)->s_name);
-    }, &keys);
+    dictionary_funall(
+        d,
+        [](dictionary_entry *e, void *p) {
+            static_cast<std::vector<std::string> *>(p)->push_back(
+                dictionary_entry_getkey(e)->s_name);
+        },
+        &keys);
     return keys;
 }
 

@@ -40,8 +40,11 @@ TEST_F(AtomArrayTest, RemovesByIndex)
     struct Case {
         t_atom_long index;
         std::vector<t_atom_long> want;
-    } cases[] = {{1, {10, 30, 40}}, {0, {20, 30, 40}}, {3, {10, 20, 30}},
-                 {4, {10, 20, 30, 40}}, {-1, {10, 20, 30, 40}}};
+    } cases[] = {{1, {10, 30, 40}},
+                 {0, {20, 30, 40}},
+                 {3, {10, 20, 30}},
+                 {4, {10, 20, 30, 40}},
+                 {-1, {10, 20, 30, 40}}};
     for (const Case &c : cases) {
         Arr a{L(10), L(20), L(30), L(40)};
         atomarray_chuckindex(a, c.index);
@@ -102,10 +105,13 @@ TEST_F(AtomArrayTest, ReadsAndAppends)
     sysmem_freeptr(p);
 
     t_atom_long sum = 0;
-    atomarray_funall(a, [](atom *x, void *s) -> t_atom_long {
-        *static_cast<t_atom_long *>(s) += x->a_w.w_long;
-        return 0;
-    }, &sum);
+    atomarray_funall(
+        a,
+        [](atom *x, void *s) -> t_atom_long {
+            *static_cast<t_atom_long *>(s) += x->a_w.w_long;
+            return 0;
+        },
+        &sum);
     EXPECT_EQ(sum, 7);
 }
 
@@ -147,7 +153,8 @@ TEST_F(AtomArrayTest, DuplicateSharesObjectsCloneCopiesThem)
     testing::internal::CaptureStdout();
     atomarray *cb = atomarray_clone(b);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("atomarray_clone: non-clonable entity; class is ct_counted"), std::string::npos);
+    EXPECT_NE(out.find("atomarray_clone: non-clonable entity; class is ct_counted"),
+              std::string::npos);
     EXPECT_NE(out.find("atomarray_clone: non-clonable entity; class is <NULL>"), std::string::npos);
     atomarray_getindex(cb, 0, &x);
     EXPECT_EQ(x.a_type, A_OBJ);

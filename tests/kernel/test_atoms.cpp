@@ -51,13 +51,10 @@ atom TS(int16_t type, const char *name)
     return a;
 }
 
-std::string describe(const atom &a)
-{
-    return std::to_string(a.a_type) + ":" + atom_string(&a);
-}
+std::string describe(const atom &a) { return std::to_string(a.a_type) + ":" + atom_string(&a); }
 
 
-}  // namespace
+} // namespace
 
 TEST_F(AtomTest, SettersSetTypeAndWordOnly)
 {
@@ -85,7 +82,7 @@ TEST_F(AtomTest, GetlongAndGetfloatConvert)
         {L(5), 5, false},
         {F(-2.7f), -2, false},
         {F(2.7f), 2, false},
-        {F(1e20f), INT32_MAX, false},  // saturates instead of overflowing
+        {F(1e20f), INT32_MAX, false}, // saturates instead of overflowing
         {F(-1e20f), INT32_MIN, false},
         {F(NAN), 0, false},
         {S("42"), 42, false},
@@ -121,11 +118,13 @@ TEST_F(AtomTest, GetlongAndGetfloatConvert)
 
 TEST_F(AtomTest, OtherGetters)
 {
-    atom l = L(300), neg = L(-4), half = F(0.5f), one = F(1.0f), big = F(7.0f), s = S("x"), o = O(&l);
+    atom l = L(300), neg = L(-4), half = F(0.5f), one = F(1.0f), big = F(7.0f), s = S("x"),
+         o = O(&l);
     struct Case {
         atom *a;
         t_atom_long want;
-    } charfix[] = {{&half, 127}, {&l, 255}, {&neg, 0}, {&one, 255}, {&big, 255}, {&s, 0}, {nullptr, 0}};
+    } charfix[] = {{&half, 127}, {&l, 255}, {&neg, 0},   {&one, 255},
+                   {&big, 255},  {&s, 0},   {nullptr, 0}};
     for (const Case &c : charfix)
         EXPECT_EQ(atom_getcharfix(c.a), c.want) << (c.a ? describe(*c.a) : "null");
 
@@ -162,7 +161,7 @@ TEST_F(AtomTest, ArgGettersRefuseOutOfRangeAndLeaveTheOutputAlone)
     EXPECT_EQ(f, 9.0f);
     atom tenth = F(0.1f);
     EXPECT_EQ(atom_arg_getdouble(&d, 0, 1, &tenth), 0);
-    EXPECT_EQ(d, static_cast<double>(0.1f));  // the 32-bit value widened
+    EXPECT_EQ(d, static_cast<double>(0.1f)); // the 32-bit value widened
     EXPECT_EQ(atom_arg_getsym(&s, 1, 2, av), 0);
     EXPECT_EQ(s, gensym(""));
 }
@@ -221,7 +220,7 @@ TEST_F(AtomTest, ResultArrays)
     d = atom_dynamic_start(mine, 5, 6);
     ASSERT_NE(d, mine);
     d[5] = L(6);
-    atom_dynamic_end(mine, d);  // freed: the leak checker would see it otherwise
+    atom_dynamic_end(mine, d); // freed: the leak checker would see it otherwise
 }
 
 TEST_F(AtomTest, ObjectKindsByClassName)
@@ -241,7 +240,7 @@ TEST_F(AtomTest, ObjectKindsByClassName)
         EXPECT_FALSE(atomisdictionary(a));
     }
     EXPECT_FALSE(atomisstring(nullptr));
-    str->o_magic = 0;  // no longer a valid object
+    str->o_magic = 0; // no longer a valid object
     EXPECT_FALSE(atomisstring(&a_str));
     sysmem_freeptr(str);
     sysmem_freeptr(arr);
@@ -261,7 +260,7 @@ TEST_F(AtomTest, Equality)
         {L(3), L(4), 0},
         {F(0.5f), F(0.5f), 1},
         {F(NAN), F(NAN), 0},
-        {L(16777217), F(16777216.0f), 1},  // the long as a 32-bit float
+        {L(16777217), F(16777216.0f), 1}, // the long as a 32-bit float
         {S("a"), S("a"), 1},
         {S("a"), S("b"), 0},
         {S("3"), L(3), 0},
@@ -311,7 +310,7 @@ TEST_F(AtomTest, AtomsToText)
 
     atom all[] = {T(A_DOLLAR, 2), TS(A_DOLLSYM, "1-x"), O(x), T(A_SEMI), S("end")};
     atoms_totext(text, 5, all);
-    EXPECT_STREQ(text, "$2 $1-x textobj end");  // separators append nothing
+    EXPECT_STREQ(text, "$2 $1-x textobj end"); // separators append nothing
 
     char small[6];
     std::memset(small, '#', sizeof small);
@@ -360,7 +359,7 @@ TEST_F(AtomTest, ReplaceArg)
         const atom *args;
         t_atom_long keep;
         t_atom_long replaced;
-        std::string want;  // describe() of the result
+        std::string want; // describe() of the result
     } cases[] = {
         {S("#1"), '#', args, 0, 1, "1:7"},
         {S("#0"), '#', args, 0, 1, "1:5"},

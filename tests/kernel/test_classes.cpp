@@ -34,8 +34,8 @@ void *new_thing(symbol *, t_atom_long, atom *) { return nullptr; }
 
 mclass *new_class(const std::string &stem, method freefun = nullptr)
 {
-    return class_new(unique_name(stem).c_str(), TYX_METHOD(new_thing), freefun, sizeof(thing), nullptr,
-                     A_GIMME, 0);
+    return class_new(unique_name(stem).c_str(), TYX_METHOD(new_thing), freefun, sizeof(thing),
+                     nullptr, A_GIMME, 0);
 }
 
 using ClassesTest = tyxtest::KernelTest;
@@ -116,7 +116,8 @@ TEST_F(ClassesTest, LargeAndSmallClassesResolveEverySelectorAlike)
         SCOPED_TRACE(n);
         mclass *c = new_class("sized");
         for (int i = 0; i < n; ++i)
-            class_addmethod(c, fns[static_cast<size_t>(i)], ("sel" + std::to_string(i)).c_str(), A_LONG, 0);
+            class_addmethod(c, fns[static_cast<size_t>(i)], ("sel" + std::to_string(i)).c_str(),
+                            A_LONG, 0);
         ASSERT_EQ(class_register(nullptr, c), 0);
         EXPECT_EQ(c->c_messcount, n + 3);
         for (int i = 0; i < n; ++i) {
@@ -462,16 +463,14 @@ namespace {
 std::vector<std::string> g_freelog;
 object *g_hooked = nullptr;
 
-void free_logger(thing *)
-{
-    g_freelog.push_back("free");
-}
+void free_logger(thing *) { g_freelog.push_back("free"); }
 void hook_a(object *x)
 {
     if (x != g_hooked)
         return;
     char entry[32];
-    std::snprintf(entry, sizeof entry, "a%d%d", lockout_get(), static_cast<int>(within_freeobject()));
+    std::snprintf(entry, sizeof entry, "a%d%d", lockout_get(),
+                  static_cast<int>(within_freeobject()));
     g_freelog.push_back(entry);
 }
 void hook_b(object *x)
@@ -557,7 +556,7 @@ TEST_F(ClassesTest, SendboxSendsToTheHoldingBox)
     object *x = make_instance(c);
 
     atom msg[2] = {S("front"), L(3)};
-    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 2, msg), -1);  // no box yet
+    EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 2, msg), -1); // no box yet
     ASSERT_EQ(object_obex_store(x, gensym("#B"), box), 0);
     EXPECT_EQ(object_sendbox(x, gensym("sendbox"), 2, msg), 0);
     EXPECT_EQ(g_box_got, "front 1 3");
@@ -583,5 +582,6 @@ TEST_F(ClassesTest, KernelDebugFlagReportsRegistration)
     g_tyx_kerneldebug = 1;
     ASSERT_EQ(class_register(gensym("nobox"), c), 0);
     g_tyx_kerneldebug = saved;
-    EXPECT_EQ(rows(), (std::vector<Row>{{POST, "registering class " + std::string(c->c_sym->s_name) + " in nobox"}}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{POST, "registering class " +
+                                                   std::string(c->c_sym->s_name) + " in nobox"}}));
 }

@@ -31,10 +31,10 @@ TEST_F(CommonSymbols, EntriesByPosition)
         const char *name;
     };
     const Case cases[] = {
-        {1, "_preset"},  {2, "abbrev"},   {50, "applyif"},   {51, "args"},      {125, "<default>"},
-        {161, ","},      {162, "-"},      {163, ";"},        {164, " "},        {270, "delete"},
-        {571, "polygon"}, {812, "tyx"},   {921, ""},         {1045, "#N"},      {1452, "zorder"},
-        {1453, "zzz"},   {1454, "Sans Serif"},
+        {1, "_preset"},   {2, "abbrev"},        {50, "applyif"}, {51, "args"}, {125, "<default>"},
+        {161, ","},       {162, "-"},           {163, ";"},      {164, " "},   {270, "delete"},
+        {571, "polygon"}, {812, "tyx"},         {921, ""},       {1045, "#N"}, {1452, "zorder"},
+        {1453, "zzz"},    {1454, "Sans Serif"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TYX_COMMON_SYMBOL(c.k), gensym(c.name)) << c.k;
@@ -61,4 +61,4 @@ TEST_F(CommonSymbols, RepeatedNamesShareOneSymbol)
     }
 }
 
-}  // namespace
+} // namespace

@@ -70,10 +70,10 @@ TEST_F(Dll, NewLinksBeforeItsNextAndFreeingUnlinks)
     EXPECT_EQ(b->d_receiver, nullptr);
     EXPECT_EQ(b->d_method, nullptr);
 
-    freeobject(b);  // the middle one: its neighbours now point at each other
+    freeobject(b); // the middle one: its neighbours now point at each other
     EXPECT_EQ(a->d_next, c);
     EXPECT_EQ(c->d_prev, a);
-    freeobject(a);  // the first one: the next has no previous any more
+    freeobject(a); // the first one: the next has no previous any more
     EXPECT_EQ(c->d_prev, nullptr);
     freeobject(c);
     EXPECT_TRUE(rows().empty());
@@ -88,11 +88,9 @@ TEST_F(Dll, AddingSetsTheBitsRemovingClearsOnlyTheGivenOnes)
         t_atom_long bits;
         int32_t after;
     } cases[] = {
-        {2, add, 1, 1},     // replaced, not combined
-        {0, add, 3, 3},
-        {5, add, 0, 0},
-        {3, remove, 1, 2},
-        {1, remove, 2, 1},  // bits not set stay clear
+        {2, add, 1, 1}, // replaced, not combined
+        {0, add, 3, 3},    {5, add, 0, 0},
+        {3, remove, 1, 2}, {1, remove, 2, 1}, // bits not set stay clear
         {7, remove, 7, 0},
     };
     g_watchers_freed = 0;
@@ -106,7 +104,8 @@ TEST_F(Dll, AddingSetsTheBitsRemovingClearsOnlyTheGivenOnes)
             dll_addentry(n, k.bits, name, w);
         else
             dll_removeentry(n, k.bits, name);
-        EXPECT_EQ(n->d_flags, k.after) << k.before << (k.op == add ? " add " : " remove ") << k.bits;
+        EXPECT_EQ(n->d_flags, k.after)
+            << k.before << (k.op == add ? " add " : " remove ") << k.bits;
         freeobject(n);
     }
     EXPECT_EQ(g_watchers_freed, 0);
@@ -123,15 +122,15 @@ TEST_F(Dll, MonitorsAreToldByNameAndNeverFreedWithTheNode)
     atom a[1] = {};
     dll *n = dll_new(nullptr);
 
-    dll_notify(n, peek, ps_int, reinterpret_cast<void *>(1), a);  // nothing attached yet
+    dll_notify(n, peek, ps_int, reinterpret_cast<void *>(1), a); // nothing attached yet
     EXPECT_TRUE(log.empty());
 
     dll_addentry(n, 1, peek, first);
     dll_notify(n, peek, ps_int, reinterpret_cast<void *>(3), a);
-    dll_notify(n, gensym("other"), ps_int, reinterpret_cast<void *>(3), a);  // no such entry
+    dll_notify(n, gensym("other"), ps_int, reinterpret_cast<void *>(3), a); // no such entry
     EXPECT_EQ(log, (std::vector<std::string>{"1 int 3 atoms"}));
 
-    dll_addentry(n, 1, peek, second);  // replaces the first, which stays alive
+    dll_addentry(n, 1, peek, second); // replaces the first, which stays alive
     EXPECT_EQ(g_watchers_freed, 0);
     dll_notify(n, peek, ps_list, nullptr, nullptr);
     EXPECT_EQ(log.back(), "2 list 0");
@@ -143,7 +142,7 @@ TEST_F(Dll, MonitorsAreToldByNameAndNeverFreedWithTheNode)
     EXPECT_TRUE(log.empty());
 
     dll_addentry(n, 1, peek, first);
-    freeobject(n);  // the node goes, its monitor does not
+    freeobject(n); // the node goes, its monitor does not
     EXPECT_EQ(g_watchers_freed, 0);
     freeobject(first);
     freeobject(second);
@@ -151,4 +150,4 @@ TEST_F(Dll, MonitorsAreToldByNameAndNeverFreedWithTheNode)
     EXPECT_TRUE(rows().empty());
 }
 
-}  // namespace
+} // namespace

@@ -154,9 +154,8 @@ TEST_F(DictTest, ValueTextsAndTypedGetters)
         dictionary_appendatom(d, k(keys[i]), &special[i]);
     struct Case {
         const char *key, *text;
-    } cases[] = {{"long", ""},      {"float", ""},       {"sym", "name"}, {"semi", ";"},
-                 {"comma", ","},    {"dollar3", "$3"},   {"dollar12", "$0"},
-                 {"dollsym", "$1x"}};
+    } cases[] = {{"long", ""},   {"float", ""},     {"sym", "name"},    {"semi", ";"},
+                 {"comma", ","}, {"dollar3", "$3"}, {"dollar12", "$0"}, {"dollsym", "$1x"}};
     for (const Case &c : cases) {
         const char *text = "unset";
         EXPECT_EQ(dictionary_getstring(d, k(c.key), &text), 0) << c.key;
@@ -326,8 +325,9 @@ TEST_F(DictTest, AnObjectThatCannotBeClonedIsReportedAndStoredAsNull)
     Dict dst;
     dictionary_copyunique(dst, d);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("dictionary_clone_cb: non-clonable entity for key plain; class is ct_counted"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("dictionary_clone_cb: non-clonable entity for key plain; class is ct_counted"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("dictionary_copyunique_cb: non-clonable entity for key plain; class is "
                        "ct_counted"),
@@ -424,19 +424,20 @@ TEST_F(DictTest, TheDumpPostsEveryEntryAndWithRecurseWhatIsInside)
     dictionary_appendlong(nested, k("y"), 1);
     dictionary_appendlong(d, k("a"), 5);
     dictionary_appenddictionary(d, k("x"), reinterpret_cast<object *>(nested));
-    dictionary_appendobject(d, k("l"), reinterpret_cast<object *>(array_of({S("s"), O(dictionary_new())})));
+    dictionary_appendobject(d, k("l"),
+                            reinterpret_cast<object *>(array_of({S("s"), O(dictionary_new())})));
     tyxtest::row_texts();
     dictionary_dump(d, 0, 0);
-    EXPECT_EQ(tyxtest::row_texts(tyxtest::POST),
-              (std::vector<std::string>{"key: a, type 1, value 5", "key: x, type 4, value dictionary",
-                                        "key: l, type 4, value atomarray"}));
+    EXPECT_EQ(
+        tyxtest::row_texts(tyxtest::POST),
+        (std::vector<std::string>{"key: a, type 1, value 5", "key: x, type 4, value dictionary",
+                                  "key: l, type 4, value atomarray"}));
     dictionary_dump(d, 1, 0);
     EXPECT_EQ(tyxtest::row_texts(tyxtest::POST),
-              (std::vector<std::string>{"key: a, type 1, value 5", "key: x, type 4, value dictionary",
-                                        "--begin--", "key: y, type 1, value 1", "--end--",
-                                        "key: l, type 4, value atomarray",
-                                        "-> atomarray (2 items)", "0: s", "1: dictionary",
-                                        "--begin--", "--end--"}));
+              (std::vector<std::string>{
+                  "key: a, type 1, value 5", "key: x, type 4, value dictionary", "--begin--",
+                  "key: y, type 1, value 1", "--end--", "key: l, type 4, value atomarray",
+                  "-> atomarray (2 items)", "0: s", "1: dictionary", "--begin--", "--end--"}));
     testing::internal::CaptureStdout();
     dictionary_dump(d, 0, 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -588,7 +589,8 @@ TEST_F(DictTest, EveryAllocationFailingLeavesDictionariesWhole)
             stored = dictionary_appendatoms(d, k("list"), 2, two);
             replaced = dictionary_appendstring(d, k("keep"), "text");
             dictionary *nested = dictionary_new();
-            if (nested && dictionary_appenddictionary(d, k("nested"), reinterpret_cast<object *>(nested)) != 0)
+            if (nested && dictionary_appenddictionary(d, k("nested"),
+                                                      reinterpret_cast<object *>(nested)) != 0)
                 object_free(nested);
             c = dictionary_clone(d);
             failed = f.failed() > 0;

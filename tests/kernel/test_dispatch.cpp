@@ -35,13 +35,41 @@ void record(const char *fmt, ...)
     g_call = buf;
 }
 
-void *m_l(tester *, t_atom_long a) { record("l %d", a); return nullptr; }
-void *m_p(tester *, intptr_t a) { record("p %" PRIdPTR, a); return nullptr; }
-void *m_f(tester *, double a) { record("f %g", a); return nullptr; }
-void *m_s(tester *, symbol *a) { record("s %s", a->s_name); return nullptr; }
-void *m_o(tester *, object *a) { record("o %p", static_cast<void *>(a)); return nullptr; }
-void *m_lf(tester *, t_atom_long a, double b) { record("lf %d %g", a, b); return nullptr; }
-void *m_def(tester *, t_atom_long a, double b, symbol *c) { record("def %d %g '%s'", a, b, c->s_name); return nullptr; }
+void *m_l(tester *, t_atom_long a)
+{
+    record("l %d", a);
+    return nullptr;
+}
+void *m_p(tester *, intptr_t a)
+{
+    record("p %" PRIdPTR, a);
+    return nullptr;
+}
+void *m_f(tester *, double a)
+{
+    record("f %g", a);
+    return nullptr;
+}
+void *m_s(tester *, symbol *a)
+{
+    record("s %s", a->s_name);
+    return nullptr;
+}
+void *m_o(tester *, object *a)
+{
+    record("o %p", static_cast<void *>(a));
+    return nullptr;
+}
+void *m_lf(tester *, t_atom_long a, double b)
+{
+    record("lf %d %g", a, b);
+    return nullptr;
+}
+void *m_def(tester *, t_atom_long a, double b, symbol *c)
+{
+    record("def %d %g '%s'", a, b, c->s_name);
+    return nullptr;
+}
 void *m_7f(tester *, double a, double b, double c, double d, double e, double f, double g)
 {
     record("7f %g %g %g %g %g %g %g", a, b, c, d, e, f, g);
@@ -58,7 +86,8 @@ void *m_7l(tester *, t_atom_long a, t_atom_long b, t_atom_long c, t_atom_long d,
     record("7l %d %d %d %d %d %d %" PRIdPTR, a, b, c, d, e, f, g);
     return nullptr;
 }
-void *m_mix(tester *, double a, t_atom_long b, symbol *c, double d, t_atom_long e, object *f, double g)
+void *m_mix(tester *, double a, t_atom_long b, symbol *c, double d, t_atom_long e, object *f,
+            double g)
 {
     record("mix %g %d %s %g %d %s %g", a, b, c->s_name, d, e, f ? "obj" : "null", g);
     return nullptr;
@@ -111,8 +140,8 @@ struct DispatchTest : ::testing::Test {
         class_addmethod(c, TYX_METHOD(m_o), "o", A_OBJ, 0);
         class_addmethod(c, TYX_METHOD(m_lf), "lf", A_LONG, A_FLOAT, 0);
         class_addmethod(c, TYX_METHOD(m_def), "def", A_DEFLONG, A_DEFFLOAT, A_DEFSYM, 0);
-        class_addmethod(c, TYX_METHOD(m_7f), "7f", A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT,
-                        A_FLOAT, 0);
+        class_addmethod(c, TYX_METHOD(m_7f), "7f", A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT,
+                        A_FLOAT, A_FLOAT, 0);
         class_addmethod(c, TYX_METHOD(m_6fl), "6fl", A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT, A_FLOAT,
                         A_FLOAT, A_LONG, 0);
         class_addmethod(c, TYX_METHOD(m_7l), "7l", A_LONG, A_LONG, A_LONG, A_LONG, A_LONG, A_LONG,
@@ -135,8 +164,8 @@ struct Case {
     const char *name;
     const char *selector;
     std::vector<atom> atoms;
-    std::string call;          // what the method received; "" when it was not called
-    std::vector<Row> posted;   // with "CLASS" standing for the test class's name
+    std::string call;        // what the method received; "" when it was not called
+    std::vector<Row> posted; // with "CLASS" standing for the test class's name
 };
 
 std::string subst(std::string text, const std::string &cname)
@@ -170,37 +199,68 @@ TEST_F(DispatchTest, ConversionTable)
         {"#symbol as long", "l", {S("#x")}, "l 0", {}},
         {"symbol as long", "l", {S("foo")}, "", {{ERROR, "bad arguments for message \"l\""}}},
         {"missing long", "l", {}, "", {{ERROR, "missing arguments for message \"l\""}}},
-        {"extra atoms warned, still called", "l", {L(1), L(2)}, "l 1",
+        {"extra atoms warned, still called",
+         "l",
+         {L(1), L(2)},
+         "l 1",
          {{WARNING, "CLASS: extra arguments for message \"l\""}}},
         {"float", "f", {F(1.5f)}, "f 1.5", {}},
         {"long widened to double", "f", {L(2)}, "f 2", {}},
         {"#symbol as float", "f", {S("#1")}, "f 0", {}},
-        {"symbol as float", "f", {S("foo")}, "", {{POST, "CLASS: bad arguments for message \"f\""}}},
+        {"symbol as float",
+         "f",
+         {S("foo")},
+         "",
+         {{POST, "CLASS: bad arguments for message \"f\""}}},
         {"symbol", "s", {S("foo")}, "s foo", {}},
         {"long as symbol", "s", {L(1)}, "", {{POST, "CLASS: bad arguments for message \"s\""}}},
         {"object", "o", {O(x)}, optr, {}},
         {"object through a bound symbol", "o", {S("dispatch_bound_name")}, optr, {}},
-        {"unbound symbol as object", "o", {S("dispatch_unbound_name")}, "",
+        {"unbound symbol as object",
+         "o",
+         {S("dispatch_unbound_name")},
+         "",
          {{ERROR, "dispatch_unbound_name: no such object"}}},
-        {"symbol bound to a dead object", "o", {S("dispatch_garbage_name")}, "",
+        {"symbol bound to a dead object",
+         "o",
+         {S("dispatch_garbage_name")},
+         "",
          {{BUG, "dispatch_garbage_name: garbage object"}}},
         {"long as object", "o", {L(1)}, "", {{ERROR, "bad arguments for message \"o\""}}},
         {"long, float from float, long", "lf", {F(3.7f), L(2)}, "lf 3 2", {}},
         {"defaults when missing", "def", {}, "def 0 0 ''", {}},
         {"defaults after given atoms", "def", {L(4)}, "def 4 0 ''", {}},
-        {"seven floats are too long", "7f", {F(1), F(2), F(3), F(4), F(5), F(6), F(7)}, "",
+        {"seven floats are too long",
+         "7f",
+         {F(1), F(2), F(3), F(4), F(5), F(6), F(7)},
+         "",
          {{ERROR, "message too long (\"7f\")"}}},
-        {"six floats and a long fit in 13 words", "6fl", {F(1), F(2), F(3), F(4), F(5), F(6), L(7)},
-         "6fl 1 2 3 4 5 6 7", {}},
-        {"seven longs, the last ones on the stack", "7l", {L(1), L(2), L(3), L(4), L(5), L(6), L(-7)},
-         "7l 1 2 3 4 5 6 -7", {}},
-        {"interleaved integers and doubles keep their order", "mix",
-         {F(1.5f), L(2), S("a"), F(4.5f), L(5), O(x)}, "mix 1.5 2 a 4.5 5 obj 0", {}},
+        {"six floats and a long fit in 13 words",
+         "6fl",
+         {F(1), F(2), F(3), F(4), F(5), F(6), L(7)},
+         "6fl 1 2 3 4 5 6 7",
+         {}},
+        {"seven longs, the last ones on the stack",
+         "7l",
+         {L(1), L(2), L(3), L(4), L(5), L(6), L(-7)},
+         "7l 1 2 3 4 5 6 -7",
+         {}},
+        {"interleaved integers and doubles keep their order",
+         "mix",
+         {F(1.5f), L(2), S("a"), F(4.5f), L(5), O(x)},
+         "mix 1.5 2 a 4.5 5 obj 0",
+         {}},
         {"gimme gets the whole list", "gimme", {L(1), S("foo")}, "gimme gimme 2 1", {}},
-        {"gimme after a converted long still gets every atom", "lgimme", {L(1), L(2)},
-         "gimme lgimme 2 1", {}},
+        {"gimme after a converted long still gets every atom",
+         "lgimme",
+         {L(1), L(2)},
+         "gimme lgimme 2 1",
+         {}},
         {"cant refuses atoms", "cant", {L(1)}, "", {{BUG, "unknown message argument type"}}},
-        {"cant without atoms is missing arguments", "cant", {}, "",
+        {"cant without atoms is missing arguments",
+         "cant",
+         {},
+         "",
          {{ERROR, "missing arguments for message \"cant\""}}},
         {"unknown selector", "nosuch", {L(1)}, "", {{ERROR, "doesn't understand \"nosuch\""}}},
     };
@@ -208,7 +268,8 @@ TEST_F(DispatchTest, ConversionTable)
         SCOPED_TRACE(k.name);
         g_call.clear();
         std::vector<atom> av = k.atoms;
-        typedmess(x, gensym(k.selector), static_cast<int16_t>(av.size()), av.empty() ? nullptr : av.data());
+        typedmess(x, gensym(k.selector), static_cast<int16_t>(av.size()),
+                  av.empty() ? nullptr : av.data());
         EXPECT_EQ(g_call, k.call);
         std::vector<Row> expected;
         for (const Row &r : k.posted)
@@ -285,7 +346,8 @@ TEST_F(DispatchTest, CantMethodReachedThroughItsTypedWrapper)
     typedmess(y, gensym("w"), 1, &a);
     EXPECT_EQ(g_call, "l 4");
     // Raw calls still reach the cant method itself.
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("w"), (intptr_t)2, (intptr_t)3)), 5);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("w"), (intptr_t)2, (intptr_t)3)),
+              5);
     freeobject(y);
 }
 
@@ -327,8 +389,8 @@ TEST_F(DispatchTest, LongListsReachGimmeMethodsWhole)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.selector);
         g_call.clear();
-        EXPECT_EQ(object_method_typed(x, gensym(k.selector), static_cast<t_atom_long>(av.size()), av.data(),
-                                      nullptr),
+        EXPECT_EQ(object_method_typed(x, gensym(k.selector), static_cast<t_atom_long>(av.size()),
+                                      av.data(), nullptr),
                   0);
         EXPECT_EQ(g_call, k.call);
     }
@@ -377,8 +439,10 @@ void *ctor_gimme(symbol *s, t_atom_long argc, atom *argv)
 
 TEST_F(DispatchTest, ConstructorThroughNewObjectReceiver)
 {
-    g_made_class = class_new(unique_name("made").c_str(), nullptr, nullptr, sizeof(made), nullptr, 0);
-    mclass *nc = class_new(unique_name("newobjreceiver").c_str(), nullptr, nullptr, sizeof(object), nullptr, 0);
+    g_made_class =
+        class_new(unique_name("made").c_str(), nullptr, nullptr, sizeof(made), nullptr, 0);
+    mclass *nc = class_new(unique_name("newobjreceiver").c_str(), nullptr, nullptr, sizeof(object),
+                           nullptr, 0);
     class_addmethod(nc, TYX_METHOD(ctor_long), "madebox", A_LONG, 0);
     class_addmethod(nc, TYX_METHOD(ctor_gimme), "madegimme", A_GIMME, 0);
     ASSERT_EQ(class_register(nullptr, nc), 0);
@@ -403,7 +467,8 @@ TEST_F(DispatchTest, ConstructorThroughNewObjectReceiver)
     EXPECT_EQ(class_findbyname(gensym("box"), gensym("madebox")), nullptr);
 
     // The constructor entry of a class, called as the receiver would.
-    void *made3 = typedmess_construct(typedmess_lookup(receiver, gensym("madebox"), 1), gensym("madebox"), 1, &a);
+    void *made3 = typedmess_construct(typedmess_lookup(receiver, gensym("madebox"), 1),
+                                      gensym("madebox"), 1, &a);
     EXPECT_EQ(g_tyx_newest, made3);
 
     pound_n->s_thing = saved;
@@ -427,10 +492,12 @@ void *ctor_counting(symbol *, t_atom_long argc, atom *)
 TEST_F(DispatchTest, GimmeConstructorsGetLongListsWhole)
 {
     std::string name = unique_name("longmade");
-    g_made_class = class_new(name.c_str(), TYX_METHOD(ctor_counting), nullptr, sizeof(made), nullptr, A_GIMME, 0);
+    g_made_class = class_new(name.c_str(), TYX_METHOD(ctor_counting), nullptr, sizeof(made),
+                             nullptr, A_GIMME, 0);
     ASSERT_EQ(class_register(nullptr, g_made_class), 0);
     std::vector<atom> av(40000, L(1));
-    void *made = object_new_typed(nullptr, gensym(name.c_str()), static_cast<t_atom_long>(av.size()), av.data());
+    void *made = object_new_typed(nullptr, gensym(name.c_str()),
+                                  static_cast<t_atom_long>(av.size()), av.data());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(g_ctor_count, 40000);
     freeobject(made);
@@ -459,9 +526,10 @@ TEST_F(DispatchTest, RawCallsOnObexClasses)
     ASSERT_EQ(class_register(nullptr, rc), 0);
     object *y = make_instance(rc);
 
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("add"), (intptr_t)40, (intptr_t)2)), 42);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("last"), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
-                                                       11, 12, 13, 14, 15, (intptr_t)-16)),
+    EXPECT_EQ(
+        reinterpret_cast<intptr_t>(object_method(y, gensym("add"), (intptr_t)40, (intptr_t)2)), 42);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("last"), 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                       10, 11, 12, 13, 14, 15, (intptr_t)-16)),
               -16);
     // Typed methods are reached too, whatever their type codes.
     EXPECT_EQ(object_method(y, gensym("classname")), object_classname(y));
@@ -475,9 +543,11 @@ TEST_F(DispatchTest, RawCallsOnObexClasses)
     ASSERT_EQ(count, 1);
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->a_type, A_SYM);
-    EXPECT_EQ(std::string(array->a_w.w_sym->s_name), "object (" + std::string(class_nameget(rc)->s_name) + ")");
+    EXPECT_EQ(std::string(array->a_w.w_sym->s_name),
+              "object (" + std::string(class_nameget(rc)->s_name) + ")");
     sysmem_freeptr(array);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("getvalueof"), nullptr, nullptr)), -2);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("getvalueof"), nullptr, nullptr)),
+              -2);
     freeobject(y);
 }
 
@@ -531,7 +601,8 @@ TEST_F(DispatchTest, RawCallsOnUnmarkedClasses)
     mclass *uc = unmarked_class("unmarked", TYX_METHOD(count_free));
     class_addmethod(uc, TYX_METHOD(m_raw_add), "add", A_CANT, 0);
     object *y = make_instance(uc);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("add"), (intptr_t)1, (intptr_t)2)), 3);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(y, gensym("add"), (intptr_t)1, (intptr_t)2)),
+              3);
     EXPECT_EQ(object_method(y, gensym("getvalueof")), nullptr);
     EXPECT_EQ(object_getmethod(y, gensym("free")), TYX_METHOD(freeobject));
     EXPECT_EQ(object_getmethod(y, gensym("nosuch")), nullptr);
@@ -567,7 +638,8 @@ TEST_F(DispatchTest, KroObjectsUseTheBridgeOnlyOnceBound)
     object *k = make_instance(kc);
 
     // Without the extension: dispatched like other objects.
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)1, (intptr_t)2)), 3);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)1, (intptr_t)2)),
+              3);
 
     // An extension object lacking one of its functions does not bind.
     mclass *partial = tester_class("krovel");
@@ -575,7 +647,8 @@ TEST_F(DispatchTest, KroObjectsUseTheBridgeOnlyOnceBound)
         class_addmethod(partial, TYX_METHOD(nullfn), kKroSelectors[i], A_CANT, 0);
     object *partial_bridge = make_instance(partial);
     gensym("krovel")->s_thing = partial_bridge;
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)1, (intptr_t)2)), 3);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)1, (intptr_t)2)),
+              3);
 
     mclass *full = tester_class("krovel");
     class_addmethod(full, TYX_METHOD(kro_object_method), kKroSelectors[0], A_CANT, 0);
@@ -583,7 +656,8 @@ TEST_F(DispatchTest, KroObjectsUseTheBridgeOnlyOnceBound)
         class_addmethod(full, TYX_METHOD(nullfn), kKroSelectors[i], A_CANT, 0);
     object *bridge = make_instance(full);
     gensym("krovel")->s_thing = bridge;
-    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)4, (intptr_t)2)), 40);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(k, gensym("add"), (intptr_t)4, (intptr_t)2)),
+              40);
     EXPECT_EQ(g_kro_selector, gensym("add"));
     gensym("krovel")->s_thing = nullptr;
     freeobject(partial_bridge);
@@ -612,7 +686,7 @@ TEST_F(DispatchTest, FunctionLookups)
     EXPECT_EQ(getfn(x, gensym("l")), TYX_METHOD(nullfn));
     EXPECT_EQ(egetfn(x, gensym("l")), TYX_METHOD(nullfn));
     EXPECT_EQ(zgetfn(x, gensym("l")), TYX_METHOD(nullfn));
-    EXPECT_EQ(getml(x, gensym("l"))->m_fun, TYX_METHOD(m_l));  // no check at all
+    EXPECT_EQ(getml(x, gensym("l"))->m_fun, TYX_METHOD(m_l)); // no check at all
     x->ob.o_magic = magic;
     EXPECT_EQ(rows(), (std::vector<Row>{{BUG, "getfn (l): corrupt object"},
                                         {BUG, "egetfn (l): corrupt object"},

@@ -43,12 +43,12 @@ class Eval : public KernelTest {};
 struct Case {
     const char *what;
     std::vector<atom> atoms;
-    bool given;  // the recorder is the caller's receiver
+    bool given; // the recorder is the caller's receiver
     std::vector<std::string> log;
     std::vector<Row> rows;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Eval, AtomArrays)
 {
@@ -58,41 +58,93 @@ TEST_F(Eval, AtomArrays)
     // $0 is 1005; arguments 1 to 3 follow.
     std::vector<atom> args = {L(1005), S("ev_other"), L(5), F(2.5f)};
     const Case cases[] = {
-        {"list then bang", {S("ev_r"), L(1), L(2), SEMI, S("ev_r"), S("bang")}, false, {"list 1 2", "bang"}, {}},
+        {"list then bang",
+         {S("ev_r"), L(1), L(2), SEMI, S("ev_r"), S("bang")},
+         false,
+         {"list 1 2", "bang"},
+         {}},
         {"int to the given receiver", {L(5)}, true, {"int 5"}, {}},
         {"list to the given receiver", {L(5), L(6)}, true, {"list 5 6"}, {}},
         {"float", {F(1.5f)}, true, {"float 1.5"}, {}},
-        {"comma keeps the receiver", {S("ev_r"), S("set"), L(1), COMMA, S("bang")}, false, {"set 1", "bang"}, {}},
-        {"semicolon forgets the given one", {L(1), SEMI, L(2)}, true, {"int 1"}, {{ERROR, "2: not a symbol"}}},
+        {"comma keeps the receiver",
+         {S("ev_r"), S("set"), L(1), COMMA, S("bang")},
+         false,
+         {"set 1", "bang"},
+         {}},
+        {"semicolon forgets the given one",
+         {L(1), SEMI, L(2)},
+         true,
+         {"int 1"},
+         {{ERROR, "2: not a symbol"}}},
         {"arguments", {S("set"), Dollar(2), Dollar(3)}, true, {"set 5 2.5"}, {}},
-        {"argument out of range", {S("set"), Dollar(4), Dollar(0)}, true, {"set $4 $0"},
+        {"argument out of range",
+         {S("set"), Dollar(4), Dollar(0)},
+         true,
+         {"set $4 $0"},
          {{ERROR, "\"$\" variable out of range (4)"}, {ERROR, "\"$\" variable out of range (0)"}}},
-        {"dollar symbols", {S("set"), DollSym("0-x"), DollSym("2-y")}, true, {"set 1005-x 5-y"}, {}},
-        {"dollar symbol out of range", {S("set"), DollSym("7-x")}, true, {"set 7-x"},
+        {"dollar symbols",
+         {S("set"), DollSym("0-x"), DollSym("2-y")},
+         true,
+         {"set 1005-x 5-y"},
+         {}},
+        {"dollar symbol out of range",
+         {S("set"), DollSym("7-x")},
+         true,
+         {"set 7-x"},
          {{ERROR, "\"$\" symbol variable out of range"}}},
-        {"pound placeholders", {S("set"), S("#i1"), S("#f9"), S("#i0"), S("#x1")}, true, {"set 0 0 #i0 #x1"}, {}},
+        {"pound placeholders",
+         {S("set"), S("#i1"), S("#f9"), S("#i0"), S("#x1")},
+         true,
+         {"set 0 0 #i0 #x1"},
+         {}},
         {"receiver from an argument", {Dollar(1), S("bang")}, false, {}, {}},
-        {"argument receiver not a symbol", {Dollar(2), S("bang"), SEMI, S("ev_r"), S("bang")}, false, {"bang"},
+        {"argument receiver not a symbol",
+         {Dollar(2), S("bang"), SEMI, S("ev_r"), S("bang")},
+         false,
+         {"bang"},
          {{ERROR, "5: not a symbol"}}},
-        {"argument receiver out of range", {Dollar(9), S("bang"), COMMA, S("x")}, false, {},
+        {"argument receiver out of range",
+         {Dollar(9), S("bang"), COMMA, S("x")},
+         false,
+         {},
          {{ERROR, "$9: argument out of range"}, {ERROR, "x: no such object"}}},
-        {"dollar-symbol receiver", {DollSym("0-nobody"), S("bang")}, false, {}, {{ERROR, "1005-nobody: no such object"}}},
+        {"dollar-symbol receiver",
+         {DollSym("0-nobody"), S("bang")},
+         false,
+         {},
+         {{ERROR, "1005-nobody: no such object"}}},
         {"unbound receiver skipped to the semicolon",
-         {S("ev_nobody"), S("foo"), L(1), SEMI, S("ev_r"), S("bang")}, false, {"bang"},
+         {S("ev_nobody"), S("foo"), L(1), SEMI, S("ev_r"), S("bang")},
+         false,
+         {"bang"},
          {{ERROR, "ev_nobody: no such object"}}},
-        {"a number names no receiver", {L(3), S("foo"), SEMI, S("ev_r"), L(4)}, false, {"int 4"},
+        {"a number names no receiver",
+         {L(3), S("foo"), SEMI, S("ev_r"), L(4)},
+         false,
+         {"int 4"},
          {{ERROR, "3: not a symbol"}}},
-        {"an object atom is a bad argument", {S("set"), obj, SEMI, S("ev_r"), S("bang")}, true, {"bang"},
+        {"an object atom is a bad argument",
+         {S("set"), obj, SEMI, S("ev_r"), S("bang")},
+         true,
+         {"bang"},
          {{ERROR, "bad argument (4)"}}},
-        {"empty message sends nothing", {S("ev_r"), SEMI, S("ev_r"), S("bang")}, false, {"bang"}, {}},
-        {"type 0 ends the input", {S("ev_r"), S("bang"), Sep(A_NOTHING), S("ev_r"), S("set")}, false, {"bang"}, {}},
+        {"empty message sends nothing",
+         {S("ev_r"), SEMI, S("ev_r"), S("bang")},
+         false,
+         {"bang"},
+         {}},
+        {"type 0 ends the input",
+         {S("ev_r"), S("bang"), Sep(A_NOTHING), S("ev_r"), S("set")},
+         false,
+         {"bang"},
+         {}},
     };
     for (const Case &c : cases) {
         r.log.clear();
         other.log.clear();
         std::vector<atom> in = c.atoms;
-        aeval(static_cast<t_atom_long>(in.size()), in.data(), static_cast<t_atom_long>(args.size()), args.data(),
-              c.given ? r.object() : nullptr);
+        aeval(static_cast<t_atom_long>(in.size()), in.data(), static_cast<t_atom_long>(args.size()),
+              args.data(), c.given ? r.object() : nullptr);
         EXPECT_EQ(r.log, c.log) << c.what;
         EXPECT_EQ(rows(), c.rows) << c.what;
     }
@@ -146,13 +198,13 @@ t_handle compile(const std::vector<atom> &av, t_atom_long offset)
     return h;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Eval, CompiledStreams)
 {
     Recorder r({"ev_cs"});
-    std::vector<atom> in = {S("ev_cs"), S("set"), Dollar(1), F(0.25f), COMMA, Dollar(5), SEMI,
-                            S("ev_cs"), L(1), L(2), L(3)};
+    std::vector<atom> in = {S("ev_cs"), S("set"),   Dollar(1), F(0.25f), COMMA, Dollar(5),
+                            SEMI,       S("ev_cs"), L(1),      L(2),     L(3)};
     t_atom_long offset = 16;
     t_handle h = compile(in, offset);
     std::vector<atom> args = {L(1000), S("a1")};

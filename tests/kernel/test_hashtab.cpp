@@ -74,14 +74,14 @@ TEST(Hashtab, StoreLookupAndReplace)
     EXPECT_EQ(hashtab_store(x.t, k("a"), a), 0);
     EXPECT_EQ(hashtab_store(x.t, k("a"), b), 0);
     EXPECT_EQ(hashtab_getsize(x.t), 1);
-    EXPECT_EQ(freed(), 1);  // the first value went with the replacement
+    EXPECT_EQ(freed(), 1); // the first value went with the replacement
     void *v = nullptr;
     EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
     EXPECT_EQ(v, b);
 
     counted *c = new_counted(3);
     EXPECT_EQ(hashtab_store_safe(x.t, k("a"), c), 0);
-    EXPECT_EQ(freed(), 1);  // store_safe never frees
+    EXPECT_EQ(freed(), 1); // store_safe never frees
     object_free(b);
     EXPECT_EQ(freed(), 2);
 
@@ -242,8 +242,9 @@ TEST(Hashtab, Notifications)
         hashtab_chuckkey(w.t, k("b"));
         hashtab_clear(w.t);
         EXPECT_EQ(take_messages(),
-                  (std::vector<std::string>{"hashtab_entry_new", "hashtab_entry_new", "hashtab_entry_free",
-                                            "hashtab_entry_new", "hashtab_entry_free", "hashtab_free"}));
+                  (std::vector<std::string>{"hashtab_entry_new", "hashtab_entry_new",
+                                            "hashtab_entry_free", "hashtab_entry_new",
+                                            "hashtab_entry_free", "hashtab_free"}));
         hashtab_store(w.t, k("c"), reinterpret_cast<void *>(3));
         ASSERT_FALSE(notices().empty());
         EXPECT_EQ(notices().back().data, k("c"));
@@ -301,7 +302,8 @@ TEST(Hashtab, GetKeys)
 namespace {
 t_atom_long by_key_name(hashtab_entry *a, hashtab_entry *b)
 {
-    return std::string(static_cast<symbol *>(a->key)->s_name) <= static_cast<symbol *>(b->key)->s_name;
+    return std::string(static_cast<symbol *>(a->key)->s_name) <=
+           static_cast<symbol *>(b->key)->s_name;
 }
 t_atom_long collect_key(hashtab_entry *e, void *out)
 {
@@ -359,7 +361,8 @@ void counted_bang(counted *x, intptr_t by) { g_banged += static_cast<int>(by) * 
 
 TEST(Hashtab, MethodallReachesObjectValuesOnly)
 {
-    static mclass *c = registered_class("ht_banger", sizeof(counted), nullptr, {{"bump", (method)counted_bang}});
+    static mclass *c =
+        registered_class("ht_banger", sizeof(counted), nullptr, {{"bump", (method)counted_bang}});
     Table x;
     auto *o = static_cast<counted *>(object_alloc(c));
     o->id = 2;
@@ -411,10 +414,11 @@ TEST(Hashtab, PrintReportsSlotUse)
         hashtab_store(x.t, reinterpret_cast<symbol *>(key), nullptr);
     console_takerows();
     hashtab_print(x.t);
-    EXPECT_EQ(tyxtest::row_texts(), (std::vector<std::string>{
-                         "slot[1] contains 2 entries", "slot[2] contains 1 entries", "total size is 3 entries",
-                         "using 2 out of 3 slots", "average entries per non-empty slot is 1.500000",
-                         "maximum entries in a slot is 2"}));
+    EXPECT_EQ(tyxtest::row_texts(),
+              (std::vector<std::string>{"slot[1] contains 2 entries", "slot[2] contains 1 entries",
+                                        "total size is 3 entries", "using 2 out of 3 slots",
+                                        "average entries per non-empty slot is 1.500000",
+                                        "maximum entries in a slot is 2"}));
 }
 
 namespace {
@@ -449,9 +453,11 @@ TEST(Hashtab, ClearFromInsideAVisitEndsIt)
     } cases[] = {
         {"funall", 0, [](hashtab *t, Wiper *w) { hashtab_funall(t, wipe_entry, w); }},
         {"objfunall", 0, [](hashtab *t, Wiper *w) { hashtab_objfunall(t, wipe_value, w); }},
-        {"funall_sorted", 0, [](hashtab *t, Wiper *w) { hashtab_funall_sorted(t, wipe_entry, w, any_order); }},
+        {"funall_sorted", 0,
+         [](hashtab *t, Wiper *w) { hashtab_funall_sorted(t, wipe_entry, w, any_order); }},
         // the values are references here: a method must not free its own receiver
-        {"methodall", OBJ_FLAG_REF, [](hashtab *t, Wiper *w) { hashtab_methodall(t, gensym("wipe"), w); }},
+        {"methodall", OBJ_FLAG_REF,
+         [](hashtab *t, Wiper *w) { hashtab_methodall(t, gensym("wipe"), w); }},
     };
     for (const Case &cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -497,11 +503,11 @@ TEST(Hashtab, ShortMemory)
             object_free(t);
         return failed;
     });
-    EXPECT_EQ(made, 2);  // the table and its slots
+    EXPECT_EQ(made, 2); // the table and its slots
 
     struct Case {
         const char *name;
-        t_atom_long slots;  // 1: the key's slot holds a list already
+        t_atom_long slots; // 1: the key's slot holds a list already
     } cases[] = {{"slot with a list", 1}, {"empty slot", 59}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,7 +539,7 @@ TEST(Hashtab, ShortMemory)
             EXPECT_EQ(hashtab_store(x.t, k("after"), nullptr), 0);
             return failed;
         });
-        EXPECT_EQ(made, c.slots == 1 ? 2 : 3);  // the entry, its element and maybe the list
+        EXPECT_EQ(made, c.slots == 1 ? 2 : 3); // the entry, its element and maybe the list
     }
 
     Table x(0, OBJ_FLAG_DATA);
@@ -562,5 +568,5 @@ TEST(Hashtab, ShortMemory)
         EXPECT_EQ(order, failed ? "" : "abc");
         return failed;
     });
-    EXPECT_GE(made, 5);  // the list, the key array, an element per entry
+    EXPECT_GE(made, 5); // the list, the key array, an element per entry
 }

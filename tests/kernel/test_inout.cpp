@@ -29,10 +29,7 @@ struct Box {
     outlet *out;
 };
 
-void note(Box *x, const std::string &what)
-{
-    g_log.push_back(std::to_string(x->id) + ":" + what);
-}
+void note(Box *x, const std::string &what) { g_log.push_back(std::to_string(x->id) + ":" + what); }
 
 std::string num(double f)
 {
@@ -47,7 +44,10 @@ void box_float(Box *x, double f) { note(x, "float " + num(f)); }
 void box_in1(Box *x, t_atom_long n) { note(x, "in1 " + std::to_string(n)); }
 void box_in2(Box *x, t_atom_long n) { note(x, "in2 " + std::to_string(n)); }
 void box_ft1(Box *x, double f) { note(x, "ft1 " + num(f)); }
-void box_list(Box *x, symbol *, t_atom_long argc, atom *) { note(x, "list " + std::to_string(argc)); }
+void box_list(Box *x, symbol *, t_atom_long argc, atom *)
+{
+    note(x, "list " + std::to_string(argc));
+}
 void box_anything(Box *x, symbol *s, t_atom_long argc, atom *)
 {
     note(x, "anything " + std::string(s->s_name) + " " + std::to_string(argc));
@@ -85,10 +85,7 @@ mclass *make_class(const char *name, std::vector<std::pair<const char *, std::ve
     return c;
 }
 
-template <class F> method M(F f)
-{
-    return reinterpret_cast<method>(f);
-}
+template <class F> method M(F f) { return reinterpret_cast<method>(f); }
 
 class InOut : public ::testing::Test {
 protected:
@@ -100,10 +97,15 @@ protected:
         if (full)
             return;
         full = make_class("test_full",
-                          {{"bang", {}}, {"int", {A_LONG}}, {"float", {A_FLOAT}}, {"in1", {A_LONG}},
-                           {"in2", {A_LONG}}, {"ft1", {A_FLOAT}}, {"foo", {A_LONG}}},
-                          {M(box_bang), M(box_int), M(box_float), M(box_in1), M(box_in2), M(box_ft1),
-                           M(box_foo)});
+                          {{"bang", {}},
+                           {"int", {A_LONG}},
+                           {"float", {A_FLOAT}},
+                           {"in1", {A_LONG}},
+                           {"in2", {A_LONG}},
+                           {"ft1", {A_FLOAT}},
+                           {"foo", {A_LONG}}},
+                          {M(box_bang), M(box_int), M(box_float), M(box_in1), M(box_in2),
+                           M(box_ft1), M(box_foo)});
         floatonly = make_class("test_floatonly", {{"float", {A_FLOAT}}}, {M(box_float)});
         withlist = make_class("test_withlist", {{"int", {A_LONG}}, {"list", {A_GIMME}}},
                               {M(box_int), M(box_list)});
@@ -131,7 +133,8 @@ protected:
     }
 
     // A class for this test alone, freed after the test's boxes.
-    mclass *test_class(const char *name, std::vector<std::pair<const char *, std::vector<int>>> methods,
+    mclass *test_class(const char *name,
+                       std::vector<std::pair<const char *, std::vector<int>>> methods,
                        std::vector<method> fns, long size = sizeof(Box))
     {
         classes_.push_back(make_class(name, std::move(methods), std::move(fns), size));
@@ -242,8 +245,9 @@ void spread_in2(Box *x, t_atom_long n)
 
 TEST_F(InOut, InletMethodMayFreeTheBoxOrAnInletDuringASpread)
 {
-    mclass *c = test_class("test_spreadfree", {{"int", {A_LONG}}, {"in1", {A_LONG}}, {"in2", {A_LONG}}},
-                           {M(box_int), M(spread_in1), M(spread_in2)});
+    mclass *c =
+        test_class("test_spreadfree", {{"int", {A_LONG}}, {"in1", {A_LONG}}, {"in2", {A_LONG}}},
+                   {M(box_int), M(spread_in1), M(spread_in2)});
     struct Case {
         const char *name;
         Spread plan;
@@ -414,8 +418,8 @@ TEST_F(InOut, ConnectionCheck)
         bool accepted;
     };
     std::vector<Case> cases = {
-        {"int", fin, true},     {"float", iin, true}, {"list", iin, true},   {"list", fin, true},
-        {"bang", iin, false},   {"int", iin, true},   {nullptr, iin, true},  {"bang", any, true},
+        {"int", fin, true},     {"float", iin, true},    {"list", iin, true},  {"list", fin, true},
+        {"bang", iin, false},   {"int", iin, true},      {nullptr, iin, true}, {"bang", any, true},
         {"symbol", iin, false}, {"int", nullptr, false},
     };
     for (auto &c : cases) {
@@ -561,8 +565,8 @@ TEST_F(InOut, MonitorsAreToldBeforeTheReceiver)
     outlet_list(src->out, ps_list, 0, nullptr); // the monitor hears the empty list
     outlet_float(src->out, 1.0);                // not understood: the monitor is not told
     outlet_bang(tsrc->out);                     // the typed path tells it too
-    EXPECT_EQ(g_log, (Log{"monitor int 1", "1:int 2", "monitor list 2", "1:list 2", "monitor list 0",
-                          "monitor bang 1 bang", "5:bang"}));
+    EXPECT_EQ(g_log, (Log{"monitor int 1", "1:int 2", "monitor list 2", "1:list 2",
+                          "monitor list 0", "monitor bang 1 bang", "5:bang"}));
     g_log.clear();
     outlet_removemonitor(src->out, r, key, 1);
     outlet_int(src->out, 3);
@@ -604,10 +608,10 @@ TEST_F(InOut, OutletAtomsPicksTheMessage)
         {{S("foo"), L(1), L(2)}, {"1:anything foo 2"}, true},
         {{}, {}, false},
     };
-    mclass *c = test_class("test_atoms",
-                           {{"int", {A_LONG}}, {"float", {A_FLOAT}}, {"list", {A_GIMME}},
-                            {"anything", {A_GIMME}}},
-                           {M(box_int), M(box_float), M(box_list), M(box_anything)});
+    mclass *c = test_class(
+        "test_atoms",
+        {{"int", {A_LONG}}, {"float", {A_FLOAT}}, {"list", {A_GIMME}}, {"anything", {A_GIMME}}},
+        {M(box_int), M(box_float), M(box_list), M(box_anything)});
     for (auto &k : cases) {
         g_log.clear();
         Box *src = source();
@@ -794,7 +798,8 @@ TEST_F(InOut, SubstituteReceiverMayFreeTheNextReceiver)
     mclass *killer = test_class("test_grab_next_killer", {{"int", {A_LONG}}}, {M(box_int_kill)});
     Box *obj = box(c, 1);
     obj->out = outlet_new(obj, nullptr);
-    Box *usual = box(full, 2), *last = box(full, 5), *victim = box(full, 4), *first = box(killer, 3);
+    Box *usual = box(full, 2), *last = box(full, 5), *victim = box(full, 4),
+        *first = box(killer, 3);
     outlet_add(obj->out, usual);
     Box *grab = box(full, 0);
     outlet *sub = outlet_new(grab, nullptr);
@@ -876,8 +881,8 @@ void answer_bang(Box *x)
 
 TEST_F(InOut, BoxFreedFromInsideItsOwnSend)
 {
-    mclass *sc = test_class("test_sender", {{"bang", {}}, {"die", {}}}, {M(sender_bang), M(sender_die)},
-                            sizeof(Sender));
+    mclass *sc = test_class("test_sender", {{"bang", {}}, {"die", {}}},
+                            {M(sender_bang), M(sender_die)}, sizeof(Sender));
     mclass *ac = test_class("test_answer", {{"bang", {}}}, {M(answer_bang)});
     struct Case {
         int rounds;

@@ -19,14 +19,22 @@ namespace {
 std::string describe(const atom &a)
 {
     switch (a.a_type) {
-    case A_LONG: return "L" + std::to_string(a.a_w.w_long);
-    case A_FLOAT: return "F" + std::to_string(a.a_w.w_float);
-    case A_SYM: return "S" + std::string(a.a_w.w_sym->s_name);
-    case A_SEMI: return ";";
-    case A_COMMA: return ",";
-    case A_DOLLAR: return "$" + std::to_string(a.a_w.w_long);
-    case A_DOLLSYM: return "D" + std::string(a.a_w.w_sym->s_name);
-    default: return "?";
+    case A_LONG:
+        return "L" + std::to_string(a.a_w.w_long);
+    case A_FLOAT:
+        return "F" + std::to_string(a.a_w.w_float);
+    case A_SYM:
+        return "S" + std::string(a.a_w.w_sym->s_name);
+    case A_SEMI:
+        return ";";
+    case A_COMMA:
+        return ",";
+    case A_DOLLAR:
+        return "$" + std::to_string(a.a_w.w_long);
+    case A_DOLLSYM:
+        return "D" + std::string(a.a_w.w_sym->s_name);
+    default:
+        return "?";
     }
 }
 
@@ -48,10 +56,7 @@ V lex_bounded(const std::string &text, size_t bufsize)
     return out;
 }
 
-V lex(const std::string &text)
-{
-    return lex_bounded(text, TYX_LEXER_BUFSIZE);
-}
+V lex(const std::string &text) { return lex_bounded(text, TYX_LEXER_BUFSIZE); }
 
 // Atoms for a failure message, long texts cut to their ends and length.
 std::string shorten(const V &v)
@@ -59,7 +64,9 @@ std::string shorten(const V &v)
     std::string out;
     for (const std::string &x : v) {
         out += out.empty() ? "" : " | ";
-        out += x.size() <= 24 ? x : x.substr(0, 8) + "...(" + std::to_string(x.size()) + ")..." + x.substr(x.size() - 8);
+        out += x.size() <= 24 ? x
+                              : x.substr(0, 8) + "...(" + std::to_string(x.size()) + ")..." +
+                                    x.substr(x.size() - 8);
     }
     return out;
 }
@@ -75,7 +82,7 @@ protected:
     void TearDown() override { cmdlex_setoldreadatom(0); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Lexer, CurrentRules)
 {
@@ -84,10 +91,12 @@ TEST_F(Lexer, CurrentRules)
         {"5 -5 007", {"L5", "L-5", "L7"}},
         {"0x1F 0x1f 0x10", {"L31", "L31", "L16"}},
         {"5. .5 -.5 1.25", {"F5.000000", "F0.500000", "F-0.500000", "F1.250000"}},
-        {"-0x1F 0x +5 1e5 5f 1.2.3 - . 00x1 0x1g", {"S-0x1F", "S0x", "S+5", "S1e5", "S5f", "S1.2.3", "S-", "S.", "S00x1", "S0x1g"}},
+        {"-0x1F 0x +5 1e5 5f 1.2.3 - . 00x1 0x1g",
+         {"S-0x1F", "S0x", "S+5", "S1e5", "S5f", "S1.2.3", "S-", "S.", "S00x1", "S0x1g"}},
         {"-.", {"F0.000000"}},
         // out-of-range integers saturate; hexadecimal keeps its 32-bit pattern
-        {"2147483647 2147483648 -2147483648 -99999999999", {"L2147483647", "L2147483647", "L-2147483648", "L-2147483648"}},
+        {"2147483647 2147483648 -2147483648 -99999999999",
+         {"L2147483647", "L2147483647", "L-2147483648", "L-2147483648"}},
         {"0xFFFFFFFF 0x7FFFFFFF 0x123456789", {"L-1", "L2147483647", "L-1"}},
         // separators
         {"foo;bar", {"Sfoo", ";", "Sbar"}},
@@ -124,17 +133,22 @@ TEST_F(Lexer, OldRules)
     const Case cases[] = {
         {"\"ab\"", {"S\"ab\""}},
         {"\"a b\"", {"Sa b"}},
-        {"\"a;b\"", {"Sa", ";", "Sb"}},  // cut at ";", which abandons the quotation
-        {"\xD4" "ab\xD5", {"S\xD4" "ab\xD5"}},
-        {"\xD4" "a b\"", {"Sa b"}},
-        {"x\xD5y", {"Sxy"}},                   // a closing mark with nothing open
-        {"\xD5 x \xD5", {"Sx"}},                // a lone closing mark is no token, and no end
-        {"\xD4;x", {";", "Sx"}},                // an opening mark cut at once by ";"
+        {"\"a;b\"", {"Sa", ";", "Sb"}}, // cut at ";", which abandons the quotation
+        {"\xD4"
+         "ab\xD5",
+         {"S\xD4"
+          "ab\xD5"}},
+        {"\xD4"
+         "a b\"",
+         {"Sa b"}},
+        {"x\xD5y", {"Sxy"}},     // a closing mark with nothing open
+        {"\xD5 x \xD5", {"Sx"}}, // a lone closing mark is no token, and no end
+        {"\xD4;x", {";", "Sx"}}, // an opening mark cut at once by ";"
         {"\"a \xD4 b\"", {"Sa \xD4 b"}},
         {"\"12\"", {"S\"12\""}},
         {"\"\"", {"S\"\""}},
         {"\"5\" 5", {"S\"5\"", "L5"}},
-        {"ab\";", {"Sab ", ";"}},            // open quotation right before ";"
+        {"ab\";", {"Sab ", ";"}}, // open quotation right before ";"
         {"$1 $1-x", {"$1", "D1-x"}},
     };
     for (const Case &c : cases)
@@ -152,13 +166,13 @@ TEST_F(Lexer, WhiteSpaceOnlyGivesNothingAndMovesToTheEnd)
     a.a_type = 77;
     EXPECT_EQ(readatom(buf, &text, &pos, 5, &a), 0);
     EXPECT_EQ(pos, 5);
-    EXPECT_EQ(a.a_type, 77);  // nothing stored
+    EXPECT_EQ(a.a_type, 77); // nothing stored
 }
 
 TEST_F(Lexer, LengthBoundsTheTextWithoutATerminator)
 {
     char buf[TYX_LEXER_BUFSIZE];
-    const char text[] = {'1', '2', ' ', '3', '4'};  // no NUL
+    const char text[] = {'1', '2', ' ', '3', '4'}; // no NUL
     const char *p = text;
     t_atom_long pos = 0;
     atom a;
@@ -263,18 +277,12 @@ TEST_F(Lexer, LimitEndsTheTokenAndTheRestStartsTheNext)
         const char *tail;
         V want;
     } cases[] = {
-        {"", 'A', -1, "\"b c\"", {"S%b", "Sc"}},
-        {"", 'A', 0, "\"b c\"", {"S%A", "Sb c"}},
-        {"", 'A', 1, "\"b c\"", {"S%A", "SAb c"}},
-        {"", '0', -1, "\"12\"", {"S%1", "L2"}},
-        {"", '0', 0, "\"12\"", {"L0", "S12"}},
-        {"", '0', 1, "\"12\"", {"L0", "S012"}},
-        {"", 'A', 0, "\"\"", {"S%A", "S"}},
-        {"", 'A', 0, " \"b\"", {"S%A", "Sb"}},
-        {"\"", 'A', -1, "\" x", {"S%", "Sx"}},
-        {"\"", 'A', 0, "\" x", {"S%A", "Sx"}},
-        {"\"", 'A', 1, "\" x", {"S%A", "SA x"}},
-        {"\"", 'A', 0, "\"\"b c\"", {"S%A", "Sb c"}},
+        {"", 'A', -1, "\"b c\"", {"S%b", "Sc"}},   {"", 'A', 0, "\"b c\"", {"S%A", "Sb c"}},
+        {"", 'A', 1, "\"b c\"", {"S%A", "SAb c"}}, {"", '0', -1, "\"12\"", {"S%1", "L2"}},
+        {"", '0', 0, "\"12\"", {"L0", "S12"}},     {"", '0', 1, "\"12\"", {"L0", "S012"}},
+        {"", 'A', 0, "\"\"", {"S%A", "S"}},        {"", 'A', 0, " \"b\"", {"S%A", "Sb"}},
+        {"\"", 'A', -1, "\" x", {"S%", "Sx"}},     {"\"", 'A', 0, "\" x", {"S%A", "Sx"}},
+        {"\"", 'A', 1, "\" x", {"S%A", "SA x"}},   {"\"", 'A', 0, "\"\"b c\"", {"S%A", "Sb c"}},
     };
     for (const Entry &e : entries) {
         for (const Case &c : cases) {
@@ -288,8 +296,11 @@ TEST_F(Lexer, LimitEndsTheTokenAndTheRestStartsTheNext)
             }
             V got = e.lex(text);
             EXPECT_TRUE(got == want) << e.name << ": " << c.open << c.fill << " x limit"
-                                     << (c.extra < 0 ? "-1" : c.extra ? "+1" : "") << ", then " << c.tail
-                                     << "\n  got:  " << shorten(got) << "\n  want: " << shorten(want);
+                                     << (c.extra < 0 ? "-1"
+                                         : c.extra   ? "+1"
+                                                     : "")
+                                     << ", then " << c.tail << "\n  got:  " << shorten(got)
+                                     << "\n  want: " << shorten(want);
         }
     }
 }

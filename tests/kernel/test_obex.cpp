@@ -74,7 +74,7 @@ TEST(Obex, OffsetZeroClassUsesTheContainerUntilTheFirstInlet)
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(x->ob.o_inlet, in);
     EXPECT_EQ(object_obex_get(x), t);
-    EXPECT_EQ(inlet_count(x), 2);  // the object itself and one real inlet
+    EXPECT_EQ(inlet_count(x), 2); // the object itself and one real inlet
     void *v = nullptr;
     EXPECT_EQ(object_obex_lookup(x, k("thing"), &v), 0);
     EXPECT_EQ(v, reinterpret_cast<void *>(3));
@@ -120,7 +120,7 @@ TEST(Obex, FastSlotsStayOutOfTheTable)
 
     freed() = 0;
     object_free(x);
-    EXPECT_EQ(freed(), 1);  // the patcher was not owned by the extension
+    EXPECT_EQ(freed(), 1); // the patcher was not owned by the extension
     object_free(patcher);
     EXPECT_EQ(object_obex_lookup(nullptr, k("a"), &v), -1);
 }
@@ -136,7 +136,8 @@ TEST(Obex, ReplacingAnExtensionIsRefused)
     std::vector<ConsoleRow> rows = console_takerows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].kind, 1);
-    EXPECT_EQ(rows[0].text, "object_obex_set_sneaky: already existing outlet object hashtab for ct_counted");
+    EXPECT_EQ(rows[0].text,
+              "object_obex_set_sneaky: already existing outlet object hashtab for ct_counted");
     EXPECT_EQ(object_obex_get(x), mine);
     object_free(other);
     object_free(x);
@@ -172,7 +173,7 @@ TEST(Obex, RetainAndReleaseFromManyThreads)
 {
     freed() = 0;
     counted *x = new_counted();
-    object_retain(x);  // keeps it while the threads run
+    object_retain(x); // keeps it while the threads run
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([x] {
@@ -217,14 +218,14 @@ TEST(Obex, CloneGenericCopiesAttributesIntoItsOwnExtension)
     EXPECT_EQ(static_cast<withobex *>(c1)->value, 1);
     EXPECT_EQ(static_cast<withobex *>(c2)->value, 2);
     EXPECT_TRUE(object_clonable(x));
-    counted *plain = new_counted();  // its class has no "object_clone" method
+    counted *plain = new_counted(); // its class has no "object_clone" method
     EXPECT_FALSE(object_clonable(plain));
     object_free(plain);
 
     freed() = 0;
     object_free(x);
     object_free(y);
-    EXPECT_EQ(freed(), 6);  // two objects and their two attributes each
+    EXPECT_EQ(freed(), 6); // two objects and their two attributes each
 }
 
 TEST(Obex, CreationByClassName)
@@ -245,7 +246,7 @@ TEST(Obex, CreationByClassName)
 
     EXPECT_EQ(object_new(k("nobox"), k("ox_no_such_class")), nullptr);
     EXPECT_EQ(object_new_typed(k("nobox"), k("ox_no_such_class"), 0, nullptr), nullptr);
-    EXPECT_EQ(object_new(k("nobox"), k("ct_counted")), nullptr);  // no constructor
+    EXPECT_EQ(object_new(k("nobox"), k("ct_counted")), nullptr); // no constructor
     EXPECT_EQ(object_dictionaryarg(1, &a), nullptr);
 }
 
@@ -284,7 +285,8 @@ TEST(Obex, MethodObjectsAndInstanceMethods)
     EXPECT_EQ(object_addmethod(nullptr, (method)instance_ping, "ping", 0), TYX_ERR_INVALID_PTR);
     EXPECT_EQ(object_addmethod_object(x, nullptr), TYX_ERR_INVALID_PTR);
     // the method object class's own methods reach the class table
-    EXPECT_NE(object_getmethod_object(found = method_object_new((method)instance_ping, "p", 0), k("getname")),
+    EXPECT_NE(object_getmethod_object(found = method_object_new((method)instance_ping, "p", 0),
+                                      k("getname")),
               nullptr);
     object_free(found);
     object_free(x);
@@ -320,7 +322,8 @@ void *counted_bump(counted *x, intptr_t by)
 
 TEST(Obex, ReferencesForwardWhatTheyDoNotUnderstand)
 {
-    static mclass *c = registered_class("ox_bumper", sizeof(counted), nullptr, {{"bump", (method)counted_bump}});
+    static mclass *c =
+        registered_class("ox_bumper", sizeof(counted), nullptr, {{"bump", (method)counted_bump}});
     auto *target = static_cast<counted *>(object_alloc(c));
     target->id = 1;
     void *ref = object_reference_new(target);
@@ -334,7 +337,7 @@ TEST(Obex, ReferencesForwardWhatTheyDoNotUnderstand)
     EXPECT_EQ(g_bumps, 13);
     object_free(copy);
     object_free(ref);
-    EXPECT_EQ(target->ob.o_magic, TYX_OBJECT_MAGIC);  // the reference never owned it
+    EXPECT_EQ(target->ob.o_magic, TYX_OBJECT_MAGIC); // the reference never owned it
     object_free(target);
 }
 
@@ -395,7 +398,7 @@ TEST(Obex, BoxClassesPickUpTheirPatcherAndBox)
     freed() = 0;
     for (void *o : {x, y, z})
         object_free(o);
-    EXPECT_EQ(freed(), 0);  // neither patcher nor box belonged to them
+    EXPECT_EQ(freed(), 0); // neither patcher nor box belonged to them
     object_free(patcher);
     object_free(box);
 }
@@ -417,7 +420,7 @@ TEST(Obex, ShutdownTellsTheOptionsObjectToDropItsReferenceTexts)
     void *saved = tyx->s_thing;
     console_takerows();
     tyx->s_thing = nullptr;
-    object_refpage_free();  // no options object: nothing, not even a warning
+    object_refpage_free(); // no options object: nothing, not even a warning
     EXPECT_EQ(g_killjargon, 0);
     EXPECT_TRUE(tyxtest::rows().empty());
 

@@ -35,8 +35,7 @@ protected:
 };
 
 // Everything written to standard output while fn runs.
-template <typename Fn>
-std::string capture_stdout(Fn fn)
+template <typename Fn> std::string capture_stdout(Fn fn)
 {
     std::fflush(stdout);
     int fds[2];
@@ -94,7 +93,7 @@ struct Listener {
     bool repost;
 };
 
-std::vector<const void *> g_heard;  // the listeners in the order they were told
+std::vector<const void *> g_heard; // the listeners in the order they were told
 
 void *listener_error(Listener *x, symbol *s, int16_t argc, atom *argv)
 {
@@ -118,7 +117,7 @@ mclass *listener_class()
     return c;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PostTest, EachFunctionPostsItsKindOnce)
 {
@@ -202,11 +201,11 @@ TEST_F(PostTest, MirroringWritesEachLineOnceWithOneLineBreak)
     std::string on = capture_stdout([] {
         post("x");
         warn("y");
-        cpost("c%d", 5);  // standard output only, no line break
+        cpost("c%d", 5); // standard output only, no line break
     });
     EXPECT_EQ(on, "x\ny\nc5");
     auto r = console_takerows();
-    ASSERT_EQ(r.size(), 3u);  // quiet, x, y: cpost makes no row
+    ASSERT_EQ(r.size(), 3u); // quiet, x, y: cpost makes no row
     EXPECT_EQ(r[2].text, "y");
 }
 
@@ -227,7 +226,8 @@ TEST_F(PostTest, RowsFromAnotherThreadArriveWholeAndInOrder)
         if (row.text.rfind("main ", 0) == 0) {
             EXPECT_EQ(row.text, "main " + std::to_string(next_main++));
         } else {
-            EXPECT_EQ(row.text, "other " + std::to_string(next_other++) + " " + std::string(100, 'o'));
+            EXPECT_EQ(row.text,
+                      "other " + std::to_string(next_other++) + " " + std::string(100, 'o'));
         }
     }
     EXPECT_EQ(next_main, n);
@@ -284,13 +284,15 @@ TEST_F(PostTest, SmallPostingFunctions)
     atom none{};
     atom f{};
     atom_setfloat(&f, 0.5);
-    postatom(&none);  // nothing
+    postatom(&none); // nothing
     postatom(&f);
     postlong(-42);
     xsetpost();
     post_displayrecent(nullptr);
-    EXPECT_EQ(rows(), (std::vector<Row>{
-                          {POST, "0.500000 "}, {POST, "-42"}, {POST, "\n"}, {BUG, "post_displayrecent: needs to be updated"}}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{POST, "0.500000 "},
+                                        {POST, "-42"},
+                                        {POST, "\n"},
+                                        {BUG, "post_displayrecent: needs to be updated"}}));
 }
 
 TEST_F(PostTest, ObtrusiveErrorWithoutPatcherIsAnOrdinaryError)
@@ -317,10 +319,7 @@ struct Shown {
 };
 std::vector<Shown> g_shown;
 
-void *patcher_of(void *box)
-{
-    return box && box == g_box_in_patcher ? &g_patcher : nullptr;
-}
+void *patcher_of(void *box) { return box && box == g_box_in_patcher ? &g_patcher : nullptr; }
 
 void show_at_box(void *patcher, void *x, const char *text)
 {
@@ -380,12 +379,12 @@ TEST_F(PostTest, ErrorSubscribersReceiveTheErrorAsAtoms)
     std::vector<std::string> want = {"error postplain: count 3 of 2.500000", "error plain"};
     EXPECT_EQ(got1, want);
     EXPECT_EQ(got2, want);
-    EXPECT_EQ(g_heard, (std::vector<const void *>{b, a, b, a}));  // newest subscriber first
-    EXPECT_EQ(a->lockout_seen, 1);  // raised while subscribers run
-    EXPECT_EQ(lockout_get(), 0);    // and restored
+    EXPECT_EQ(g_heard, (std::vector<const void *>{b, a, b, a})); // newest subscriber first
+    EXPECT_EQ(a->lockout_seen, 1);                               // raised while subscribers run
+    EXPECT_EQ(lockout_get(), 0);                                 // and restored
 
     error_unsubscribe(a);
-    error_unsubscribe(a);  // not subscribed any more: nothing
+    error_unsubscribe(a); // not subscribed any more: nothing
     error("only b");
     EXPECT_EQ(got1.size(), 2u);
     ASSERT_EQ(got2.size(), 3u);
@@ -411,7 +410,7 @@ TEST_F(PostTest, ErrorDispatchIsBoundedAndNeverRecurses)
         many += std::to_string(i) + " ";
     error("%s", many.c_str());
     error_unsubscribe(a);
-    ASSERT_EQ(got.size(), 1u);  // the error posted by the handler is not sent back
+    ASSERT_EQ(got.size(), 1u); // the error posted by the handler is not sent back
     // 256 atoms at most: "0" .. "255"
     EXPECT_NE(got[0].find(" 255"), std::string::npos);
     EXPECT_EQ(got[0].find(" 256"), std::string::npos);

@@ -29,7 +29,7 @@ struct Owner {
     void *p1, *p2;
     int32_t in; // the current-inlet field the proxies keep
     std::vector<std::string> log;
-    void *gate;    // set: "int" waits for the gate to open (other-thread test)
+    void *gate; // set: "int" waits for the gate to open (other-thread test)
 };
 
 struct Gate {
@@ -92,10 +92,7 @@ struct Bare {
 };
 void bare_free(Bare *x) { freeobject(x->p); }
 
-template <class F> method M(F f)
-{
-    return reinterpret_cast<method>(f);
-}
+template <class F> method M(F f) { return reinterpret_cast<method>(f); }
 
 class Proxy : public ::testing::Test {
 protected:
@@ -106,7 +103,8 @@ protected:
         tyx_test_start();
         if (owner_class)
             return;
-        owner_class = class_new("test_proxyowner", nullptr, M(owner_free), sizeof(Owner), nullptr, 0);
+        owner_class =
+            class_new("test_proxyowner", nullptr, M(owner_free), sizeof(Owner), nullptr, 0);
         class_addmethod(owner_class, M(owner_int), "int", A_LONG, 0);
         class_addmethod(owner_class, M(owner_float), "float", A_FLOAT, 0);
         class_addmethod(owner_class, M(owner_list), "list", A_GIMME, 0);
@@ -192,7 +190,7 @@ TEST_F(Proxy, AnotherThreadInsideAProxyIsInvisible)
     EXPECT_EQ(proxy_getinlet(x), 0);
     atom v = L(2);
     std::vector<std::string> before = x->log;
-    typedmess(x, ps_int, 1, &v);   // leftmost: 0, although the other thread is in proxy 1
+    typedmess(x, ps_int, 1, &v);     // leftmost: 0, although the other thread is in proxy 1
     typedmess(x->p2, ps_int, 1, &v); // proxy 2 on this thread: 2
     ASSERT_EQ(x->log.size(), 3u);
     EXPECT_EQ(x->log[0], "int inlet=1 field=1 n=1");

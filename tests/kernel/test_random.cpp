@@ -28,7 +28,7 @@ struct Gen {
     t_atom_long next() { return ran1s(&seed, table, &last); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Random, KnownValuesOfTheStepFromSeedOne)
 {
@@ -64,7 +64,7 @@ TEST(Random, FirstDrawFillsTheTableAndPicksByEntryZero)
 TEST(Random, NegativeSeedRefillsLikeItsNegation)
 {
     Gen a(5), b(-5);
-    b.last = 12345;  // a drawn-from state: a negative seed still refills
+    b.last = 12345; // a drawn-from state: a negative seed still refills
     for (int k = 0; k < TYX_RANDOM_TABLESIZE; ++k)
         b.table[k] = 999;
     for (int i = 0; i < 50; ++i)
@@ -73,7 +73,7 @@ TEST(Random, NegativeSeedRefillsLikeItsNegation)
 
 TEST(Random, ProcessGeneratorFollowsTheSameSequence)
 {
-    rand_setseed(-5);  // a negative seed makes the next draw refill
+    rand_setseed(-5); // a negative seed makes the next draw refill
     Gen ref(5);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(rerand(), ref.next()) << i;

@@ -47,13 +47,13 @@ TEST(Registry, RegisteredTwiceIsFreedTwice)
     EXPECT_EQ(object_attach(nobox(), name, client), x);
     take_messages();
 
-    freeobject(x);  // drops one reference only
+    freeobject(x); // drops one reference only
     EXPECT_EQ(freed(), 0);
     EXPECT_EQ(x->ob.o_magic, TYX_OBJECT_MAGIC);
     EXPECT_EQ(object_findregistered(nobox(), name), x);
     EXPECT_TRUE(take_messages().empty());
 
-    freeobject(x);  // now it goes, and the client is told
+    freeobject(x); // now it goes, and the client is told
     EXPECT_EQ(freed(), 1);
     EXPECT_EQ(object_findregistered(nobox(), name), nullptr);
     // once by notification, once more as the record goes with the client still attached
@@ -73,11 +73,11 @@ TEST(Registry, SameNameRules)
     counted *first = new_counted(1);
     counted *second = new_counted(2);
     EXPECT_EQ(object_register(nobox(), name, first), first);
-    EXPECT_EQ(object_register(nobox(), name, second), first);  // same class: the first wins
-    EXPECT_EQ(freed(), 1);                                      // and the second is gone
+    EXPECT_EQ(object_register(nobox(), name, second), first); // same class: the first wins
+    EXPECT_EQ(freed(), 1);                                    // and the second is gone
 
     listener *other = new_listener();
-    EXPECT_EQ(object_register(nobox(), name, other), nullptr);  // another class: refused
+    EXPECT_EQ(object_register(nobox(), name, other), nullptr); // another class: refused
     // the refused object was destroyed: the first holds the name alone
     EXPECT_EQ(object_findregistered(nobox(), name), first);
 
@@ -97,7 +97,8 @@ TEST(Registry, AlreadyRegisteredElsewhereIsRefused)
     EXPECT_EQ(object_register(nobox(), name, x), nullptr);
     std::vector<ConsoleRow> e = rows_of_kind(ERROR);
     ASSERT_EQ(e.size(), 1u);
-    EXPECT_EQ(e[0].text, "object_register: object already registered in box, cannot reregister in nobox");
+    EXPECT_EQ(e[0].text,
+              "object_register: object already registered in box, cannot reregister in nobox");
     EXPECT_EQ(object_findregistered(k("box"), name), x);
     symbol *ns = nullptr, *s = nullptr;
     EXPECT_EQ(object_findregisteredbyptr(&ns, &s, x), 0);
@@ -125,7 +126,7 @@ TEST(Registry, ClientsAreNotifiedUntilTheyDetach)
     object_register(nobox(), name, x);
     listener *c1 = new_listener(1), *c2 = new_listener(2);
     EXPECT_EQ(object_attach(nobox(), name, c1), x);
-    EXPECT_EQ(object_attach(nobox(), name, c1), x);  // twice is once
+    EXPECT_EQ(object_attach(nobox(), name, c1), x); // twice is once
     EXPECT_EQ(object_attach(nobox(), name, c2), x);
     notices().clear();
     int data = 0;
@@ -172,8 +173,8 @@ void detaching_notify(listener *x, symbol *name, symbol *msg, void *sender, void
 
 TEST(Registry, ClientMayDetachWhileNotified)
 {
-    static mclass *c =
-        registered_class("rg_detacher", sizeof(listener), nullptr, {{"notify", (method)detaching_notify}});
+    static mclass *c = registered_class("rg_detacher", sizeof(listener), nullptr,
+                                        {{"notify", (method)detaching_notify}});
     counted *x = new_counted();
     symbol *name = fresh("leaving");
     object_register(nobox(), name, x);
@@ -207,8 +208,8 @@ TEST(Registry, NotificationOrderSelfThenClientsThenBox)
     object_obex_store(x, k("#B"), b);
     listener *client = new_listener();
     object_attach(nobox(), xn, client);
-    object_attach(nobox(), xn, x);  // x attached to itself
-    object_attach(nobox(), bn, b);  // and so is the box
+    object_attach(nobox(), xn, x); // x attached to itself
+    object_attach(nobox(), bn, b); // and so is the box
     notices().clear();
     object_notify(x, k("moved"), nullptr);
     ASSERT_EQ(notices().size(), 3u);
@@ -221,7 +222,7 @@ TEST(Registry, NotificationOrderSelfThenClientsThenBox)
     notices().clear();
 
     // a self-attached object is told "free" when it goes
-    object_obex_store(x, k("#B"), nullptr);  // chucking "#B" would leave its fast slot
+    object_obex_store(x, k("#B"), nullptr); // chucking "#B" would leave its fast slot
     object_detach(nobox(), xn, client);
     freeobject(x);
     ASSERT_EQ(notices().size(), 1u);
@@ -240,7 +241,8 @@ TEST(Registry, AttachByPointer)
     EXPECT_EQ(object_attach_byptr(client, x), -1);
     std::vector<ConsoleRow> e = rows_of_kind(ERROR);
     ASSERT_EQ(e.size(), 1u);
-    EXPECT_EQ(e[0].text, "object_attach_byptr: ct_counted is not registered. trying to attach ct_listener");
+    EXPECT_EQ(e[0].text,
+              "object_attach_byptr: ct_counted is not registered. trying to attach ct_listener");
     EXPECT_EQ(object_detach_byptr(client, x), -1);
 
     EXPECT_EQ(object_attach_byptr_register(client, x, nobox()), 0);
@@ -277,7 +279,8 @@ TEST(Registry, GeneratedNamesGoBackToThePool)
     for (const ConsoleRow &r : console_takerows())
         if (r.text.rfind("object_unregister: slating unique sym ", 0) == 0) {
             ++slated;
-            EXPECT_EQ(r.text, std::string("object_unregister: slating unique sym ") + name->s_name + " for reuse");
+            EXPECT_EQ(r.text, std::string("object_unregister: slating unique sym ") + name->s_name +
+                                  " for reuse");
         }
     EXPECT_EQ(slated, 1);
 }

@@ -77,7 +77,8 @@ TEST_F(SmallObjectTest, StringsKeepTheirOwnText)
     object_free(copy);
     object_free(s);
 
-    auto *byname = static_cast<t_string *>(object_new(gensym("nobox"), gensym("string"), "by name"));
+    auto *byname =
+        static_cast<t_string *>(object_new(gensym("nobox"), gensym("string"), "by name"));
     ASSERT_NE(byname, nullptr);
     EXPECT_STREQ(static_cast<const char *>(object_method(byname, gensym("getptr"))), "by name");
     object_free(byname);
@@ -91,8 +92,10 @@ TEST_F(SmallObjectTest, ArgumentReplacementKeepsAStringAString)
         t_atom_long keepold;
         bool string_after;
         const char *want; // the text after, or the long for a whole argument
-    } cases[] = {{"#1-abc", 0, true, "7-abc"}, {"#1-abc", 1, true, "7-abc"},
-                 {"#0", 0, false, "5"},        {"#1", 1, false, "7"},
+    } cases[] = {{"#1-abc", 0, true, "7-abc"},
+                 {"#1-abc", 1, true, "7-abc"},
+                 {"#0", 0, false, "5"},
+                 {"#1", 1, false, "7"},
                  {"nothing", 0, true, "nothing"}};
     for (const Case &c : cases) {
         t_string *s = string_new(c.text);

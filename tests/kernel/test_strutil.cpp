@@ -30,14 +30,14 @@ struct Guarded {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(StrUtil, StrncpyZeroLimits)
 {
     struct Case {
         const char *src;
         t_atom_long size;
-        const char *want;  // null: returns null and leaves the buffer alone
+        const char *want; // null: returns null and leaves the buffer alone
     } cases[] = {
         {"abcdef", 4, "abc"}, {"abcdef", 7, "abcdef"}, {"abcdef", 100, "abcdef"},
         {"abcdef", 1, ""},    {"abcdef", 0, nullptr},  {"abcdef", -3, nullptr},
@@ -67,22 +67,21 @@ TEST(StrUtil, StrncatZeroLimits)
         const char *want;
         bool null;
     } cases[] = {
-        {"ab", "cdef", 5, "abcd", false},
-        {"ab", "cd", 10, "abcd", false},
-        {"abcd", "x", 5, "abcd", true},  // already holds size - 1
-        {"abcdef", "x", 5, nullptr, true},
-        {"ab", "x", 0, "ab", true},
+        {"ab", "cdef", 5, "abcd", false},  {"ab", "cd", 10, "abcd", false},
+        {"abcd", "x", 5, "abcd", true}, // already holds size - 1
+        {"abcdef", "x", 5, nullptr, true}, {"ab", "x", 0, "ab", true},
     };
     for (const Case &c : cases) {
         Guarded g;
         std::strcpy(g.buf(), c.start);
-        size_t used = std::max(std::strlen(c.start) + 1, static_cast<size_t>(c.size > 0 ? c.size : 0));
+        size_t used =
+            std::max(std::strlen(c.start) + 1, static_cast<size_t>(c.size > 0 ? c.size : 0));
         char *r = strncat_zero(g.buf(), c.add, c.size);
         EXPECT_EQ(r == nullptr, c.null) << c.start << "+" << c.add;
         if (c.want)
             EXPECT_STREQ(g.buf(), c.want);
         else
-            EXPECT_STREQ(g.buf(), c.start);  // unchanged
+            EXPECT_STREQ(g.buf(), c.start); // unchanged
         EXPECT_TRUE(g.guards_intact(used));
     }
 }
@@ -122,15 +121,15 @@ TEST(StrUtil, CaseFoldingAndComparison)
         const char *a, *b;
         int want;
     } cases[] = {
-        {"Abc", "aBC", 0}, {"ab", "abc", -1}, {"abc", "ab", 1}, {"", "", 0},
-        {"a", "b", -1},    {"B", "a", 1},     {"\xE9", "a", -1},  // 0xE9 - 0x61 has its sign bit set
+        {"Abc", "aBC", 0}, {"ab", "abc", -1}, {"abc", "ab", 1},  {"", "", 0},
+        {"a", "b", -1},    {"B", "a", 1},     {"\xE9", "a", -1}, // 0xE9 - 0x61 has its sign bit set
     };
     for (const Case &c : cases)
         EXPECT_EQ(stringcasecmp(c.a, c.b), c.want) << c.a << " vs " << c.b;
 
     char s[] = "MiXed \xC9t\xE9 1";
     lower_string(s);
-    EXPECT_STREQ(s, "mixed \xC9t\xE9 1");  // bytes above 0x7F are not letters
+    EXPECT_STREQ(s, "mixed \xC9t\xE9 1"); // bytes above 0x7F are not letters
     upper_string(s);
     EXPECT_STREQ(s, "MIXED \xC9T\xE9 1");
     EXPECT_FALSE(tyx_isspace(0xA0));
@@ -150,7 +149,7 @@ TEST(StrUtil, Quoting)
     EXPECT_EQ(std::strlen(quotestring(longest.c_str())), 2047u);
     std::string too_long(2046, 'x');
     too_long[10] = ' ';
-    EXPECT_EQ(quotestring(too_long.c_str()), too_long.c_str());  // left unquoted
+    EXPECT_EQ(quotestring(too_long.c_str()), too_long.c_str()); // left unquoted
 
     struct Case {
         const char *src;
@@ -176,7 +175,8 @@ TEST(StrUtil, SmallHelpers)
 {
     struct Case {
         const char *in, *want;
-    } zeros[] = {{"1.500", "1.5"}, {"2.000", "2."}, {"0", "0"}, {"000", "0"}, {"10", "1"}, {"", ""}};
+    } zeros[] = {{"1.500", "1.5"}, {"2.000", "2."}, {"0", "0"},
+                 {"000", "0"},     {"10", "1"},     {"", ""}};
     for (const Case &c : zeros) {
         char buf[16];
         std::strcpy(buf, c.in);

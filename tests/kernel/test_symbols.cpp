@@ -24,11 +24,11 @@
 
 namespace {
 
+using tyxtest::ERROR;
+using tyxtest::POST;
+using tyxtest::Row;
 using tyxtest::row_texts;
 using tyxtest::rows;
-using tyxtest::Row;
-using tyxtest::POST;
-using tyxtest::ERROR;
 
 using Symbols = tyxtest::KernelTest;
 
@@ -55,11 +55,12 @@ TEST_F(Symbols, SelectorGlobalsAndPortNames)
         const char *name;
     };
     const Case cases[] = {
-        {ps_int, "int"},       {ps_bang, "bang"},         {ps_float, "float"},     {ps_list, "list"},
-        {ps_set, "set"},       {ps_in1, "in1"},           {ps_in2, "in2"},         {ps_ft1, "ft1"},
-        {ps_ft2, "ft2"},       {ps_assist, "assist"},     {ps_anything, "anything"}, {ps_dblclick, "dblclick"},
-        {ps_click, "click"},   {ps_enable, "enable"},     {ps_update, "update"},   {ps_symbol, "symbol"},
-        {ps_monitor, "monitor"},
+        {ps_int, "int"},       {ps_bang, "bang"},         {ps_float, "float"},
+        {ps_list, "list"},     {ps_set, "set"},           {ps_in1, "in1"},
+        {ps_in2, "in2"},       {ps_ft1, "ft1"},           {ps_ft2, "ft2"},
+        {ps_assist, "assist"}, {ps_anything, "anything"}, {ps_dblclick, "dblclick"},
+        {ps_click, "click"},   {ps_enable, "enable"},     {ps_update, "update"},
+        {ps_symbol, "symbol"}, {ps_monitor, "monitor"},
     };
     for (const Case &c : cases) {
         ASSERT_NE(c.s, nullptr);
@@ -75,9 +76,11 @@ TEST_F(Symbols, HashTakesTheFirstEightBytesAsSigned)
 {
     EXPECT_EQ(symbol_hash(""), 1u);
     EXPECT_EQ(symbol_hash("ab"), 941192u);
-    EXPECT_EQ(symbol_hash("\xff\x01"), 1u);          // unsigned bytes would give 65281
-    EXPECT_EQ(symbol_hash("\x80" "a"), 1586241u);
-    EXPECT_EQ(symbol_hash("zzzzzzzz"), 1319500476u);  // wraps at 32 bits
+    EXPECT_EQ(symbol_hash("\xff\x01"), 1u); // unsigned bytes would give 65281
+    EXPECT_EQ(symbol_hash("\x80"
+                          "a"),
+              1586241u);
+    EXPECT_EQ(symbol_hash("zzzzzzzz"), 1319500476u); // wraps at 32 bits
     EXPECT_EQ(symbol_hash("zzzzzzzzq"), symbol_hash("zzzzzzzz"));
 }
 
@@ -89,7 +92,7 @@ TEST_F(Symbols, RunTimeSymbolsAreInternedOnce)
     EXPECT_EQ(a->s_thing, nullptr);
     std::string copy = "runtime_name";
     EXPECT_EQ(gensym(copy.c_str()), a);
-    EXPECT_NE(a->s_name, copy.c_str());  // the table owns its copy
+    EXPECT_NE(a->s_name, copy.c_str()); // the table owns its copy
 
     // Names equal in their first eight bytes hash alike and stay distinct.
     const char *names[] = {"abcdefgh", "abcdefgh1", "abcdefgh2", "abcdefghij"};
@@ -165,7 +168,8 @@ TEST_F(Symbols, LongNamesAreCutBeforeTheLookup)
     for (char c = 'a'; c <= 'e'; ++c)
         many.insert(gensym(std::string(32767, c).c_str()));
     EXPECT_EQ(many.size(), 5u);
-    EXPECT_EQ(std::string(gensym(std::string(32767, 'c').c_str())->s_name), std::string(32767, 'c'));
+    EXPECT_EQ(std::string(gensym(std::string(32767, 'c').c_str())->s_name),
+              std::string(32767, 'c'));
 }
 
 TEST_F(Symbols, ContextSubstitution)
@@ -183,7 +187,7 @@ TEST_F(Symbols, ContextSubstitution)
         EXPECT_STREQ(gensym(c.in)->s_name, c.out) << c.in;
     EXPECT_EQ(gensym("---abc"), gensym("007abc"));
 
-    utils_setcontext(1234);  // the three low digits
+    utils_setcontext(1234); // the three low digits
     EXPECT_STREQ(gensym("---z")->s_name, "234z");
     utils_setcontext(12);
     EXPECT_STREQ(gensym("---foo")->s_name, "012foo");
@@ -196,17 +200,17 @@ TEST_F(Symbols, ContextSubstitution)
 TEST_F(Symbols, DollarSymbols)
 {
     atom argv[3];
-    atom_setlong(&argv[0], 1001);  // the $0 value
+    atom_setlong(&argv[0], 1001); // the $0 value
     atom_setlong(&argv[1], 42);
     atom_setsym(&argv[2], gensym("foo"));
     struct Case {
         const char *name;
         int16_t count;
-        const char *result;  // null: no symbol
+        const char *result; // null: no symbol
     };
     const Case cases[] = {
-        {"1-x", 3, "42-x"}, {"2-x", 3, "foo-x"}, {"0-x", 3, "1001-x"}, {"1", 3, "42"},
-        {"1-x", 1, nullptr}, {"1-x", 0, nullptr}, {"3-x", 3, nullptr}, {"a-x", 3, nullptr},
+        {"1-x", 3, "42-x"},  {"2-x", 3, "foo-x"},    {"0-x", 3, "1001-x"}, {"1", 3, "42"},
+        {"1-x", 1, nullptr}, {"1-x", 0, nullptr},    {"3-x", 3, nullptr},  {"a-x", 3, nullptr},
         {"", 3, nullptr},    {"\xb1-x", 3, nullptr},
     };
     for (const Case &c : cases) {
@@ -231,8 +235,9 @@ TEST_F(Symbols, GeneratedNameTest)
         int unique;
     };
     const Case cases[] = {
-        {"u123456789", 1}, {"u000000000", 1},  {"u12345678", 0}, {"u1234567890", 0},
-        {"x123456789", 0}, {"u12345678a", 0},  {"U123456789", 0}, {"u", 0}, {"", 0},
+        {"u123456789", 1},  {"u000000000", 1}, {"u12345678", 0},
+        {"u1234567890", 0}, {"x123456789", 0}, {"u12345678a", 0},
+        {"U123456789", 0},  {"u", 0},          {"", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(symbol_isunique(gensym(c.name)), c.unique) << c.name;
@@ -282,10 +287,10 @@ TEST_F(Symbols, SortingByName)
     EXPECT_EQ(symbol_compare(gensym("a"), gensym("b")), 1);
     EXPECT_EQ(symbol_compare(gensym("a"), gensym("a")), 1);
     EXPECT_EQ(symbol_compare(gensym("b"), gensym("a")), 0);
-    EXPECT_EQ(symbol_compare(gensym("\xe9"), gensym("z")), 0);  // bytes compare unsigned
+    EXPECT_EQ(symbol_compare(gensym("\xe9"), gensym("z")), 0); // bytes compare unsigned
 
-    symbol *v[] = {gensym("pear"), gensym("apple"), gensym("Zed"), gensym("fig"), gensym("apple"),
-                   gensym(""), gensym("apples")};
+    symbol *v[] = {gensym("pear"),  gensym("apple"), gensym("Zed"),   gensym("fig"),
+                   gensym("apple"), gensym(""),      gensym("apples")};
     ASSERT_EQ(symbolarray_sort(7, v), 0);
     const char *want[] = {"", "Zed", "apple", "apple", "apples", "fig", "pear"};
     for (int i = 0; i < 7; ++i)
@@ -353,13 +358,13 @@ TEST(Lockout, SetReturnsThePreviousValueSoCallsNest)
     EXPECT_EQ(lockout_get(), 1);
     lockout_set(outer);
     EXPECT_EQ(lockout_get(), 0);
-    EXPECT_EQ(lockout_set(0x1203), 0);  // only the low byte is kept
+    EXPECT_EQ(lockout_set(0x1203), 0); // only the low byte is kept
     EXPECT_EQ(lockout_set(0), 3);
 }
 
 TEST(EventNumbers, MainAndOtherThreadsCountApart)
 {
-    tyx_test_start();  // records this thread as the main thread
+    tyx_test_start(); // records this thread as the main thread
     t_atom_long main0 = evnum_get();
     t_atom_long other0 = -1, other1 = -1;
     std::thread([&] { other0 = evnum_get(); }).join();
@@ -392,8 +397,12 @@ TEST_F(Symbols, NoMemoryGivesNullAndLeavesTheTableWhole)
         const char *name;
         std::string (*make)(int i);
     } cases[] = {
-        {"short names", [](int i) { return "nomem-" + std::to_string(round) + "-" + std::to_string(i); }},
-        {"long names", [](int i) { return std::string(32000, 'n') + std::to_string(round) + "-" + std::to_string(i); }},
+        {"short names",
+         [](int i) { return "nomem-" + std::to_string(round) + "-" + std::to_string(i); }},
+        {"long names",
+         [](int i) {
+             return std::string(32000, 'n') + std::to_string(round) + "-" + std::to_string(i);
+         }},
     };
     symbol *before = gensym("made before memory ran out");
     for (const Case &c : cases) {
@@ -411,7 +420,8 @@ TEST_F(Symbols, NoMemoryGivesNullAndLeavesTheTableWhole)
         }
         std::string err = testing::internal::GetCapturedStderr();
         ASSERT_EQ(made.back(), nullptr);
-        EXPECT_TRUE(err == "no space for new symbol\n" || err == "no space for new string\n") << err;
+        EXPECT_TRUE(err == "no space for new symbol\n" || err == "no space for new string\n")
+            << err;
         EXPECT_EQ(gensym("made before memory ran out"), before);
         for (size_t i = 0; i + 1 < made.size(); ++i) {
             EXPECT_EQ(gensym(names[i].c_str()), made[i]);
@@ -424,4 +434,4 @@ TEST_F(Symbols, NoMemoryGivesNullAndLeavesTheTableWhole)
     }
 }
 
-}  // namespace
+} // namespace

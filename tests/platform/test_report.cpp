@@ -21,10 +21,7 @@ struct Report {
 };
 std::vector<Report> g_reports;
 
-void record(int16_t kind, const char *text)
-{
-    g_reports.push_back({kind, text});
-}
+void record(int16_t kind, const char *text) { g_reports.push_back({kind, text}); }
 
 // Installs the recording sink for one test and puts the previous one back.
 class Reports : public ::testing::Test {

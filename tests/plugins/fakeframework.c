@@ -28,7 +28,8 @@ EXPORT void abi_set(int version)
     record(text, 0);
 }
 
-#define SETTER(name) EXPORT void fset_##name(void *f) { record(#name, f); }
+#define SETTER(name)                                                                               \
+    EXPORT void fset_##name(void *f) { record(#name, f); }
 SETTER(outlet_int)
 SETTER(gensym)
 SETTER(post)

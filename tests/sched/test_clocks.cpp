@@ -84,7 +84,8 @@ TEST_F(Clocks, LateClocksRunAtTheirOwnTimeWithinTheSlop)
         {100, 5, 140, 140}, // 35 ms past its firing time
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "time " << c.time << " offset " << c.offset << " poll " << c.pollat);
+        SCOPED_TRACE(testing::Message()
+                     << "time " << c.time << " offset " << c.offset << " poll " << c.pollat);
         systimer_settime(0);
         sched_settime();
         Log log;
@@ -255,7 +256,10 @@ std::vector<std::string> g_alerts;
 void record_alert(const char *text) { g_alerts.push_back(text); }
 
 std::vector<std::pair<void *, t_clock *>> g_setclock_unsets;
-void record_setclock_unset(void *setclock, t_clock *c) { g_setclock_unsets.push_back({setclock, c}); }
+void record_setclock_unset(void *setclock, t_clock *c)
+{
+    g_setclock_unsets.push_back({setclock, c});
+}
 } // namespace
 
 // With the alerts registered the stop is announced by the alert, not posted.
@@ -421,11 +425,13 @@ TEST_F(Clocks, HooksArePublished)
     // The logical time lives in the record.
     scheduler_settime(nullptr, 77.5);
     EXPECT_EQ(to->to_logicaltime, 77.5);
-    EXPECT_EQ(reinterpret_cast<void *>(gensym("sched_start")->s_thing), reinterpret_cast<void *>(&systimer_start));
+    EXPECT_EQ(reinterpret_cast<void *>(gensym("sched_start")->s_thing),
+              reinterpret_cast<void *>(&systimer_start));
     EXPECT_EQ(reinterpret_cast<intptr_t>(gensym("initialenable")->s_thing), 1);
     ASSERT_NE(gensym("##suspend##")->s_thing, nullptr);
     EXPECT_EQ(*reinterpret_cast<void **>(gensym("##suspend##")->s_thing), nullptr);
-    EXPECT_EQ(reinterpret_cast<void *>(gensym("clock_setowner")->s_thing), reinterpret_cast<void *>(&clock_setowner));
+    EXPECT_EQ(reinterpret_cast<void *>(gensym("clock_setowner")->s_thing),
+              reinterpret_cast<void *>(&clock_setowner));
     clock_free(c);
 }
 
@@ -484,11 +490,12 @@ TEST_F(Clocks, UnwindOnTheMainThreadLeavesThePollToTheTicksPoint)
     UnwindThenTagged c;
     sysexception_set(1);
     systimer_settime(20);
-    t_ptr_size r = sysexception_call(0, [](void *) { sched_poll(); }, nullptr);
+    t_ptr_size r = sysexception_call(
+        0, [](void *) { sched_poll(); }, nullptr);
     EXPECT_NE(r, 0);
     EXPECT_EQ(g_unwinds, 1);
     EXPECT_TRUE(c.log.order.empty()); // the whole poll step was abandoned
-    EXPECT_EQ(sched_isinpoll(), 0); // but its state was put back
+    EXPECT_EQ(sched_isinpoll(), 0);   // but its state was put back
     EXPECT_EQ(lockout_get(), 0);
     EXPECT_DOUBLE_EQ(clock_getlogicaltime(), 20);
     poll_at(20); // the next tick runs the rest
@@ -513,7 +520,8 @@ struct Got {
 };
 std::vector<Got> g_got;
 
-void record_list(void *ctx, t_midiportinfo *, unsigned char *, int32_t len, int32_t v1, int32_t v2, int32_t chan)
+void record_list(void *ctx, t_midiportinfo *, unsigned char *, int32_t len, int32_t v1, int32_t v2,
+                 int32_t chan)
 {
     g_got.push_back({static_cast<const char *>(ctx), v1, v2, chan});
     if (len) {
@@ -541,13 +549,13 @@ TEST_F(Clocks, MidiPacketsReachTheirInputLists)
     } cases[] = {
         {{0x90, 60, 100}, {{"note", 60, 100, 1}}},
         {{0x90, 60, 0}, {{"note", 60, 0, 1}}},
-        {{0x83, 60, 64}, {{"note", 60, 0, 4}}},        // note-off always velocity 0
-        {{0xE0, 0x11, 0x40}, {{"bend", 0x40, 0, 1}}},  // pitch bend: second byte only
+        {{0x83, 60, 64}, {{"note", 60, 0, 4}}},       // note-off always velocity 0
+        {{0xE0, 0x11, 0x40}, {{"bend", 0x40, 0, 1}}}, // pitch bend: second byte only
         {{0xB2, 7, 99}, {{"control", 7, 99, 3}}},
         {{0xC0, 5}, {{"program", 5, 0, 1}}},
-        {{0xF8}, {{"realtime", 1, 0, 0}}},             // one byte to the real-time list
-        {{0x90, 60}, {}},                              // short packet: nothing read past it
-        {{61, 90}, {{"note", 61, 90, 1}}},             // running status from the last note-on
+        {{0xF8}, {{"realtime", 1, 0, 0}}}, // one byte to the real-time list
+        {{0x90, 60}, {}},                  // short packet: nothing read past it
+        {{61, 90}, {{"note", 61, 90, 1}}}, // running status from the last note-on
     };
     t_midiportinfo port = {};
     port.p_runningtype = 0;
@@ -582,7 +590,7 @@ TEST_F(Clocks, GettimeTruncatesAndWrapsAtThirtyTwoBits)
     } cases[] = {
         {1234.9, 1234},
         {2147483647.0, 2147483647},
-        {2147483648.0, INT32_MIN},      // past 24.8 days the 32-bit count wraps
+        {2147483648.0, INT32_MIN}, // past 24.8 days the 32-bit count wraps
         {4294967296.0 + 5.5, 5},
     };
     for (const Case &c : cases) {
@@ -601,8 +609,8 @@ TEST_F(Clocks, OldInterfaceClockCallsForwardToTheirNewNames)
     tagged_clock(after);
     tagged_clock(dropped);
     poll_at(100);
-    clock_xset(at.clock, 130);      // an absolute time
-    clock_xdelay(after.clock, 10);  // relative to now: 110
+    clock_xset(at.clock, 130);     // an absolute time
+    clock_xdelay(after.clock, 10); // relative to now: 110
     clock_xdelay(dropped.clock, 5);
     clock_xunset(dropped.clock);
     EXPECT_EQ(dropped.clock->c_state, CLOCK_STATE_UNSET);

@@ -186,8 +186,8 @@ TEST_F(DeferCalls, TimerPollHandsDeferredWorkToTheMainThread)
 {
     // A clock run by a poll at timer level defers; the main thread runs it.
     t_clock *c = clock_new(nullptr, reinterpret_cast<method>(+[](void *) {
-        defer(nullptr, rec(), gensym("from-clock"), 0, nullptr);
-    }));
+                               defer(nullptr, rec(), gensym("from-clock"), 0, nullptr);
+                           }));
     clock_fset(c, 5);
     on_thread([] {
         int prev = isr_set(1);

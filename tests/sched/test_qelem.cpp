@@ -195,10 +195,10 @@ TEST_F(Qelems, SystemQueueRunsTenPerServiceAtMostEveryThirtiethOfASecond)
     std::vector<sysqelem *> elems;
     for (int i = 0; i < 12; i++) {
         runs.push_back({&log, i});
-        elems.push_back(sysqelem_new(&runs.back(), reinterpret_cast<method>(+[](SysRun *r, sysqelem *) {
-                                         r->log->push_back(r->tag);
-                                     }),
-                                     nullptr, nullptr));
+        elems.push_back(sysqelem_new(
+            &runs.back(),
+            reinterpret_cast<method>(+[](SysRun *r, sysqelem *) { r->log->push_back(r->tag); }),
+            nullptr, nullptr));
         ASSERT_NE(elems.back(), nullptr);
         sysqelem_set(elems.back());
     }
@@ -231,7 +231,8 @@ TEST_F(Qelems, SystemQueueRunsTenPerServiceAtMostEveryThirtiethOfASecond)
 TEST_F(Qelems, SystemElementSetFromTwoThreadsAtOnceIsQueuedOnce)
 {
     int runs = 0;
-    sysqelem *e = sysqelem_new(&runs, reinterpret_cast<method>(+[](int *n, sysqelem *) { ++*n; }), nullptr, nullptr);
+    sysqelem *e = sysqelem_new(&runs, reinterpret_cast<method>(+[](int *n, sysqelem *) { ++*n; }),
+                               nullptr, nullptr);
     ASSERT_NE(e, nullptr);
     tyx::sched::sysqelem_settimes(0);
     double t = 0;

@@ -166,12 +166,14 @@ TEST_F(Recovery, StackouchNamesTheOwnerAndStopsTheScheduler)
     auto rows = console_takerows();
     bool named = false;
     for (auto &r : rows)
-        if (r.kind == 1 && r.object == &fake && r.text == "this object was involved in a stack overflow")
+        if (r.kind == 1 && r.object == &fake &&
+            r.text == "this object was involved in a stack overflow")
             named = true;
     EXPECT_TRUE(named);
-    EXPECT_TRUE(has_row(rows, 1,
-                        "Stack overflow. Objects are probably connected in a loop. Choose Resume to "
-                        "restart the scheduler."));
+    EXPECT_TRUE(
+        has_row(rows, 1,
+                "Stack overflow. Objects are probably connected in a loop. Choose Resume to "
+                "restart the scheduler."));
 
     sched_restart();
     stackouch(); // no new overflow: the short report
@@ -280,9 +282,10 @@ TEST_F(Guard, FeedbackLoopIsAbandonedAtTheRecoveryPoint)
     EXPECT_TRUE(sched_isstopped());
     auto rows = console_takerows();
     EXPECT_TRUE(reported(rows, a, b));
-    EXPECT_TRUE(has_row(rows, 1,
-                        "Stack overflow. Objects are probably connected in a loop. Choose Resume to "
-                        "restart the scheduler."));
+    EXPECT_TRUE(
+        has_row(rows, 1,
+                "Stack overflow. Objects are probably connected in a loop. Choose Resume to "
+                "restart the scheduler."));
     sched_restart();
     EXPECT_FALSE(sched_isstopped());
 

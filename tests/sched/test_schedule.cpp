@@ -161,8 +161,8 @@ TEST_F(Schedule, RepeaterReturningZeroRunsOncePerTick)
     Rep r;
     g_rep = &r;
     r.result = 0;
-    t_spawn *s = spawn_new(nullptr, reinterpret_cast<method>(rep_fn), reinterpret_cast<method>(rep_free), gensym("rep"), 0,
-                           nullptr, 0);
+    t_spawn *s = spawn_new(nullptr, reinterpret_cast<method>(rep_fn),
+                           reinterpret_cast<method>(rep_free), gensym("rep"), 0, nullptr, 0);
     ASSERT_NE(s, nullptr);
     sched_dequeue();
     EXPECT_EQ(r.runs, 1);
@@ -188,11 +188,13 @@ TEST_F(Schedule, FrontRepeaterRunsAgainAheadOfWaitingElements)
         Rep r;
         g_rep = &r;
         r.result = 0;
-        t_spawn *s = spawn_new(nullptr, reinterpret_cast<method>(+[](void *, symbol *, int16_t, atom *) -> t_atom_long {
-                                   g_rep->runs++;
-                                   return 0;
-                               }),
-                               nullptr, gensym("rep"), 0, nullptr, 0);
+        t_spawn *s = spawn_new(
+            nullptr,
+            reinterpret_cast<method>(+[](void *, symbol *, int16_t, atom *) -> t_atom_long {
+                g_rep->runs++;
+                return 0;
+            }),
+            nullptr, gensym("rep"), 0, nullptr, 0);
         s->s_front = front;
         Other o{&log};
         qelem *a = qelem_new(&o, reinterpret_cast<method>(+[](Other *x) { x->log->push_back(1); }));
@@ -216,8 +218,8 @@ TEST_F(Schedule, RepeaterWithADelayWaitsForItsClock)
     r.result = 100;
     atom av[1];
     atom_setlong(av, 9);
-    t_spawn *s = spawn_new(nullptr, reinterpret_cast<method>(rep_fn), reinterpret_cast<method>(rep_free), gensym("slow"), 1,
-                           av, 0);
+    t_spawn *s = spawn_new(nullptr, reinterpret_cast<method>(rep_fn),
+                           reinterpret_cast<method>(rep_free), gensym("slow"), 1, av, 0);
     sched_dequeue();
     EXPECT_EQ(r.runs, 1);
     EXPECT_EQ(s->s_last, 100);
@@ -246,7 +248,8 @@ TEST_F(Schedule, RepeaterEndsOnANegativeResultOrAFreedReceiver)
     g_rep = &r;
     r.result = 0;
     r.stop_after = 2;
-    spawn_new(nullptr, reinterpret_cast<method>(rep_fn), reinterpret_cast<method>(rep_free), gensym("r"), 0, nullptr, 0);
+    spawn_new(nullptr, reinterpret_cast<method>(rep_fn), reinterpret_cast<method>(rep_free),
+              gensym("r"), 0, nullptr, 0);
     sched_dequeue();
     sched_dequeue();
     EXPECT_EQ(r.runs, 2);
@@ -260,7 +263,8 @@ TEST_F(Schedule, RepeaterEndsOnANegativeResultOrAFreedReceiver)
     object *receiver = new_owner();
     static Counter *g_cnt;
     g_cnt = &cnt;
-    spawn_new(receiver, reinterpret_cast<method>(+[](object *, symbol *, int16_t, atom *) -> t_atom_long {
+    spawn_new(receiver,
+              reinterpret_cast<method>(+[](object *, symbol *, int16_t, atom *) -> t_atom_long {
                   g_cnt->runs++;
                   return 0;
               }),

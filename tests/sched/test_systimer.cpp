@@ -67,8 +67,8 @@ TEST_F(Systimer, ResynchronisesWhenDriftExceedsOnePeriod)
         bool resync;
         double after;
     } cases[] = {
-        {100, 103, true, 104},   // host 3 ms ahead: jump to host time
-        {100, 97, true, 98},     // host behind
+        {100, 103, true, 104},    // host 3 ms ahead: jump to host time
+        {100, 97, true, 98},      // host behind
         {100, 100.5, false, 101}, // within a period: keep counting
         {100, 101, false, 101},
     };

@@ -19,7 +19,10 @@ struct Row {
     bool operator==(const Row &o) const { return kind == o.kind && text == o.text; }
 };
 
-inline void PrintTo(const Row &r, std::ostream *os) { *os << "{" << r.kind << ", \"" << r.text << "\"}"; }
+inline void PrintTo(const Row &r, std::ostream *os)
+{
+    *os << "{" << r.kind << ", \"" << r.text << "\"}";
+}
 
 // The rows posted since the last take.
 inline std::vector<Row> rows()
@@ -59,6 +62,9 @@ inline bool has_row(const std::vector<ConsoleRow> &rows, int kind, const std::st
 }
 
 // Whether such a row was posted since the last take; every row is taken.
-inline bool posted(int kind, const std::string &text) { return has_row(console_takerows(), kind, text); }
+inline bool posted(int kind, const std::string &text)
+{
+    return has_row(console_takerows(), kind, text);
+}
 
 } // namespace tyxtest

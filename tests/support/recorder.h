@@ -25,11 +25,19 @@ inline std::string atom_text(const atom &a)
 {
     char buf[64];
     switch (a.a_type) {
-    case A_LONG: std::snprintf(buf, sizeof buf, "%d", a.a_w.w_long); return buf;
-    case A_FLOAT: std::snprintf(buf, sizeof buf, "%g", a.a_w.w_float); return buf;
-    case A_SYM: return a.a_w.w_sym->s_name;
-    case A_OBJ: return "(obj)";
-    default: std::snprintf(buf, sizeof buf, "?%d", a.a_type); return buf;
+    case A_LONG:
+        std::snprintf(buf, sizeof buf, "%d", a.a_w.w_long);
+        return buf;
+    case A_FLOAT:
+        std::snprintf(buf, sizeof buf, "%g", a.a_w.w_float);
+        return buf;
+    case A_SYM:
+        return a.a_w.w_sym->s_name;
+    case A_OBJ:
+        return "(obj)";
+    default:
+        std::snprintf(buf, sizeof buf, "?%d", a.a_type);
+        return buf;
     }
 }
 
