@@ -44,7 +44,7 @@ bool find_item(const char *name, int16_t path, item &it)
     if (it.dirfd < 0)
         return false;
     if (!name || !name[0]) {
-        it.raw = ".";
+        it.raw.assign(1, '.'); // the folder itself
     } else if (!folder_childname(it.dirfd, name, it.raw)) {
         path_setfileerror(ENOENT);
         return false;

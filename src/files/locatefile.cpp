@@ -5,6 +5,9 @@
 // A folder of a list is asked for the name as given; when no item has exactly
 // that name, the first listed item whose name is the same without regard to
 // case answers, so that a walk of the list finds what the cache finds.
+#include <dirent.h>
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,23 +49,40 @@ bool collectives_findcompleted(char *name, int16_t *path, t_fourcc *type, const 
     return false;
 }
 
+bool is_ascii(const char *s)
+{
+    for (; *s; s++)
+        if ((unsigned char)*s >= 0x80)
+            return false;
+    return true;
+}
+
 // The listed name of an item of the folder that has `name` without regard to
-// case; false when there is none.
+// case (the first in listing order when several have); false when none has.
 bool listed_name(int16_t path, const char *name, std::string &listed)
 {
     std::string folder;
     if (!folder_posix(path, folder))
         return false;
-    std::vector<folderentry> list;
-    if (!folder_list(folder, list))
+    DIR *d = opendir(folder.c_str());
+    if (!d)
         return false;
-    std::string want = name_casefold(name);
-    for (const auto &en : list)
-        if (name_casefold(en.name) == want) {
-            listed = en.name;
-            return true;
-        }
-    return false;
+    bool ascii = is_ascii(name);
+    std::string want = ascii ? std::string() : name_casefold(name);
+    bool found = false;
+    while (struct dirent *e = readdir(d)) {
+        bool same = ascii && is_ascii(e->d_name) ? strcasecmp(e->d_name, name) == 0
+                                                 : name_casefold(name_nfc(e->d_name)) ==
+                                                       (ascii ? name_casefold(name) : want);
+        if (!same)
+            continue;
+        std::string n = name_nfc(e->d_name);
+        if (!found || folderentry_less(n, listed))
+            listed = n;
+        found = true;
+    }
+    closedir(d);
+    return found;
 }
 
 void copy_text(char *dst, const char *src)

@@ -195,7 +195,10 @@ int16_t path_tempfilename(const char *suffix, char *name, int16_t *path)
     while (suffix && *suffix == '.')
         suffix++;
     symbol *u = symbol_unique();
-    snprintf(name, TYX_FILENAME_CHARS, "%s%s%s", u ? u->s_name : "", ".", suffix ? suffix : "");
+    std::string made = u ? u->s_name : "";
+    made += '.';
+    made += suffix ? suffix : "";
+    tyx::files::copy_name(name, made, TYX_FILENAME_CHARS);
     return folder ? 0 : -1;
 }
 
