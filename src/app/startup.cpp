@@ -15,6 +15,7 @@
 #include "files/fileformat_internal.h"
 #include "files/path_internal.h"
 #include "files/pathcache_internal.h"
+#include "files/searchpath_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/memory_internal.h"
 #include "kernel/obex_internal.h"
@@ -106,7 +107,7 @@ const startup_step k_shutdown[] = {
     {"swatches_shutdown", later},
     {"fontpanel_shutdown", later},
     {"fileutils_saveprefs", later},
-    {"path_saveprefpaths", later},
+    {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
     {"recent_save", later},
     {"sched_close", sched_close},
     {"jwind_close_temporaries", later},

@@ -144,10 +144,14 @@ int16_t create(const char *name, int16_t path, bool exclusive, t_filehandle *f)
     } else {
         int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
         fd = openat(dirfd, file.c_str(), flags, 0666);
-        if (fd < 0)
-            path_setfileerror(errno);
-        else
+        if (fd >= 0) {
             take_existing_attributes(fd);
+        } else if (errno == EEXIST && !exclusive && folder_childname(dirfd, file.c_str(), raw)) {
+            exists = true; // made by someone else meanwhile: opened as it is
+            fd = open_existing(dirfd, raw, O_RDWR);
+        } else {
+            path_setfileerror(errno);
+        }
     }
     close(dirfd);
     if (fd < 0)

@@ -449,6 +449,27 @@ TEST_F(FileOps, TemporaryFiles)
     EXPECT_FALSE(fs::exists(copy));
 }
 
+TEST_F(FileOps, TheOlderCopyRoutine)
+{
+    put("old/song.txt", "bytes of the song");
+    chmod((dir / "old/song.txt").c_str(), 0444); // locked
+    int16_t old = path_registerposix(dir / "old");
+    sub("into");
+    t_fsspec src{-1, old, "song.txt"}, dst{-1, folder, "into"};
+    char small[3];
+    EXPECT_EQ(FSpFileCopy(&src, &dst, "copy.txt", small, sizeof small, 1), 0);
+    EXPECT_EQ(read_file(dir / "into/copy.txt"), "bytes of the song");
+    struct stat st;
+    ASSERT_EQ(stat((dir / "into/copy.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(FSpFileCopy(&src, &dst, nullptr, nullptr, 0, 0), 0); // the source's name
+    EXPECT_EQ(read_file(dir / "into/song.txt"), "bytes of the song");
+    EXPECT_EQ(FSpFileCopy(&src, &dst, "copy.txt", nullptr, 0, 0), -48); // taken
+    t_fsspec nofolder{-1, folder, "nothere"}, nofile{-1, old, "none.txt"};
+    EXPECT_EQ(FSpFileCopy(&src, &nofolder, "x", nullptr, 0, 0), -120);
+    EXPECT_EQ(FSpFileCopy(&nofile, &dst, "x", nullptr, 0, 0), -43);
+}
+
 TEST_F(FileOps, BundleFiles)
 {
     put("thing.tyo/Contents/Info.plist", "<plist/>");

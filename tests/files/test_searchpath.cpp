@@ -8,6 +8,8 @@
 
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"
+#include "tyx/linklist.h"
+#include "tyx/obex.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
 
@@ -317,6 +319,19 @@ TEST_F(SearchPath, OptionsMessages)
     path_test(nullptr, gensym("no-such-file"), 0);
     EXPECT_TRUE(tyxtest::posted(tyxtest::POST, "result is -1"));
     path_setfilepreferencesupdate(old);
+
+    // The application folder's name, with a final separator, as a message.
+    symbol *receiver = gensym("xyzzy-apppath-receiver");
+    linklist *l = linklist_new();
+    receiver->s_thing = (object *)l;
+    console_takerows();
+    path_sendapppath(nullptr, receiver);
+    char app[TYX_PATH_CHARS];
+    path_topathname(path_getapppath(), nullptr, app);
+    EXPECT_TRUE(
+        tyxtest::posted(tyxtest::ERROR, std::string("doesn't understand \"") + app + "/\""));
+    receiver->s_thing = nullptr;
+    object_free(l);
 }
 
 TEST_F(SearchPath, TheDefaultList)
