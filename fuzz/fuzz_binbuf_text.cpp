@@ -15,8 +15,24 @@
 
 namespace {
 
+// Whether every name of the binbuf is UTF-8.
+bool all_utf8(t_binbuf *a)
+{
+    t_atom_long i = 0, v = 0;
+    atom x;
+    while (!binbuf_getatom(a, &i, &v, &x))
+        if ((x.a_type == A_SYM || x.a_type == A_DOLLSYM) &&
+            !charset_isvalidutf8(x.a_w.w_sym->s_name, 0, nullptr))
+            return false;
+    return true;
+}
+
 bool same(t_binbuf *a, t_binbuf *b)
 {
+    // Text that is not UTF-8 is read as Mac Roman, so one name that is not
+    // UTF-8 makes every name of the text come back converted.
+    if (!all_utf8(a))
+        return true;
     t_atom_long i = 0, v = 0, j = 0, w = 0;
     atom x, y;
     for (;;) {
@@ -25,11 +41,6 @@ bool same(t_binbuf *a, t_binbuf *b)
             return ra == rb;
         // Symbols written as "$0..." are meant to read back as "$" arguments.
         if (x.a_type == A_SYM && x.a_w.w_sym->s_name[0] == '$' && x.a_w.w_sym->s_name[1] == '0')
-            return true;
-        // Text that is not UTF-8 is read as Mac Roman, so a name that is not
-        // UTF-8 comes back converted.
-        if ((x.a_type == A_SYM || x.a_type == A_DOLLSYM) &&
-            !charset_isvalidutf8(x.a_w.w_sym->s_name, 0, nullptr))
             return true;
         // A number past the range of a float reads as infinity, whose text
         // ("inf") is a symbol.

@@ -14,6 +14,8 @@
 #include "files/charset_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/path_internal.h"
+#include "files/pathcache_internal.h"
+#include "files/searchpath_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/memory_internal.h"
 #include "kernel/obex_internal.h"
@@ -73,7 +75,7 @@ const startup_step k_startup[] = {
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
-    {"path_buildcache", later},
+    {"path_buildcache", path_buildcache},
     {"defaults_startup", later},
     // The MIDI manager takes the machine's MIDI ports.
     {"sched_midiinit", [] { sched_midiinit(1); }, STARTUP_APPLICATION},
@@ -89,7 +91,7 @@ const startup_step k_startup[] = {
     {"globalsymbol_initclass", later},
     {"sysexception_set", [] { sysexception_set(1); }},
     {"single_open", later, STARTUP_APPLICATION}, // the collective inside the bundle
-    {"path_setdefault", later},
+    {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},
     // The platform's event queue and event handlers are the application's.
     {"EventStartHack", later, STARTUP_APPLICATION},
     {"kernel_init", later, STARTUP_APPLICATION}, // no Apple events on this platform
@@ -105,7 +107,7 @@ const startup_step k_shutdown[] = {
     {"swatches_shutdown", later},
     {"fontpanel_shutdown", later},
     {"fileutils_saveprefs", later},
-    {"path_saveprefpaths", later},
+    {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
     {"recent_save", later},
     {"sched_close", sched_close},
     {"jwind_close_temporaries", later},

@@ -6,12 +6,13 @@
 
 #include "files/binbuf_internal.h"
 #include "files/binfile_internal.h"
-#include "files/fileopen_internal.h"
+#include "files/fileops_internal.h"
 #include "files/toolfile_internal.h"
 #include "kernel/hooks.h"
 #include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
+#include "tyx/fileformat.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 #include "tyx/sysfile.h"
@@ -70,8 +71,8 @@ int16_t read_binary(t_binbuf *x, const char *name, int16_t path)
 int16_t read_text(t_binbuf *x, const char *name, int16_t path)
 {
     t_filehandle f = nullptr;
-    if (fileopen_read(name, path, &f)) {
-        int16_t e = fileopen_lasterror();
+    if (path_opensysfile(name, path, &f, PATH_PERM_READ)) {
+        int16_t e = path_fileerror();
         error("%s: can't load, error %d", label(name), e);
         return e;
     }
@@ -171,7 +172,7 @@ int16_t binbuf_writefiletype(t_binbuf *x, const char *name, int16_t path, int16_
         return 1;
     }
     t_filehandle f = nullptr;
-    int16_t e = fileopen_create(name, path, &f);
+    int16_t e = path_createsysfile(name, path, TYX_TYPE_TEXT, &f) ? path_fileerror() : 0;
     if (!e) {
         t_max_err w = sysfile_writetextfile(f, h, TEXT_LB_NATIVE);
         t_max_err c = sysfile_close(f);
@@ -240,7 +241,7 @@ int16_t readtohandle(const char *name, int16_t path, t_handle *h, t_atom_long *s
     if (size)
         *size = 0;
     t_filehandle f = nullptr;
-    if (fileopen_read(name, path, &f)) {
+    if (path_opensysfile(name, path, &f, PATH_PERM_READ)) {
         error("%s: can't open", label(name));
         return 1;
     }

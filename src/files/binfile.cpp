@@ -14,7 +14,7 @@
 #include "files/atombuf_internal.h"
 #include "files/binbuf_internal.h"
 #include "files/charset_internal.h"
-#include "files/fileopen_internal.h"
+#include "files/fileops_internal.h"
 #include "files/toolfile_internal.h"
 #include "kernel/eval_internal.h"
 #include "kernel/post_internal.h"
@@ -57,6 +57,18 @@ struct Reader {
     std::vector<symbol *> table;
     bool reading = false;
 } s_reader;
+
+// The finished temporary file replaces the target's contents and goes; after
+// a failure it stays, holding what was written.
+int16_t replace_target()
+{
+    const char *temp = s_writer.tempname.c_str();
+    int16_t err =
+        path_overwritefile(temp, s_writer.path, s_writer.finalname.c_str(), kBinaryPatcherType);
+    if (!err)
+        path_deletefile(temp, s_writer.path);
+    return err;
+}
 
 bool valid_version(const unsigned char *h)
 {
@@ -292,8 +304,10 @@ int16_t bf_opentowrite(const char *name, int16_t path, int16_t binary)
     if (s_writer.writing)
         bf_closewrite();
     s_writer = Writer{nullptr, {}, s_writer.serial, {}, name, path, false};
-    // A new file under a temporary name, moved over the target only once it
-    // is complete; a name already taken is never overwritten.
+    // A new file under a temporary name, copied over the target only once it
+    // is complete; a name already taken is never overwritten. The new file
+    // takes the attributes of the one it replaces.
+    path_setexistingfile(name, path);
     if (!std::strchr(name, '/')) {
         for (int tries = 0; tries < 100 && !s_writer.stream; ++tries) {
             char temp[64];
@@ -304,14 +318,15 @@ int16_t bf_opentowrite(const char *name, int16_t path, int16_t binary)
             s_writer.stream = toolfile_newexclusive(temp, path);
             if (s_writer.stream)
                 s_writer.tempname = temp;
-            else if (tyx::files::fileopen_lasterror() != EEXIST)
+            else if (tyx::files::path_fileerror() != EEXIST)
                 break;
         }
     }
     if (!s_writer.stream)
         s_writer.stream = toolfile_new(name, path, kBinaryPatcherType);
+    path_setexistingfile(nullptr, 0);
     if (!s_writer.stream) {
-        error("%s: error %d creating file", name, tyx::files::fileopen_lasterror());
+        error("%s: error %d creating file", name, tyx::files::path_fileerror());
         return 1;
     }
     s_writer.writing = true;
@@ -371,8 +386,7 @@ int16_t bf_closewrite(void)
     s_writer.table.clear();
     s_writer.writing = false;
     if (!err && !s_writer.tempname.empty())
-        err = tyx::files::fileopen_replace(s_writer.tempname.c_str(), s_writer.finalname.c_str(),
-                                           s_writer.path);
+        err = replace_target();
     return err;
 }
 
@@ -427,7 +441,7 @@ t_toolfile *bf_chktype(const char *name, int16_t path, int16_t *kind)
 {
     t_toolfile *t = toolfile_new(name, path, 0);
     if (!t) {
-        error("%s: error %d opening file", name ? name : "", tyx::files::fileopen_lasterror());
+        error("%s: error %d opening file", name ? name : "", tyx::files::path_fileerror());
         return nullptr;
     }
     unsigned char header[4] = {0, 0, 0, 0};
@@ -446,8 +460,8 @@ t_toolfile *bf_chktype(const char *name, int16_t path, int16_t *kind)
 int16_t bf_newformat(const char *name, int16_t path, int16_t *kind)
 {
     t_filehandle f = nullptr;
-    if (tyx::files::fileopen_read(name, path, &f)) {
-        error("%s: error %d opening file", name ? name : "", tyx::files::fileopen_lasterror());
+    if (path_opensysfile(name, path, &f, PATH_PERM_READ)) {
+        error("%s: error %d opening file", name ? name : "", tyx::files::path_fileerror());
         return 1;
     }
     unsigned char header[4] = {0, 0, 0, 0};
@@ -473,7 +487,7 @@ void *bf_fastload(const char *name, int16_t path, int16_t binary, int16_t argc, 
     const char *label = name ? name : "";
     t_toolfile *t = toolfile_new(name, path, 0);
     if (!t) {
-        error("%s: can't open, error %d", label, tyx::files::fileopen_lasterror());
+        error("%s: can't open, error %d", label, tyx::files::path_fileerror());
         return nullptr;
     }
     t_atom_long size = 0;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <strings.h>
 
+#include "files/filekind_internal.h"
 #include "files/fileformat_internal.h"
 #include "kernel/classes_hooks.h"
 #include "files/path_internal.h"
@@ -216,9 +217,10 @@ t_max_err fileformat_add(symbol *suffix, symbol *type, t_atom_long nosub, symbol
     t_fourcc t = fileformat_symtofiletype(type);
     {
         std::lock_guard<std::mutex> lock(reg_mutex());
+        bool known = false;
         for (const auto &e : registry())
             if (e.type == t && suffix_equal(e.suffix, suffix->s_name))
-                return 0;
+                known = true;
         t_filemap m;
         m.suffix = suffix;
         m.type = t;
@@ -226,9 +228,12 @@ t_max_err fileformat_add(symbol *suffix, symbol *type, t_atom_long nosub, symbol
         m.description = description ? description : gensym("");
         m.ambiguous = 0;
         m.kind = kind ? kind : gensym("");
-        registry().push_back(m);
+        if (!known)
+            registry().push_back(m);
     }
     fileformat_markambiguities(suffix);
+    if (kind && kind->s_name[0])
+        filekind_add(kind, suffix, type, description);
     return 0;
 }
 

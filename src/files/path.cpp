@@ -9,7 +9,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "files/fileops_internal.h"
 #include "files/path_internal.h"
+#include "files/searchpath_internal.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"
@@ -318,13 +320,20 @@ void path_init(void)
     g_supportpath = 0;
     pathtable_alloc();
     const specialfolders &sf = specialfolders_get();
-    if (sf.appfolder.empty())
+    if (sf.appfolder.empty()) {
+        searchlists_init();
         return;
+    }
     g_apppath = path_registerposix(sf.appfolder);
+    path_readsinglemode();
     std::string support = join(sf.appfolder, "Orvanta");
     struct stat st;
-    g_supportpath =
-        (stat_path(support, st) && S_ISDIR(st.st_mode)) ? path_registerposix(support) : g_apppath;
+    if (path_singleapp())
+        g_supportpath = 0; // never looked up in single-application mode
+    else if (stat_path(support, st) && S_ISDIR(st.st_mode))
+        g_supportpath = path_registerposix(support);
+    else
+        g_supportpath = g_apppath;
     path_contentspath();
     pathobject app, sup;
     std::string appabs, supabs;
@@ -334,6 +343,8 @@ void path_init(void)
         supabs = posix_toabsname(sup.posix);
     nameconform_setfolders(appabs.c_str(), supabs.c_str());
     path_setdefaultid(g_apppath);
+    path_setexistingfile(nullptr, 0);
+    searchlists_init();
 }
 
 int16_t path_foldergetspec_obsolete(int16_t path, t_fsspec *spec)

@@ -8,12 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "files/fileops_internal.h"
 #include "files/path_internal.h"
+#include "files/sysfile_internal.h"
+#include "tyx/fileformat.h"
 #include "tyx/path.h"
+#include "tyx/symbols.h"
 
 namespace tyx::files {
 
@@ -22,6 +28,13 @@ namespace {
 std::mutex g_mutex;
 std::string g_posix; // empty until made
 int g_dirfd = -1;
+
+// The files copied into the temporary folder, deleted at quit.
+struct tempfile {
+    char name[256];
+    int16_t path;
+};
+std::vector<tempfile> g_copied;
 
 bool usable_base(const char *p, bool mustbeprivate)
 {
@@ -172,9 +185,69 @@ int16_t path_tempfolder(void)
     return tyx::files::path_registerposix(p);
 }
 
+int16_t path_tempfilename(const char *suffix, char *name, int16_t *path)
+{
+    int16_t folder = path_tempfolder();
+    if (path)
+        *path = folder;
+    if (!name)
+        return -1;
+    while (suffix && *suffix == '.')
+        suffix++;
+    symbol *u = symbol_unique();
+    std::string made = u ? u->s_name : "";
+    made += '.';
+    made += suffix ? suffix : "";
+    tyx::files::copy_name(name, made, TYX_FILENAME_CHARS);
+    return folder ? 0 : -1;
+}
+
+int16_t path_copytotempfile(int16_t path, const char *name, int16_t *temppath, char *tempname)
+{
+    using namespace tyx::files;
+    char suffix[TYX_FILENAME_CHARS], temp[TYX_FILENAME_CHARS];
+    fileformat_suffix(name, suffix);
+    int16_t folder = 0;
+    path_tempfilename(suffix, temp, &folder);
+    if (temppath)
+        *temppath = folder;
+    if (tempname)
+        copy_name(tempname, temp, TYX_FILENAME_CHARS);
+    // The copy is made new and exclusively in the private folder; the type of
+    // the source goes with it where the platform keeps one (this one does not).
+    t_filehandle src = nullptr, dst = nullptr;
+    if (!folder || path_opensysfile(name, path, &src, PATH_PERM_READ))
+        return -1;
+    int fd = tempfile_create(temp, nullptr);
+    if (fd < 0 || sysfile_openfd(fd, &dst)) {
+        if (fd >= 0)
+            close(fd);
+        sysfile_close(src);
+        return -1;
+    }
+    t_max_err e = sysfile_spoolcopy(src, dst, 0);
+    sysfile_close(src);
+    t_max_err c = sysfile_close(dst);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        tempfile rec{};
+        copy_name(rec.name, temp, sizeof rec.name);
+        rec.path = folder;
+        g_copied.push_back(rec);
+    }
+    return e || c ? -1 : 0;
+}
+
 void path_deletetempfiles(void)
 {
     using namespace tyx::files;
+    std::vector<tempfile> copied;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        copied.swap(g_copied);
+    }
+    for (const tempfile &t : copied)
+        path_deletefile(t.name, t.path);
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_posix.empty())
         return;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "files/fileopen_internal.h"
+#include "files/fileops_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -132,8 +132,8 @@ extern "C" {
 t_toolfile *toolfile_new(const char *name, int16_t path, t_fourcc type)
 {
     t_filehandle f = nullptr;
-    if (type ? tyx::files::fileopen_create(name, path, &f)
-             : tyx::files::fileopen_read(name, path, &f))
+    if (type ? path_createsysfile(name, path, type, &f)
+             : path_opensysfile(name, path, &f, PATH_PERM_READ))
         return nullptr;
     t_toolfile *x = make();
     if (!x) {
@@ -153,7 +153,7 @@ t_toolfile *toolfile_new(const char *name, int16_t path, t_fourcc type)
 t_toolfile *toolfile_newexclusive(const char *name, int16_t path)
 {
     t_filehandle f = nullptr;
-    if (tyx::files::fileopen_createnew(name, path, &f))
+    if (tyx::files::path_createnewsysfile(name, path, &f))
         return nullptr;
     t_toolfile *x = make();
     if (!x) {
