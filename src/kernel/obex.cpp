@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "kernel/atomarray_internal.h"
+#include "kernel/attr_internal.h"
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
 #include "kernel/containers_boot.h"
@@ -455,9 +456,12 @@ void obex_init(void)
     registry_init();
 
     atomarray_init();
+    attr_init();
     methodobject_registerclasses();
+    registry_initclasses();
     string_initclass();
     dictionary_initclass();
+    obex_tester_init();
     sketch_init();
     object_refpage_init();
     quickmap_initclass();
