@@ -254,7 +254,8 @@ t_max_err object_obex_storeflags(void *x, symbol *key, void *value, t_atom_long 
     t_max_err err = 0;
     if (f != fast::patcher && f != fast::box)
         err = hashtab_storeflags(t, key, value, flags);
-    if (f != fast::none)
+    // A value the table did not take must not be left in its fast slot.
+    if (f != fast::none && err == 0)
         if (auto *d = static_cast<obex_data *>(t->obexdata))
             *fast_ref(d, f) = value;
     return err;

@@ -391,11 +391,13 @@ void *object_clone_generic(void *xv)
                 void *a = nullptr;
                 if (hashtab_lookup(src, keys[i], &a) == 0 && a)
                     if (void *ca = object_clone(a))
-                        hashtab_store(dst, keys[i], ca);
+                        if (hashtab_store(dst, keys[i], ca) != 0)
+                            object_free(ca); // the table did not take it
             }
             if (keys)
                 sysmem_freeptr(keys);
-            object_obex_store(y, sym("attributes"), dst);
+            if (object_obex_store(y, sym("attributes"), dst) != 0)
+                object_free(dst);
         } else if (dst) {
             object_free(dst);
         }

@@ -44,6 +44,7 @@ struct thing {
     int32_t heldcount;    //
     t_atom_long private_; // "secret": the user may neither see nor change it
     t_atom_long ordinary; // the first ordinary creation argument
+    t_atom_long clipped;  // "clipped": held between 0 and 10 by a set filter
 };
 
 // What went out through "dumpout": the selector and the atoms as text.
@@ -88,8 +89,8 @@ inline mclass *thing_class()
 {
     static mclass *c = [] {
         tyx_test_start();
-        mclass *m = class_new("at_thing", (method)thing_new, nullptr, sizeof(thing), nullptr,
-                              A_GIMME, 0);
+        mclass *m =
+            class_new("at_thing", (method)thing_new, nullptr, sizeof(thing), nullptr, A_GIMME, 0);
         class_obexoffset_set(m, offsetof(thing, obex));
         class_addmethod(m, (method)thing_dumpout, "dumpout", A_CANT, 0);
         class_addmethod(m, (method)object_clone_generic, "object_clone", A_CANT, 0);
@@ -110,6 +111,8 @@ inline mclass *thing_class()
                                                offsetof(thing, arr)));
         class_addattr(m, attr_offset_array_new("held", gensym("long"), 4, 0, nullptr, nullptr,
                                                offsetof(thing, heldcount), offsetof(thing, held)));
+        at("clipped", "long", offsetof(thing, clipped));
+        attr_addfilterset_clip(class_attr_get(m, gensym("clipped")), 0, 10, 1, 1);
         class_register(gensym("nobox"), m);
         return m;
     }();

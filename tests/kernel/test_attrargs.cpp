@@ -80,11 +80,29 @@ TEST_F(AttrTest, AtArgumentsAreAppliedInOrder)
     }
 }
 
+TEST_F(AttrTest, AtArgumentsPassTheAttributesFilters)
+{
+    struct Case {
+        t_atom_long value, held;
+    } cases[] = {{50, 10}, {-5, 0}, {7, 7}};
+    for (const Case &c : cases) {
+        thing *x = make_thing({S("@clipped"), L(c.value)});
+        EXPECT_EQ(x->clipped, c.held) << c.value;
+        object_free(x);
+    }
+    thing *x = make_thing();
+    atom big = F(99.5f);
+    typedmess(x, k("clipped"), 1, &big);
+    EXPECT_EQ(x->clipped, 10) << "by message too";
+    EXPECT_EQ(rows(), std::vector<Row>{});
+    object_free(x);
+}
+
 TEST_F(AttrTest, AtArgumentsIntoADictionary)
 {
     dictionary *d = dictionary_new();
-    std::vector<atom> args = {L(1),         S("@one"), L(5),  S("@two"), L(1), S("x"),
-                              S("@empty"), S("@last")};
+    std::vector<atom> args = {L(1), S("@one"), L(5),        S("@two"),
+                              L(1), S("x"),    S("@empty"), S("@last")};
     attr_args_dictionary(d, static_cast<int16_t>(args.size()), args.data());
     EXPECT_EQ(dictionary_getentrycount(d), 2);
     t_atom_long v = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/attr_internal.h"
+#include "support/failpoints.h"
 
 using namespace attrtest;
 
@@ -246,9 +247,8 @@ TEST_F(AttrTest, CommonMethodsAnswerForANullAttribute)
     EXPECT_EQ(attr_getmethod(nullptr, gensym("get")), nullptr);
     EXPECT_EQ(attr_filterset(nullptr, nullptr), -2);
 
-    auto *attr = static_cast<t_attr *>(attribute_new("v", gensym("long"),
-                                                     ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOGET,
-                                                     nullptr, nullptr));
+    auto *attr = static_cast<t_attr *>(attribute_new(
+        "v", gensym("long"), ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOGET, nullptr, nullptr));
     EXPECT_EQ(attr_canget(attr), 1);
     EXPECT_EQ(attr_canset(attr), 0);
     EXPECT_EQ(attr_usercanget(attr), 0);
@@ -424,7 +424,8 @@ TEST_F(AttrTest, DollarTemplates)
 
 TEST_F(AttrTest, AClonedAttributeOwnsItsValueFiltersAndAttributes)
 {
-    void *attr = attribute_new_atoms("v", gensym("long"), 0, 2, std::vector<atom>{L(5), L(300)}.data());
+    void *attr =
+        attribute_new_atoms("v", gensym("long"), 0, 2, std::vector<atom>{L(5), L(300)}.data());
     ASSERT_EQ(attr_addfilterset_clip(attr, 0, 100, 1, 1), 0);
     atom label = S("Volume");
     object_addattr(attr, attribute_new_atoms("label", gensym("symbol"), 0, 1, &label));
@@ -436,4 +437,59 @@ TEST_F(AttrTest, AClonedAttributeOwnsItsValueFiltersAndAttributes)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].a_w.w_long, 100) << "the cloned set filter still clips";
     object_free(copy);
+}
+
+TEST_F(AttrTest, OutOfMemoryEmptiesTheValueAndSaysSo)
+{
+    TYX_NEEDS_FAILPOINTS();
+    void *attr =
+        attribute_new_atoms("v", gensym("long"), 0, 2, std::vector<atom>{L(1), L(2)}.data());
+    atom three[] = {L(1), L(2), L(3)};
+    t_max_err err;
+    {
+        tyxtest::Failing f(tyxtest::site::alloc, 1);
+        err = attribute_method_set(nullptr, static_cast<t_attr_attribute *>(attr), 3, three);
+    }
+    EXPECT_EQ(err, TYX_ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(attr, gensym("getsize"))), 0);
+    through(attr, nullptr, {L(4)});
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    {
+        tyxtest::Failing f(tyxtest::site::alloc, 1);
+        err = attribute_method_get(nullptr, static_cast<t_attr_attribute *>(attr), &n, &av);
+    }
+    EXPECT_EQ(err, TYX_ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(av, nullptr);
+    object_free(attr);
+}
+
+TEST_F(AttrTest, EveryAllocationFailingLeavesObjectsWholeAndNothingLeaks)
+{
+    TYX_NEEDS_FAILPOINTS();
+    long allocations = tyxtest::each_allocation_failing([&](long nth) {
+        bool failed;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            thing *x = make_thing({S("@long"), L(5), S("@arr"), L(1), L(2)});
+            if (x) {
+                object_addattr_parse(x, "extra", gensym("long"), 0, "1 2 3");
+                object_attr_freeze(x, k("long"), 1);
+                object_attr_setdisabled(x, k("arr"), 1);
+                attr_addfilter_clip_scale(object_attr_get(x, k("long")), 2, 0, 100, 1, 1);
+                object_attr_setlong(x, k("long"), 7);
+                symbol *lines[256];
+                t_atom_long n = 0;
+                object_obex_quickref_extended(x, 11, &n, lines);
+                if (void *copy = object_clone(x))
+                    object_free(copy);
+                object_free(x);
+            }
+            failed = f.failed() > 0;
+        }
+        console_takerows();
+        return failed;
+    });
+    EXPECT_GT(allocations, 20);
 }

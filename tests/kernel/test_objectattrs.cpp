@@ -45,8 +45,8 @@ TEST_F(AttrTest, MadeByNameSetByMessageReadByGetAndNoticed)
     send(x, "long", {L(7)});
     EXPECT_EQ(x->l, 7);
     send(x, "arr", {L(1), L(2), L(3)});
-    EXPECT_EQ(notice_lines(), (std::vector<std::string>{"attr_modified long",
-                                                        "attr_modified arr"}));
+    EXPECT_EQ(notice_lines(),
+              (std::vector<std::string>{"attr_modified long", "attr_modified arr"}));
 
     send(x, "getlong");
     send(x, "getarr");
@@ -108,7 +108,7 @@ TEST_F(AttrTest, InstanceAttributesComeFirstAndAreListedOnce)
     sysmem_freeptr(names);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "long"), 1);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "extra"), 1);
-    EXPECT_EQ(listed.size(), 11u); // the class's ten and "extra"
+    EXPECT_EQ(listed.size(), 12u); // the class's eleven and "extra"
 
     // The second instance knows nothing of them.
     thing *y = make_thing();
@@ -179,8 +179,8 @@ TEST_F(AttrTest, GettersMayBeAddedAsMethodsAndValuesAskedWhole)
     mclass *c = class_new("at_wrapped", nullptr, nullptr, sizeof(thing), nullptr, 0);
     class_addmethod(c, (method)thing_dumpout, "dumpout", A_CANT, 0);
     EXPECT_EQ(class_dumpout_wrap(c), -1) << "no attributes yet";
-    class_addattr(c, attr_offset_new("shown", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(thing, l)));
+    class_addattr(
+        c, attr_offset_new("shown", gensym("long"), 0, nullptr, nullptr, offsetof(thing, l)));
     class_addattr(c, attr_offset_new("hidden", gensym("long"), ATTR_FLAG_USER_NOGET, nullptr,
                                      nullptr, offsetof(thing, private_)));
     EXPECT_EQ(class_dumpout_wrap(c), 0);
@@ -213,21 +213,24 @@ TEST_F(AttrTest, DefaultsMakeThePrototypeAndReachNewInstances)
         t_atom_long level;
         t_atom_long other;
     };
+    static object *s_patcher_seen = nullptr;
     static auto make = [](symbol *, t_atom_long argc, atom *argv) -> void * {
         auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
+        s_patcher_seen = nullptr;
+        dictionary_getobject(d, gensym("#P"), &s_patcher_seen);
         mclass *mc = class_findbyname(gensym("nobox"), gensym("at_defaulted"));
         auto *x = static_cast<dmade *>(object_alloc(mc));
         attr_dictionary_process(x, d);
         return x;
     };
-    mclass *c = class_new("at_defaulted", (method) + make, nullptr, sizeof(dmade), nullptr,
-                          A_GIMME, 0);
+    mclass *c =
+        class_new("at_defaulted", (method) + make, nullptr, sizeof(dmade), nullptr, A_GIMME, 0);
     c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
     class_obexoffset_set(c, offsetof(dmade, obex));
-    class_addattr(c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(dmade, level)));
-    class_addattr(c, attr_offset_new("other", gensym("long"), 0, nullptr, nullptr,
-                                     offsetof(dmade, other)));
+    class_addattr(
+        c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr, offsetof(dmade, level)));
+    class_addattr(
+        c, attr_offset_new("other", gensym("long"), 0, nullptr, nullptr, offsetof(dmade, other)));
     atom def = L(64);
     ASSERT_EQ(class_attr_addattr_atoms(c, "level", "default", gensym("long"), 0, 1, &def), 0);
     ASSERT_EQ(class_register(gensym("nobox"), c), 0);
@@ -238,13 +241,20 @@ TEST_F(AttrTest, DefaultsMakeThePrototypeAndReachNewInstances)
     EXPECT_EQ(v, 64);
     EXPECT_EQ(dictionary_hasentry(proto, k("other")), 0);
 
-    // No dictionary given: a clone of the prototype, with the arguments in it.
+    // No dictionary given: a clone of the prototype, with the arguments and the
+    // patcher being built in it (the patcher only referred to).
+    thing *patcher = make_thing();
+    gensym("#P")->s_thing = &patcher->ob;
     atom args[] = {S("@other"), L(3)};
-    auto *x = static_cast<dmade *>(object_new_typed(gensym("nobox"), gensym("at_defaulted"), 2,
-                                                    args));
+    auto *x =
+        static_cast<dmade *>(object_new_typed(gensym("nobox"), gensym("at_defaulted"), 2, args));
+    gensym("#P")->s_thing = nullptr;
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->level, 64);
     EXPECT_EQ(x->other, 3);
+    EXPECT_EQ(s_patcher_seen, &patcher->ob);
+    EXPECT_EQ(patcher->l, 0) << "the patcher outlived the dictionary";
+    object_free(patcher);
     object_free(x);
 
     // A dictionary given: the defaults it lacks are added, its own kept.
