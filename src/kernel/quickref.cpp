@@ -84,16 +84,17 @@ std::string attribute_line(void *x, symbol *name, void *attr, t_atom_long flags)
     static symbol *const s_usercanget = gensym("usercanget");
     static symbol *const s_usercanset = gensym("usercanset");
     symbol *type = ask_type(attr);
-    std::string line = "    " + std::string(name->s_name) + " [" + type_label(type);
+    std::string line = "    ";
+    line.append(name->s_name).append(" [").append(type_label(type));
     t_atom_long size = ask_size(attr);
     if (size < 2)
         line += "]";
     else
-        line += " array[" + std::to_string(size) + "]]";
+        line.append(" array[").append(std::to_string(size)).append("]]");
     bool readable = ask_flag(attr, s_usercanget) != 0;
     bool settable = ask_flag(attr, s_usercanset) != 0;
     if (readable) {
-        line += " (val = " + value_text(x, attr, flags);
+        line.append(" (val = ").append(value_text(x, attr, flags));
         vtype t = type_of(type);
         if (t == vtype::chr || t == vtype::lng)
             line += enum_entry(x, name, attr);
@@ -168,8 +169,8 @@ std::string argument_text(const messlist *m)
         return "";
     std::string s = "[";
     for (size_t i = 0; i < names.size(); ++i)
-        s += (i ? ", " : "") + names[i];
-    return s + "]";
+        s.append(i ? ", " : "").append(names[i]);
+    return s.append("]");
 }
 
 void message_lines(void *x, t_atom_long flags, lines_out &out)
@@ -180,10 +181,13 @@ void message_lines(void *x, t_atom_long flags, lines_out &out)
     messlist **entries = nullptr;
     t_atom_long n = c ? tyx::attrs::documented_messages(c, x, &entries) : 0;
     std::vector<std::string> texts;
-    for (t_atom_long i = 0; i < n; ++i)
-        if (entries[i] && entries[i]->m_sym)
-            texts.push_back("    " + std::string(entries[i]->m_sym->s_name) + " " +
-                            argument_text(entries[i]));
+    for (t_atom_long i = 0; i < n; ++i) {
+        if (entries[i] && entries[i]->m_sym) {
+            std::string t = "    ";
+            t.append(entries[i]->m_sym->s_name).append(" ").append(argument_text(entries[i]));
+            texts.push_back(t);
+        }
+    }
     if (entries)
         sysmem_freeptr(entries);
     std::sort(texts.begin(), texts.end());

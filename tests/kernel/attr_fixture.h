@@ -67,7 +67,10 @@ inline std::string atoms_text(t_atom_long n, const atom *av)
 
 inline void thing_dumpout(thing *, symbol *s, t_atom_long n, atom *av)
 {
-    dumped().push_back(std::string(s->s_name) + (n ? " " + atoms_text(n, av) : ""));
+    std::string line = s->s_name;
+    if (n)
+        line.append(" ").append(atoms_text(n, av));
+    dumped().push_back(line);
 }
 
 mclass *thing_class();

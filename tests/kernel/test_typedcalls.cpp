@@ -15,7 +15,10 @@ std::vector<std::string> g_calls;
 // A method function called directly: records the call, answers the count.
 t_max_err direct(void *, symbol *s, t_atom_long argc, atom *argv, atom *rv)
 {
-    g_calls.push_back(std::string(s->s_name) + (argc ? " " + atoms_text(argc, argv) : ""));
+    std::string line = s->s_name;
+    if (argc)
+        line.append(" ").append(atoms_text(argc, argv));
+    g_calls.push_back(line);
     if (rv)
         atom_setlong(rv, argc);
     return static_cast<t_max_err>(argc);
@@ -25,9 +28,8 @@ std::string text_of(std::vector<atom> atoms, t_atom_long flags)
 {
     t_atom_long size = 0;
     char *text = nullptr;
-    EXPECT_EQ(atom_gettext(static_cast<t_atom_long>(atoms.size()), atoms.data(), &size, &text,
-                           flags),
-              0);
+    EXPECT_EQ(
+        atom_gettext(static_cast<t_atom_long>(atoms.size()), atoms.data(), &size, &text, flags), 0);
     std::string s = text ? text : "(null)";
     if (text)
         sysmem_freeptr(text);
@@ -68,9 +70,9 @@ TEST_F(AttrTest, SendsOfOneValueAndOfArrays)
     object_method_sym_array(x, gensym("foo"), 2, syms, nullptr);
     double ds[] = {0.5, 1.5};
     object_method_double_array(x, gensym("list"), 2, ds, nullptr);
-    EXPECT_EQ(r.log, (std::vector<std::string>{"int 44", "int -7", "float 2.5", "float 0.1",
-                                               "foo bar", "foo (obj)", "list 1 2 3", "foo a b",
-                                               "list 0.5 1.5"}));
+    EXPECT_EQ(r.log,
+              (std::vector<std::string>{"int 44", "int -7", "float 2.5", "float 0.1", "foo bar",
+                                        "foo (obj)", "list 1 2 3", "foo a b", "list 0.5 1.5"}));
 
     // Longer than the stack array: every value arrives.
     std::vector<t_atom_long> many(3000, 1);
@@ -90,11 +92,11 @@ TEST_F(AttrTest, DirectCalls)
     EXPECT_EQ(call_method_double((method)direct, nullptr, gensym("d"), 0.25, &rv), 1);
     EXPECT_EQ(call_method_sym((method)direct, nullptr, gensym("s"), gensym("x"), &rv), 1);
     EXPECT_EQ(call_method_parse((method)direct, nullptr, gensym("p"), "1 two 3.5", &rv), 3);
-    EXPECT_EQ(call_method_format((method)direct, nullptr, gensym("f"), &rv, "lsd", 4, gensym("y"),
-                                 0.5),
-              3);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"c 200", "d 0.25", "s x", "p 1 two 3.5",
-                                                 "f 4 y 0.5"}));
+    EXPECT_EQ(
+        call_method_format((method)direct, nullptr, gensym("f"), &rv, "lsd", 4, gensym("y"), 0.5),
+        3);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"c 200", "d 0.25", "s x", "p 1 two 3.5", "f 4 y 0.5"}));
 }
 
 TEST_F(AttrTest, ArraysIntoAtomsAndBack)
@@ -292,9 +294,8 @@ TEST_F(AttrTest, ObjectsAndMessagesFromSources)
         object_new_attrval(gensym("nobox"), gensym("at_thing"), gensym("arr"), x));
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(y->ordinary, 1) << "the value became the ordinary arguments";
-    thing *z = static_cast<thing *>(
-        object_new_format(gensym("nobox"), gensym("at_thing"), "ssl", gensym("@long"),
-                          gensym("@char"), 300));
+    thing *z = static_cast<thing *>(object_new_format(gensym("nobox"), gensym("at_thing"), "ssl",
+                                                      gensym("@long"), gensym("@char"), 300));
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(z->l, 0);
     EXPECT_EQ(z->c, 44);
