@@ -80,8 +80,13 @@ t_max_err result_array(t_atom_long n, t_atom_long *count, atom **atoms);
 t_max_err call_getter(method m, void *x, void *attr, t_atom_long *count, atom **atoms);
 t_max_err call_setter(method m, void *x, void *attr, t_atom_long count, atom *atoms);
 
-// The attribute objects' own answers, through their methods (so that any
-// class answering like them works).
+// Which of the three attribute classes an object is of, if any.
+enum class builtin { none, attribute, offset, array };
+builtin builtin_of(const void *attr);
+
+// The attribute objects' own answers: read straight from the three classes'
+// records, asked through their methods of any other class that answers like
+// them.
 symbol *ask_name(void *attr);
 symbol *ask_type(void *attr);
 t_atom_long ask_size(void *attr);

@@ -38,6 +38,24 @@ template <class T> T *alloc_attr(mclass *c)
 
 } // namespace
 
+namespace tyx::attrs {
+
+builtin builtin_of(const void *attr)
+{
+    mclass *c = attr ? object_class(const_cast<void *>(attr)) : nullptr;
+    if (!c)
+        return builtin::none;
+    if (c == s_offset_class)
+        return builtin::offset;
+    if (c == s_attribute_class)
+        return builtin::attribute;
+    if (c == s_array_class)
+        return builtin::array;
+    return builtin::none;
+}
+
+} // namespace tyx::attrs
+
 // ---- "attribute"
 
 void *attribute_new(const char *name, symbol *type, t_atom_long flags, method mget, method mset)

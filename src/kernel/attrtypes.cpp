@@ -40,30 +40,20 @@ symbol *sym_set()
 
 vtype type_of(symbol *type)
 {
-    static symbol *const s_char = gensym("char");
-    static symbol *const s_long = gensym("long");
-    static symbol *const s_f32 = gensym("float32");
-    static symbol *const s_f64 = gensym("float64");
-    static symbol *const s_sym = gensym("symbol");
-    static symbol *const s_obj = gensym("object");
-    static symbol *const s_ptr = gensym("pointer");
-    static symbol *const s_atom = gensym("atom");
-    if (type == s_long)
-        return vtype::lng;
-    if (type == s_f32)
-        return vtype::f32;
-    if (type == s_f64)
-        return vtype::f64;
-    if (type == s_sym)
-        return vtype::sym;
-    if (type == s_char)
-        return vtype::chr;
-    if (type == s_atom)
-        return vtype::atm;
-    if (type == s_obj)
-        return vtype::obj;
-    if (type == s_ptr)
-        return vtype::ptr;
+    struct name {
+        symbol *sym;
+        vtype t;
+    };
+    // Most often asked first.
+    static const name names[] = {
+        {gensym("long"), vtype::lng},    {gensym("float64"), vtype::f64},
+        {gensym("float32"), vtype::f32}, {gensym("symbol"), vtype::sym},
+        {gensym("char"), vtype::chr},    {gensym("atom"), vtype::atm},
+        {gensym("object"), vtype::obj},  {gensym("pointer"), vtype::ptr},
+    };
+    for (const name &n : names)
+        if (n.sym == type)
+            return n.t;
     return vtype::unknown;
 }
 
@@ -216,18 +206,32 @@ t_max_err call_setter(method m, void *x, void *attr, t_atom_long count, atom *at
 symbol *ask_name(void *attr)
 {
     static symbol *const s = gensym("getname");
+    if (builtin_of(attr) != builtin::none)
+        return attr_getname(static_cast<t_attr *>(attr));
     return attr ? static_cast<symbol *>(object_method(attr, s)) : nullptr;
 }
 
 symbol *ask_type(void *attr)
 {
     static symbol *const s = gensym("gettype");
+    if (builtin_of(attr) != builtin::none)
+        return attr_gettype(static_cast<t_attr *>(attr));
     return attr ? static_cast<symbol *>(object_method(attr, s)) : nullptr;
 }
 
 t_atom_long ask_size(void *attr)
 {
     static symbol *const s = gensym("getsize");
+    switch (builtin_of(attr)) {
+    case builtin::attribute:
+        return attribute_getsize(static_cast<t_attr_attribute *>(attr));
+    case builtin::offset:
+        return 1;
+    case builtin::array:
+        return attr_offset_array_getsize(static_cast<t_attr_offset_array *>(attr));
+    case builtin::none:
+        break;
+    }
     return attr ? low_word(object_method(attr, s)) : 0;
 }
 
@@ -236,12 +240,29 @@ method ask_method(void *attr, bool getter)
     static symbol *const s = gensym("getmethod");
     if (!attr)
         return nullptr;
-    return reinterpret_cast<method>(object_method(attr, s, getter ? sym_get() : sym_set()));
+    symbol *which = getter ? sym_get() : sym_set();
+    if (builtin_of(attr) != builtin::none)
+        return attr_getmethod(static_cast<t_attr *>(attr), which);
+    return reinterpret_cast<method>(object_method(attr, s, which));
 }
 
 t_atom_long ask_flag(void *attr, symbol *which)
 {
-    return attr ? low_word(object_method(attr, which)) : 0;
+    static symbol *const s_usercanget = gensym("usercanget");
+    static symbol *const s_usercanset = gensym("usercanset");
+    static symbol *const s_getflags = gensym("getflags");
+    if (!attr)
+        return 0;
+    if (builtin_of(attr) != builtin::none) {
+        auto *a = static_cast<t_attr *>(attr);
+        if (which == s_usercanget)
+            return attr_usercanget(a);
+        if (which == s_usercanset)
+            return attr_usercanset(a);
+        if (which == s_getflags)
+            return attr_getflags(a);
+    }
+    return low_word(object_method(attr, which));
 }
 
 t_max_err get_value(void *x, symbol *name, t_atom_long *count, atom **atoms)

@@ -49,13 +49,18 @@ enum class fast { none, attributes, patcher, box, time };
 
 fast fast_slot(symbol *key)
 {
-    if (key == sym("attributes"))
+    // Looked up on every extension access: the names are interned once.
+    static symbol *const s_attributes = sym("attributes");
+    static symbol *const s_patcher = sym("#P");
+    static symbol *const s_box = sym("#B");
+    static symbol *const s_time = sym("time");
+    if (key == s_attributes)
         return fast::attributes;
-    if (key == sym("#P"))
+    if (key == s_patcher)
         return fast::patcher;
-    if (key == sym("#B"))
+    if (key == s_box)
         return fast::box;
-    if (key == sym("time"))
+    if (key == s_time)
         return fast::time;
     return fast::none;
 }
