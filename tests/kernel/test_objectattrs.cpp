@@ -335,3 +335,66 @@ TEST_F(AttrTest, QuickReferenceLines)
     EXPECT_TRUE(has("    char [int] (val = 2 [auto])"));
     object_free(x);
 }
+
+namespace {
+
+// A class that offers its attributes through its own hooks: "attr_get" finds
+// an attribute it keeps aside, "attr_gettarget" says the value lives in
+// another object, "attr_getnames" lists the one name.
+struct hooked {
+    object ob;
+    void *aside;
+    thing *holder;
+};
+
+void *hooked_attr_get(hooked *x, symbol *name)
+{
+    return name == gensym("long") ? x->aside : nullptr;
+}
+void *hooked_gettarget(hooked *x, symbol *) { return x->holder; }
+t_max_err hooked_getnames(hooked *, t_atom_long *count, symbol ***names)
+{
+    *names = static_cast<symbol **>(sysmem_newptr(sizeof(symbol *)));
+    (*names)[0] = gensym("long");
+    *count = 1;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(AttrTest, AClassMayAnswerForItsAttributesThroughItsOwnHooks)
+{
+    mclass *c = class_new("at_hooked", nullptr, nullptr, sizeof(hooked), nullptr, 0);
+    class_addmethod(c, (method)hooked_attr_get, "attr_get", A_CANT, 0);
+    class_addmethod(c, (method)hooked_gettarget, "attr_gettarget", A_CANT, 0);
+    class_addmethod(c, (method)hooked_getnames, "attr_getnames", A_CANT, 0);
+    class_register(gensym("nobox"), c);
+    auto *x = static_cast<hooked *>(object_alloc(c));
+    x->holder = make_thing();
+    x->aside = class_attr_get(thing_class(), k("long"));
+
+    EXPECT_EQ(object_attr_get(x, k("long")), x->aside);
+    EXPECT_EQ(object_attr_get(x, k("other")), nullptr);
+    EXPECT_EQ(object_attr_gettarget(x, k("long")), x->holder);
+    atom v = L(33);
+    EXPECT_EQ(object_attr_setvalueof(x, k("long"), 1, &v), 0);
+    EXPECT_EQ(x->holder->l, 33) << "written into the object the hook named";
+    EXPECT_EQ(value_of(x, "long"), "33");
+    t_atom_long n = 0;
+    symbol **names = nullptr;
+    EXPECT_EQ(object_attr_getnames(x, &n, &names), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(names[0], k("long"));
+    sysmem_freeptr(names);
+    // The accessor of a selector is found among class and instance attributes.
+    void *attr = nullptr;
+    t_atom_long isget = -1;
+    EXPECT_NE(object_attr_method(x->holder, k("getlong"), &attr, &isget), nullptr);
+    EXPECT_EQ(isget, 1);
+    EXPECT_EQ(attr, class_attr_get(thing_class(), k("long")));
+    EXPECT_EQ(class_attr_method(thing_class(), k("nosuch"), &attr, &isget), nullptr);
+    EXPECT_EQ(attr, nullptr);
+    EXPECT_EQ(isget, 0);
+    object_free(x->holder);
+    object_free(x);
+}
