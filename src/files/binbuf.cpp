@@ -8,6 +8,7 @@
 
 #include "kernel/atoms_internal.h"
 #include "kernel/eval_internal.h"
+#include "kernel/hooks.h"
 #include "kernel/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -36,6 +37,19 @@ void binbuf_free(t_binbuf *x)
     }
 }
 
+// The kernel's view of a buffer: how many atoms it holds (out null), or the
+// first capacity of them in order.
+t_atom_long read_atoms(void *buf, t_atom_long capacity, atom *out)
+{
+    auto *x = static_cast<t_binbuf *>(buf);
+    if (!out)
+        return binbuf_countatoms(x);
+    t_atom_long typeindex = 0, valueoffset = 0, n = 0;
+    while (n < capacity && binbuf_getatom(x, &typeindex, &valueoffset, out + n) == 0)
+        ++n;
+    return n;
+}
+
 void make_class()
 {
     std::call_once(s_binbuf_once, [] {
@@ -47,6 +61,7 @@ void make_class()
         class_addmethod(c, TYX_METHOD(binbuf_set), "set", A_GIMME, 0);
         class_addmethod(c, TYX_METHOD(binbuf_append), "append", A_GIMME, 0);
         s_binbuf_class = c;
+        binbuf_setatomsreader(read_atoms);
     });
 }
 

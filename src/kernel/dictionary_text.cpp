@@ -10,6 +10,9 @@
 
 #include "kernel/atomarray_internal.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/memory.h"
+#include "tyx/typedcalls.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
@@ -98,11 +101,15 @@ t_max_err dictionary_dump(dictionary *d, t_atom_long recurse, t_atom_long to_std
 
 dictionary *dictionary_fromtext(const char *text)
 {
-    // Placeholder: reading the text needs atom_setparse and storing its
-    // at-sign groups attr_args_dictionary, which come with the attribute
-    // layer. Until then no dictionary is made from text.
-    (void)text;
-    return nullptr;
+    dictionary *d = dictionary_new();
+    t_atom_long count = 0;
+    atom *atoms = nullptr;
+    atom_setparse(&count, &atoms, text);
+    if (d && count > 0)
+        attr_args_dictionary(d, static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count), atoms);
+    if (atoms)
+        sysmem_freeptr(atoms);
+    return d;
 }
 
 dictionary *dictionary_vsprintf(const char *fmt, va_list args)

@@ -57,3 +57,12 @@ void post_alert(const char *text);
 using post_patcherfun = void *(*)(void *box);
 using post_obtrusivefun = void (*)(void *patcher, void *x, const char *text);
 void post_setobtrusive(post_patcherfun patcher_of, post_obtrusivefun show);
+
+// ---- buffers of atoms (atom_setbinbuf and the calls built on it)
+
+// The file layer, when it makes its buffer class: with out null, the number of
+// atoms the buffer holds; otherwise reads at most capacity of them, in order,
+// into out and answers how many it read. Unregistered: a buffer holds nothing.
+using binbuf_atoms_reader = t_atom_long (*)(void *buf, t_atom_long capacity, atom *out);
+// Returns the reader it replaces.
+binbuf_atoms_reader binbuf_setatomsreader(binbuf_atoms_reader reader);

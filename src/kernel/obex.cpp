@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "kernel/atomarray_internal.h"
+#include "kernel/attr_internal.h"
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
 #include "kernel/containers_boot.h"
@@ -48,13 +49,18 @@ enum class fast { none, attributes, patcher, box, time };
 
 fast fast_slot(symbol *key)
 {
-    if (key == sym("attributes"))
+    // Looked up on every extension access: the names are interned once.
+    static symbol *const s_attributes = sym("attributes");
+    static symbol *const s_patcher = sym("#P");
+    static symbol *const s_box = sym("#B");
+    static symbol *const s_time = sym("time");
+    if (key == s_attributes)
         return fast::attributes;
-    if (key == sym("#P"))
+    if (key == s_patcher)
         return fast::patcher;
-    if (key == sym("#B"))
+    if (key == s_box)
         return fast::box;
-    if (key == sym("time"))
+    if (key == s_time)
         return fast::time;
     return fast::none;
 }
@@ -253,7 +259,8 @@ t_max_err object_obex_storeflags(void *x, symbol *key, void *value, t_atom_long 
     t_max_err err = 0;
     if (f != fast::patcher && f != fast::box)
         err = hashtab_storeflags(t, key, value, flags);
-    if (f != fast::none)
+    // A value the table did not take must not be left in its fast slot.
+    if (f != fast::none && err == 0)
         if (auto *d = static_cast<obex_data *>(t->obexdata))
             *fast_ref(d, f) = value;
     return err;
@@ -455,9 +462,12 @@ void obex_init(void)
     registry_init();
 
     atomarray_init();
+    attr_init();
     methodobject_registerclasses();
+    registry_initclasses();
     string_initclass();
     dictionary_initclass();
+    obex_tester_init();
     sketch_init();
     object_refpage_init();
     quickmap_initclass();

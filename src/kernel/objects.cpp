@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "kernel/containers_boot.h"
+#include "kernel/dictionary_internal.h"
+#include "tyx/attr.h"
 #include "kernel/classes_hooks.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -101,15 +103,6 @@ void fix_class(mclass *c, mclass *methodobject_class)
     void *methods = nullptr;
     if (hashtab_lookup(c->c_extra, sym("methods"), &methods) == 0 && methods)
         fix_table(static_cast<hashtab *>(methods), methodobject_class);
-}
-
-// Index of the first attribute argument ("@name"), or argc.
-t_atom_long attr_args_offset(t_atom_long argc, atom *argv)
-{
-    for (t_atom_long i = 0; i < argc; ++i)
-        if (argv[i].a_type == A_SYM && argv[i].a_w.w_sym && argv[i].a_w.w_sym->s_name[0] == '@')
-            return i;
-    return argc;
 }
 
 } // namespace
@@ -249,28 +242,42 @@ void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long 
         return typedmess_construct(entry, classname, argc, argv);
 
     // Dictionary-constructed classes: the constructor gets one atom, the
-    // dictionary. The dictionary layer fills in defaults, the prototype and
-    // attribute arguments; without a dictionary there is nothing to pass.
-    void *dict = object_dictionaryarg(argc, argv);
-    if (!dict)
-        return nullptr;
-    ++argv;
-    --argc;
+    // dictionary: the caller's with the class's defaults it lacks, or a clone
+    // of the class prototype.
+    auto *dict = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
+    dictionary *made = nullptr;
+    if (dict) {
+        dictionary_copyunique_defaults(dict, c);
+        ++argv;
+        --argc;
+    } else {
+        made = dict = class_cloneprototype(c);
+        if (!dict)
+            return nullptr;
+        symbol *pp = sym("#P");
+        if (pp->s_thing) // the patcher is the model's, never the dictionary's
+            dictionary_appendobject_flags(dict, pp, pp->s_thing, 1);
+    }
     if (argc > 0) {
+        auto n16 = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc);
         messlist *stdargs = class_mess(c, sym("stdargs"));
         if (stdargs && stdargs->m_fun) {
             t_atom_long n = ((c->c_flags & CLASS_FLAG_STDARGS) || (flags & 1))
                                 ? argc
-                                : attr_args_offset(argc, argv);
+                                : attr_args_offset(n16, argv);
             stdargs->m_fun(dict, classname, reinterpret_cast<void *>(static_cast<intptr_t>(n)),
                            argv);
         }
+        attr_args_dictionary(dict, n16, argv);
     }
     atom a;
     a.a_type = A_OBJ;
     a.a_pad = 0;
-    a.a_w.w_obj = static_cast<object *>(dict);
-    return typedmess_construct(entry, classname, 1, &a);
+    a.a_w.w_obj = reinterpret_cast<object *>(dict);
+    void *x = typedmess_construct(entry, classname, 1, &a);
+    if (made)
+        object_free(made);
+    return x;
 }
 
 // ---- freeing and reference counts
@@ -384,11 +391,13 @@ void *object_clone_generic(void *xv)
                 void *a = nullptr;
                 if (hashtab_lookup(src, keys[i], &a) == 0 && a)
                     if (void *ca = object_clone(a))
-                        hashtab_store(dst, keys[i], ca);
+                        if (hashtab_store(dst, keys[i], ca) != 0)
+                            object_free(ca); // the table did not take it
             }
             if (keys)
                 sysmem_freeptr(keys);
-            object_obex_store(y, sym("attributes"), dst);
+            if (object_obex_store(y, sym("attributes"), dst) != 0)
+                object_free(dst);
         } else if (dst) {
             object_free(dst);
         }

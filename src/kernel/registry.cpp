@@ -3,11 +3,14 @@
 // clients. Changes run inside the global (timer) critical region.
 #include "tyx/registry.h"
 
+#include <cstddef>
+
 #include "kernel/lockout_internal.h"
 #include "kernel/obex_internal.h"
 #include "kernel/post_internal.h"
 #include "kernel/registry_internal.h"
 #include "kernel/symbols_internal.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"
@@ -59,6 +62,8 @@ void pmap_free(reg_object_pmap *) {}
 
 reg_object *new_record(symbol *name, void *x)
 {
+    if (!s_reg_class)
+        registry_initclasses();
     auto *r = static_cast<reg_object *>(object_alloc(s_reg_class));
     if (!r)
         return nullptr;
@@ -116,18 +121,30 @@ reg_object *registry_record(symbol *ns, symbol *name)
     return static_cast<reg_object *>(r);
 }
 
-t_max_err registry_init(void)
+void registry_initclasses(void)
 {
-    if (s_registry)
-        return 0;
+    if (s_reg_class)
+        return;
     s_reg_class = class_new("reg_object", nullptr, (method)reg_object_free, sizeof(reg_object),
                             nullptr, A_CANT, 0);
     s_pmap_class = class_new("reg_object_pmap", nullptr, (method)pmap_free, sizeof(reg_object_pmap),
                              nullptr, A_CANT, 0);
-    if (s_reg_class)
+    if (s_reg_class) {
+        // Readable, not for the user to see or change.
+        class_addattr(s_reg_class,
+                      attr_offset_new("refcount", sym("long"),
+                                      ATTR_FLAG_USER_NOGET | ATTR_FLAG_USER_NOSET, nullptr, nullptr,
+                                      offsetof(reg_object, refcount)));
         class_register(nullptr, s_reg_class);
+    }
     if (s_pmap_class)
         class_register(nullptr, s_pmap_class);
+}
+
+t_max_err registry_init(void)
+{
+    if (s_registry)
+        return 0;
     s_registry = hashtab_new(0);
     if (!s_registry) {
         error("couldn't make registered object namespace");

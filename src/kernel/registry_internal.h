@@ -33,5 +33,8 @@ TYX_BEGIN_DECLS
 
 // Makes the registry and its object-to-name map (obex_init calls it).
 t_max_err registry_init(void);
+// Makes the classes "reg_object" (with its attribute "refcount") and
+// "reg_object_pmap"; obex_init calls it once the attribute classes exist.
+void registry_initclasses(void);
 
 TYX_END_DECLS

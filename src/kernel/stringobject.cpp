@@ -8,6 +8,7 @@
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+#include "tyx/typedcalls.h"
 
 namespace {
 
@@ -130,20 +131,23 @@ t_max_err string_getvaluetext(t_string *x, t_atom_long *size, char **text)
 
 t_max_err string_getvalueof(t_string *x, t_atom_long *count, atom **atoms)
 {
-    // Placeholder: parsing the text into atoms (atom_setparse) is not built yet.
-    (void)x;
-    (void)count;
-    (void)atoms;
-    return -1;
+    if (!x)
+        return -1;
+    return atom_setparse(count, atoms, x->s_text);
 }
 
 t_max_err string_setvalueof(t_string *x, t_atom_long count, atom *atoms)
 {
-    // Placeholder: the text of atoms (atom_gettext) is not built yet.
-    (void)x;
-    (void)count;
-    (void)atoms;
-    return -1;
+    if (!x)
+        return -1;
+    // The text is made before the old one goes: the atoms may come from it.
+    t_atom_long size = 0;
+    char *text = nullptr;
+    t_max_err err = atom_gettext(count, atoms, &size, &text, 0);
+    if (err)
+        return err;
+    string_setptr(x, text);
+    return 0;
 }
 
 t_string *string_clone(t_string *x)

@@ -28,9 +28,8 @@ t_max_err string_setvaluetext(t_string *x, const char *text);
 // Otherwise a new block of the whole text (freed with sysmem_freeptr), its
 // size in *size. 0, or -1 for a null string or arguments.
 t_max_err string_getvaluetext(t_string *x, t_atom_long *size, char **text);
-// Placeholders until text-to-atom conversion exists (atom_setparse and
-// atom_gettext come with the typed-call conversions): each answers -1 and
-// changes nothing.
+// The text parsed into atoms (by the caller's-array convention); the text
+// of the atoms (atom_gettext, flags 0) in place of the old one.
 t_max_err string_getvalueof(t_string *x, t_atom_long *count, atom **atoms);
 t_max_err string_setvalueof(t_string *x, t_atom_long count, atom *atoms);
 // A generic clone with its own copy of the text; null when that fails.

@@ -138,7 +138,10 @@ const char *const k_bundle_functions[] = {"setup",
                                           "common_symbols_gettable",
                                           "class_extra_lookup",
                                           "object_addattr_parse",
-                                          "atom_gettype"};
+                                          "atom_gettype",
+                                          "dictionary_new",
+                                          "object_free",
+                                          "object_attr_getlong"};
 
 // A framework folder in tmp/sub whose executable is the given library.
 std::string framework(const ScratchDir &tmp, const std::string &sub, const char *library)
@@ -247,6 +250,9 @@ TEST(Handover, BundleCallsReachTheApplication)
     std::snprintf(time, sizeof time, "tyxtest: time %.3f", clock_getlogicaltime());
     EXPECT_NE(std::find(texts.begin(), texts.end(), time), texts.end())
         << "the bundle's clock_gettime";
+    // Its attribute made from text through object_addattr_parse read back.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "tyxtest: attribute 42"), texts.end())
+        << "the bundle's object_addattr_parse";
 
     gensym("tyxtest_bundle")->s_thing = nullptr;
     dlclose(bundle);
@@ -255,7 +261,7 @@ TEST(Handover, BundleCallsReachTheApplication)
 
 TEST(Handover, EveryFunctionTheBundlesCallReachesTheApplicationsOwn)
 {
-    static_assert(sizeof k_bundle_functions / sizeof k_bundle_functions[0] == 39);
+    static_assert(sizeof k_bundle_functions / sizeof k_bundle_functions[0] == 42);
     ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
     void *fw = handover_framework();
     for (const char *name : k_bundle_functions) {

@@ -9,6 +9,7 @@
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
 #include "tyx/quickmap.h"
+#include "tyx/attr.h"
 #include "tyx/symobject.h"
 #include "kernel/atoms_internal.h"
 
@@ -67,13 +68,27 @@ TEST_F(SmallObjectTest, StringsKeepTheirOwnText)
     EXPECT_EQ(string_setptr(s, block), block);
     EXPECT_EQ(string_getptr(s), block);
     EXPECT_STREQ(string_getptr(copy), "hello");
-    // Until the atom conversions exist these refuse, changing nothing.
+    // A string's value is its text as atoms: 1 foo, and back.
+    EXPECT_STREQ(string_getptr(copy), "hello");
+    atom two[] = {L(1), S("foo")};
+    EXPECT_EQ(string_setvalueof(s, 2, two), 0);
+    EXPECT_STREQ(string_getptr(s), "1 foo");
     t_atom_long n = 0;
     atom *av = nullptr;
-    EXPECT_EQ(string_getvalueof(s, &n, &av), -1);
-    EXPECT_EQ(av, nullptr);
-    EXPECT_EQ(string_setvalueof(s, 1, av), -1);
-    EXPECT_STREQ(string_getptr(s), "new");
+    EXPECT_EQ(string_getvalueof(s, &n, &av), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(atom_getlong(av), 1);
+    EXPECT_EQ(atom_getsym(av + 1), gensym("foo"));
+    sysmem_freeptr(av);
+    // The same through the object's own messages, as object_getvalueof sends them.
+    EXPECT_EQ(object_setvalueof(s, 1, two + 1), 0);
+    EXPECT_STREQ(string_getptr(s), "foo");
+    n = 0;
+    av = nullptr;
+    EXPECT_EQ(object_getvalueof(s, &n, &av), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(atom_getsym(av), gensym("foo"));
+    sysmem_freeptr(av);
     object_free(copy);
     object_free(s);
 
