@@ -4,6 +4,7 @@
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
+#include "app/quit_internal.h"
 #include "app/quitsignals.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
@@ -93,10 +94,7 @@ void app_requestquit()
         object_method(options, gensym("quit"));
         return;
     }
-    if (tyxapplication *app = app_object()) {
-        tyxapplication_quit(app, 1);
-        return;
-    }
-    if (auto *instance = juce::JUCEApplicationBase::getInstance())
-        instance->quit();
+    // Until the options object exists its "quit" is done here: the quit step,
+    // deferred to the main thread.
+    quit_request();
 }

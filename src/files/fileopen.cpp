@@ -57,6 +57,22 @@ int16_t fileopen_read(const char *name, int16_t path, t_filehandle *f)
     return 0;
 }
 
+int16_t fileopen_open(const char *name, int16_t path, int16_t permission, t_filehandle *f)
+{
+    std::string posix;
+    if (!f)
+        return fail(EINVAL);
+    *f = nullptr;
+    if (!place_of(name, path, posix))
+        return fail(ENOENT);
+    int perm =
+        permission == PERM_WRITE || permission == PERM_RDWR ? int(permission) : int(PERM_READ);
+    errno = 0;
+    if (sysfile_openposix(posix, perm, f))
+        return fail(errno ? errno : ENOENT);
+    return 0;
+}
+
 namespace {
 
 int16_t create(const char *name, int16_t path, int flags, t_filehandle *f)
@@ -67,7 +83,8 @@ int16_t create(const char *name, int16_t path, int flags, t_filehandle *f)
     *f = nullptr;
     if (!place_of(name, path, posix))
         return fail(ENOENT);
-    int fd = open(posix.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+    int access = (flags & O_RDWR) ? O_RDWR : O_WRONLY;
+    int fd = open(posix.c_str(), access | O_CREAT | O_CLOEXEC | (flags & ~O_RDWR), 0666);
     if (fd < 0)
         return fail(errno);
     struct stat st;
@@ -87,6 +104,11 @@ int16_t create(const char *name, int16_t path, int flags, t_filehandle *f)
 int16_t fileopen_create(const char *name, int16_t path, t_filehandle *f)
 {
     return create(name, path, O_TRUNC, f);
+}
+
+int16_t fileopen_createorkeep(const char *name, int16_t path, t_filehandle *f)
+{
+    return create(name, path, O_RDWR, f);
 }
 
 int16_t fileopen_createnew(const char *name, int16_t path, t_filehandle *f)
