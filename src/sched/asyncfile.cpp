@@ -36,14 +36,16 @@ struct slot {
     t_asyncfile_params *block = nullptr;
 };
 
-std::mutex s_lock;
-std::condition_variable s_work; // a request was queued, or the end
-std::condition_variable s_done; // a request is done
-slot s_ring[kSlots];            // guarded by s_lock
-int s_read = 0;                 // the oldest queued slot, guarded by s_lock
-int s_count = 0;                // requests queued, guarded by s_lock
-uint64_t s_serial = 0;          // guarded by s_lock
-bool s_end = false;             // no request but the end is taken; guarded by s_lock
+// The I/O thread may still wait on these when the process exits, so they are
+// never destroyed (destroying a condition with a waiter blocks).
+std::mutex &s_lock = *new std::mutex;
+std::condition_variable &s_work = *new std::condition_variable; // a request was queued
+std::condition_variable &s_done = *new std::condition_variable; // a request is done
+slot s_ring[kSlots];                                            // guarded by s_lock
+int s_read = 0;        // the oldest queued slot, guarded by s_lock
+int s_count = 0;       // requests queued, guarded by s_lock
+uint64_t s_serial = 0; // guarded by s_lock
+bool s_end = false;    // no request but the end is taken; guarded by s_lock
 std::atomic<bool> s_started{false};
 std::once_flag s_startonce;
 void *s_thread = nullptr;
