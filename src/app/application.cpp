@@ -1,6 +1,7 @@
 // The application class.
 #include "app/application.h"
 
+#include "app/alertwindows.h"
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
@@ -31,6 +32,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
     s_headless = !display_available();
     if (s_headless)
         console_setmirror(1);
+    else
+        alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
     quitsignals_install(app_requestquit);
 
     tyx_startup();

@@ -2,6 +2,8 @@
 // (it mirrors the console) or with one (the main loop prints the console),
 // it shows the console lines on standard output, and SIGINT or SIGTERM ends it
 // with exit status 0.
+#include "xserver.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -72,47 +74,6 @@ run_result run_app(int sig, const std::string &until, const std::string &display
 
 run_result run_headless(int sig, const std::string &until) { return run_app(sig, until, ""); }
 
-// A private X server for one test, when the machine has one.
-struct xserver {
-    pid_t pid = -1;
-    std::string display;
-    xserver()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        int fd[2];
-        if (pipe(fd) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            close(fd[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::string out = std::to_string(fd[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", out.c_str(), "-nolisten", "tcp",
-                  static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fd[1]);
-        // Xvfb writes its display number once it accepts connections.
-        std::string number;
-        char c;
-        struct pollfd p = {fd[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fd[0]);
-        if (!number.empty())
-            display = ":" + number;
-    }
-    ~xserver()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 } // namespace
 
@@ -133,7 +94,7 @@ TEST(Runtime, SigtermQuitsTooWithStatusZero)
 
 TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 {
-    xserver x;
+    tyxtest::xserver x;
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
     run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", x.display);
