@@ -150,7 +150,9 @@ object *sysabout_dress(sysabout *x, object *p)
         object_attach_byptr(x, p);
     }
     const std::string &shortversion = sysinfo_current().shortversion;
-    std::string version = shortversion.empty() ? "" : "Version " + shortversion;
+    std::string version;
+    if (!shortversion.empty())
+        version.append("Version ").append(shortversion);
     newobject_sprintf(p,
                       "@tyxclass comment @patching_position 5 5 @fixwidth 1 @text \"%s\" "
                       "@fontname Arial @fontsize 11.6 @textcolor .8 .8 .8 1. @bgcolor 1. 1. 1. 0.",

@@ -94,7 +94,7 @@ sysinfo_bundle sysinfo_readbundle(const std::string &contents, const std::string
         if (sv != keys.end())
             b.shortversion = cut(sv->second, 256);
     } else if (!why.empty()) {
-        b.error = "Info.plist: " + why;
+        b.error.append("Info.plist: ").append(why);
     }
     return b;
 }

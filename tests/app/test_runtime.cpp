@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -26,7 +28,8 @@ struct run_result {
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
-run_result run_app(int sig, const std::string &until, const std::string &display)
+run_result run_app(int sig, const std::string &until, const std::string &display,
+                   const std::string &program = TYX_TEST_RUNTIME)
 {
     run_result r;
     int out[2];
@@ -41,7 +44,7 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, TYX_TEST_HELLO, static_cast<char *>(nullptr));
+        execl(program.c_str(), program.c_str(), TYX_TEST_HELLO, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -99,6 +102,31 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
         GTEST_SKIP() << "no X server to run against";
     run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", x.display);
     EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A copy of the application bundle whose Info.plist is broken: the program
+// says so on its console and runs on with the names and version it has
+// without one.
+TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
+{
+    namespace fs = std::filesystem;
+    fs::path app = fs::canonical(TYX_TEST_RUNTIME).parent_path().parent_path().parent_path();
+    ASSERT_EQ(app.extension(), ".app") << app;
+    char templ[] = "/tmp/tyxtest-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    fs::path copy = fs::path(templ) / "TyxRuntime.app";
+    fs::copy(app, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    {
+        std::ofstream plist(copy / "Contents/Info.plist", std::ios::trunc);
+        plist << "<plist><dict><key>CFBundleVersion</key><string>4.6</dict></plist>\n";
+    }
+    run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", "",
+                           (copy / "Contents/Linux/TyxRuntime").string());
+    fs::remove_all(templ);
+    EXPECT_NE(r.output.find("Info.plist: mismatched tag at line 1\n"), std::string::npos)
+        << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }

@@ -40,7 +40,9 @@ std::string text_of(t_atom_long argc, atom *argv)
             std::snprintf(buf, sizeof buf, "%s", a.a_w.w_sym->s_name);
         else
             std::snprintf(buf, sizeof buf, "?");
-        s += (i ? " " : "") + std::string(buf);
+        if (i)
+            s += ' ';
+        s += buf;
     }
     return s;
 }
@@ -64,7 +66,10 @@ object *fake_maker(const char *attributes)
         mclass *k =
             class_new("about_fakepatcher", nullptr, nullptr, sizeof(fakepatcher), nullptr, 0);
         class_addmethod(k, TYX_METHOD(+[](fakepatcher *, symbol *s, int16_t ac, atom *av) {
-                            g_sent.push_back(std::string(s->s_name) + " " + text_of(ac, av));
+                            std::string line = s->s_name;
+                            line += ' ';
+                            line += text_of(ac, av);
+                            g_sent.push_back(line);
                             return static_cast<void *>(nullptr);
                         }),
                         "anything", A_GIMME, 0);
@@ -73,7 +78,9 @@ object *fake_maker(const char *attributes)
                             dictionary *box = nullptr;
                             dictionary_getdictionary(outer, gensym("box"),
                                                      reinterpret_cast<object **>(&box));
-                            g_sent.push_back("newobject " + dict_entry(box, "tyxclass"));
+                            std::string line = "newobject ";
+                            line += dict_entry(box, "tyxclass");
+                            g_sent.push_back(line);
                             return static_cast<void *>(nullptr);
                         }),
                         "newobject", A_GIMME, 0);

@@ -21,7 +21,9 @@ struct tap {
 
 void *tap_int(tap *x, t_atom_long n)
 {
-    g_log.push_back(std::string(x->name) + " " + std::to_string(n));
+    std::string line = x->name;
+    line.append(" ").append(std::to_string(n));
+    g_log.push_back(line);
     return nullptr;
 }
 
