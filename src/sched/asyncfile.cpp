@@ -46,7 +46,6 @@ int s_read = 0;        // the oldest queued slot, guarded by s_lock
 int s_count = 0;       // requests queued, guarded by s_lock
 uint64_t s_serial = 0; // guarded by s_lock
 bool s_end = false;    // no request but the end is taken; guarded by s_lock
-std::atomic<bool> s_started{false};
 std::once_flag s_startonce;
 void *s_thread = nullptr;
 std::atomic<bool> s_running{false}; // the thread exists and has not ended
@@ -195,6 +194,9 @@ t_max_err queue(t_asyncfile_params *p)
 {
     if (!p)
         return -1;
+    // Read now: once queued, the block may be done and gone (a completion
+    // function may free it).
+    const bool wait = (p->flags & ASYNCFILE_WAIT) != 0;
     slot *s;
     uint64_t serial;
     {
@@ -218,7 +220,7 @@ t_max_err queue(t_asyncfile_params *p)
         s->serial = serial = ++s_serial;
     }
     s_work.notify_one();
-    if (p->flags & ASYNCFILE_WAIT) {
+    if (wait) {
         std::unique_lock<std::mutex> g(s_lock);
         s_done.wait(g, [&] { return s->serial != serial || s->state == FREE; });
     }
@@ -245,7 +247,6 @@ t_max_err request_and_wait(t_asyncfile *h, int32_t kind, int32_t position, t_max
 
 void start()
 {
-    s_started.store(true);
     void *t = nullptr;
     t_max_err e = s_starter.load()(io_thread, nullptr, &t);
     if (e) {

@@ -264,3 +264,37 @@ TEST_F(AsyncFile, WithoutAThreadRequestsAreRefused)
     EXPECT_EQ(quittask_count(), 0) << "nothing to end at shut-down";
     EXPECT_EQ(asyncfile_close(h), 0);
 }
+
+namespace {
+std::atomic<int> g_freed{0};
+void free_own_block(t_asyncfile_params *p)
+{
+    asyncfile_params_free(p);
+    ++g_freed;
+}
+} // namespace
+
+// A block queued without waiting may be freed by its own completion function:
+// nothing touches it afterwards.
+TEST_F(AsyncFile, ACompletionMayFreeItsOwnBlock)
+{
+    t_asyncfile *h = nullptr;
+    ASSERT_EQ(asyncfile_create("free.bin", folder, 3, 0, &h, 0), 0);
+    static char byte = 'q';
+    g_freed = 0;
+    for (int i = 0; i < 50; i++) {
+        t_asyncfile_params *p = asyncfile_params_new();
+        ASSERT_NE(p, nullptr);
+        p->file = h;
+        p->buffer = &byte;
+        p->requested = 1;
+        p->position = i;
+        p->completion = free_own_block;
+        ASSERT_EQ(asyncfile_write(p), 0);
+    }
+    t_atom_long length = 0;
+    EXPECT_EQ(asyncfile_geteof(h, &length), 0); // after all fifty, in order
+    EXPECT_EQ(length, 50);
+    EXPECT_EQ(g_freed.load(), 50);
+    EXPECT_EQ(asyncfile_close(h), 0);
+}
