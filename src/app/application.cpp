@@ -1,9 +1,11 @@
 // The application class.
 #include "app/application.h"
 
+#include "app/alertwindows.h"
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
+#include "app/quit_internal.h"
 #include "app/quitsignals.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
@@ -30,6 +32,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
     s_headless = !display_available();
     if (s_headless)
         console_setmirror(1);
+    else
+        alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
     quitsignals_install(app_requestquit);
 
     tyx_startup();
@@ -93,10 +97,7 @@ void app_requestquit()
         object_method(options, gensym("quit"));
         return;
     }
-    if (tyxapplication *app = app_object()) {
-        tyxapplication_quit(app, 1);
-        return;
-    }
-    if (auto *instance = juce::JUCEApplicationBase::getInstance())
-        instance->quit();
+    // Until the options object exists its "quit" is done here: the quit step,
+    // deferred to the main thread.
+    quit_request();
 }

@@ -27,8 +27,7 @@ public:
 };
 
 // A quit request from the platform or a signal: "quit" to the options object
-// when it exists (it defers the quit step); until then the quit step's last
-// move, asking the application object (or the toolkit) to quit.
+// (it defers the quit step to the main thread).
 void app_requestquit();
 
 // The key-event hook's work: handleKey runs under the calling thread's

@@ -11,6 +11,9 @@
 // programs use, passes over those steps and runs every other in order.
 #include "app/startup_internal.h"
 
+#include "app/fileiobinding.h"
+#include "app/sysinfo_internal.h"
+
 #include "files/charset_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/path_internal.h"
@@ -18,6 +21,7 @@
 #include "files/searchpath_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/memory_internal.h"
+#include "kernel/msgstack_internal.h"
 #include "kernel/obex_internal.h"
 #include "kernel/post_internal.h"
 #include "kernel/proxy_internal.h"
@@ -26,6 +30,7 @@
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
+#include "sched/quittasks_internal.h"
 #include "tyx/recovery.h"
 
 namespace {
@@ -44,19 +49,26 @@ const startup_step k_startup[] = {
     // process must not hand its functions to it.
     {"machoglue_init", machoglue_init, STARTUP_APPLICATION},
     {"plug_setoptions", [] { plug_setoptions(1, 1, 0); }},
-    {"sysinfo_acquire", later},
+    {"sysinfo_acquire", sysinfo_acquire},
     {"systhread_init", systhread_init},
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
     {"obex_init", obex_init},
     {"m_obj_init", later},
-    {"msg_stack_init", later},
+    {"msg_stack_init", msg_stack_init},
     {"obj2_init", later},
-    {"sysinfo_getappname", later},
+    {"sysinfo_getappname", sysinfo_getappname},
     {"fileformat_init", fileformat_init},
-    {"path_init", path_init},
-    {"get_tyxversion", later},
+    // Path set-up reads single-application mode; the file I/O thread reaches
+    // files from here on.
+    {"path_init",
+     [] {
+         path_init();
+         single_setmode(single_check() != 0);
+         fileio_bind();
+     }},
+    {"get_tyxversion", get_tyxversion},
     {"xpcoll_init", later},
     {"fontinfo_init", later},
     {"fontmap_init", later},
@@ -90,13 +102,15 @@ const startup_step k_startup[] = {
     {"internals_initclass", later},
     {"globalsymbol_initclass", later},
     {"sysexception_set", [] { sysexception_set(1); }},
-    {"single_open", later, STARTUP_APPLICATION}, // the collective inside the bundle
+    {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle
     {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},
     // The platform's event queue and event handlers are the application's.
     {"EventStartHack", later, STARTUP_APPLICATION},
-    {"kernel_init", later, STARTUP_APPLICATION}, // no Apple events on this platform
-    {"sleep value", later},                      // the options object's sleep value, 2
-    {"showclue", later, STARTUP_APPLICATION},    // a window
+    // No Apple events on this platform; in single-application mode the
+    // bundle's collective is then loaded.
+    {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
+    {"sleep value", later},                   // the options object's sleep value, 2
+    {"showclue", later, STARTUP_APPLICATION}, // a window
     {"app_setup", later, STARTUP_APPLICATION},
 };
 
@@ -112,8 +126,8 @@ const startup_step k_shutdown[] = {
     {"sched_close", sched_close},
     {"jwind_close_temporaries", later},
     {"path_deletetempfiles", path_deletetempfiles},
-    {"quittask_exec", later},
-    {"sysinfo_shutdown", later}, // does nothing
+    {"quittask_exec", quittask_exec}, // among them the end of the file I/O thread
+    {"sysinfo_shutdown", sysinfo_shutdown},
     {"xpcoll_close", later},
     {"bitwrap_quit", later},
     {"UnloadScrap", later},

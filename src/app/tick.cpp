@@ -5,6 +5,7 @@
 
 #include "app/consoleout.h"
 #include "kernel/memory_internal.h"
+#include "kernel/msgstack_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/recovery_internal.h"
@@ -19,10 +20,8 @@ namespace {
 bool s_inside = false;
 t_atom_long s_serial = 1;
 
-// The message debugger is not part of this edition yet: it never holds
-// execution and has no automatic step.
-int debugger_holds() { return 0; }
-void debugger_autostep() {}
+int debugger_holds() { return msg_debug_holdsexecution() ? 1 : 0; }
+void debugger_autostep() { msg_debug_pollautostep(); }
 
 int overdrive() { return sched_getoverdrive(); }
 void arm() { sysexception_save(0); }

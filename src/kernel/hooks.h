@@ -40,10 +40,11 @@ post_deferfun post_setdeferral(post_deferfun defer);
 
 // ---- the modal alert (post.cpp: post_alert)
 
-// The alerts of the interface layer: shows the text with an OK button, or
-// hands it to the main thread when called from the timer thread. post_alert
-// gives every layer one way to raise an alert. Unregistered: the text is
-// posted as an error.
+// Raising an alert with an OK button from any thread (ouchstring formats and
+// comes here): the scheduler registers the function that shows it at once, or
+// hands it to the main thread while timer-level code runs. post_alert gives
+// every layer one way to raise an alert. Unregistered: shown at once
+// (advise_explain; without a presenter that is an error line).
 using post_alertfun = void (*)(const char *text);
 // Returns the alert it replaces.
 post_alertfun post_setalert(post_alertfun alert);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/alerts_internal.h"
 #include "kernel/hooks.h"
 #include "platform/report.h"
 #include "tyx/atoms.h"
@@ -348,7 +349,7 @@ void post_alert(const char *text)
     if (post_alertfun alert = s_alert.load(std::memory_order_acquire)) {
         alert(text);
     } else {
-        error("%s", text ? text : "");
+        advise_explain(text ? text : "", "", "OK", nullptr, nullptr);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "kernel/alerts_internal.h"
 #include "kernel/lockout_internal.h"
 #include "kernel/post_internal.h"
 #include "platform/threads_internal.h"
@@ -131,13 +132,14 @@ sysexception *sysexception_currentthreadbuf(void)
 void stackouch(void)
 {
     object *owner = __atomic_exchange_n(&g_tyx_overflow_owner, nullptr, __ATOMIC_ACQ_REL);
-    // The alert goes to the console as an error until alerts exist.
     if (owner) {
         object_error(owner, "this object was involved in a stack overflow");
-        error("Stack overflow. Objects are probably connected in a loop. Choose Resume to restart "
-              "the scheduler.");
+        advise_explain("Stack overflow.",
+                       "Objects are probably connected in a loop. Choose Resume to restart the "
+                       "scheduler.",
+                       "OK", nullptr, nullptr);
     } else {
-        error("Stack overflow. Choose Resume to restart the scheduler");
+        ouchstring("Stack overflow. Choose Resume to restart the scheduler");
     }
     sched_stop();
 }

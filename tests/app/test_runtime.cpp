@@ -2,6 +2,8 @@
 // (it mirrors the console) or with one (the main loop prints the console),
 // it shows the console lines on standard output, and SIGINT or SIGTERM ends it
 // with exit status 0.
+#include "xserver.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +14,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -24,7 +28,8 @@ struct run_result {
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
-run_result run_app(int sig, const std::string &until, const std::string &display)
+run_result run_app(int sig, const std::string &until, const std::string &display,
+                   const std::string &program = TYX_TEST_RUNTIME)
 {
     run_result r;
     int out[2];
@@ -39,7 +44,7 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, TYX_TEST_HELLO, static_cast<char *>(nullptr));
+        execl(program.c_str(), program.c_str(), TYX_TEST_HELLO, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -72,47 +77,6 @@ run_result run_app(int sig, const std::string &until, const std::string &display
 
 run_result run_headless(int sig, const std::string &until) { return run_app(sig, until, ""); }
 
-// A private X server for one test, when the machine has one.
-struct xserver {
-    pid_t pid = -1;
-    std::string display;
-    xserver()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        int fd[2];
-        if (pipe(fd) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            close(fd[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::string out = std::to_string(fd[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", out.c_str(), "-nolisten", "tcp",
-                  static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fd[1]);
-        // Xvfb writes its display number once it accepts connections.
-        std::string number;
-        char c;
-        struct pollfd p = {fd[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fd[0]);
-        if (!number.empty())
-            display = ":" + number;
-    }
-    ~xserver()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 } // namespace
 
@@ -133,11 +97,36 @@ TEST(Runtime, SigtermQuitsTooWithStatusZero)
 
 TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 {
-    xserver x;
+    tyxtest::xserver x;
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
     run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", x.display);
     EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A copy of the application bundle whose Info.plist is broken: the program
+// says so on its console and runs on with the names and version it has
+// without one.
+TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
+{
+    namespace fs = std::filesystem;
+    fs::path app = fs::canonical(TYX_TEST_RUNTIME).parent_path().parent_path().parent_path();
+    ASSERT_EQ(app.extension(), ".app") << app;
+    char templ[] = "/tmp/tyxtest-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    fs::path copy = fs::path(templ) / "TyxRuntime.app";
+    fs::copy(app, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    {
+        std::ofstream plist(copy / "Contents/Info.plist", std::ios::trunc);
+        plist << "<plist><dict><key>CFBundleVersion</key><string>4.6</dict></plist>\n";
+    }
+    run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", "",
+                           (copy / "Contents/Linux/TyxRuntime").string());
+    fs::remove_all(templ);
+    EXPECT_NE(r.output.find("Info.plist: mismatched tag at line 1\n"), std::string::npos)
+        << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }

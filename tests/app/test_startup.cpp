@@ -63,13 +63,24 @@ const ordering k_startup_order[] = {
      {"startup_load init"},
      "\"extensions\" loads whole before \"init\""},
     {"single_open", {"kernel_init"}, "kernel_init loads the collective single_open opened"},
+    {"sysinfo_acquire",
+     {"sysinfo_getappname", "get_tyxversion"},
+     "the names and the version text are read once, first"},
+    {"path_init",
+     {"get_tyxversion", "single_open"},
+     "path set-up reads single-application mode, which the version word and the collective need"},
+    {"obex_init", {"msg_stack_init"}, "the debugger's stacks are objects in a namespace"},
 };
 
 const ordering k_shutdown_order[] = {
     {"obex_shutdown", {"machoglue_close"}, "objects of plug-ins go before the interface does"},
     {"sched_close",
-     {"machoglue_close"},
-     "the timer thread and MIDI stop before plug-ins lose the interface"},
+     {"machoglue_close", "quittask_exec"},
+     "the timer thread and MIDI stop before plug-ins lose the interface or quit tasks run"},
+    {"quittask_exec",
+     {"xpcoll_close", "machoglue_close"},
+     "quit tasks of plug-ins (the file I/O thread's end among them) run while what they use is "
+     "there"},
 };
 
 std::vector<std::string> names_of(startup_table t)

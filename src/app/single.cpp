@@ -1,0 +1,79 @@
+// Single-application mode: an application bundle that carries its own
+// collective, named after the application (Foo.app holds Contents/Foo.tyf),
+// opens and loads it at start-up.
+#include "app/sysinfo_internal.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "files/fileformat_internal.h"
+#include "files/path_internal.h"
+#include "tyx/fileformat.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+bool s_single = false;
+
+std::string first_suffix(t_fourcc type)
+{
+    symbol *suffixes[16] = {};
+    int16_t n = 0;
+    fileformat_typetosuffix(type, suffixes, &n);
+    return n > 0 && suffixes[0] ? suffixes[0]->s_name : "";
+}
+
+} // namespace
+
+std::string single_collectivename(const std::string &appfilename)
+{
+    char base[512];
+    std::strncpy(base, appfilename.c_str(), sizeof base - 1);
+    base[sizeof base - 1] = 0;
+    t_fourcc appl = TYX_TYPE_APPL;
+    fileformat_stripsuffix(base, &appl, 1);
+    return std::string(base) + first_suffix(TYX_TYPE_COLLECTIVE);
+}
+
+bool single_checkin(const std::string &contents, const std::string &appfilename)
+{
+    if (contents.empty() || appfilename.empty())
+        return false;
+    std::string name = single_collectivename(appfilename);
+    // A name that would leave the folder names nothing in it.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return false;
+    struct stat st;
+    return stat((contents + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool single_mode() { return s_single; }
+
+void single_setmode(bool on) { s_single = on; }
+
+extern "C" {
+
+t_atom_long single_check(void)
+{
+    return single_checkin(tyx::files::specialfolders_get().contents, sysinfo_current().filename)
+               ? 1
+               : 0;
+}
+
+void single_open(void)
+{
+    if (!single_check())
+        return;
+    // Placeholder until collectives exist: the bundle's collective cannot be
+    // opened yet.
+}
+
+void single_checkappforfiles(void)
+{
+    if (!single_check())
+        return;
+    // Placeholder until collectives exist: nothing was opened to load.
+}
+
+} // extern "C"
