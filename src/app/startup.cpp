@@ -64,8 +64,9 @@ const startup_step k_startup[] = {
     // files from here on.
     {"path_init",
      [] {
+         tyx::files::path_setsinglecheck([] { return single_check() != 0; });
          path_init();
-         single_setmode(single_check() != 0);
+         single_setmode(tyx::files::path_singleapp());
          fileio_bind();
      }},
     {"get_tyxversion", get_tyxversion},
