@@ -10,6 +10,7 @@
 
 #include "platform/mutexrec.h"
 #include "platform/report.h"
+#include "platform/stacklimit.h"
 
 static_assert(sizeof(pthread_t) <= sizeof(systhread), "a thread handle must fit a pointer");
 static_assert(sizeof(pthread_key_t) == sizeof(systhread_key), "key size");
@@ -64,6 +65,15 @@ uintptr_t stack_limit()
         t_stack_limit = compute_stack_limit();
     return t_stack_limit;
 }
+
+} // namespace
+
+uintptr_t platform_stacklimit()
+{
+    return stack_limit();
+}
+
+namespace {
 
 struct StartBlock {
     void *(*fn)(void *);
