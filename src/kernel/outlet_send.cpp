@@ -66,6 +66,11 @@ inline void *receiver_of(const route_entry &e)
     return __atomic_load_n(&e.r_receiver, __ATOMIC_ACQUIRE);
 }
 
+inline method function_of(const route_entry &e)
+{
+    return __atomic_load_n(&e.r_fn, __ATOMIC_RELAXED);
+}
+
 // The outlet whose connections a send through x reaches: x, or during a
 // substitution the substitute it holds them from.
 inline outlet *lender_of(outlet *x, int32_t &kind)
@@ -257,14 +262,14 @@ template <Number K> void walk_plain(outlet *x, int32_t kind, t_atom_long i, doub
     }
     if (kind & route_solo) {
         if (void *r = receiver_of(x->o_solo))
-            deliver_plain<K>(r, x->o_solo_node, x->o_solo.r_fn != nullptr, i, f);
+            deliver_plain<K>(r, x->o_solo_node, function_of(x->o_solo) != nullptr, i, f);
         return;
     }
     route *rt = route_of(x);
     dll **nodes = route_nodes(rt);
     for (int32_t k = 0; k < rt->r_count; ++k)
         if (void *r = receiver_of(rt->r_e[k]))
-            deliver_plain<K>(r, nodes[k], rt->r_e[k].r_fn != nullptr, i, f);
+            deliver_plain<K>(r, nodes[k], function_of(rt->r_e[k]) != nullptr, i, f);
 }
 
 // ---- the functions a typed route holds besides cached methods
@@ -315,14 +320,14 @@ template <Number K> [[gnu::noinline]] void call_route(route *r, t_atom_long i, d
 {
     for (route_entry *e = r->r_e, *end = r->r_end; e != end; ++e) {
         void *recv = receiver_of(*e);
-        call_direct<K>(__atomic_load_n(&e->r_fn, __ATOMIC_RELAXED), recv, i, f);
+        call_direct<K>(function_of(*e), recv, i, f);
     }
 }
 
 template <Number K> inline void call_solo(outlet *x, t_atom_long i, double f)
 {
     void *recv = receiver_of(x->o_solo);
-    call_direct<K>(__atomic_load_n(&x->o_solo.r_fn, __ATOMIC_RELAXED), recv, i, f);
+    call_direct<K>(function_of(x->o_solo), recv, i, f);
 }
 
 // The common untyped outlet with one connection: without a monitor, the
@@ -330,7 +335,7 @@ template <Number K> inline void call_solo(outlet *x, t_atom_long i, double f)
 template <Number K> [[gnu::noinline]] void deliver_untyped_solo(outlet *x, t_atom_long i, double f)
 {
     if (void *r = receiver_of(x->o_solo))
-        deliver_plain<K>(r, x->o_solo_node, x->o_solo.r_fn != nullptr, i, f);
+        deliver_plain<K>(r, x->o_solo_node, function_of(x->o_solo) != nullptr, i, f);
 }
 
 // Through an outlet of another type (or none), or one that holds a

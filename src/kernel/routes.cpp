@@ -7,9 +7,9 @@
 // line the send reads anyway; others have a route (struct route).
 //
 // Nothing a send may be reading is changed under it: a route is replaced, not
-// rewritten, and kept until no send runs; the solo connection is rewritten in
-// place only while no other thread has a send open (the thread's own send has
-// read it before it called the receiver). A removed connection is marked dead
+// rewritten, and kept until no send runs; the solo connection is rewritten
+// only while the outlet does not use it and no other thread has a send open
+// (the thread's own send has read it before it called the receiver). A removed connection is marked dead
 // wherever it stands, the function first, then the receiver, so a send that
 // reads the receiver and then the function never pairs a dead receiver with a
 // live function.
@@ -155,11 +155,21 @@ bool route_refresh(outlet *x)
         use_route(h, empty_route(kind), kind);
         return true;
     }
-    if (count == 1 && !tyx::sending::others_active()) {
-        h->o_solo_node = one;
-        h->o_solo = entry_for(kind, one);
-        use_route(h, empty_route(kind), kind | route_solo);
-        return true;
+    if (count == 1) {
+        route_entry e = entry_for(kind, one);
+        if (h->o_kind == (kind | route_solo) && h->o_solo_node == one && h->o_solo.r_receiver == e.r_receiver &&
+            h->o_solo.r_fn == e.r_fn)
+            return true;
+        // The slot is rewritten only while sends do not read it: it is not in
+        // use now (so a send that starts from here on does not read it) and
+        // no other thread is inside a send (so none read it from before).
+        // Otherwise a route: a later change brings it back to the slot.
+        if (!(h->o_kind & route_solo) && !tyx::sending::others_active()) {
+            h->o_solo_node = one;
+            h->o_solo = e;
+            use_route(h, empty_route(kind), kind | route_solo);
+            return true;
+        }
     }
     size_t bytes = sizeof(route) + size_t(count) * (sizeof(route_entry) + sizeof(dll *)) + sizeof(route_cold);
     auto *r = static_cast<route *>(sysmem_newptr(t_atom_long(bytes)));
