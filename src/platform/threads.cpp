@@ -28,7 +28,10 @@ std::atomic<bool> g_main_recorded{false};
 std::atomic<pthread_t> g_timer_thread{};
 std::atomic<bool> g_timer_recorded{false};
 
-std::atomic<int32_t> g_open_locks{0}; // counted, never read
+// Locks taken and not yet released through this layer, counted per thread
+// (the count of the process is their sum); nothing reads them, and a count
+// of the thread's own costs no bus traffic.
+__thread int32_t t_open_locks __attribute__((tls_model("initial-exec"))) = 0;
 std::atomic<uint32_t> g_next_taskid{1};
 
 thread_local uint32_t t_taskid = 0;
@@ -249,7 +252,7 @@ t_max_err systhread_mutex_lock(systhread_mutex m)
         return -1;
     int err = pthread_mutex_lock(&m->m);
     if (!err)
-        g_open_locks.fetch_add(1, std::memory_order_relaxed);
+        ++t_open_locks;
     return err;
 }
 
@@ -259,7 +262,7 @@ t_max_err systhread_mutex_unlock(systhread_mutex m)
         return -1;
     int err = pthread_mutex_unlock(&m->m);
     if (!err)
-        g_open_locks.fetch_sub(1, std::memory_order_relaxed);
+        --t_open_locks;
     return err;
 }
 
@@ -269,7 +272,7 @@ t_max_err systhread_mutex_trylock(systhread_mutex m)
         return -1;
     int err = pthread_mutex_trylock(&m->m);
     if (!err)
-        g_open_locks.fetch_add(1, std::memory_order_relaxed);
+        ++t_open_locks;
     return err;
 }
 
