@@ -7,6 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The top of the main thread's stack as the system set it up (the C
+// library's own record).
+extern "C" void *__libc_stack_end;
 
 #include "platform/mutexrec.h"
 #include "platform/report.h"
@@ -40,14 +47,35 @@ thread_local uintptr_t t_stack_limit = 0; // 0: not computed yet
 // The lowest stack address this thread may reach before the guard fires.
 // Computed from the real extent of the thread's stack, so that the answer
 // does not depend on how deep the computing call happens to be.
+// The main thread's stack: it grows down from the top the system gave the
+// process, up to the stack size limit. Asking the thread library would make it
+// read the whole memory map of the process, a good part of a millisecond at
+// start-up.
+bool main_stack(void *&low, size_t &size)
+{
+    if (getpid() != static_cast<pid_t>(syscall(SYS_gettid)))
+        return false;
+    rlimit rl{};
+    if (getrlimit(RLIMIT_STACK, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur == 0)
+        return false;
+    auto top = reinterpret_cast<uintptr_t>(__libc_stack_end);
+    if (top < rl.rlim_cur)
+        return false;
+    low = reinterpret_cast<void *>(top - rl.rlim_cur);
+    size = rl.rlim_cur;
+    return true;
+}
+
 uintptr_t compute_stack_limit()
 {
-    pthread_attr_t attr;
     void *low = nullptr;
     size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        pthread_attr_getstack(&attr, &low, &size);
-        pthread_attr_destroy(&attr);
+    if (!main_stack(low, size)) {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &low, &size);
+            pthread_attr_destroy(&attr);
+        }
     }
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     auto base = reinterpret_cast<uintptr_t>(low);
