@@ -24,8 +24,15 @@ struct inlet {
 // A connection as a send calls it.
 struct route_entry {
     void *r_receiver; // the receiver, or the node for a function that needs it; null when dead
-    method r_fn;      // for a number kind: called with the receiver and the value
+    method r_fn;      // for a number kind: called with the receiver and the value;
+                      // untyped: a word of route_plain bits
 };
+
+// The function word of an untyped connection: route_plain_monitored when a
+// monitor is attached; otherwise, once a number has been sent, the entry of
+// the receiver's method list it found, with the number's route kind in the
+// low bits (an entry found stays the receiver's first of that name).
+enum : uintptr_t { route_plain_kind = 3, route_plain_monitored = 4, route_plain_bits = 7 };
 
 // An outlet: the short header, then its words. A send reads only the first
 // line: the kind in the header's spare word and the one connection most

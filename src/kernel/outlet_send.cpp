@@ -253,6 +253,41 @@ template <Number K> void deliver_plain(dll *n, t_atom_long i, double f)
 
 // The walk of an outlet of another kind (x is the one whose connections
 // these are). An untyped outlet's entries hold the receivers themselves.
+// An untyped connection: the entry found by the last walk for this number is
+// kept in the connection's function word, so that the next send of it calls
+// the method straight (an entry found stays valid; not finding one is
+// reported and not kept).
+template <Number K> void deliver_untyped(route_entry &e, dll *n, t_atom_long i, double f)
+{
+    void *r = receiver_of(e);
+    if (!r)
+        return;
+    auto word = reinterpret_cast<uintptr_t>(function_of(e));
+    if ((word & route_plain_bits) == uintptr_t(kind_of<K>()) && word > route_plain_bits) {
+        auto *m = reinterpret_cast<messlist *>(word & ~uintptr_t(route_plain_bits));
+        if (direct_shape_of<K>(m)) {
+            call_direct<K>(m->m_fun, r, i, f);
+            return;
+        }
+    }
+    if (word & route_plain_monitored) {
+        deliver_plain<K>(r, n, true, i, f);
+        return;
+    }
+    symbol *s = selector_of<K>();
+    messlist *m = tyx::classes::is_valid(r) ? scan(r, s) : nullptr;
+    if (!m) {
+        nomess(r, s);
+        return;
+    }
+    __atomic_store_n(&e.r_fn, reinterpret_cast<method>(reinterpret_cast<uintptr_t>(m) | uintptr_t(kind_of<K>())),
+                     __ATOMIC_RELAXED);
+    atom a = atom_of<K>(i, f);
+    call_entry<K>(r, m, &a, i, f);
+}
+
+// The walk of an outlet of another kind (x is the one whose connections
+// these are). An untyped outlet's entries hold the receivers themselves.
 template <Number K> void walk_plain(outlet *x, int32_t kind, t_atom_long i, double f)
 {
     if ((kind & ~route_solo) != route_none) {
@@ -261,15 +296,13 @@ template <Number K> void walk_plain(outlet *x, int32_t kind, t_atom_long i, doub
         return;
     }
     if (kind & route_solo) {
-        if (void *r = receiver_of(x->o_solo))
-            deliver_plain<K>(r, x->o_solo_node, function_of(x->o_solo) != nullptr, i, f);
+        deliver_untyped<K>(x->o_solo, x->o_solo_node, i, f);
         return;
     }
     route *rt = route_of(x);
     dll **nodes = route_nodes(rt);
     for (int32_t k = 0; k < rt->r_count; ++k)
-        if (void *r = receiver_of(rt->r_e[k]))
-            deliver_plain<K>(r, nodes[k], function_of(rt->r_e[k]) != nullptr, i, f);
+        deliver_untyped<K>(rt->r_e[k], nodes[k], i, f);
 }
 
 // ---- the functions a typed route holds besides cached methods
@@ -334,8 +367,7 @@ template <Number K> inline void call_solo(outlet *x, t_atom_long i, double f)
 // receiver's own method of that name is called straight.
 template <Number K> [[gnu::noinline]] void deliver_untyped_solo(outlet *x, t_atom_long i, double f)
 {
-    if (void *r = receiver_of(x->o_solo))
-        deliver_plain<K>(r, x->o_solo_node, function_of(x->o_solo) != nullptr, i, f);
+    deliver_untyped<K>(x->o_solo, x->o_solo_node, i, f);
 }
 
 // Through an outlet of another type (or none), or one that holds a

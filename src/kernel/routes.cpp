@@ -54,14 +54,10 @@ route *empty_route(int32_t kind)
     }
 }
 
-// Untyped entries mark a connection with a monitor by a function word that
-// is not null; nothing calls it.
-const method k_monitored = reinterpret_cast<method>(nullfn);
-
 route_entry entry_for(int32_t kind, dll *n)
 {
     if (kind == route_none)
-        return {n->d_receiver, (n->d_flags & 1) ? k_monitored : nullptr};
+        return {n->d_receiver, reinterpret_cast<method>((n->d_flags & 1) ? uintptr_t(route_plain_monitored) : uintptr_t(0))};
     if (!(n->d_flags & 1) && !n->d_entry) {
         if (!n->d_method || n->d_method == k_nullfn)
             return {n->d_receiver, noop_for(kind)};

@@ -303,6 +303,44 @@ TEST_F(SendChanges, GrabbedBoxMayFreeItsOwnReceiver)
     }
 }
 
+// Untyped sends remember the method a walk found: a method replaced in the
+// class later is called as replaced, one added later is found, and numbers of
+// both kinds through one outlet each reach their own method.
+void first_int(Box *x, t_atom_long n) { g_log.push_back(std::to_string(x->id) + ":first " + std::to_string(n)); }
+void second_int(Box *x, t_atom_long n) { g_log.push_back(std::to_string(x->id) + ":second " + std::to_string(n)); }
+void late_float(Box *x, double f) { g_log.push_back(std::to_string(x->id) + ":float " + std::to_string(int(f))); }
+
+TEST_F(SendChanges, UntypedSendsFollowTheReceiversMethods)
+{
+    mclass *c = class_new("test_sc_changing", nullptr, nullptr, sizeof(Box), nullptr, 0);
+    class_addmethod(c, M(first_int), "int", A_LONG, 0);
+    Box *src = box(plain, 0, nullptr, true);
+    Box *fan = box(plain, 0, nullptr, true);
+    Box *r = box(c, 1), *other = box(c, 2);
+    outlet_add(src->out, r);
+    outlet_add(fan->out, r);
+    outlet_add(fan->out, other);
+    outlet_int(src->out, 1);
+    outlet_int(fan->out, 2);
+    class_addmethod(c, M(second_int), "int", A_LONG, 0); // replaced in place
+    outlet_int(src->out, 3);
+    outlet_int(fan->out, 4);
+    outlet_float(src->out, 5); // not understood yet
+    class_addmethod(c, M(late_float), "float", A_FLOAT, 0);
+    outlet_float(src->out, 6);
+    outlet_int(src->out, 7);
+    outlet_float(fan->out, 8);
+    EXPECT_EQ(g_log, (Log{"1:first 1", "2:first 2", "1:first 2", "1:second 3", "2:second 4", "1:second 4",
+                          "1:float 6", "1:second 7", "2:float 8", "1:float 8"}));
+    auto errors = rows_of_kind(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "doesn't understand \"float\"");
+    for (void *b : made_)
+        freeobject(b);
+    made_.clear();
+    class_free(c);
+}
+
 // One thread sends all the time while another connects and disconnects
 // receivers of the same outlets: every send reaches live receivers only, and
 // what the changes replace is freed once no send reads it (the sanitizers
