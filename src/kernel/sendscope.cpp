@@ -181,10 +181,18 @@ bool others_active()
     return false;
 }
 
+// Nothing is open: this record goes now, and whatever waited with it.
+static void free_now()
+{
+    if (__atomic_load_n(&g_pending, __ATOMIC_RELAXED))
+        empty_graveyard();
+}
+
 void retire(route *r)
 {
     if (!any_active()) {
         free_route(r);
+        free_now();
         return;
     }
     route_cold *c = route_coldpart(r);
@@ -200,6 +208,7 @@ void retire(dll *n)
 {
     if (!any_active()) {
         free_node(n);
+        free_now();
         return;
     }
     // d_next stays: a walk of the node list standing on it steps on from it.
@@ -213,7 +222,8 @@ void retire(dll *n)
 
 void retire_outlet(outlet *o)
 {
-    if (!o->o_retired && !any_active()) {
+    if (!any_active()) {
+        free_now(); // its retired routes, if any, go first
         sysmem_freeptr(o);
         return;
     }
