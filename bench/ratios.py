@@ -5,8 +5,8 @@ every measurement against its baseline of the same run.
     bench/ratios.py [build dir]        (default build-rel)
 
 Each program is pinned to four cores (taskset -c 0-3) when taskset exists;
-each figure is the median of five repetitions (the application's, the mean of
-40 launches).
+each figure is the fastest of seven repetitions (the application's, the mean
+of 40 launches).
 """
 import json
 import os
@@ -18,17 +18,20 @@ build = sys.argv[1] if len(sys.argv) > 1 else "build-rel"
 pin = ["taskset", "-c", "0-3"] if shutil.which("taskset") else []
 
 
-def run(name, repetitions=5):
-    """The median of each benchmark over the repetitions, by name."""
+def run(name, repetitions=7):
+    """The fastest repetition of each benchmark, by name: the figure least
+    disturbed by whatever else the machine runs meanwhile."""
     cmd = pin + [os.path.join(build, "bin", name), "--benchmark_format=json"]
     if repetitions > 1:
-        cmd += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
+        cmd += [f"--benchmark_repetitions={repetitions}"]
     out = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
-        if repetitions > 1 and b.get("aggregate_name") != "median":
+        if b.get("run_type") == "aggregate":
             continue
-        rows[b.get("run_name", b["name"])] = b
+        key = b.get("run_name", b["name"])
+        if key not in rows or b["real_time"] < rows[key]["real_time"]:
+            rows[key] = b
     return rows
 
 

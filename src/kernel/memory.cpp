@@ -59,10 +59,21 @@ inline bool heaps_serve_quickly()
     return g_heap_mode.load(std::memory_order_relaxed) == heap_mode_heaps;
 }
 
+unsigned bad_bits(const void *p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
+[[gnu::noinline]] void release_to_heap(sysmem_header *h)
+{
+    heap_listlock lock;
+    heap_push_locked(heap_general(), h, static_cast<size_t>(h->size) + sizeof(sysmem_header));
+}
+
 // The quick way to free a block whose header lies in the general heap's
 // reserved range: the thread's cache takes it. False when it was not a live
 // block (the caller reports it); an empty size does nothing.
-bool release_quickly(sysmem_header *h)
+inline bool release_quickly(sysmem_header *h)
 {
     int32_t size = h->size;
     if (size == 0)
@@ -71,18 +82,16 @@ bool release_quickly(sysmem_header *h)
         return false;
     h->valid = 0;
     size_t rounded = rounded_of(static_cast<size_t>(size) + sizeof(sysmem_header));
-    if (rounded <= tyx::heapcache::kMaxRounded) {
+    if (rounded <= tyx::heapcache::kMaxRounded)
         tyx::heapcache::give(tyx::heapcache::kGeneral, rounded, h);
-    } else {
-        heap_listlock lock;
-        heap_push_locked(heap_general(), h, static_cast<size_t>(size) + sizeof(sysmem_header));
-    }
+    else
+        release_to_heap(h);
     return true;
 }
 
-unsigned bad_bits(const void *p)
+[[gnu::noinline, gnu::cold]] void report_bad(const char *what, const void *p)
 {
-    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+    platform_report(PLATFORM_REPORT_BUG, what, bad_bits(p));
 }
 
 enum class owner { foreign, heap, large };
@@ -111,7 +120,10 @@ bool heap_release_locked(sysmem_header *h)
 
 }  // namespace
 
-extern "C" void *getbytes(int16_t size)
+namespace {
+
+// Every size the thread caches do not serve, and every mode.
+[[gnu::noinline]] void *getbytes_general(int16_t size)
 {
     if (size < 0) {
         platform_report(PLATFORM_REPORT_ERROR, "getbytes: trying to alloc negative number of bytes");
@@ -122,14 +134,6 @@ extern "C" void *getbytes(int16_t size)
     if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
         return nullptr;
     size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
-    if (heaps_serve_quickly() && rounded_of(total) <= tyx::heapcache::kMaxRounded) {
-        auto *h = static_cast<sysmem_header *>(
-            tyx::heapcache::take(tyx::heapcache::kGeneral, rounded_of(total), total));
-        if (!h)
-            return nullptr;
-        *h = sysmem_header{size, TYX_MEM_SMAL, TYX_MEM_GOOD, 0};
-        return h + 1;
-    }
     bool small = ((total + 7) & ~size_t(7)) < 16384;
     if (small && heaps_exist() && heap_direct()) {
         heap_count(heap_general(), total, true);
@@ -145,16 +149,33 @@ extern "C" void *getbytes(int16_t size)
     return large_new(size);
 }
 
-extern "C" void freebytes(void *p, int16_t)
+} // namespace
+
+// The common sizes come from the thread's cache; everything else takes the
+// general way.
+extern "C" void *getbytes(int16_t size)
 {
-    if (!p)
-        return;
-    sysmem_header *h = header_of(p);
-    if (heap_header_in_reserve(h)) {
-        if (!release_quickly(h))
-            platform_report(PLATFORM_REPORT_BUG, "freebytes: trying to free bad ptr %x\n", bad_bits(p));
-        return;
+    size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
+    if (size > 0 && rounded_of(total) <= tyx::heapcache::kMaxRounded && heaps_serve_quickly()) [[likely]] {
+        if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
+            return nullptr;
+        auto *h = static_cast<sysmem_header *>(
+            tyx::heapcache::take(tyx::heapcache::kGeneral, rounded_of(total), total));
+        if (!h)
+            return nullptr;
+        *h = sysmem_header{size, TYX_MEM_SMAL, TYX_MEM_GOOD, 0};
+        return h + 1;
     }
+    return getbytes_general(size);
+}
+
+namespace {
+
+// Blocks outside the reserved range: system blocks, blocks of arenas from
+// elsewhere, foreign pointers.
+[[gnu::noinline]] void freebytes_general(void *p)
+{
+    sysmem_header *h = header_of(p);
     bool bad = false;
     {
         heap_listlock lock;
@@ -179,6 +200,21 @@ extern "C" void freebytes(void *p, int16_t)
     }
     if (bad)
         platform_report(PLATFORM_REPORT_BUG, "freebytes: trying to free bad ptr %x\n", bad_bits(p));
+}
+
+} // namespace
+
+extern "C" void freebytes(void *p, int16_t)
+{
+    if (!p)
+        return;
+    sysmem_header *h = header_of(p);
+    if (heap_header_in_reserve(h)) [[likely]] {
+        if (!release_quickly(h))
+            report_bad("freebytes: trying to free bad ptr %x\n", p);
+        return;
+    }
+    freebytes_general(p);
 }
 
 extern "C" void *sysmem_newptr(t_atom_long size)
@@ -217,9 +253,9 @@ extern "C" void sysmem_freeptr(void *p)
     if (!p)
         return;
     sysmem_header *h = header_of(p);
-    if (heap_header_in_reserve(h) && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL) {
+    if (heap_header_in_reserve(h) && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL) [[likely]] {
         if (!release_quickly(h))
-            platform_report(PLATFORM_REPORT_BUG, "freebytes: trying to free bad ptr %x\n", bad_bits(p));
+            report_bad("freebytes: trying to free bad ptr %x\n", p);
         return;
     }
     const char *bad = nullptr;

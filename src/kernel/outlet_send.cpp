@@ -1,5 +1,5 @@
-// Sending through outlets: the frame of each send (the nesting level and its
-// stack guard, and the protection of what the send reads), the numbers sent
+// Sending through outlets: the frame of each send (the stack guard and the
+// protection of what the send reads), the numbers sent
 // through cached methods or by a walk of the receiver's list, lists,
 // messages, and the substitution of a box's outlets while a message runs.
 //
@@ -501,8 +501,8 @@ void tyx::outlets::loan_return(outlet *o)
     o->o_type = l->l_type;
     o->o_cache[0] = l->l_cache[0];
     o->o_cache[1] = l->l_cache[1];
-    o->o_loan = nullptr;
     __atomic_store_n(&o->o_kind, l->l_kind, __ATOMIC_RELEASE);
+    o->o_loan = nullptr;
     if (l->l_stale) {
         critical_enter(nullptr);
         route_refresh(o);
