@@ -45,6 +45,15 @@ void BM_HopIntDirect(benchmark::State &state)
 }
 BENCHMARK(BM_HopIntDirect);
 
+void BM_HopIntNested(benchmark::State &state)
+{
+    Box *first = world("int").first();
+    for (auto _ : state)
+        chain::nested_int(first, 1);
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+BENCHMARK(BM_HopIntNested);
+
 // The same work as a flat loop of calls, without nesting: the floor that no
 // depth-first chain reaches (its returns are all predicted).
 [[gnu::noinline]] void work_int(Box *x, t_atom_long n)

@@ -30,7 +30,8 @@ struct Box {
     void (*next_float)(Box *, double);
     t_atom_long acc;
     double facc;
-    void *pad[4]; // a box keeps a few more fields of its own
+    void (*next_nested)(Box *, t_atom_long);
+    void *pad[3]; // a box keeps a few more fields of its own
 };
 
 inline void box_int(Box *x, t_atom_long n)
@@ -46,6 +47,8 @@ inline void box_float(Box *x, double f)
 }
 
 // The direct chain: the same work, calling the next box through a pointer.
+// The compiler makes each call a jump (nothing follows it), so this chain
+// returns once, not once a box.
 [[gnu::noinline]] inline void direct_int(Box *x, t_atom_long n)
 {
     x->acc += n;
@@ -58,6 +61,15 @@ inline void box_float(Box *x, double f)
     x->facc += f;
     if (x->next)
         x->next_float(x->next, f + 1.0);
+}
+
+// The same as a true call chain, as message passing is: each call returns
+// to the box that made it.
+[[gnu::noinline, gnu::optimize("no-optimize-sibling-calls")]] inline void nested_int(Box *x, t_atom_long n)
+{
+    x->acc += n;
+    if (x->next)
+        x->next_nested(x->next, n + 1);
 }
 
 inline mclass *box_class()
@@ -102,6 +114,7 @@ struct World {
             boxes[size_t(i)]->next = boxes[size_t(i) + 1];
             boxes[size_t(i)]->next_int = direct_int;
             boxes[size_t(i)]->next_float = direct_float;
+            boxes[size_t(i)]->next_nested = nested_int;
         }
     }
     ~World()

@@ -50,7 +50,8 @@ def show(rows, pairs, unit="ns an item", value=per_item_ns):
 print("hops (bench_hops)")
 h = run("bench_hops")
 show(h, [("BM_HopInt/typed:1", "BM_HopIntDirect"), ("BM_HopInt/typed:0", "BM_HopIntDirect"),
-         ("BM_HopInt/typed:1", "BM_HopIntLoop"), ("BM_HopIntDirect", "BM_HopIntLoop"),
+         ("BM_HopInt/typed:1", "BM_HopIntNested"), ("BM_HopInt/typed:1", "BM_HopIntLoop"),
+         ("BM_HopIntDirect", "BM_HopIntLoop"), ("BM_HopIntNested", "BM_HopIntLoop"),
          ("BM_HopFloat/typed:1", "BM_HopFloatDirect"), ("BM_HopFloat/typed:0", "BM_HopFloatDirect"),
          ("BM_FanOut/typed:1", "BM_FanOutDirect"), ("BM_FanOut/typed:0", "BM_FanOutDirect")])
 
