@@ -56,10 +56,7 @@ BENCHMARK(BM_HopIntNested);
 
 // The same work as a flat loop of calls, without nesting: the floor that no
 // depth-first chain reaches (its returns are all predicted).
-[[gnu::noinline]] void work_int(Box *x, t_atom_long n)
-{
-    x->acc += n;
-}
+[[gnu::noinline]] void work_int(Box *x, t_atom_long n) { x->acc += n; }
 
 void BM_HopIntLoop(benchmark::State &state)
 {
@@ -99,15 +96,9 @@ struct Leaf {
     void *pad[6];
 };
 
-void leaf_int(Leaf *x, t_atom_long n)
-{
-    x->acc += n;
-}
+void leaf_int(Leaf *x, t_atom_long n) { x->acc += n; }
 
-[[gnu::noinline]] void leaf_direct(Leaf *x, t_atom_long n)
-{
-    x->acc += n;
-}
+[[gnu::noinline]] void leaf_direct(Leaf *x, t_atom_long n) { x->acc += n; }
 
 struct Fan {
     Box *source = nullptr;

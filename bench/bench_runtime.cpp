@@ -133,20 +133,14 @@ void measure(benchmark::State &state, const std::vector<std::string> &args, bool
         state.counters["sigint_to_exit_ms"] = quit / n * 1e3;
 }
 
-std::string example()
-{
-    return std::string(TYX_SOURCE_DIR) + "/examples/hello.tyxpat";
-}
+std::string example() { return std::string(TYX_SOURCE_DIR) + "/examples/hello.tyxpat"; }
 
 void BM_RuntimeStartup(benchmark::State &state)
 {
     measure(state, {runtime_path(), example()}, false);
 }
 
-void BM_EchoStartup(benchmark::State &state)
-{
-    measure(state, {"/bin/echo", "hello"}, false);
-}
+void BM_EchoStartup(benchmark::State &state) { measure(state, {"/bin/echo", "hello"}, false); }
 
 void BM_RuntimeSigintToExit(benchmark::State &state)
 {

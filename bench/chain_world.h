@@ -25,7 +25,7 @@ namespace chain {
 struct Box {
     object ob;
     outlet *out;
-    struct Box *next;              // the direct chain
+    struct Box *next; // the direct chain
     void (*next_int)(Box *, t_atom_long);
     void (*next_float)(Box *, double);
     t_atom_long acc;
@@ -65,7 +65,8 @@ inline void box_float(Box *x, double f)
 
 // The same as a true call chain, as message passing is: each call returns
 // to the box that made it.
-[[gnu::noinline, gnu::optimize("no-optimize-sibling-calls")]] inline void nested_int(Box *x, t_atom_long n)
+[[gnu::noinline, gnu::optimize("no-optimize-sibling-calls")]] inline void nested_int(Box *x,
+                                                                                     t_atom_long n)
 {
     x->acc += n;
     if (x->next)
@@ -101,10 +102,10 @@ struct World {
             blocks.push_back(sysmem_newptrclear(320)); // the box's view record
             blocks.push_back(getbytes(40));            // its text
             auto *x = static_cast<Box *>(object_alloc(c));
-            blocks.push_back(getbytes(24));            // attribute entries
+            blocks.push_back(getbytes(24)); // attribute entries
             x->out = outlet_new(x, type);
             blocks.push_back(getbytes(24));
-            blocks.push_back(sysmem_newptr(96));       // its saved state
+            blocks.push_back(sysmem_newptr(96)); // its saved state
             linklist_append(boxlist, x);
             boxes.push_back(x);
         }

@@ -10,10 +10,7 @@
 
 namespace {
 
-timespec ms_to_timespec(int ms)
-{
-    return timespec{ms / 1000, long(ms % 1000) * 1000000};
-}
+timespec ms_to_timespec(int ms) { return timespec{ms / 1000, long(ms % 1000) * 1000000}; }
 
 } // namespace
 

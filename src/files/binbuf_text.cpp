@@ -18,7 +18,10 @@ namespace {
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_hex(unsigned char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex(unsigned char c)
+{
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Text the lexer would read as a number, by the lexer's own test: an
 // optional minus, digits and at most one point, with hex digits after a
@@ -27,7 +30,7 @@ bool looks_like_number(const std::string &t)
 {
     size_t n = t.size();
     size_t i = (n > 0 && t[0] == '-') ? 1 : 0;
-    int points = 0, state = 0;  // state: 0 no hex, 1 prefix seen, 2 hex digits seen
+    int points = 0, state = 0; // state: 0 no hex, 1 prefix seen, 2 hex digits seen
     char prev = i ? '-' : '\0';
     for (size_t k = i; k < n; ++k) {
         unsigned char c = static_cast<unsigned char>(t[k]);
@@ -142,7 +145,7 @@ int16_t read_text(t_binbuf *x, t_handle h, t_atom_long size, bool append)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 namespace tyx::files {
 
@@ -172,7 +175,7 @@ std::string atomtext_float(double v, bool correct)
     std::string t = buf;
     size_t point = t.find('.');
     if (point == std::string::npos)
-        return t;  // inf, nan
+        return t; // inf, nan
     while (t.size() > point + 1 && t.back() == '0')
         t.pop_back();
     double ip = std::trunc(v);
@@ -256,15 +259,21 @@ void atomtext_append(std::string &out, const atom &a, bool &first, bool &afterse
     }
 }
 
-}  // namespace tyx::files
+} // namespace tyx::files
 
 using namespace tyx::files;
 
 extern "C" {
 
-int16_t binbuf_text(t_binbuf *x, t_handle text, t_atom_long size) { return read_text(x, text, size, false); }
+int16_t binbuf_text(t_binbuf *x, t_handle text, t_atom_long size)
+{
+    return read_text(x, text, size, false);
+}
 
-int16_t binbuf_addtext(t_binbuf *x, t_handle text, t_atom_long size) { return read_text(x, text, size, true); }
+int16_t binbuf_addtext(t_binbuf *x, t_handle text, t_atom_long size)
+{
+    return read_text(x, text, size, true);
+}
 
 int16_t binbuf_totext(t_binbuf *x, t_handle h, t_atom_long *size)
 {
@@ -286,7 +295,8 @@ int16_t binbuf_totext(t_binbuf *x, t_handle h, t_atom_long *size)
                 a.a_w.w_sym = u;
         atomtext_append(out, a, first, aftersemi);
     }
-    if (out.size() > 0x7FFFFFFF || sysmem_resizehandle(h, static_cast<t_atom_long>(out.size())) != 0) {
+    if (out.size() > 0x7FFFFFFF ||
+        sysmem_resizehandle(h, static_cast<t_atom_long>(out.size())) != 0) {
         sysmem_resizehandle(h, 1);
         return 1;
     }
@@ -296,4 +306,4 @@ int16_t binbuf_totext(t_binbuf *x, t_handle h, t_atom_long *size)
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

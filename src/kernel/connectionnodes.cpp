@@ -30,10 +30,7 @@ hashtab *monitors(dll *x, bool make)
     return t;
 }
 
-void *dll_construct(dll *next)
-{
-    return dll_new(next);
-}
+void *dll_construct(dll *next) { return dll_new(next); }
 
 } // namespace
 

@@ -49,10 +49,7 @@ std::unordered_map<void *, std::vector<outlet *>> &feeders()
     return *map;
 }
 
-void feeders_add(void *receiver, outlet *x)
-{
-    feeders()[receiver].push_back(x);
-}
+void feeders_add(void *receiver, outlet *x) { feeders()[receiver].push_back(x); }
 
 void feeders_remove(void *receiver, outlet *x)
 {
@@ -102,8 +99,8 @@ bool check(outlet *x, void *receiver, bool reporting)
             void *named = receiver;
             if (tyx::inout::is_inlet(receiver))
                 named = static_cast<inlet *>(receiver)->i_owner;
-            object_error(x->o_owner, "can't connect (%s) to (%s)", object_classname(x->o_owner)->s_name,
-                         object_classname(named)->s_name);
+            object_error(x->o_owner, "can't connect (%s) to (%s)",
+                         object_classname(x->o_owner)->s_name, object_classname(named)->s_name);
             post("(doesn't match \"%s\")", type->s_name);
         }
         return false;
@@ -291,7 +288,8 @@ t_atom_long outlet_connected(outlet *x, void *obj)
     for (dll *n = x->o_connections; n; n = n->d_next) {
         if (n->d_receiver == obj)
             return 1;
-        if (tyx::inout::is_inlet(n->d_receiver) && static_cast<inlet *>(n->d_receiver)->i_owner == obj)
+        if (tyx::inout::is_inlet(n->d_receiver) &&
+            static_cast<inlet *>(n->d_receiver)->i_owner == obj)
             return 1;
     }
     return 0;

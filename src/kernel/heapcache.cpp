@@ -14,10 +14,7 @@ __thread Cache t_cache __attribute__((tls_model("local-exec")));
 
 namespace {
 
-memoryheap *heap_of(int which)
-{
-    return which == kGeneral ? heap_general() : heap_16();
-}
+memoryheap *heap_of(int which) { return which == kGeneral ? heap_general() : heap_16(); }
 
 // How many blocks of a class a cache keeps at most: about 128 KB of them,
 // between 16 and 128 blocks.
@@ -38,10 +35,7 @@ pthread_key_t s_key;
 
 void give_all(Cache *c);
 
-void thread_ends(void *p)
-{
-    give_all(static_cast<Cache *>(p));
-}
+void thread_ends(void *p) { give_all(static_cast<Cache *>(p)); }
 
 void enrol(Cache &c)
 {
@@ -78,7 +72,8 @@ void give_all(Cache *c)
     auto &v = caches();
     v.erase(std::remove(v.begin(), v.end(), c), v.end());
     for (int which : {kGeneral, k16}) {
-        uint64_t handed = __atomic_load_n(&c->handed[which], __ATOMIC_RELAXED) - c->base_handed[which];
+        uint64_t handed =
+            __atomic_load_n(&c->handed[which], __ATOMIC_RELAXED) - c->base_handed[which];
         uint64_t given = __atomic_load_n(&c->given[which], __ATOMIC_RELAXED) - c->base_given[which];
         c->handed[which] = c->given[which] = c->base_handed[which] = c->base_given[which] = 0;
         heap_add_totals_locked(heap_of(which), handed, given);

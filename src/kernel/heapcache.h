@@ -17,8 +17,8 @@
 
 namespace tyx::heapcache {
 
-constexpr int kGeneral = 0; // blocks with the header, link word after it
-constexpr int k16 = 1;      // header-less blocks of the 16-byte heap, link word first
+constexpr int kGeneral = 0;          // blocks with the header, link word after it
+constexpr int k16 = 1;               // header-less blocks of the 16-byte heap, link word first
 constexpr size_t kMaxRounded = 4096; // the largest rounded size cached
 constexpr size_t kClasses = kMaxRounded / 16 + 1;
 
@@ -27,17 +27,14 @@ struct Cache {
     uint16_t room[2][kClasses]; // blocks the class may still take in; 0 before first use
     uint64_t handed[2];         // bytes since the thread began; written by the thread only
     uint64_t given[2];
-    uint64_t base_handed[2];    // at the last reset, under the heap mutex
+    uint64_t base_handed[2]; // at the last reset, under the heap mutex
     uint64_t base_given[2];
     int32_t registered;
 };
 
 extern __thread Cache t_cache __attribute__((tls_model("local-exec")));
 
-inline size_t link_offset(int which)
-{
-    return which == kGeneral ? 16 : 0;
-}
+inline size_t link_offset(int which) { return which == kGeneral ? 16 : 0; }
 
 inline void **link_of(int which, void *block)
 {
@@ -46,7 +43,8 @@ inline void **link_of(int which, void *block)
 
 inline void count(uint64_t &counter, size_t bytes)
 {
-    __atomic_store_n(&counter, __atomic_load_n(&counter, __ATOMIC_RELAXED) + bytes, __ATOMIC_RELAXED);
+    __atomic_store_n(&counter, __atomic_load_n(&counter, __ATOMIC_RELAXED) + bytes,
+                     __ATOMIC_RELAXED);
 }
 
 void *take_slow(int which, size_t rounded, size_t live);

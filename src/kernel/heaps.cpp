@@ -33,24 +33,24 @@ std::atomic<uintptr_t> g_heap_reserved_lo{0};
 std::atomic<uintptr_t> g_heap_reserved_hi{0};
 
 struct memoryheap {
-    char *bump = nullptr;      // next free byte of the current arena
-    char *raw = nullptr;       // the current arena as allocated
-    char *end = nullptr;       // arena end
-    char *lowwater = nullptr;  // arena end minus 1024
-    char *spare = nullptr;     // aligned spare arena, or null
+    char *bump = nullptr;     // next free byte of the current arena
+    char *raw = nullptr;      // the current arena as allocated
+    char *end = nullptr;      // arena end
+    char *lowwater = nullptr; // arena end minus 1024
+    char *spare = nullptr;    // aligned spare arena, or null
     char *spare_raw = nullptr;
     void **freelists = nullptr;
     size_t arenasize = 0;
     size_t granule = 0;
     size_t classes = 0;
-    size_t limit = 0;          // granule times class count: rounded sizes at or above are not served
-    uint64_t handed = 0;       // bytes handed out since the last reset
-    uint64_t given = 0;        // bytes given back since the last reset
+    size_t limit = 0;    // granule times class count: rounded sizes at or above are not served
+    uint64_t handed = 0; // bytes handed out since the last reset
+    uint64_t given = 0;  // bytes given back since the last reset
     int shift = 0;
-    size_t linkoffset = 0;     // where the free-list link lives in a free block
-    bool general = false;      // blocks carry the 16-byte header
+    size_t linkoffset = 0; // where the free-list link lives in a free block
+    bool general = false;  // blocks carry the 16-byte header
     const char *name = "";
-    std::vector<char *> raws;  // every arena as allocated, kept for the life of the heap
+    std::vector<char *> raws; // every arena as allocated, kept for the life of the heap
 };
 
 namespace {
@@ -64,25 +64,19 @@ memoryheap s_16;
 // Made on first use and never destroyed, so frees during exit still work.
 struct registry {
     std::vector<std::pair<const char *, const char *>> arenas;
-    std::unordered_set<uintptr_t> large;                    // disguised header addresses
-    std::unordered_map<uintptr_t, uint32_t> freed;          // direct mode: freed address -> kind
+    std::unordered_set<uintptr_t> large;           // disguised header addresses
+    std::unordered_map<uintptr_t, uint32_t> freed; // direct mode: freed address -> kind
 };
 
 constexpr uintptr_t kDisguise = 0xA5C3F00DB16B00B5u;
-uintptr_t disguise(const void *p)
-{
-    return reinterpret_cast<uintptr_t>(p) ^ kDisguise;
-}
+uintptr_t disguise(const void *p) { return reinterpret_cast<uintptr_t>(p) ^ kDisguise; }
 registry &reg()
 {
     static registry *r = new registry;
     return *r;
 }
 
-size_t round_up(size_t n, size_t g)
-{
-    return (n + g - 1) & ~(g - 1);
-}
+size_t round_up(size_t n, size_t g) { return (n + g - 1) & ~(g - 1); }
 
 // The address range the general heap's arenas come from: reserved once
 // without access, then given out arena by arena from its start.
@@ -95,7 +89,8 @@ char *s_reserve_end = nullptr;
 char *reserved_arena(size_t bytes)
 {
     if (!s_reserve_end) {
-        void *base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void *base =
+            mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (base == MAP_FAILED) {
             s_reserve_next = s_reserve_end = reinterpret_cast<char *>(uintptr_t(1)); // never again
             return nullptr;
@@ -112,11 +107,13 @@ char *reserved_arena(size_t bytes)
     }
     if (static_cast<size_t>(s_reserve_end - s_reserve_next) < bytes)
         return nullptr;
-    void *p = mmap(s_reserve_next, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    void *p = mmap(s_reserve_next, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     s_reserve_next += bytes;
-    g_heap_reserved_hi.store(reinterpret_cast<uintptr_t>(s_reserve_next), std::memory_order_release);
+    g_heap_reserved_hi.store(reinterpret_cast<uintptr_t>(s_reserve_next),
+                             std::memory_order_release);
     return static_cast<char *>(p);
 }
 
@@ -186,34 +183,16 @@ void **link_of(memoryheap *h, void *block)
     return reinterpret_cast<void **>(static_cast<char *>(block) + h->linkoffset);
 }
 
-}  // namespace
+} // namespace
 
-bool heaps_exist()
-{
-    return s_exist.load(std::memory_order_acquire);
-}
-memoryheap *heap_general()
-{
-    return &s_general;
-}
-memoryheap *heap_16()
-{
-    return &s_16;
-}
-std::mutex &heap_mutex()
-{
-    return s_mutex;
-}
+bool heaps_exist() { return s_exist.load(std::memory_order_acquire); }
+memoryheap *heap_general() { return &s_general; }
+memoryheap *heap_16() { return &s_16; }
+std::mutex &heap_mutex() { return s_mutex; }
 
-heap_listlock::heap_listlock() : lock_(s_mutex)
-{
-    old_ = lockout_raise_local();
-}
+heap_listlock::heap_listlock() : lock_(s_mutex) { old_ = lockout_raise_local(); }
 
-heap_listlock::~heap_listlock()
-{
-    release();
-}
+heap_listlock::~heap_listlock() { release(); }
 
 void heap_listlock::release()
 {
@@ -224,15 +203,12 @@ void heap_listlock::release()
     lock_.unlock();
 }
 
-bool heap_serves(const memoryheap *h, size_t size)
-{
-    return round_up(size, h->granule) < h->limit;
-}
+bool heap_serves(const memoryheap *h, size_t size) { return round_up(size, h->granule) < h->limit; }
 
 void *heap_alloc(memoryheap *h, size_t size, size_t live)
 {
     if (!h->freelists)
-        return nullptr;  // the heap could not be made
+        return nullptr; // the heap could not be made
     size_t rounded = round_up(size, h->granule);
     size_t cls = rounded >> h->shift;
     bool low_note = false, ate_note = false;
@@ -352,7 +328,8 @@ int heap_take(memoryheap *h, size_t rounded, int want, void **chain)
         if (low_note)
             platform_report(PLATFORM_REPORT_POST, "%s heap: memory is low", h->name);
         if (ate_note)
-            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx", static_cast<unsigned long>(h->arenasize));
+            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx",
+                            static_cast<unsigned long>(h->arenasize));
     }
     *chain = head;
     return got;
@@ -390,7 +367,8 @@ bool heap_header_readable_locked(const void *hdr)
     static const char *last_first = nullptr, *last_second = nullptr;
     if (!(p >= last_first && p + 16 <= last_second)) {
         auto &v = reg().arenas;
-        auto it = std::upper_bound(v.begin(), v.end(), std::make_pair(p, static_cast<const char *>(nullptr)),
+        auto it = std::upper_bound(v.begin(), v.end(),
+                                   std::make_pair(p, static_cast<const char *>(nullptr)),
                                    [](const auto &a, const auto &b) { return a.first < b.first; });
         if (it == v.begin())
             return false;
@@ -415,10 +393,7 @@ void large_add(void *hdr)
         reg().freed.erase(disguise(hdr));
 }
 
-bool large_has_locked(const void *hdr)
-{
-    return reg().large.count(disguise(hdr)) != 0;
-}
+bool large_has_locked(const void *hdr) { return reg().large.count(disguise(hdr)) != 0; }
 
 void large_remove_locked(const void *hdr, uint32_t kind)
 {
@@ -481,7 +456,8 @@ extern "C" void utils_init(void)
         heap_make(&s_general, 262144, 16, 1025, 4, 16, true, "general");
         heap_make(&s_16, 32768, 16, 512, 4, 0, false, "16-byte");
         s_exist.store(true, std::memory_order_release);
-        g_heap_mode.store(heap_direct() ? heap_mode_direct : heap_mode_heaps, std::memory_order_release);
+        g_heap_mode.store(heap_direct() ? heap_mode_direct : heap_mode_heaps,
+                          std::memory_order_release);
     });
 }
 
@@ -489,10 +465,7 @@ namespace {
 std::atomic<int (*)(void)> s_timerlevel{nullptr};
 }
 
-extern "C" void utils_settimerlevelquery(int (*query)(void))
-{
-    s_timerlevel.store(query);
-}
+extern "C" void utils_settimerlevelquery(int (*query)(void)) { s_timerlevel.store(query); }
 
 extern "C" void utils_poll(void)
 {

@@ -61,7 +61,8 @@ inline bool heap_header_in_reserve(const void *hdr)
 {
     auto a = reinterpret_cast<uintptr_t>(hdr);
     if (a - g_heap_reserved_lo.load(std::memory_order_relaxed) >=
-        g_heap_reserved_hi.load(std::memory_order_acquire) - g_heap_reserved_lo.load(std::memory_order_relaxed))
+        g_heap_reserved_hi.load(std::memory_order_acquire) -
+            g_heap_reserved_lo.load(std::memory_order_relaxed))
         return false;
     if (a & 15)
         return false;

@@ -47,11 +47,11 @@ struct outlet {
     struct dll *o_solo_node;   // the node of o_solo
     struct dll *o_connections; // newest first
     object *o_owner;
-    symbol *o_type;            // "bang", "int", "float", "list", or null for any message
-    struct inlet *o_chained;   // the inlet that feeds this outlet from outside, or null
-    struct outlet *o_next;     // the owner's next outlet
-    void *o_cache[2];          // cleared on every change of the connections
-    struct route *o_retired;   // routes replaced while sends may still walk them
+    symbol *o_type;             // "bang", "int", "float", "list", or null for any message
+    struct inlet *o_chained;    // the inlet that feeds this outlet from outside, or null
+    struct outlet *o_next;      // the owner's next outlet
+    void *o_cache[2];           // cleared on every change of the connections
+    struct route *o_retired;    // routes replaced while sends may still walk them
     struct outlet_loan *o_loan; // during a substitution: what it holds instead of its own
 };
 
@@ -59,13 +59,13 @@ struct outlet {
 // connections and type, given back when the substitution ends (or when the
 // outlet is freed before that).
 struct outlet_loan {
-    struct outlet *l_outlet;      // the outlet
-    struct outlet *l_lender;      // the substitute whose connections it holds
-    struct dll *l_connections;    // its own
+    struct outlet *l_outlet;   // the outlet
+    struct outlet *l_lender;   // the substitute whose connections it holds
+    struct dll *l_connections; // its own
     symbol *l_type;
     void *l_cache[2];
     int32_t l_kind;
-    int32_t l_stale;              // one of its own connections went meanwhile
+    int32_t l_stale; // one of its own connections went meanwhile
 };
 
 // The connections of an outlet with more than one (or none, or untyped), as
@@ -77,9 +77,9 @@ struct outlet_loan {
 // send passes it over.
 struct route {
     int32_t r_count;
-    int32_t r_kind;          // the number the functions are for (route_kind), or none
-    route_entry *r_end;      // past the last entry
-    route_entry r_e[];       // r_count entries, then r_count node pointers, then route_cold
+    int32_t r_kind;     // the number the functions are for (route_kind), or none
+    route_entry *r_end; // past the last entry
+    route_entry r_e[];  // r_count entries, then r_count node pointers, then route_cold
 };
 
 // What only changes of connections read, after the nodes.
@@ -118,17 +118,17 @@ struct dll {
     struct dll *d_prev;
     void *d_receiver;
     method d_method;
-    int32_t d_flags;  // bit 1: a monitor is attached; bit 2: "break"
-    void *d_obex;     // the node's own extension: its monitors by name
-    messlist *d_entry; // a typed outlet's cached entry when its argument types
-                       // need conversion; null when d_method is called directly
+    int32_t d_flags;         // bit 1: a monitor is attached; bit 2: "break"
+    void *d_obex;            // the node's own extension: its monitors by name
+    messlist *d_entry;       // a typed outlet's cached entry when its argument types
+                             // need conversion; null when d_method is called directly
     struct outlet *d_outlet; // the outlet whose connection it is, or null
 };
 
 // A proxy: ordinary header, then its words.
 struct proxy {
     object p_ob;
-    int32_t *p_where;  // the owner's current-inlet field, or null
+    int32_t *p_where; // the owner's current-inlet field, or null
     object *p_owner;
     int32_t p_num;
     method p_bang;
@@ -137,8 +137,8 @@ struct proxy {
     method p_list;
     threadstack *p_entries; // ids of the threads inside this proxy, in order of entry
     symbol *p_anythingmap;
-    int32_t p_inside;       // messages passing through it now, on every thread
-    int32_t p_freed;        // freed meanwhile: the last of them to leave releases it
+    int32_t p_inside; // messages passing through it now, on every thread
+    int32_t p_freed;  // freed meanwhile: the last of them to leave releases it
 };
 
 namespace tyx::inout {

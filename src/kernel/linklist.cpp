@@ -125,10 +125,7 @@ t_atom_long link_at_index(linklist *x, llelem *e, t_atom_long index)
 
 namespace {
 
-void link_after(linklist *x, llelem *e, llelem *after)
-{
-    link_before(x, e, after->next);
-}
+void link_after(linklist *x, llelem *e, llelem *after) { link_before(x, e, after->next); }
 
 llelem *find_item(linklist *x, void *item)
 {
@@ -251,8 +248,8 @@ void *methodindex_method(linklist *x, intptr_t index, symbol *s, void *w1, void 
                          void *w4, void *w5, void *w6, void *w7, void *w8, void *w9, void *w10,
                          void *w11, void *w12, void *w13, void *w14)
 {
-    return (linklist_methodindex)(x, static_cast<t_atom_long>(index), s, w1, w2, w3, w4, w5, w6,
-                                  w7, w8, w9, w10, w11, w12, w13, w14, nullptr, nullptr);
+    return (linklist_methodindex)(x, static_cast<t_atom_long>(index), s, w1, w2, w3, w4, w5, w6, w7,
+                                  w8, w9, w10, w11, w12, w13, w14, nullptr, nullptr);
 }
 
 } // namespace

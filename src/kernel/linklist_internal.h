@@ -7,8 +7,8 @@
 // One running visit (funall and its kin). Unlinking an element moves every
 // record that names it on to the element's successor.
 struct linklist_visit {
-    llelem *next;     // the element this visit reaches next
-    llelem *current;  // the element being visited; null once it was unlinked
+    llelem *next;    // the element this visit reaches next
+    llelem *current; // the element being visited; null once it was unlinked
     linklist_visit *link;
 };
 

@@ -46,7 +46,7 @@ void linklist_rotate(linklist *x, t_atom_long n)
         return;
     // whole turns change nothing, so only the remainder is done
     int64_t k = static_cast<int64_t>(n) % x->l_count;
-    for (; k > 0; --k) {  // tail to head
+    for (; k > 0; --k) { // tail to head
         llelem *t = x->l_tail;
         x->l_tail = t->prev;
         x->l_tail->next = nullptr;
@@ -55,7 +55,7 @@ void linklist_rotate(linklist *x, t_atom_long n)
         x->l_head->prev = t;
         x->l_head = t;
     }
-    for (; k < 0; ++k) {  // head to tail
+    for (; k < 0; ++k) { // head to tail
         llelem *h = x->l_head;
         x->l_head = h->next;
         x->l_head->prev = nullptr;

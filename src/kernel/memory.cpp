@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr t_atom_long kHeapPtrLimit = 32751;  // 0x7FEF: largest sysmem block sent to getbytes
+constexpr t_atom_long kHeapPtrLimit = 32751; // 0x7FEF: largest sysmem block sent to getbytes
 
 sysmem_header *header_of(void *p)
 {
@@ -30,7 +30,8 @@ sysmem_header *header_of(void *p)
 // mode also "SMAL" for a block the general heap would have served.
 void *large_new(t_atom_long size, uint32_t kind = TYX_MEM_LARG)
 {
-    auto *h = static_cast<sysmem_header *>(std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
+    auto *h = static_cast<sysmem_header *>(
+        std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
     if (!h)
         return nullptr;
     *h = sysmem_header{size, kind, TYX_MEM_GOOD, 0};
@@ -49,20 +50,14 @@ void large_free(sysmem_header *h, heap_listlock &lock)
     std::free(h);
 }
 
-inline size_t rounded_of(size_t bytes)
-{
-    return (bytes + 15) & ~size_t(15);
-}
+inline size_t rounded_of(size_t bytes) { return (bytes + 15) & ~size_t(15); }
 
 inline bool heaps_serve_quickly()
 {
     return g_heap_mode.load(std::memory_order_relaxed) == heap_mode_heaps;
 }
 
-unsigned bad_bits(const void *p)
-{
-    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
-}
+unsigned bad_bits(const void *p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 
 [[gnu::noinline]] void release_to_heap(sysmem_header *h)
 {
@@ -118,7 +113,7 @@ bool heap_release_locked(sysmem_header *h)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -126,7 +121,8 @@ namespace {
 [[gnu::noinline]] void *getbytes_general(int16_t size)
 {
     if (size < 0) {
-        platform_report(PLATFORM_REPORT_ERROR, "getbytes: trying to alloc negative number of bytes");
+        platform_report(PLATFORM_REPORT_ERROR,
+                        "getbytes: trying to alloc negative number of bytes");
         return nullptr;
     }
     if (size == 0)
@@ -156,7 +152,8 @@ namespace {
 extern "C" void *getbytes(int16_t size)
 {
     size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
-    if (size > 0 && rounded_of(total) <= tyx::heapcache::kMaxRounded && heaps_serve_quickly()) [[likely]] {
+    if (size > 0 && rounded_of(total) <= tyx::heapcache::kMaxRounded && heaps_serve_quickly())
+        [[likely]] {
         if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
             return nullptr;
         auto *h = static_cast<sysmem_header *>(
@@ -253,7 +250,8 @@ extern "C" void sysmem_freeptr(void *p)
     if (!p)
         return;
     sysmem_header *h = header_of(p);
-    if (heap_header_in_reserve(h) && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL) [[likely]] {
+    if (heap_header_in_reserve(h) && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL)
+        [[likely]] {
         if (!release_quickly(h))
             report_bad("freebytes: trying to free bad ptr %x\n", p);
         return;
@@ -269,7 +267,7 @@ extern "C" void sysmem_freeptr(void *p)
             large_free(h, lock);
             return;
         } else if (o == owner::foreign && large_freedkind_locked(h) == TYX_MEM_SMAL) {
-            bad = "freebytes: trying to free bad ptr %x\n";  // a small block freed twice
+            bad = "freebytes: trying to free bad ptr %x\n"; // a small block freed twice
         } else {
             bad = "sysmem_freeptr: trying to free bad ptr %x\n";
         }
@@ -292,7 +290,7 @@ extern "C" void *sysmem_resizeptr(void *p, t_atom_long newsize)
             oldsize = -1;
     }
     if (oldsize < 0) {
-        sysmem_freeptr(p);  // reports the bad pointer
+        sysmem_freeptr(p); // reports the bad pointer
         return nullptr;
     }
     void *n = sysmem_newptr(newsize);

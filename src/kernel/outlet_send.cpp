@@ -46,20 +46,11 @@ std::atomic<outlet_overflowhandler> s_overflow{nullptr};
     return false;
 }
 
-inline void *sent(bool ok)
-{
-    return reinterpret_cast<void *>(intptr_t(ok ? 1 : 0));
-}
+inline void *sent(bool ok) { return reinterpret_cast<void *>(intptr_t(ok ? 1 : 0)); }
 
-inline int32_t kind_of(const outlet *x)
-{
-    return __atomic_load_n(&x->o_kind, __ATOMIC_ACQUIRE);
-}
+inline int32_t kind_of(const outlet *x) { return __atomic_load_n(&x->o_kind, __ATOMIC_ACQUIRE); }
 
-inline route *route_of(outlet *x)
-{
-    return __atomic_load_n(&x->o_route, __ATOMIC_ACQUIRE);
-}
+inline route *route_of(outlet *x) { return __atomic_load_n(&x->o_route, __ATOMIC_ACQUIRE); }
 
 inline void *receiver_of(const route_entry &e)
 {
@@ -280,8 +271,9 @@ template <Number K> void deliver_untyped(route_entry &e, dll *n, t_atom_long i, 
         nomess(r, s);
         return;
     }
-    __atomic_store_n(&e.r_fn, reinterpret_cast<method>(reinterpret_cast<uintptr_t>(m) | uintptr_t(kind_of<K>())),
-                     __ATOMIC_RELAXED);
+    __atomic_store_n(
+        &e.r_fn, reinterpret_cast<method>(reinterpret_cast<uintptr_t>(m) | uintptr_t(kind_of<K>())),
+        __ATOMIC_RELAXED);
     atom a = atom_of<K>(i, f);
     call_entry<K>(r, m, &a, i, f);
 }
@@ -441,7 +433,8 @@ public:
         outlet *s = first;
         for (outlet *o = x->o_outlet; o && s && count_ < n; o = o->o_next) {
             outlet_loan &l = area[count_++];
-            l = outlet_loan{o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}, o->o_kind, 0};
+            l = outlet_loan{
+                o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}, o->o_kind, 0};
             o->o_connections = s->o_connections;
             o->o_type = s->o_type;
             o->o_cache[0] = o->o_cache[1] = nullptr;
@@ -542,20 +535,11 @@ extern "C" {
 
 // ---- sending
 
-void *outlet_bang(outlet *x)
-{
-    return send_number<Number::bang>(x, 0, 0);
-}
+void *outlet_bang(outlet *x) { return send_number<Number::bang>(x, 0, 0); }
 
-void *outlet_int(outlet *x, t_atom_long v)
-{
-    return send_number<Number::integer>(x, v, 0);
-}
+void *outlet_int(outlet *x, t_atom_long v) { return send_number<Number::integer>(x, v, 0); }
 
-void *outlet_float(outlet *x, double f)
-{
-    return send_number<Number::real>(x, 0, f);
-}
+void *outlet_float(outlet *x, double f) { return send_number<Number::real>(x, 0, f); }
 
 void *outlet_list(outlet *x, symbol *, int16_t argc, atom *argv)
 {

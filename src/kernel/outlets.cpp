@@ -22,8 +22,8 @@ std::once_flag g_outlet_once;
 void make_class()
 {
     std::call_once(g_outlet_once, [] {
-        mclass *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free), sizeof(outlet),
-                              nullptr, 0);
+        mclass *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free),
+                              sizeof(outlet), nullptr, 0);
         if (!c)
             return;
         c->c_tiny = 1;
@@ -134,25 +134,13 @@ outlet *outlet_new(void *owner, const char *type)
     return c_outlet_new(owner, type ? gensym(type) : nullptr);
 }
 
-outlet *bangout(void *owner)
-{
-    return c_outlet_new(owner, ps_bang);
-}
+outlet *bangout(void *owner) { return c_outlet_new(owner, ps_bang); }
 
-outlet *intout(void *owner)
-{
-    return c_outlet_new(owner, ps_int);
-}
+outlet *intout(void *owner) { return c_outlet_new(owner, ps_int); }
 
-outlet *floatout(void *owner)
-{
-    return c_outlet_new(owner, ps_float);
-}
+outlet *floatout(void *owner) { return c_outlet_new(owner, ps_float); }
 
-outlet *listout(void *owner)
-{
-    return c_outlet_new(owner, ps_list);
-}
+outlet *listout(void *owner) { return c_outlet_new(owner, ps_list); }
 
 void outlet_free(outlet *x)
 {
@@ -219,9 +207,6 @@ t_atom_long outlet_ordinal(outlet *x)
     return 0;
 }
 
-mclass *outlet_getclass(void)
-{
-    return __atomic_load_n(&g_outlet_class, __ATOMIC_ACQUIRE);
-}
+mclass *outlet_getclass(void) { return __atomic_load_n(&g_outlet_class, __ATOMIC_ACQUIRE); }
 
 } // extern "C"

@@ -57,7 +57,9 @@ route *empty_route(int32_t kind)
 route_entry entry_for(int32_t kind, dll *n)
 {
     if (kind == route_none)
-        return {n->d_receiver, reinterpret_cast<method>((n->d_flags & 1) ? uintptr_t(route_plain_monitored) : uintptr_t(0))};
+        return {n->d_receiver,
+                reinterpret_cast<method>((n->d_flags & 1) ? uintptr_t(route_plain_monitored)
+                                                          : uintptr_t(0))};
     if (!(n->d_flags & 1) && !n->d_entry) {
         if (!n->d_method || n->d_method == k_nullfn)
             return {n->d_receiver, noop_for(kind)};
@@ -153,8 +155,8 @@ bool route_refresh(outlet *x)
     }
     if (count == 1) {
         route_entry e = entry_for(kind, one);
-        if (h->o_kind == (kind | route_solo) && h->o_solo_node == one && h->o_solo.r_receiver == e.r_receiver &&
-            h->o_solo.r_fn == e.r_fn)
+        if (h->o_kind == (kind | route_solo) && h->o_solo_node == one &&
+            h->o_solo.r_receiver == e.r_receiver && h->o_solo.r_fn == e.r_fn)
             return true;
         // The slot is rewritten only while sends do not read it: it is not in
         // use now (so a send that starts from here on does not read it) and
@@ -167,7 +169,8 @@ bool route_refresh(outlet *x)
             return true;
         }
     }
-    size_t bytes = sizeof(route) + size_t(count) * (sizeof(route_entry) + sizeof(dll *)) + sizeof(route_cold);
+    size_t bytes =
+        sizeof(route) + size_t(count) * (sizeof(route_entry) + sizeof(dll *)) + sizeof(route_cold);
     auto *r = static_cast<route *>(sysmem_newptr(t_atom_long(bytes)));
     if (!r)
         return false;

@@ -70,15 +70,12 @@ Registry *registry()
 }
 
 // The graveyard, changed inside the timer critical region.
-route *g_routes = nullptr;    // through r_dead
-dll *g_nodes = nullptr;       // through d_prev
-outlet *g_outlets = nullptr;  // through o_next
-int32_t g_pending = 0;        // something waits
+route *g_routes = nullptr;   // through r_dead
+dll *g_nodes = nullptr;      // through d_prev
+outlet *g_outlets = nullptr; // through o_next
+int32_t g_pending = 0;       // something waits
 
-void free_route(route *r)
-{
-    sysmem_freeptr(r);
-}
+void free_route(route *r) { sysmem_freeptr(r); }
 
 void free_node(dll *n)
 {
@@ -117,10 +114,7 @@ void empty_graveyard()
     }
 }
 
-inline void pend()
-{
-    __atomic_store_n(&g_pending, 1, __ATOMIC_RELAXED);
-}
+inline void pend() { __atomic_store_n(&g_pending, 1, __ATOMIC_RELAXED); }
 
 } // namespace
 
@@ -149,15 +143,9 @@ Scope::~Scope()
         collect();
 }
 
-Outermost::Outermost()
-{
-    t_state.limit = platform_stacklimit();
-}
+Outermost::Outermost() { t_state.limit = platform_stacklimit(); }
 
-Outermost::~Outermost()
-{
-    t_state.limit = kIdle;
-}
+Outermost::~Outermost() { t_state.limit = kIdle; }
 
 bool any_active()
 {

@@ -38,10 +38,7 @@ extern __thread ThreadState t_state __attribute__((tls_model("local-exec")));
 constexpr uintptr_t kIdle = UINTPTR_MAX;
 
 // True inside a counted send of this thread.
-inline bool sending()
-{
-    return t_state.limit != kIdle;
-}
+inline bool sending() { return t_state.limit != kIdle; }
 
 // The stack position of the caller.
 inline uintptr_t stack_position()
@@ -57,10 +54,7 @@ inline uintptr_t stack_position()
 
 // True when a send may go on the quick way: a send runs on this thread
 // already and the stack is not short.
-inline bool quick()
-{
-    return stack_position() > t_state.limit;
-}
+inline bool quick() { return stack_position() > t_state.limit; }
 
 // A protection scope: while one is open on any thread, records that sends
 // may read are not freed. Open around every walk of a route that is not

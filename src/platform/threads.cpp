@@ -99,10 +99,7 @@ uintptr_t stack_limit()
 
 } // namespace
 
-uintptr_t platform_stacklimit()
-{
-    return stack_limit();
-}
+uintptr_t platform_stacklimit() { return stack_limit(); }
 
 namespace {
 
@@ -161,10 +158,7 @@ t_max_err systhread_create(void *(*fn)(void *), void *arg, t_ptr_size, t_atom_lo
     return 0;
 }
 
-t_max_err systhread_terminate(systhread)
-{
-    return 0;
-}
+t_max_err systhread_terminate(systhread) { return 0; }
 
 t_max_err systhread_join(systhread thread, void **result)
 {
@@ -187,25 +181,13 @@ void systhread_sleep(t_atom_long n)
     }
 }
 
-void systhread_exit(void *result)
-{
-    pthread_exit(result);
-}
+void systhread_exit(void *result) { pthread_exit(result); }
 
-systhread systhread_self(void)
-{
-    return from_pthread(pthread_self());
-}
+systhread systhread_self(void) { return from_pthread(pthread_self()); }
 
-int systhread_ismainthread(void)
-{
-    return is_recorded(g_main_recorded, g_main_thread);
-}
+int systhread_ismainthread(void) { return is_recorded(g_main_recorded, g_main_thread); }
 
-int systhread_istimerthread(void)
-{
-    return is_recorded(g_timer_recorded, g_timer_thread);
-}
+int systhread_istimerthread(void) { return is_recorded(g_timer_recorded, g_timer_thread); }
 
 void systhread_init(void)
 {
@@ -358,10 +340,7 @@ t_max_err systhread_cond_wait(systhread_cond c, systhread_mutex m)
     return pthread_cond_wait(&c->c, &m->m);
 }
 
-t_max_err systhread_cond_signal(systhread_cond c)
-{
-    return c ? pthread_cond_signal(&c->c) : -1;
-}
+t_max_err systhread_cond_signal(systhread_cond c) { return c ? pthread_cond_signal(&c->c) : -1; }
 
 t_max_err systhread_cond_broadcast(systhread_cond c)
 {
@@ -385,15 +364,9 @@ t_max_err systhread_key_create(systhread_key *key, void (*destructor)(void *))
     return err;
 }
 
-t_max_err systhread_key_delete(systhread_key key)
-{
-    return pthread_key_delete(key);
-}
+t_max_err systhread_key_delete(systhread_key key) { return pthread_key_delete(key); }
 
-void *systhread_getspecific(systhread_key key)
-{
-    return pthread_getspecific(key);
-}
+void *systhread_getspecific(systhread_key key) { return pthread_getspecific(key); }
 
 t_max_err systhread_setspecific(systhread_key key, const void *value)
 {

@@ -111,7 +111,8 @@ bool start_thread()
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     sched_param param = {};
-    param.sched_priority = sched_get_priority_max(SCHED_FIFO) > 10 ? sched_get_priority_max(SCHED_FIFO) - 10 : 1;
+    param.sched_priority =
+        sched_get_priority_max(SCHED_FIFO) > 10 ? sched_get_priority_max(SCHED_FIFO) - 10 : 1;
     pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
     pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
     pthread_attr_setschedparam(&attr, &param);
@@ -193,7 +194,10 @@ bool mactimer_isr()
     return resync;
 }
 
-void timer_setwakeobserver(void (*fn)(double)) { g_wakeobserver.store(fn, std::memory_order_relaxed); }
+void timer_setwakeobserver(void (*fn)(double))
+{
+    g_wakeobserver.store(fn, std::memory_order_relaxed);
+}
 
 } // namespace tyx::sched
 

@@ -39,11 +39,21 @@ TEST_F(BinbufTest, GrowthKeepsEveryAtom)
     for (int k = 0; k < 3000; ++k) {
         atom a;
         switch (k % 5) {
-        case 0: a = L(k); break;
-        case 1: a = F(k + 0.5f); break;
-        case 2: a = S((std::string("s").append(std::to_string(k))).c_str()); break;
-        case 3: a = Dollar(k % 10); break;
-        default: a = DollSym("1-x"); break;
+        case 0:
+            a = L(k);
+            break;
+        case 1:
+            a = F(k + 0.5f);
+            break;
+        case 2:
+            a = S((std::string("s").append(std::to_string(k))).c_str());
+            break;
+        case 3:
+            a = Dollar(k % 10);
+            break;
+        default:
+            a = DollSym("1-x");
+            break;
         }
         tyx::files::binbuf_addatoms(b, 1, &a, true, false);
         want.push_back(a);
@@ -70,14 +80,15 @@ TEST_F(BinbufTest, InsertCutsAtTheLimitAndConvertsPoundSymbols)
     std::vector<atom> av = {S("#1"), S("#0-name"), S("#12"), S("#"), S("#P")};
     binbuf_insert(b, nullptr, 5, av.data());
     EXPECT_EQ(show(contents(b)), (V{"$1", "D0-name", "S#12", "S#", "S#P", ";"}));
-    EXPECT_EQ(show(av[0]), "$1");  // in the caller's array too
+    EXPECT_EQ(show(av[0]), "$1"); // in the caller's array too
     freeobject(b);
 }
 
 TEST_F(BinbufTest, SetAndAppendConvertSymbols)
 {
     t_binbuf *b = binbuf_new();
-    std::vector<atom> av = {S(";"), S(","), S("$1"), S("$0"), S("$1-x"), S("$12"), S("a\\;b\\"), S("$a")};
+    std::vector<atom> av = {S(";"),    S(","),   S("$1"),      S("$0"),
+                            S("$1-x"), S("$12"), S("a\\;b\\"), S("$a")};
     binbuf_set(b, nullptr, static_cast<int16_t>(av.size()), av.data());
     EXPECT_EQ(show(contents(b)), (V{";", ",", "$1", "S$0", "D1-x", "S$12", "Sa;b", "S$a"}));
     std::vector<atom> more = {S("x"), S(";")};
@@ -132,14 +143,17 @@ TEST_F(BinbufTest, TextWriting)
         const char *text;
     } cases[] = {
         {{S("a"), L(1), Sep(A_COMMA), S("b"), Sep(A_SEMI), S("x")}, "a 1, b;\rx"},
-        {{S("12"), S("-1.5"), S("1e5"), S("0x1F"), S("-"), S("5.")}, "\"12\" \"-1.5\" 1e5 \"0x1F\" - \"5.\""},
-        {{S("a;b"), S("a b"), S("a b;c"), S("q\"q"), S("back\\slash")}, "a\\;b \"a b\" \"a b;c\" q\\\"q back\\\\slash"},
+        {{S("12"), S("-1.5"), S("1e5"), S("0x1F"), S("-"), S("5.")},
+         "\"12\" \"-1.5\" 1e5 \"0x1F\" - \"5.\""},
+        {{S("a;b"), S("a b"), S("a b;c"), S("q\"q"), S("back\\slash")},
+         "a\\;b \"a b\" \"a b;c\" q\\\"q back\\\\slash"},
         {{S("$1"), S("$0"), S("$x"), S(""), S("tab\there")}, "\\$1 $0 $x \"\" \"tab\there\""},
         {{S("$1;x"), S("$2\"q\""), DollSym("1 x")}, "\\$1\\;x \\$2\\\"q\\\" $1\\ x"},
         {{Dollar(3), DollSym("1-x"), DollSym("0-a;b"), O(obj)}, "$3 $1-x $0-a\\;b (test_recorder)"},
         {{F(5.0f), F(0.1f), F(-0.5f), F(1000.1f), F(12345.6f), F(2.15f), F(999.99994f)},
          "5. 0.1 -0.5 1000.1 12345.6 2.15 1000."},
-        {{F(-1000.1f), F(1.000001f), F(3.000001f), F(100.501f), F(7.1234f)}, "-1000.1 1.000001 3. 100.5 7.1234"},
+        {{F(-1000.1f), F(1.000001f), F(3.000001f), F(100.501f), F(7.1234f)},
+         "-1000.1 1.000001 3. 100.5 7.1234"},
     };
     for (const auto &c : cases) {
         t_binbuf *b = make_binbuf(c.atoms);
@@ -163,9 +177,11 @@ TEST_F(BinbufTest, FloatCorrectionRules)
         double v;
         const char *text;
     } cases[] = {
-        {1000.099976, "1000.1"}, {12345.599609, "12345.6"}, {2.150001, "2.15"}, {999.999939, "1000."},
-        {-999.999939, "-1000."}, {0.1, "0.1"}, {0.999999, "0.999999"}, {1.999999, "1.999999"},
-        {5.000010, "5."}, {5.030001, "5.03"}, {5.300010, "5.3"}, {5.12998, "5.13"}, {5.12398, "5.12398"}, {5.12345, "5.12345"},
+        {1000.099976, "1000.1"}, {12345.599609, "12345.6"}, {2.150001, "2.15"},
+        {999.999939, "1000."},   {-999.999939, "-1000."},   {0.1, "0.1"},
+        {0.999999, "0.999999"},  {1.999999, "1.999999"},    {5.000010, "5."},
+        {5.030001, "5.03"},      {5.300010, "5.3"},         {5.12998, "5.13"},
+        {5.12398, "5.12398"},    {5.12345, "5.12345"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(atomtext_float(c.v, true), c.text) << c.v;
@@ -174,9 +190,12 @@ TEST_F(BinbufTest, FloatCorrectionRules)
 TEST_F(BinbufTest, TextRoundTrip)
 {
     std::vector<atom> atoms = {
-        S("12"), S("a;b"), S("a b"), S("$1"), S("\"q\""), S("back\\slash"), S("tab\there"), S(""), S("0x1F"),
-        S("-3"), S(";"), S(","), S("$1 x"), S("$1;x"), S("$2\"q\""), DollSym("1 x y"), S("caf\xC3\xA9"), L(-7), L(2147483647), F(0.5f), F(-2.25f),
-        F(1000.1f), F(1e-3f), Dollar(4), DollSym("1-gain"), Sep(A_COMMA), S("after"), Sep(A_SEMI), S("next"),
+        S("12"),          S("a;b"),         S("a b"),    S("$1"),       S("\"q\""),
+        S("back\\slash"), S("tab\there"),   S(""),       S("0x1F"),     S("-3"),
+        S(";"),           S(","),           S("$1 x"),   S("$1;x"),     S("$2\"q\""),
+        DollSym("1 x y"), S("caf\xC3\xA9"), L(-7),       L(2147483647), F(0.5f),
+        F(-2.25f),        F(1000.1f),       F(1e-3f),    Dollar(4),     DollSym("1-gain"),
+        Sep(A_COMMA),     S("after"),       Sep(A_SEMI), S("next"),
     };
     t_binbuf *b = make_binbuf(atoms);
     t_binbuf *back = fromtext(totext(b));
@@ -190,12 +209,18 @@ TEST_F(BinbufTest, TextRoundTrip)
 // other names of it come back unchanged.
 TEST_F(BinbufTest, TextWithANameThatIsNotUtf8)
 {
-    t_binbuf *b = make_binbuf({S("v\xC3\xB2\xC3\xBB"), Sep(A_SEMI), S("\xBF" "e\xBF"), DollSym("1-\xBF")});
+    t_binbuf *b = make_binbuf({S("v\xC3\xB2\xC3\xBB"), Sep(A_SEMI),
+                               S("\xBF"
+                                 "e\xBF"),
+                               DollSym("1-\xBF")});
     std::string text = totext(b);
-    EXPECT_TRUE(charset_isvalidutf8(text.c_str(), static_cast<t_ptr_size>(text.size()), nullptr)) << text;
+    EXPECT_TRUE(charset_isvalidutf8(text.c_str(), static_cast<t_ptr_size>(text.size()), nullptr))
+        << text;
     t_binbuf *back = fromtext(text);
-    EXPECT_EQ(show(contents(back)),
-              (V{"Sv\xC3\xB2\xC3\xBB", ";", "S\xC3\xB8" "e\xC3\xB8", "D1-\xC3\xB8"}));
+    EXPECT_EQ(show(contents(back)), (V{"Sv\xC3\xB2\xC3\xBB", ";",
+                                       "S\xC3\xB8"
+                                       "e\xC3\xB8",
+                                       "D1-\xC3\xB8"}));
     freeobject(b);
     freeobject(back);
 }
@@ -210,7 +235,8 @@ TEST_F(BinbufTest, TextReading)
     freeobject(b);
 
     // Not UTF-8: read as Mac Roman, curly single quotes quoting as double ones.
-    b = fromtext("caf\x8E \xD4" "a b\xD5");
+    b = fromtext("caf\x8E \xD4"
+                 "a b\xD5");
     EXPECT_EQ(show(contents(b)), (V{"Scaf\xC3\xA9", "Sa b"}));
     freeobject(b);
 
@@ -226,8 +252,9 @@ TEST_F(BinbufTest, TextReading)
 
 TEST_F(BinbufTest, FilesTextAndBinary)
 {
-    std::vector<atom> atoms = {S("#N"), S("vpatcher"), L(10), L(-20), F(1.5f), Sep(A_SEMI), S("#P"),
-                               S("a b"), Dollar(1), DollSym("0-x"), Sep(A_COMMA), S("12"), Sep(A_SEMI)};
+    std::vector<atom> atoms = {S("#N"),      S("vpatcher"), L(10),      L(-20),    F(1.5f),
+                               Sep(A_SEMI),  S("#P"),       S("a b"),   Dollar(1), DollSym("0-x"),
+                               Sep(A_COMMA), S("12"),       Sep(A_SEMI)};
     t_binbuf *b = make_binbuf(atoms);
     for (int binary = 0; binary < 2; ++binary) {
         const char *name = binary ? "out.tyb" : "out.txt";
@@ -267,11 +294,13 @@ TEST_F(BinbufTest, ReadToHandle)
 
 TEST_F(BinbufTest, SaveBox)
 {
-    t_binbuf *src = make_binbuf({S("metro"), L(100), S("a;b"), Sep(A_SEMI), Dollar(2), DollSym("1-x"), S("#1")});
+    t_binbuf *src = make_binbuf(
+        {S("metro"), L(100), S("a;b"), Sep(A_SEMI), Dollar(2), DollSym("1-x"), S("#1")});
     t_binbuf *dst = binbuf_new();
     binbuf_savebox(src, dst, gensym("newex"), 10, 20, 70, 196617, 1, 0);
-    EXPECT_EQ(show(contents(dst)), (V{"S#P", "Shidden", "Snewex", "L10", "L20", "L70", "L196617", "Smetro", "L100",
-                                      "Sa\\;b", "S;", "S$2", "D\\$1-x", "$1", ";"}));
+    EXPECT_EQ(show(contents(dst)),
+              (V{"S#P", "Shidden", "Snewex", "L10", "L20", "L70", "L196617", "Smetro", "L100",
+                 "Sa\\;b", "S;", "S$2", "D\\$1-x", "$1", ";"}));
     freeobject(src);
     freeobject(dst);
 }
@@ -284,8 +313,10 @@ TEST_F(BinbufTest, Evaluation)
     t_atom_long zero = g_tyx_dollzerocount;
     EXPECT_EQ(binbuf_eval(b, 2, args, nullptr), r.object());
     EXPECT_EQ(g_tyx_dollzerocount, zero + 1);
-    EXPECT_EQ(r.log, (V{"set 5 five 0", "bang", "sym $0", std::string("sym ").append(std::to_string(zero)) + "-name"}));
-    EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "bb_nobody: no such object"}, {ERROR, "\"$\" variable out of range"}}));
+    EXPECT_EQ(r.log, (V{"set 5 five 0", "bang", "sym $0",
+                        std::string("sym ").append(std::to_string(zero)) + "-name"}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "bb_nobody: no such object"},
+                                        {ERROR, "\"$\" variable out of range"}}));
 
     // The caller's arguments as they are: element N is argument N.
     r.log.clear();
@@ -297,7 +328,8 @@ TEST_F(BinbufTest, Evaluation)
     r.log.clear();
     console_takerows();
     binbuf_eval_dynamic(b, 0, nullptr, nullptr, 3);
-    EXPECT_EQ(r.log, (V{"bang", "sym $0", std::string("sym ").append(std::to_string(zero + 1)) + "-name"}));
+    EXPECT_EQ(r.log, (V{"bang", "sym $0",
+                        std::string("sym ").append(std::to_string(zero + 1)) + "-name"}));
     EXPECT_TRUE(has_row(console_takerows(), ERROR, "Message stack overflow"));
     freeobject(b);
 
@@ -337,7 +369,8 @@ TEST_F(BinbufTest, LoadEvalAndVinsert)
 {
     Recorder r({"bb_le"});
     t_binbuf *b = binbuf_new();
-    binbuf_vinsert(b, "sslfo", gensym("bb_le"), gensym("set"), static_cast<t_atom_long>(3), 0.25, r.object());
+    binbuf_vinsert(b, "sslfo", gensym("bb_le"), gensym("set"), static_cast<t_atom_long>(3), 0.25,
+                   r.object());
     EXPECT_EQ(show(contents(b)), (V{"Sbb_le", "Sset", "L3", "F0.25", "O", ";"}));
     binbuf_clear(b);
     binbuf_vinsert(b, "ssl", gensym("bb_le"), gensym("set"), static_cast<t_atom_long>(9));

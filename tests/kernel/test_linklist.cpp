@@ -94,13 +94,13 @@ TEST(Linklist, InsertIndexTable)
         t_atom_long result;
         const char *after;
     } cases[] = {
-        {"", 0, 0, "n"},      {"", 5, 0, "n"},        {"pqr", 7, 3, "pqrn"},
-        {"pqr", 3, 3, "pqrn"}, {"pqr", -5, 0, "npqr"}, {"pqr", 0, 0, "npqr"},
-        {"pqr", 1, 1, "pnqr"}, {"pqr", 2, 2, "pqnr"},
+        {"", 0, 0, "n"},        {"", 5, 0, "n"},       {"pqr", 7, 3, "pqrn"}, {"pqr", 3, 3, "pqrn"},
+        {"pqr", -5, 0, "npqr"}, {"pqr", 0, 0, "npqr"}, {"pqr", 1, 1, "pnqr"}, {"pqr", 2, 2, "pqnr"},
     };
     for (const Case &c : cases) {
         List x(c.start);
-        EXPECT_EQ(linklist_insertindex(x.l, it('n'), c.index), c.result) << c.start << " @" << c.index;
+        EXPECT_EQ(linklist_insertindex(x.l, it('n'), c.index), c.result)
+            << c.start << " @" << c.index;
         EXPECT_EQ(x.str(), c.after) << c.start << " @" << c.index;
         EXPECT_TRUE(x.consistent());
     }
@@ -113,9 +113,12 @@ TEST(Linklist, RotateTable)
         t_atom_long n;
         const char *after;
     } cases[] = {
-        {"", 1, ""},         {"", -1, ""},         {"p", 1, "p"},         {"p", -3, "p"},
-        {"pq", 1, "qp"},     {"pq", -1, "qp"},     {"pq", 2, "pq"},       {"pqr", 1, "rpq"},
-        {"pqr", -1, "qrp"},  {"pqr", 4, "rpq"},    {"pqr", -4, "qrp"},    {"pqr", 0, "pqr"},
+        {"", 1, ""},         {"", -1, ""},
+        {"p", 1, "p"},       {"p", -3, "p"},
+        {"pq", 1, "qp"},     {"pq", -1, "qp"},
+        {"pq", 2, "pq"},     {"pqr", 1, "rpq"},
+        {"pqr", -1, "qrp"},  {"pqr", 4, "rpq"},
+        {"pqr", -4, "qrp"},  {"pqr", 0, "pqr"},
         {"pqrs", 2, "rspq"}, {"pqrs", 1000000001, "spqr"},
     };
     for (const Case &c : cases) {
@@ -147,11 +150,13 @@ TEST(Linklist, ReverseSwapAndFind)
         const char *items;
         char want;
         t_atom_long index;
-    } finds[] = {{"pqr", 'p', 0}, {"pqr", 'r', 2}, {"pqr", 'z', -1}, {"", 'p', -1}, {"pqp", 'p', 0}};
+    } finds[] = {
+        {"pqr", 'p', 0}, {"pqr", 'r', 2}, {"pqr", 'z', -1}, {"", 'p', -1}, {"pqp", 'p', 0}};
     for (const Find &c : finds) {
         List y(c.items);
         void *out = it('z');
-        EXPECT_EQ(linklist_findfirst(y.l, &out, (linklist_test)linklist_match, it(c.want)), c.index);
+        EXPECT_EQ(linklist_findfirst(y.l, &out, (linklist_test)linklist_match, it(c.want)),
+                  c.index);
         EXPECT_EQ(out, c.index >= 0 ? it(c.want) : nullptr);
     }
 }
@@ -161,7 +166,8 @@ TEST(Linklist, SwapTable)
     struct Case {
         t_atom_long a, b;
         const char *after;
-    } cases[] = {{0, 2, "rqp"}, {2, 0, "rqp"}, {1, 1, "pqr"}, {0, 3, "pqr"}, {-1, 0, "pqr"}, {0, 1, "qpr"}};
+    } cases[] = {{0, 2, "rqp"}, {2, 0, "rqp"},  {1, 1, "pqr"},
+                 {0, 3, "pqr"}, {-1, 0, "pqr"}, {0, 1, "qpr"}};
     for (const Case &c : cases) {
         List x("pqr");
         linklist_swap(x.l, c.a, c.b);
@@ -182,7 +188,8 @@ TEST(Linklist, InsertAndMoveAroundReferences)
     EXPECT_EQ(x.str(), "pqrnm");
     EXPECT_NE(linklist_movebeforeobjptr(x.l, it('m'), it('p')), nullptr);
     EXPECT_EQ(x.str(), "mpqrn");
-    EXPECT_EQ(linklist_moveafterobjptr(x.l, it('q'), it('q')), linklist_objptr2nodeptr(x.l, it('q')));
+    EXPECT_EQ(linklist_moveafterobjptr(x.l, it('q'), it('q')),
+              linklist_objptr2nodeptr(x.l, it('q')));
     EXPECT_EQ(linklist_moveafterobjptr(x.l, it('q'), it('z')), nullptr);
     EXPECT_EQ(x.str(), "mpqrn");
     EXPECT_TRUE(x.consistent());
@@ -251,7 +258,8 @@ std::vector<int *> passes(std::vector<int *> v, t_atom_long (*cmp)(void *, void 
     for (size_t k = 1; k < v.size(); k *= 2) {
         std::vector<int *> out;
         for (size_t x = 0; x < v.size(); x += 2 * k) {
-            size_t l = x, le = std::min(x + k, v.size()), r = le, re = std::min(x + 2 * k, v.size());
+            size_t l = x, le = std::min(x + k, v.size()), r = le,
+                   re = std::min(x + 2 * k, v.size());
             while (l < le || r < re) {
                 if (l == le)
                     out.push_back(v[r++]);
@@ -317,8 +325,8 @@ namespace {
 struct Visit {
     linklist *l;
     std::string seen;
-    char remove_when;  // the item whose visit removes something
-    int offset;        // 0: remove the current item, 1: the next one
+    char remove_when; // the item whose visit removes something
+    int offset;       // 0: remove the current item, 1: the next one
 };
 t_atom_long visit_and_remove(void *item, void *data)
 {
@@ -508,7 +516,7 @@ TEST(Linklist, ItemDestructorMayUseTheListThatFreesIt)
             linklist_deleteobjrange(g_home, range);
         else
             linklist_deleteindex(g_home, 1);
-        EXPECT_EQ(g_found_at, -1) << how;  // no hang, and the item was already out
+        EXPECT_EQ(g_found_at, -1) << how; // no hang, and the item was already out
         object_free(g_home);
     }
 }
@@ -609,10 +617,7 @@ t_atom_long count_visit(void *item, void *data)
         static_cast<Sum *>(data)->visits.fetch_add(1, std::memory_order_relaxed);
     return 0;
 }
-t_atom_long remove_odd(void *item, void *)
-{
-    return (reinterpret_cast<uintptr_t>(item) >> 4) & 1;
-}
+t_atom_long remove_odd(void *item, void *) { return (reinterpret_cast<uintptr_t>(item) >> 4) & 1; }
 } // namespace
 
 TEST(Linklist, ManyThreadsAppendVisitAndRemove)

@@ -16,10 +16,7 @@
 
 namespace {
 
-const sysmem_header *header(const void *p)
-{
-    return static_cast<const sysmem_header *>(p) - 1;
-}
+const sysmem_header *header(const void *p) { return static_cast<const sysmem_header *>(p) - 1; }
 
 using Memory = tyxtest::KernelTest;
 
@@ -43,9 +40,8 @@ TEST_F(Memory, BlocksCarryKindAndRequestedSize)
     // getbytes serves from the general heap while size + 16, rounded to 8, is
     // below 16384; sysmem_newptr goes to getbytes up to 32751.
     const Case cases[] = {
-        {1, TYX_MEM_SMAL},     {100, TYX_MEM_SMAL},   {16360, TYX_MEM_SMAL},
-        {16361, TYX_MEM_LARG}, {20000, TYX_MEM_LARG}, {32751, TYX_MEM_LARG},
-        {32752, TYX_MEM_LARG}, {40000, TYX_MEM_LARG},
+        {1, TYX_MEM_SMAL},     {100, TYX_MEM_SMAL},   {16360, TYX_MEM_SMAL}, {16361, TYX_MEM_LARG},
+        {20000, TYX_MEM_LARG}, {32751, TYX_MEM_LARG}, {32752, TYX_MEM_LARG}, {40000, TYX_MEM_LARG},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
@@ -57,7 +53,7 @@ TEST_F(Memory, BlocksCarryKindAndRequestedSize)
         EXPECT_EQ(header(p)->valid, TYX_MEM_GOOD);
         EXPECT_EQ(header(p)->zero, 0u);
         EXPECT_EQ(sysmem_ptrsize(p), c.size);
-        std::memset(p, 0xAB, static_cast<size_t>(c.size));  // the whole size is usable
+        std::memset(p, 0xAB, static_cast<size_t>(c.size)); // the whole size is usable
         sysmem_freeptr(p);
     }
     EXPECT_TRUE(console_takerows().empty());
@@ -84,7 +80,7 @@ TEST_F(Memory, FreedBlocksAreReusedAndNeverHandedOutTwice)
     freebytes(a, 100);
     void *b = getbytes(100);
     if (!heap_direct()) {
-        EXPECT_EQ(a, b);  // constant-time reuse from the class list
+        EXPECT_EQ(a, b); // constant-time reuse from the class list
     }
 
     // A second free of the same block is refused, so the list does not get
@@ -127,7 +123,7 @@ TEST_F(Memory, DoubleFreesAndForeignPointersAreReported)
         }
         auto rows = console_takerows();
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].kind, 3);  // internal error
+        EXPECT_EQ(rows[0].kind, 3); // internal error
         EXPECT_EQ(rows[0].text.rfind(c.message, 0), 0u) << rows[0].text;
         EXPECT_EQ(rows[0].text.back(), '\n');
     }
@@ -137,7 +133,7 @@ TEST_F(Memory, DoubleFreesAndForeignPointersAreReported)
     alignas(16) char stack[64] = {};
     void *sys = std::malloc(64);
     char *ours = static_cast<char *>(sysmem_newptr(200));
-    std::memset(ours, 0xAB, 200);  // what lies before an inside pointer is not a header
+    std::memset(ours, 0xAB, 200); // what lies before an inside pointer is not a header
     void *foreign[] = {stack + 32, static_cast<char *>(sys) + 16, ours + 48};
     for (void *p : foreign) {
         sysmem_freeptr(p);
@@ -236,7 +232,7 @@ TEST_F(Memory, SixteenByteHeap)
         freebytes16(p, size);
         char *again = static_cast<char *>(getbytes16(size));
         if (size <= 8176 && !heap_direct()) {
-            EXPECT_EQ(again, p) << size;  // reused from its class list
+            EXPECT_EQ(again, p) << size; // reused from its class list
         }
         freebytes16(again, size);
     }
@@ -271,20 +267,20 @@ TEST_F(Memory, HeapKeepsOneFreeListPerRoundedSize)
 {
     memoryheap *h = heap_new(4096, 16, 64, 4, 0);
     EXPECT_TRUE(heap_serves(h, 1008));
-    EXPECT_FALSE(heap_serves(h, 1009));  // rounds to 1024 = granule times classes
+    EXPECT_FALSE(heap_serves(h, 1009)); // rounds to 1024 = granule times classes
 
     void *a = heap_alloc(h, 20, 20);
     void *b = heap_alloc(h, 30, 30);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(static_cast<char *>(b) - static_cast<char *>(a), 32);  // carved in order
+    EXPECT_EQ(static_cast<char *>(b) - static_cast<char *>(a), 32); // carved in order
     {
         heap_listlock lock;
         heap_push_locked(h, a, 20);
         heap_push_locked(h, b, 30);
     }
-    EXPECT_EQ(heap_alloc(h, 40, 40) == a || heap_alloc(h, 40, 40) == b, false);  // another class
-    EXPECT_EQ(heap_alloc(h, 17, 17), b);  // last pushed, first out
+    EXPECT_EQ(heap_alloc(h, 40, 40) == a || heap_alloc(h, 40, 40) == b, false); // another class
+    EXPECT_EQ(heap_alloc(h, 17, 17), b); // last pushed, first out
     EXPECT_EQ(heap_alloc(h, 32, 32), a);
     heap_delete(h);
 }
@@ -293,7 +289,7 @@ TEST_F(Memory, HeapMovesToItsSpareArena)
 {
     memoryheap *h = heap_new(4096, 16, 64, 4, 0);
     std::set<char *> seen;
-    for (int i = 0; i < 400; ++i) {  // 400 blocks of 48 bytes: almost five arenas
+    for (int i = 0; i < 400; ++i) { // 400 blocks of 48 bytes: almost five arenas
         auto *p = static_cast<char *>(heap_alloc(h, 40, 40));
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
@@ -314,8 +310,9 @@ TEST_F(Memory, ManyThreadsAllocateAndFree)
             std::vector<std::pair<unsigned char *, int>> live;
             for (int i = 0; i < 3000; ++i) {
                 int size = 1 + (i * 37 + t * 11) % 600;
-                auto *p = static_cast<unsigned char *>(i % 3 ? getbytes(static_cast<int16_t>(size))
-                                                             : getbytes16(static_cast<int16_t>(size)));
+                auto *p =
+                    static_cast<unsigned char *>(i % 3 ? getbytes(static_cast<int16_t>(size))
+                                                       : getbytes16(static_cast<int16_t>(size)));
                 std::memset(p, t, static_cast<size_t>(size));
                 live.push_back({p, i % 3 ? size : -size});
                 if (live.size() > 40) {
@@ -348,13 +345,15 @@ TEST_F(Memory, ManyThreadsAllocateAndFree)
 TEST_F(Memory, ReportAndResetCounts)
 {
     utils_resetcount();
-    void *p = getbytes(10);  // 26 bytes with the header, 32 rounded
+    void *p = getbytes(10); // 26 bytes with the header, 32 rounded
     freebytes(p, 10);
     utils_report();
     auto rows = console_takerows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NE(rows[0].text.find("32 bytes allocated, 32 bytes freed"), std::string::npos) << rows[0].text;
-    EXPECT_NE(rows[1].text.find("0 bytes allocated, 0 bytes freed"), std::string::npos) << rows[1].text;
+    EXPECT_NE(rows[0].text.find("32 bytes allocated, 32 bytes freed"), std::string::npos)
+        << rows[0].text;
+    EXPECT_NE(rows[1].text.find("0 bytes allocated, 0 bytes freed"), std::string::npos)
+        << rows[1].text;
     utils_resetcount();
     utils_report();
     rows = console_takerows();
@@ -383,7 +382,8 @@ TEST_F(Memory, CountsOfEndedThreadsAndBlocksCrossingThreads)
     utils_report();
     auto rows = console_takerows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NE(rows[0].text.find("288 bytes allocated, 288 bytes freed"), std::string::npos) << rows[0].text;
+    EXPECT_NE(rows[0].text.find("288 bytes allocated, 288 bytes freed"), std::string::npos)
+        << rows[0].text;
 }
 
 int s_freed = 0;
@@ -409,10 +409,7 @@ TEST_F(Memory, FreerawCallsTheClassFreeFunction)
 
 // Handles.
 
-std::string bytes(t_handle h)
-{
-    return std::string(*h, static_cast<size_t>(sysmem_handlesize(h)));
-}
+std::string bytes(t_handle h) { return std::string(*h, static_cast<size_t>(sysmem_handlesize(h))); }
 
 TEST_F(Memory, HandleBasics)
 {
@@ -420,7 +417,7 @@ TEST_F(Memory, HandleBasics)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(bytes(h), std::string(5, '\0'));
     std::memcpy(*h, "hello", 5);
-    EXPECT_EQ(sysmem_resizehandle(h, 100000), 0);  // the data may move
+    EXPECT_EQ(sysmem_resizehandle(h, 100000), 0); // the data may move
     EXPECT_EQ(sysmem_handlesize(h), 100000);
     EXPECT_EQ(std::memcmp(*h, "hello", 5), 0);
     EXPECT_EQ(growhandle(h, 3), 0);
@@ -450,7 +447,7 @@ TEST_F(Memory, LockedHandleDoesNotMove)
     sysmem_hlock(h);
     char *pinned = *h;
     EXPECT_EQ(sysmem_resizehandle(h, 2), 0);
-    EXPECT_NE(sysmem_resizehandle(h, 1 << 20), 0);  // would have to move
+    EXPECT_NE(sysmem_resizehandle(h, 1 << 20), 0); // would have to move
     EXPECT_EQ(*h, pinned);
     EXPECT_EQ(bytes(h), "ab");
     sysmem_hunlock(h);
@@ -592,7 +589,8 @@ TEST_F(Memory, RefusedResizeKeepsTheOldBlock)
                     p[i] = static_cast<char>('a' + i % 26);
                 {
                     Failing f(site::alloc, 1);
-                    EXPECT_EQ(clear ? sysmem_resizeptrclear(p, to) : sysmem_resizeptr(p, to), nullptr);
+                    EXPECT_EQ(clear ? sysmem_resizeptrclear(p, to) : sysmem_resizeptr(p, to),
+                              nullptr);
                 }
                 EXPECT_EQ(header(p)->valid, TYX_MEM_GOOD);
                 EXPECT_EQ(sysmem_ptrsize(p), from);
@@ -620,19 +618,22 @@ TEST_F(Memory, RefusedHandleAllocations)
             sysmem_freehandle(h);
         return f.failed() > 0;
     });
-    EXPECT_EQ(made, 2);  // the record and the data
+    EXPECT_EQ(made, 2); // the record and the data
 
     struct Case {
         const char *name;
         t_atom_long (*op)(t_handle);
-        bool error_is_one;  // growhandle answers 1 for a failure
+        bool error_is_one; // growhandle answers 1 for a failure
     } cases[] = {
-        {"resizehandle", [](t_handle h) -> t_atom_long { return sysmem_resizehandle(h, 4096); }, false},
+        {"resizehandle", [](t_handle h) -> t_atom_long { return sysmem_resizehandle(h, 4096); },
+         false},
         {"growhandle", [](t_handle h) -> t_atom_long { return growhandle(h, 10); }, true},
         {"ptrandhand", [](t_handle h) { return sysmem_ptrandhand("defg", h, 4); }, false},
-        {"ptrandhand of its own bytes", [](t_handle h) { return sysmem_ptrandhand(*h, h, 3); }, false},
+        {"ptrandhand of its own bytes", [](t_handle h) { return sysmem_ptrandhand(*h, h, 3); },
+         false},
         {"ptrbeforehand", [](t_handle h) { return sysmem_ptrbeforehand("12", h, 2); }, false},
-        {"appendtextptrtohand", [](t_handle h) { return sysmem_appendtextptrtohand("xyz", h); }, false},
+        {"appendtextptrtohand", [](t_handle h) { return sysmem_appendtextptrtohand("xyz", h); },
+         false},
         {"nullterminatehandle", [](t_handle h) { return sysmem_nullterminatehandle(h); }, false},
     };
     for (const Case &c : cases) {
@@ -651,10 +652,10 @@ TEST_F(Memory, RefusedHandleAllocations)
         else
             EXPECT_EQ(r, TYX_ERR_OUT_OF_MEMORY);
         EXPECT_EQ(bytes(h), "abc");
-        EXPECT_EQ(c.op(h), 0);  // and works once memory is there
+        EXPECT_EQ(c.op(h), 0); // and works once memory is there
         sysmem_freehandle(h);
     }
     EXPECT_TRUE(console_takerows().empty());
 }
 
-}  // namespace
+} // namespace

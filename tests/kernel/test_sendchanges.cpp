@@ -44,10 +44,7 @@ void box_int(Box *x, t_atom_long n)
         g_hook(x, n);
 }
 
-void counter_int(Box *x, t_atom_long)
-{
-    x->count->fetch_add(1, std::memory_order_relaxed);
-}
+void counter_int(Box *x, t_atom_long) { x->count->fetch_add(1, std::memory_order_relaxed); }
 
 // Sends what it gets on through its own outlet (a box a grab redirects),
 // then does what the test asks of it.
@@ -71,10 +68,7 @@ void monitor_monitor(Monitor *, symbol *s, intptr_t argc, atom *)
         g_monitor_hook();
 }
 
-template <class F> method M(F f)
-{
-    return reinterpret_cast<method>(f);
-}
+template <class F> method M(F f) { return reinterpret_cast<method>(f); }
 
 class SendChanges : public ::testing::Test {
 protected:
@@ -306,9 +300,18 @@ TEST_F(SendChanges, GrabbedBoxMayFreeItsOwnReceiver)
 // Untyped sends remember the method a walk found: a method replaced in the
 // class later is called as replaced, one added later is found, and numbers of
 // both kinds through one outlet each reach their own method.
-void first_int(Box *x, t_atom_long n) { g_log.push_back(std::to_string(x->id) + ":first " + std::to_string(n)); }
-void second_int(Box *x, t_atom_long n) { g_log.push_back(std::to_string(x->id) + ":second " + std::to_string(n)); }
-void late_float(Box *x, double f) { g_log.push_back(std::to_string(x->id) + ":float " + std::to_string(int(f))); }
+void first_int(Box *x, t_atom_long n)
+{
+    g_log.push_back(std::to_string(x->id) + ":first " + std::to_string(n));
+}
+void second_int(Box *x, t_atom_long n)
+{
+    g_log.push_back(std::to_string(x->id) + ":second " + std::to_string(n));
+}
+void late_float(Box *x, double f)
+{
+    g_log.push_back(std::to_string(x->id) + ":float " + std::to_string(int(f)));
+}
 
 TEST_F(SendChanges, UntypedSendsFollowTheReceiversMethods)
 {
@@ -330,8 +333,8 @@ TEST_F(SendChanges, UntypedSendsFollowTheReceiversMethods)
     outlet_float(src->out, 6);
     outlet_int(src->out, 7);
     outlet_float(fan->out, 8);
-    EXPECT_EQ(g_log, (Log{"1:first 1", "2:first 2", "1:first 2", "1:second 3", "2:second 4", "1:second 4",
-                          "1:float 6", "1:second 7", "2:float 8", "1:float 8"}));
+    EXPECT_EQ(g_log, (Log{"1:first 1", "2:first 2", "1:first 2", "1:second 3", "2:second 4",
+                          "1:second 4", "1:float 6", "1:second 7", "2:float 8", "1:float 8"}));
     auto errors = rows_of_kind(1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "doesn't understand \"float\"");
