@@ -1,6 +1,7 @@
 // What the scheduler registers into the kernel: the purge of a freed object's
 // clocks and queue elements, the handler of the outlets' stack guard, the
-// deferral of posted symbols and the heaps' timer-level query. Registered at
+// deferral of posted symbols, the low-priority deferral of the layers beside
+// the scheduler and the heaps' timer-level query. Registered at
 // sched_init, and also when the first scheduler record or queue element is
 // made or a thread registers for recovery, so that no clock or queue element
 // can outlive its owner even where the scheduler is used before its start-up.
@@ -49,6 +50,7 @@ void tyx::sched::register_kernel_hooks()
         freeobject_addhook(object_freed);
         outlet_setoverflowhandler(stack_overflow);
         post_setdeferral(defer_medium);
+        kernel_setdeferlow(defer_low);
         utils_settimerlevelquery(systimer_attimerlevel);
     });
 }

@@ -114,19 +114,23 @@ struct xserver {
     }
 };
 
+// What loading the example prints: the patcher it became (the patcher model's
+// stand-in says what it holds, having no view to show it in).
+const char *const k_loaded = "hello.tyxpat: 0 boxes, 0 lines (no patcher view yet)\n";
+
 } // namespace
 
 TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
 {
-    run_result r = run_headless(SIGINT, "hello.tyxpat: can't open\n");
-    EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    run_result r = run_headless(SIGINT, k_loaded);
+    EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
 TEST(Runtime, SigtermQuitsTooWithStatusZero)
 {
-    run_result r = run_headless(SIGTERM, "hello.tyxpat: can't open\n");
+    run_result r = run_headless(SIGTERM, k_loaded);
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
@@ -136,8 +140,8 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
     xserver x;
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
-    run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", x.display);
-    EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    run_result r = run_app(SIGINT, k_loaded, x.display);
+    EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
