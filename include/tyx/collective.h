@@ -23,7 +23,8 @@ typedef void (*xpcoll_clientcallback)(void *userdata, t_xpcoll *coll, void *load
  * "%s: error %d making directory". */
 t_xpcoll *xpcoll_open(const char *name, int16_t path, t_fourcc type, int16_t load, int16_t argc,
                       atom *argv);
-/* A collective over a file handle already open (which it then owns): types
+/* A collective over a file handle already open, which it then owns (also when
+ * it fails, closing it): types
  * "ty@c", "tyxc" and "tyfr" have a directory, any other type makes the whole
  * file one entry of that type and name, loaded with the collective. */
 t_xpcoll *xpcoll_opensysfile(const char *name, t_fourcc type, t_filehandle f, int16_t load,

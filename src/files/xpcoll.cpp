@@ -27,7 +27,8 @@ namespace {
 
 messlist *s_collclass = nullptr;
 messlist *s_entryclass = nullptr;
-std::vector<t_xpcoll *> g_open;
+// Never destroyed: collectives still open at the end stay reachable.
+auto &g_open = *new std::vector<t_xpcoll *>;
 int16_t g_nextvolume = kXpcollFirstVolume;
 int16_t g_temppath = 0;
 
@@ -232,10 +233,15 @@ t_xpcoll *xpcoll_open(const char *name, int16_t path, t_fourcc type, int16_t loa
 t_xpcoll *xpcoll_opensysfile(const char *name, t_fourcc type, t_filehandle f, int16_t load,
                              int16_t argc, atom *argv)
 {
-    if (!name || !f)
+    if (!f)
         return nullptr;
+    if (!name) {
+        sysfile_close(f);
+        return nullptr;
+    }
     t_xpcoll *x = xpcoll_make(gensym(name), kXpcollOpenHandle, f, false);
     if (!x) {
+        sysfile_close(f);
         error("%s: error opening file", name);
         return nullptr;
     }

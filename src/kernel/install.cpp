@@ -54,8 +54,9 @@ struct installed_class {
 std::vector<install_record *> g_stack;
 
 // Message lists a reinstall replaced. Instances made before still point into
-// them, so they stay allocated to the end of the process.
-std::vector<messlist *> g_replaced;
+// them, so they stay allocated to the end of the process (the table too, so
+// that no destructor lets them go first).
+auto *const g_replaced = new std::vector<messlist *>;
 
 install_record *current() { return g_stack.empty() ? nullptr : g_stack.back(); }
 
@@ -409,7 +410,7 @@ mclass *c_install(messlist **holder)
             list[0] = old[0];
             sysmem_freeptr(b);
             if (existing->c_messlist)
-                g_replaced.push_back(existing->c_messlist);
+                g_replaced->push_back(existing->c_messlist);
             existing->c_messlist = list;
             existing->c_messcount = r->count + 2;
             *holder = list;

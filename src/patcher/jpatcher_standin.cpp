@@ -136,13 +136,15 @@ void standin_free(standin *x)
         xpcoll_dereference(x->coll);
 }
 
+// The patchers among the objects (abstractions) have their own place in the
+// load-time queue.
 void standin_loadbang(standin *x)
 {
     static symbol *const s_loadbang = gensym("loadbang");
     t_atom_long n = linklist_getsize(x->objects);
     for (t_atom_long i = 0; i < n; ++i) {
         void *o = linklist_getindex(x->objects, i);
-        if (o && zgetfn(o, s_loadbang))
+        if (o && object_class(o) != g_class && zgetfn(o, s_loadbang))
             object_method(o, s_loadbang);
     }
 }
