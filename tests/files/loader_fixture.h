@@ -48,11 +48,19 @@ inline mclass *&probe_class()
     return c;
 }
 
+// The patchers the probes were made in, last made last.
+inline std::vector<void *> &probe_patchers()
+{
+    static std::vector<void *> v;
+    return v;
+}
+
 inline void *probe_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *x = static_cast<probe *>(object_alloc(probe_class()));
     if (!x)
         return nullptr;
+    probe_patchers().push_back(gensym("#P")->s_thing);
     x->text = new std::string(atoms_text(argc, argv));
     post("loadprobe new %s", x->text->c_str());
     return x;
@@ -63,7 +71,7 @@ inline void probe_free(probe *x) { delete x->text; }
 inline void probe_loadbang(probe *x) { post("loadprobe loadbang %s", x->text->c_str()); }
 
 // "loadprobe": posts "loadprobe new <args>" when made, "loadprobe loadbang
-// <args>" at loadbang.
+// <args>" at loadbang, and notes the patcher it is made in.
 inline void probe_init()
 {
     if (probe_class())
@@ -96,6 +104,7 @@ protected:
     {
         SearchTree::SetUp();
         probe_init();
+        probe_patchers().clear();
         lib = add("lib");
         // Files written after the folder joined the search list are found by
         // the walk of the list (the tree's teardown turns this off again).
