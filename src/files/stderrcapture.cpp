@@ -28,7 +28,10 @@ constexpr size_t kLineChars = 255;
 bool stderr_capture_begin(stderr_capture &c)
 {
     c = stderr_capture{};
-    std::string name = "stderr-" + std::to_string(getpid()) + "-" + std::to_string(++g_serial);
+    std::string name = "stderr-";
+    name += std::to_string(getpid());
+    name += "-";
+    name += std::to_string(++g_serial);
     c.fd = tempfile_create(name.c_str(), &c.posix);
     if (c.fd < 0)
         return false;

@@ -162,9 +162,9 @@ int16_t write_bundle(const char *filename, const bundle_files &b)
         return 0;
     // Never an existing folder: each plug-in written gets one of its own.
     int freshfd = -1;
-    std::string fresh;
+    char fresh[16] = "";
     for (int i = 1; i < 100000 && freshfd < 0; ++i) {
-        fresh = "p" + std::to_string(i);
+        std::snprintf(fresh, sizeof fresh, "p%d", i);
         freshfd = make_folder(rootfd, fresh);
         if (freshfd < 0 && errno != EEXIST)
             break;
@@ -197,7 +197,9 @@ int16_t write_bundle(const char *filename, const bundle_files &b)
     for (int fd : {linuxfd, contentsfd, bundlefd, freshfd})
         if (fd >= 0)
             close(fd);
-    return ok ? path_registerposix(root + "/" + fresh) : 0;
+    root += '/';
+    root += fresh;
+    return ok ? path_registerposix(root) : 0;
 }
 
 } // namespace

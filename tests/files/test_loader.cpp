@@ -417,6 +417,7 @@ TEST(Crosshatch, TenSymbolsOfTheTopLevel)
 {
     atom av[10];
     crosshatch(av);
+    const char *const names[] = {"#0", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9"};
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(atom_getsym(&av[i]), gensym(("#" + std::to_string(i)).c_str()));
+        EXPECT_EQ(atom_getsym(&av[i]), gensym(names[i]));
 }
