@@ -104,9 +104,7 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
     }
     auto *d = static_cast<dictionary *>(top);
     void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
-    if (s_jsoncache && name)
-        hashtab_store(s_jsoncache, cache_key(name, path), d);
-    else
+    if (!s_jsoncache || !name || hashtab_store(s_jsoncache, cache_key(name, path), d) != 0)
         object_free(d);
     return result;
 }

@@ -70,8 +70,8 @@ void make_box(standin *x, dictionary *box, t_atom_long nargs, atom *args)
         return;
     replace_args(av + 1, ac - 1, args, nargs);
     void *o = newload(av[0].a_w.w_sym, static_cast<int16_t>(ac - 1), av + 1);
-    if (o)
-        linklist_append(x->objects, o);
+    if (o && linklist_append(x->objects, o) < 0)
+        object_free(o);
 }
 
 void make_boxes(standin *x)

@@ -10,7 +10,9 @@
 #include "files/fileops_internal.h"
 #include "files/loader_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "kernel/memory_internal.h"
 #include "support/atoms.h"
+#include "support/failpoints.h"
 
 using namespace collective_test;
 using namespace loader_test;
@@ -326,4 +328,42 @@ TEST_F(CollectiveTest, EntriesAreDecryptedOnlyByRegisteredDecryptors)
         EXPECT_EQ(coll->refcount, 1);
         xpcoll_dereference(coll);
     }
+}
+
+TEST_F(CollectiveTest, EveryAllocationFailingOpensOrRefusesCleanly)
+{
+    TYX_NEEDS_FAILPOINTS();
+    ASSERT_EQ(write_collective("fail.tyf", lib,
+                               {{"a.txt", TEXT, "aaa"},
+                                {"p.tyxpat", JSON, patcher_json({"loadprobe p"}), XPCOLL_LOAD}}),
+              0);
+    long allocations = tyxtest::each_allocation_failing([&](long nth) {
+        t_xpcoll *coll;
+        bool failed;
+        std::vector<void *> loaded;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            coll = open("fail.tyf", 0);
+            if (coll) {
+                xpcoll_setclientcallback(coll, &loaded, [](void *user, t_xpcoll *, void *p) {
+                    static_cast<std::vector<void *> *>(user)->push_back(p);
+                });
+                xpcoll_load(coll, 0, nullptr);
+            }
+            failed = f.failed() > 0;
+        }
+        if (!failed) {
+            EXPECT_NE(coll, nullptr);
+            EXPECT_EQ(loaded.size(), 1u);
+            EXPECT_EQ(read_entry("A.TXT", coll->volume), "aaa");
+        }
+        for (void *p : loaded)
+            object_free(p);
+        if (coll)
+            xpcoll_dereference(coll);
+        g_tyx_memislow = 0;
+        console_takerows();
+        return failed;
+    });
+    EXPECT_GT(allocations, 20);
 }

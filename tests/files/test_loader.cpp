@@ -15,6 +15,7 @@
 #include "kernel/memory_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "support/atoms.h"
+#include "support/failpoints.h"
 #include "tyx/binbuf.h"
 #include "tyx/lockout.h"
 
@@ -420,4 +421,35 @@ TEST(Crosshatch, TenSymbolsOfTheTopLevel)
     const char *const names[] = {"#0", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(atom_getsym(&av[i]), gensym(names[i]));
+}
+
+// Whatever allocation fails, a load ends cleanly: nothing leaks (the leak
+// checker runs on every test), the loader's state is as before, and what was
+// made can be freed.
+TEST_F(LoaderTest, EveryAllocationFailingLeavesTheLoaderAsItWas)
+{
+    TYX_NEEDS_FAILPOINTS();
+    patcher("fabs.tyxpat", {"loadprobe #1"});
+    patcher("fhost.tyxpat", {"fabs 1", "fabs 2", "loader_none_such"});
+    long allocations = tyxtest::each_allocation_failing([&](long nth) {
+        void *p;
+        bool failed;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            p = fileload("fhost.tyxpat", lib);
+            failed = f.failed() > 0;
+        }
+        EXPECT_TRUE(tyx::files::loader_recursion().empty()) << nth;
+        EXPECT_EQ(g_loader_inlowload, 0) << nth;
+        EXPECT_EQ(lockout_get(), 0) << nth;
+        if (!failed) {
+            EXPECT_EQ(tyx::patcher::standin_objectcount(p), 2);
+        }
+        if (p)
+            object_free(p);
+        g_tyx_memislow = 0;
+        console_takerows();
+        return failed;
+    });
+    EXPECT_GT(allocations, 50);
 }
