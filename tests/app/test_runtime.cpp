@@ -24,7 +24,8 @@ struct run_result {
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
-run_result run_app(int sig, const std::string &until, const std::string &display)
+run_result run_app(int sig, const std::string &until, const std::string &display,
+                   const char *file = TYX_TEST_HELLO)
 {
     run_result r;
     int out[2];
@@ -39,7 +40,7 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, TYX_TEST_HELLO, static_cast<char *>(nullptr));
+        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, file, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -142,6 +143,32 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
         GTEST_SKIP() << "no X server to run against";
     run_result r = run_app(SIGINT, k_loaded, x.display);
     EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A patcher given on the command line is loaded through the real loader: its
+// abstraction is found beside it and loaded with its arguments, a class that
+// nothing provides is reported, a box naming the patcher itself is refused
+// while the patcher still loads.
+TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
+{
+    const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
+    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
+    const char *const rows[] = {
+        "runtime_missing_class: No such object\n",
+        "patcher attempting to load itself: ",
+        "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
+        "this is not permitted.\n",
+        "uses_abstraction.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n"};
+    size_t at = 0;
+    for (const char *row : rows) {
+        size_t found = r.output.find(row, at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << r.output;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_NE(r.output.find("/uses_abstraction.tyxpat\n"), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
