@@ -115,7 +115,9 @@ TEST_F(CollectiveTest, EntriesAreFilesOfItsVolume)
                                {{"Hello.txt", TEXT, "hello"},
                                 {"patch.tyxpat", JSON, patcher_json({"loadprobe in"})}}),
               0);
-    t_xpcoll *coll = open("files.tyf");
+    // Loaded, though no entry is marked to load: the opener's reference keeps
+    // it open.
+    t_xpcoll *coll = open("files.tyf", 1);
     ASSERT_NE(coll, nullptr);
     int16_t volume = coll->volume;
     EXPECT_EQ(coll->refcount, 1);
@@ -177,16 +179,18 @@ TEST_F(CollectiveTest, EntriesAreFilesOfItsVolume)
 
 TEST_F(CollectiveTest, LoadingOpensInitPatchersFirstAndTheyHoldTheCollective)
 {
-    ASSERT_EQ(write_collective("load.tyf", lib,
-                               {{"two.tyxpat", JSON, patcher_json({"loadprobe two"}), XPCOLL_LOAD},
-                                {"unmarked.tyxpat", JSON, patcher_json({"loadprobe never"})},
-                                {"init*one.tyxpat", TEXT, patcher_json({"loadprobe one"})},
-                                {"three.txt", TEXT, "not a patcher", XPCOLL_LOAD}}),
-              0);
+    ASSERT_EQ(
+        write_collective("load.tyf", lib,
+                         {{"two.tyxpat", JSON, patcher_json({"loadprobe two"}), XPCOLL_LOAD},
+                          {"unmarked.tyxpat", JSON, patcher_json({"loadprobe never"})},
+                          {"init*one.tyxpat", TEXT, patcher_json({"loadprobe one"}), XPCOLL_LOAD},
+                          {"three.txt", TEXT, "not a patcher", XPCOLL_LOAD}}),
+        0);
     t_xpcoll *coll = open("load.tyf", 1);
     ASSERT_NE(coll, nullptr);
     EXPECT_EQ(posts(), (std::vector<std::string>{"loadprobe new one", "loadprobe loadbang one",
-                                                 "loadprobe new two", "loadprobe loadbang two"}));
+                                                 "loadprobe new two", "loadprobe loadbang two"}))
+        << "an init* patcher marked to load too loads once, first";
     EXPECT_EQ(coll->refcount, 3) << "the opener's, and one for each patcher";
     // The patchers' references go with them.
     std::vector<void *> loaded = probe_patchers();

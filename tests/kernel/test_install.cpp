@@ -274,6 +274,8 @@ TEST_F(InstallTest, InstallingTwiceThroughOneHolderKeepsTheClassAndReplacesItsLi
     EXPECT_EQ(c->c_messlist, holder);
     EXPECT_NE(class_mess(c, gensym("bang")), nullptr);
     EXPECT_EQ(class_mess(c, gensym("int")), nullptr);
+    EXPECT_NE(class_mess(c, gensym("sendbox")), nullptr)
+        << "the new list of a box class has it too";
     // The object made before still reaches its class.
     g_calls.clear();
     typedmess(before, gensym("bang"), 0, nullptr);
