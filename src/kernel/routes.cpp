@@ -17,6 +17,7 @@
 
 #include "kernel/outlet_internal.h"
 #include "kernel/sendscope.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
 

@@ -14,6 +14,7 @@
 #include "support/atoms.h"
 #include "support/console.h"
 #include "support/start.h"
+#include "kernel/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"
