@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tyx/classes.h"
+#include "tyx/inout.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
 
@@ -22,6 +23,16 @@ void *new_box(mclass **holder, mclass *(*setup)())
     if (!*holder)
         *holder = setup();
     return *holder ? object_alloc(*holder) : nullptr;
+}
+
+void *finish_box(void *x, t_atom_long outlets, t_atom_long inlets)
+{
+    if (!x)
+        return nullptr;
+    if (outlet_count(x) == outlets && inlet_count(x) == inlets)
+        return x;
+    freeobject(x);
+    return nullptr;
 }
 
 void *box_being_made()

@@ -32,6 +32,11 @@ void register_box_class(mclass *c);
 // cannot be made or out of memory.
 void *new_box(mclass **holder, mclass *(*setup)());
 
+// The end of a constructor: the box when all its outlets and inlets (the
+// leftmost included) were made, else null after freeing what was made, so
+// that no box goes out half made.
+void *finish_box(void *x, t_atom_long outlets, t_atom_long inlets);
+
 // The box whose object is being made, for tagging a constructor's errors;
 // null outside a box's creation.
 void *box_being_made();

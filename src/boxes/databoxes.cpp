@@ -682,7 +682,7 @@ void *integer_new(t_atom_long n)
     x->value = n;
     intout(x);
     intin(x, 1);
-    return x;
+    return finish_box(x, 1, 2);
 }
 
 void *real_new(double f)
@@ -693,7 +693,7 @@ void *real_new(double f)
     x->value = f;
     floatout(x);
     inlet4(x, x, "float", "in1");
-    return x;
+    return finish_box(x, 1, 2);
 }
 
 void *iaccum_new(t_atom_long n)
@@ -705,7 +705,7 @@ void *iaccum_new(t_atom_long n)
     x->out = intout(x);
     x->in2 = inlet4(x, x, "float", "in2");
     x->in1 = intin(x, 1);
-    return x;
+    return finish_box(x, 1, 3);
 }
 
 void *faccum_new(double f)
@@ -717,7 +717,7 @@ void *faccum_new(double f)
     x->out = floatout(x);
     x->in2 = inlet4(x, x, "float", "in2");
     x->in1 = inlet4(x, x, "float", "in1");
-    return x;
+    return finish_box(x, 1, 3);
 }
 
 void *accumulate_new(symbol *, t_atom_long argc, atom *argv)
@@ -742,7 +742,7 @@ void *bag_new(symbol *dups)
     x->dups = (dups && dups->s_name[0]) ? 1 : 0;
     intout(x);
     intin(x, 1);
-    return x;
+    return finish_box(x, 1, 2);
 }
 
 void *absval_new(symbol *, t_atom_long argc, atom *argv)
@@ -753,7 +753,7 @@ void *absval_new(symbol *, t_atom_long argc, atom *argv)
     bool floating = argc > 0 && argv && argv[0].a_type == A_FLOAT;
     x->mode = floating ? ABS_FLOAT : ABS_INT;
     x->out = floating ? floatout(x) : intout(x);
-    return x;
+    return finish_box(x, 1, 1);
 }
 
 void *random_new(t_atom_long range, t_atom_long seed)
@@ -765,7 +765,7 @@ void *random_new(t_atom_long range, t_atom_long seed)
     random_seed(x, seed);
     intout(x);
     intin(x, 1);
-    return x;
+    return finish_box(x, 1, 2);
 }
 
 void *change_new(symbol *, t_atom_long argc, atom *argv)
@@ -790,7 +790,7 @@ void *change_new(symbol *, t_atom_long argc, atom *argv)
     x->lastnonzero = as_float32(x->value) != 0.0f ? 1 : 0;
     if (argc > 0 && argv[0].a_type == A_SYM)
         x->mode = mode_of(argc, argv);
-    return x;
+    return finish_box(x, 3, 1);
 }
 
 } // extern "C"

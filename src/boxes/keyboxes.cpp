@@ -7,6 +7,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "kernel/dispatch_internal.h"
+#include "kernel/inout_internal.h"
 #include "sched/keys_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -83,6 +84,10 @@ outlet *shared(outlet *&o)
     return o;
 }
 
+// Joins a box outlet to its shared outlet; false when either is missing or
+// the connection could not be made.
+bool join(outlet *hub, outlet *own) { return hub && own && outlet_add(hub, own) == 0; }
+
 void *make(keykind &k, method ctor, method dtor)
 {
     initclass(k, ctor, dtor);
@@ -96,25 +101,30 @@ void *make(keykind &k, method ctor, method dtor)
     x->modifiers = intout(x);
     x->keycode = intout(x);
     x->character = intout(x);
-    outlet_add(shared(hub->character), x->character);
-    outlet_add(shared(hub->keycode), x->keycode);
-    outlet_add(shared(hub->modifiers), x->modifiers);
-    outlet_add(shared(hub->unicode), x->unicode);
-    return x;
+    if (!finish_box(x, 4, 0))
+        return nullptr;
+    if (join(shared(hub->character), x->character) && join(shared(hub->keycode), x->keycode) &&
+        join(shared(hub->modifiers), x->modifiers) && join(shared(hub->unicode), x->unicode))
+        return x;
+    freeobject(x); // its destructor leaves the shared outlets it joined
+    return nullptr;
+}
+
+// Leaves the shared outlets; a box freed half made leaves those it joined.
+void leave(outlet *hub, outlet *own)
+{
+    if (hub && own && outlet_connected(hub, own))
+        outlet_rm(hub, own);
 }
 
 void unjoin(keykind &k, void *xv)
 {
     auto *x = static_cast<keybox *>(xv);
     key_outlets *hub = k.hub();
-    if (hub->character)
-        outlet_rm(hub->character, x->character);
-    if (hub->keycode)
-        outlet_rm(hub->keycode, x->keycode);
-    if (hub->modifiers)
-        outlet_rm(hub->modifiers, x->modifiers);
-    if (hub->unicode)
-        outlet_rm(hub->unicode, x->unicode);
+    leave(hub->character, x->character);
+    leave(hub->keycode, x->keycode);
+    leave(hub->modifiers, x->modifiers);
+    leave(hub->unicode, x->unicode);
 }
 
 const registry_entry k_entries[] = {

@@ -933,7 +933,7 @@ void *pack_new(symbol *, t_atom_long argc, atom *argv)
     // Proxies stand to the left of those made before them: the last first.
     for (int16_t i = count - 1; i >= 1; --i)
         x->proxies[i - 1] = proxy_new(x, i, &x->inletnum);
-    return x;
+    return finish_box(x, 1, count);
 }
 
 void *unpack_new(symbol *, t_atom_long argc, atom *argv)
@@ -961,7 +961,7 @@ void *unpack_new(symbol *, t_atom_long argc, atom *argv)
         e.type = e.last.a_type;
         e.out = outlet_new(x, e.type == A_LONG ? "int" : e.type == A_FLOAT ? "float" : nullptr);
     }
-    return x;
+    return finish_box(x, count, 1);
 }
 
 void *xswap_new(t_atom_long argc, atom *argv, t_atom_long leftfloat)
@@ -990,7 +990,7 @@ void *xswap_new(t_atom_long argc, atom *argv, t_atom_long leftfloat)
     else
         intin(x, 1);
     outlet_new(x, nullptr);
-    return x;
+    return finish_box(x, 2, 2);
 }
 
 void *swap_new(symbol *, t_atom_long argc, atom *argv) { return xswap_new(argc, argv, 0); }
@@ -1037,7 +1037,7 @@ void *trigger_new(symbol *, t_atom_long argc, atom *argv)
     for (int16_t k = count - 1; k >= 0; --k)
         x->elements[k].out = c_outlet_new(x, types[k]);
     sysmem_freeptr(types);
-    return x;
+    return finish_box(x, count, 1);
 }
 
 void *bangbang_new(t_atom_long n)
@@ -1055,7 +1055,7 @@ void *bangbang_new(t_atom_long n)
     x->count = count;
     for (t_atom_long k = 0; k < count; ++k)
         x->outs[k] = bangout(x);
-    return x;
+    return finish_box(x, count, 1);
 }
 
 } // extern "C"

@@ -298,7 +298,7 @@ void *binop_new(opdef &d, t_atom_long argc, atom *argv)
             x->right = reciprocal(x->right);
         c_outlet_new(x, d.float_outlet ? ps_float : ps_int);
         floatin(x, 1);
-        return x;
+        return finish_box(x, 1, 2);
     }
     auto *x = static_cast<ibinop *>(d.int_class ? object_alloc(d.int_class) : nullptr);
     if (!x)
@@ -309,7 +309,7 @@ void *binop_new(opdef &d, t_atom_long argc, atom *argv)
         x->right = 1;
     intout(x);
     intin(x, 1);
-    return x;
+    return finish_box(x, 1, 2);
 }
 
 symbol *sym_textfield()

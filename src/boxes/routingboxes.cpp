@@ -187,28 +187,28 @@ mclass *switch_setup()
 
 // ---- route
 
-struct route_entry {
+struct routeslot {
     atom arg;
     outlet *out;
 };
 
-struct route {
+struct routebox {
     object ob;
     outlet *reject;
     int16_t count;
-    route_entry *entries; // in argument order
+    routeslot *entries; // in argument order
 };
 
 mclass *s_route_class = nullptr;
 
 bool is_sym(const atom &a, symbol *s) { return a.a_type == A_SYM && a.a_w.w_sym == s; }
 
-void route_int(route *x, t_atom_long n)
+void route_int(routebox *x, t_atom_long n)
 {
     Watch alive(x);
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
-        const route_entry &e = x->entries[k];
+        const routeslot &e = x->entries[k];
         if (is_sym(e.arg, ps_int))
             outlet_int(e.out, n);
         else if (e.arg.a_type == A_LONG && e.arg.a_w.w_long == n)
@@ -223,12 +223,12 @@ void route_int(route *x, t_atom_long n)
         outlet_int(x->reject, n);
 }
 
-void route_float(route *x, double f)
+void route_float(routebox *x, double f)
 {
     Watch alive(x);
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
-        const route_entry &e = x->entries[k];
+        const routeslot &e = x->entries[k];
         if (is_sym(e.arg, ps_float))
             outlet_float(e.out, f);
         else if (e.arg.a_type == A_FLOAT && e.arg.a_w.w_float == float(f))
@@ -262,7 +262,7 @@ bool list_match(const atom &entry, const atom &first)
     }
 }
 
-void route_list(route *x, symbol *, t_atom_long argc, atom *argv)
+void route_list(routebox *x, symbol *, t_atom_long argc, atom *argv)
 {
     if (argc <= 0 || !argv)
         return;
@@ -275,7 +275,7 @@ void route_list(route *x, symbol *, t_atom_long argc, atom *argv)
     Watch alive(x);
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
-        const route_entry &e = x->entries[k];
+        const routeslot &e = x->entries[k];
         if (is_sym(e.arg, ps_list)) {
             if (!number)
                 continue;
@@ -293,7 +293,7 @@ void route_list(route *x, symbol *, t_atom_long argc, atom *argv)
         outlet_list(x->reject, ps_list, n, av);
 }
 
-void route_anything(route *x, symbol *s, t_atom_long argc, atom *argv)
+void route_anything(routebox *x, symbol *s, t_atom_long argc, atom *argv)
 {
     AtomCopy copy(argv, argv && argc > 0 ? size_t(argc) : 0);
     atom *av = copy.data();
@@ -301,7 +301,7 @@ void route_anything(route *x, symbol *s, t_atom_long argc, atom *argv)
     Watch alive(x);
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
-        const route_entry &e = x->entries[k];
+        const routeslot &e = x->entries[k];
         if (!is_sym(e.arg, s))
             continue;
         send_rest(e.out, n, av);
@@ -317,9 +317,9 @@ void route_anything(route *x, symbol *s, t_atom_long argc, atom *argv)
         outlet_anything(x->reject, s, n, av);
 }
 
-void route_bang(route *x) { route_anything(x, ps_bang, 0, nullptr); }
+void route_bang(routebox *x) { route_anything(x, ps_bang, 0, nullptr); }
 
-void route_assist(route *x, void *, t_atom_long io, t_atom_long index, char *text)
+void route_assist(routebox *x, void *, t_atom_long io, t_atom_long index, char *text)
 {
     if (io == ASSIST_INLET) {
         assist_text(text, "Number or list to be Routed");
@@ -332,7 +332,7 @@ void route_assist(route *x, void *, t_atom_long io, t_atom_long index, char *tex
     }
 }
 
-void route_free(route *x)
+void route_free(routebox *x)
 {
     if (x->entries)
         sysmem_freeptr(x->entries);
@@ -340,7 +340,7 @@ void route_free(route *x)
 
 mclass *route_setup()
 {
-    mclass *c = class_new("route", TYX_METHOD(route_new), TYX_METHOD(route_free), sizeof(route),
+    mclass *c = class_new("route", TYX_METHOD(route_new), TYX_METHOD(route_free), sizeof(routebox),
                           nullptr, A_GIMME, 0);
     if (!c)
         return nullptr;
@@ -650,6 +650,8 @@ void *gate_new(t_atom_long n, t_atom_long open)
     for (t_atom_long k = count; k-- > 0;)
         x->outs[k] = outlet_new(x, nullptr);
     x->data = c_inlet_new(x, nullptr, nullptr, nullptr);
+    if (!finish_box(x, count, 2))
+        return nullptr;
     gate_int(x, clamp(open, 0, count));
     return x;
 }
@@ -671,6 +673,8 @@ void *switch_new(t_atom_long n, t_atom_long open)
     for (t_atom_long k = count; k-- > 0;)
         x->ins[k] = c_inlet_new(x, nullptr, nullptr, nullptr);
     x->out = outlet_new(x, nullptr);
+    if (!finish_box(x, 1, count + 1))
+        return nullptr;
     switch_int(x, clamp(open, 0, count));
     return x;
 }
@@ -684,12 +688,11 @@ void *route_new(symbol *, t_atom_long argc, atom *argv)
         argc = 1;
     }
     int16_t count = int16_t(argc > INT16_MAX ? INT16_MAX : argc);
-    auto *x = static_cast<route *>(new_box(&s_route_class, route_setup));
+    auto *x = static_cast<routebox *>(new_box(&s_route_class, route_setup));
     if (!x)
         return nullptr;
     x->count = 0;
-    x->entries =
-        static_cast<route_entry *>(sysmem_newptr(t_atom_long(sizeof(route_entry)) * count));
+    x->entries = static_cast<routeslot *>(sysmem_newptr(t_atom_long(sizeof(routeslot)) * count));
     if (!x->entries) {
         freeobject(x);
         return nullptr;
@@ -700,7 +703,7 @@ void *route_new(symbol *, t_atom_long argc, atom *argv)
         x->entries[k].arg = argv[k];
         x->entries[k].out = outlet_new(x, nullptr);
     }
-    return x;
+    return finish_box(x, count + 1, 1);
 }
 
 void *symroute_new(symbol *, t_atom_long argc, atom *argv)
@@ -716,7 +719,7 @@ void *symroute_new(symbol *, t_atom_long argc, atom *argv)
         x->slots[k].sel = argv[k].a_type == A_SYM ? argv[k].a_w.w_sym : nullptr;
         x->slots[k].out = outlet_new(x, nullptr);
     }
-    return x;
+    return finish_box(x, x->count + 1, 1);
 }
 
 void *sel1_new(t_atom_long value)
@@ -728,7 +731,7 @@ void *sel1_new(t_atom_long value)
     x->reject = outlet_new(x, nullptr);
     bangout(x);
     intin(x, 1);
-    return x;
+    return finish_box(x, 2, 2);
 }
 
 void *select_new(symbol *, t_atom_long argc, atom *argv)
@@ -755,7 +758,7 @@ void *select_new(symbol *, t_atom_long argc, atom *argv)
         x->values[k] = argv[k];
         x->outs[k] = bangout(x);
     }
-    return x;
+    return finish_box(x, argc + 1, 1);
 }
 
 } // extern "C"
