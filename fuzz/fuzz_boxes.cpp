@@ -14,6 +14,7 @@
 #include "boxes/listboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/routingboxes_internal.h"
+#include "boxes/valuebox_internal.h"
 #include "fuzz_support.h"
 #include "kernel/atoms_internal.h"
 #include "kernel/dispatch_internal.h"
@@ -50,7 +51,7 @@ const tyx::boxes::registry_entry *find_entry(const char *name)
     for (lister f :
          {tyx::boxes::operators_registry_entries, tyx::boxes::databoxes_registry_entries,
           tyx::boxes::listboxes_registry_entries, tyx::boxes::routingboxes_registry_entries,
-          tyx::boxes::keyboxes_registry_entries}) {
+          tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries}) {
         size_t n = 0;
         const tyx::boxes::registry_entry *e = f(&n);
         for (size_t i = 0; i < n; ++i)

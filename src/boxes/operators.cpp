@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
+#include "kernel/nametab_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -331,10 +332,9 @@ void obj2_init(void)
         d.int_class = make_class(d, false);
         if (d.has_float)
             d.float_class = make_class(d, true);
+        // The file name is also the help name (the empty help name).
+        nametab_add(gensym(d.name), gensym(d.filename), ps_);
     }
-    // The object-name table (which would take each operator under its file
-    // name, also its help name) is not part of the application yet; the file
-    // names wait in the table above, where operator_filename finds them.
 }
 
 void *plus_new(symbol *, t_atom_long argc, atom *argv)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "boxes/listboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/routingboxes_internal.h"
+#include "boxes/valuebox_internal.h"
 #include "kernel/atoms_internal.h"
 #include "kernel/dispatch_internal.h"
 #include "kernel/inout_internal.h"
@@ -46,7 +48,7 @@ inline const std::map<std::string, tyx::boxes::registry_entry> &registry_table()
         for (lister f :
              {tyx::boxes::operators_registry_entries, tyx::boxes::databoxes_registry_entries,
               tyx::boxes::listboxes_registry_entries, tyx::boxes::routingboxes_registry_entries,
-              tyx::boxes::keyboxes_registry_entries}) {
+              tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries}) {
             size_t n = 0;
             const tyx::boxes::registry_entry *e = f(&n);
             for (size_t i = 0; i < n; ++i)
@@ -102,6 +104,14 @@ inline std::string num(double f)
     return b;
 }
 
+// The values written one after another, as one text.
+template <class... T> std::string cat(const T &...v)
+{
+    std::ostringstream o;
+    (o << ... << v);
+    return o.str();
+}
+
 inline std::string atom_text(const atom &a)
 {
     switch (a.a_type) {
@@ -113,23 +123,43 @@ inline std::string atom_text(const atom &a)
         return a.a_w.w_sym->s_name;
     case A_OBJ:
         return "(obj)";
-    default:
-        return "?" + std::to_string(a.a_type);
+    default: {
+        // Appended rather than joined to a literal: the optimiser's restrict
+        // check misreads a literal joined to a temporary.
+        std::string t("?");
+        t += std::to_string(a.a_type);
+        return t;
+    }
     }
 }
 
 inline void probe_note(probe_obj *x, const std::string &what)
 {
-    x->log->push_back(std::to_string(x->index) + ": " + what);
+    std::string t = std::to_string(x->index);
+    t += ": ";
+    t += what;
+    x->log->push_back(t);
 }
 inline void probe_bang(probe_obj *x) { probe_note(x, "bang"); }
-inline void probe_int(probe_obj *x, t_atom_long n) { probe_note(x, "int " + std::to_string(n)); }
-inline void probe_float(probe_obj *x, double f) { probe_note(x, "float " + num(f)); }
+inline void probe_int(probe_obj *x, t_atom_long n)
+{
+    std::string t("int ");
+    t += std::to_string(n);
+    probe_note(x, t);
+}
+inline void probe_float(probe_obj *x, double f)
+{
+    std::string t("float ");
+    t += num(f);
+    probe_note(x, t);
+}
 inline void probe_any(probe_obj *x, symbol *s, t_atom_long argc, atom *argv)
 {
     std::string line = s->s_name;
-    for (t_atom_long i = 0; i < argc; ++i)
-        line += " " + atom_text(argv[i]);
+    for (t_atom_long i = 0; i < argc; ++i) {
+        line += ' ';
+        line += atom_text(argv[i]);
+    }
     probe_note(x, line);
 }
 

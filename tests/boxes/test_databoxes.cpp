@@ -235,17 +235,17 @@ TEST_F(DataBoxes, RandomWithAFixedSeed)
         t_atom_long range, seed;
     } k[] = {{40000, 7}, {100, 7}, {32766, 123}, {32767, 123}, {2, 99}};
     for (const auto &c : k) {
-        SCOPED_TRACE(std::to_string(c.range) + " seed " + std::to_string(c.seed));
-        Box b(("random " + std::to_string(c.range) + " " + std::to_string(c.seed)).c_str());
+        SCOPED_TRACE(cat(c.range, " seed ", c.seed));
+        Box b(cat("random ", c.range, " ", c.seed).c_str());
         Log want;
         for (t_atom_long d : draws(c.seed, 50)) {
             t_atom_long v = c.range > 32766 ? d % c.range : (c.range * (d % 32767)) >> 15;
             ASSERT_GE(v, 0);
             ASSERT_LT(v, c.range);
-            want.push_back("0: int " + std::to_string(v));
+            want.push_back(cat("0: int ", v));
         }
         EXPECT_EQ(outputs(b, 50), want);
-        b.send(("seed " + std::to_string(c.seed)).c_str());
+        b.send(cat("seed ", c.seed).c_str());
         EXPECT_EQ(outputs(b, 50), want) << "the same seed gives the same draws again";
     }
 }

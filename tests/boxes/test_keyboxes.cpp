@@ -38,9 +38,9 @@ TEST_F(KeyBoxes, ModifierWords)
     for (const auto &c : k) {
         SCOPED_TRACE(c.flags);
         tyx_unicodekeydown(65, 0, c.flags, 65);
-        EXPECT_EQ(key.take().at(1), "2: int " + std::to_string(c.word));
+        EXPECT_EQ(key.take().at(1), cat("2: int ", c.word));
         tyx_unicodekeyup(65, 0, c.flags, 65);
-        EXPECT_EQ(up.take().at(1), "2: int " + std::to_string(c.word));
+        EXPECT_EQ(up.take().at(1), cat("2: int ", c.word));
     }
 }
 

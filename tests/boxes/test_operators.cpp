@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "boxes/boxes_fixture.h"
+#include "kernel/nametab_internal.h"
 #include "support/console.h"
 #include "tyx/attr.h"
 #include "tyx/hashtab.h"
@@ -263,8 +264,17 @@ TEST_F(Operators, FileNames)
              {"==", "equals"},     {"!=", "notequals"},     {"&", "bitand"},   {"|", "bitor"},
              {"&&", "logand"},     {"||", "logor"},         {"%", "modulo"},   {"<<", "shiftleft"},
              {">>", "shiftright"}};
-    for (const auto &c : k)
-        EXPECT_STREQ(tyx::boxes::operator_filename(c.op), c.file) << c.op;
+    char out[NAMETAB_NAME_CHARS];
+    for (const auto &c : k) {
+        SCOPED_TRACE(c.op);
+        EXPECT_STREQ(tyx::boxes::operator_filename(c.op), c.file);
+        // Entered in the class-name table at start-up, the file name serving
+        // as the help name too.
+        EXPECT_EQ(nametab_filename(out, gensym(c.op)), 1);
+        EXPECT_STREQ(out, c.file);
+        EXPECT_EQ(nametab_helpname(out, gensym(c.op)), 1);
+        EXPECT_STREQ(out, c.file);
+    }
     EXPECT_EQ(tyx::boxes::operator_filename("+="), nullptr);
 }
 

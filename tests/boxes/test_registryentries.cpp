@@ -60,6 +60,8 @@ const EntryCase k_entries[] = {
     {"bag", {A_DEFSYM}, "bag", "bag"},
     {"messfilt", {A_GIMME}, "messfilt a", "route"},
     {"route", {A_GIMME}, "route a", "route"},
+    {"value", {A_GIMME}, "value regentry", "value"},
+    {"v", {A_GIMME}, "v regentry", "value"},
 };
 
 TEST_F(RegistryEntries, EveryNameWithItsCodesAndClass)
