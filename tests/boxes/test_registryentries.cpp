@@ -82,6 +82,7 @@ TEST_F(RegistryEntries, EveryNameWithItsCodesAndClass)
         ASSERT_TRUE(b);
         EXPECT_EQ(b.classname(), c.makes);
         EXPECT_TRUE(object_class(b.get())->c_flags & CLASS_FLAG_BOX);
+        EXPECT_NE(zgetfn(b.get(), gensym("sendbox")), nullptr) << "every box class has sendbox";
     }
 }
 
