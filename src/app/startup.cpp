@@ -26,6 +26,7 @@
 #include "kernel/post_internal.h"
 #include "kernel/proxy_internal.h"
 #include "kernel/symbols_internal.h"
+#include "patcher/jpatcher_internal.h"
 #include "platform/critical_internal.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
@@ -78,7 +79,7 @@ const startup_step k_startup[] = {
     {"boxcolor_init", later},
     {"charset_init", charset_init},
     {"xmltree_init", later},
-    {"jpatcher_api_init", later},
+    {"jpatcher_api_init", jpatcher_api_init},
     {"preferences_startup", later},
     {"onecopy_init", later},
     {"key_initclass", later},

@@ -20,6 +20,7 @@ struct inlet {
     struct inlet *i_next;  // the owner's next inlet
     struct dll *i_feeding; // nodes naming the outlets that feed it, newest first
     void *i_obex;          // the owner's extension while this is the chain's first entry
+    int16_t i_position;    // left edge of the port in its box, written by the patcher model
 };
 
 // An outlet: short header, then its words.
@@ -34,6 +35,7 @@ struct outlet {
     int32_t o_sending;       // sends through this outlet now running
     int32_t o_freed;         // freed meanwhile: the last send to end releases it
     struct dll *o_dead;      // connections removed meanwhile, freed when they end
+    int16_t o_position;      // left edge of the port in its box, written by the patcher model
 };
 
 // A connection node. In an outlet's list the receiver is the object called

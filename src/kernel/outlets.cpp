@@ -59,6 +59,7 @@ outlet *make_outlet(object *owner, symbol *type)
     x->o_sending = 0;
     x->o_freed = 0;
     x->o_dead = nullptr;
+    x->o_position = 0;
     return x;
 }
 
