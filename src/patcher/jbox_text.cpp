@@ -25,7 +25,6 @@ using namespace tyx::patcher;
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-symbol *patching() { return sym("patching_rect"); }
 symbol *presentation() { return sym("presentation_rect"); }
 
 const char *textfield_text(t_jbox *b)

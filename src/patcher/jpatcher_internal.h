@@ -2,6 +2,8 @@
 // patcher model makes on it. Everything here runs on the main thread.
 #pragma once
 
+#include <vector>
+
 #include "tyx/dictionary.h"
 #include "tyx/hashtab.h"
 #include "tyx/jbox.h"
@@ -242,3 +244,16 @@ void jpatcher_syms_init(void);
 void jpatcher_api_init(void);
 
 TYX_END_DECLS
+
+// The items of a list, copied: callers that run code which may change the
+// list walk the copy.
+inline std::vector<void *> linklist_items(linklist *l)
+{
+    t_atom_long n = l ? linklist_getsize(l) : 0;
+    if (n <= 0)
+        return {};
+    std::vector<void *> v(static_cast<size_t>(n));
+    n = linklist_makearray(l, v.data(), n);
+    v.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return v;
+}

@@ -340,9 +340,7 @@ void jpatcher_freebang(t_jpatcher *x)
     if (x->freebangdone || !x->boxes)
         return;
     static symbol *const s_freebang = sym("freebang");
-    std::vector<void *> boxes(static_cast<size_t>(linklist_getsize(x->boxes)));
-    boxes.resize(static_cast<size_t>(
-        linklist_makearray(x->boxes, boxes.data(), static_cast<t_atom_long>(boxes.size()))));
+    std::vector<void *> boxes = linklist_items(x->boxes);
     for (void *b : boxes) {
         object *obj = static_cast<t_jbox *>(b)->b_object;
         if (!obj)

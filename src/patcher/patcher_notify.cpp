@@ -21,17 +21,10 @@ symbol *sym(const char *s) { return gensym(s); }
 // each view is checked before it is called.
 void tell_views(t_jpatcher *x, symbol *selector, int16_t argc, atom *argv)
 {
-    if (!x->views)
-        return;
-    t_atom_long n = linklist_getsize(x->views);
-    if (n <= 0)
-        return;
-    std::vector<void *> views(static_cast<size_t>(n));
-    n = linklist_makearray(x->views, views.data(), n);
-    for (t_atom_long i = 0; i < n; ++i) {
-        if (!x->views || linklist_objptr2index(x->views, views[i]) < 0)
+    for (void *view : linklist_items(x->views)) {
+        if (!x->views || linklist_objptr2index(x->views, view) < 0)
             continue;
-        object_method_typed(views[i], selector, argc, argv, nullptr);
+        object_method_typed(view, selector, argc, argv, nullptr);
     }
 }
 
