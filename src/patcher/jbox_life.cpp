@@ -60,6 +60,27 @@ struct Atoms {
 
 bool flag(t_atom_long flags, t_atom_long bit) { return (flags & bit) != 0; }
 
+// The values a box keeps for itself from its dictionary are plain atoms: an
+// object among them (a nested dictionary or array) belongs to the
+// dictionary, and would be written, and freed, a second time when the box is
+// saved.
+std::vector<atom> plain_atoms(t_atom_long n, const atom *av)
+{
+    std::vector<atom> out;
+    for (t_atom_long i = 0; i < n && av; ++i)
+        if (av[i].a_type != A_OBJ)
+            out.push_back(av[i]);
+    return out;
+}
+
+bool all_plain(t_atom_long n, const atom *av)
+{
+    for (t_atom_long i = 0; i < n && av; ++i)
+        if (av[i].a_type == A_OBJ)
+            return false;
+    return true;
+}
+
 // Sets an attribute-attribute on this box's own copy of one of its attributes.
 void set_meta(t_jbox *b, symbol *attrname, const char *metaname, const char *type, t_atom_long n,
               atom *av)
@@ -123,6 +144,10 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
         symbol *key = keys[i];
         if (key == s_text || key == s_replaced || key == sym("#P"))
             continue;
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        if (dictionary_getatoms(d, key, &n, &av) != 0 || !all_plain(n, av))
+            continue;
         Atoms before;
         if (!dictionary_replaceargs(d, key, argc, argv, '#', 0, &before.n, &before.av))
             continue;
@@ -163,8 +188,11 @@ void add_instance_attributes(t_jbox *b, dictionary *d)
         object_attr_addattr_parse(b, keys[i]->s_name, "instanceattr", sym("long"), 0, "1");
         t_atom_long n = 0;
         atom *av = nullptr;
-        if (dictionary_getatoms(id, keys[i], &n, &av) == 0)
-            object_attr_setvalueof(b, keys[i], n, av);
+        if (dictionary_getatoms(id, keys[i], &n, &av) == 0) {
+            std::vector<atom> value = plain_atoms(n, av);
+            object_attr_setvalueof(b, keys[i], static_cast<t_atom_long>(value.size()),
+                                   value.data());
+        }
     }
     if (keys)
         dictionary_freekeys(id, nkeys, keys);

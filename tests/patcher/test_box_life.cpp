@@ -358,3 +358,35 @@ TEST_F(BoxLife, StandardMessagesReachTheHeldObject)
     EXPECT_EQ(object_attr_getobj(b, S("object")), b->b_object);
     object_free(p);
 }
+
+// Values a box keeps for itself from its dictionary are plain atoms: a nested
+// dictionary or array in an instance attribute stays the dictionary's, so
+// writing the box and freeing both dictionaries frees each value once.
+TEST_F(BoxLife, ObjectsInsideInstanceAttributesStayTheDictionarys)
+{
+    t_jpatcher *p = empty_patcher();
+    dictionary *d = dictionary_sprintf("@tyxclass bl_box");
+    dictionary *ia = dictionary_new();
+    dictionary_appenddictionary(ia, S("nested"), reinterpret_cast<object *>(dictionary_new()));
+    atom mixed[3];
+    atom_setlong(mixed, 1);
+    atom_setobj(mixed + 1, dictionary_new());
+    atom_setlong(mixed + 2, 2);
+    dictionary_appendatoms(ia, S("mixed"), 3, mixed);
+    dictionary_appenddictionary(d, S("instance_attributes"), reinterpret_cast<object *>(ia));
+    atom a, made;
+    atom_setobj(&a, d);
+    jpatcher_newobject(p, S("newobject"), 1, &a, &made);
+    auto *b = static_cast<t_jbox *>(atom_getobj(&made));
+    ASSERT_NE(b, nullptr);
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    ASSERT_EQ(object_attr_getvalueof(b, S("mixed"), &n, &av), 0);
+    EXPECT_EQ(n, 2);
+    sysmem_freeptr(av);
+    dictionary *saved = dictionary_new();
+    jbox_appendtodictionary(b, saved);
+    object_free(saved);
+    object_free(d);
+    object_free(p);
+}
