@@ -60,8 +60,8 @@ void start()
         for (auto &k : classes) {
             if (class_findbyname(gensym("box"), gensym(k.name)))
                 continue; // the real class serves
-            mclass *c = class_new(k.name, TYX_METHOD(fbox_new), TYX_METHOD(fbox_free),
-                                  sizeof(fbox), nullptr, A_GIMME, 0);
+            mclass *c = class_new(k.name, TYX_METHOD(fbox_new), TYX_METHOD(fbox_free), sizeof(fbox),
+                                  nullptr, A_GIMME, 0);
             c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
             jbox_initclass(c, k.flags);
             (*g_flags)[gensym(k.name)] = k.flags;
@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pd = reinterpret_cast<dictionary *>(inner);
     atom a;
     atom_setobj(&a, pd);
-    auto *p = static_cast<t_jpatcher *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+    auto *p =
+        static_cast<t_jpatcher *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
     if (p) {
         std::set<symbol *> ids;
         for (t_atom_long i = 0; i < jpatcher_getcount(p); ++i) {

@@ -229,11 +229,10 @@ bool is_unregistered_class(t_jbox *b)
 
 } // namespace
 
+// The box part sets the patcher only to a patcher it checked.
 t_jpatcher *jbox_patcher(t_jbox *b)
 {
-    if (!b || !b->b_patcher || !jpatcher_is_patcher(b->b_patcher))
-        return nullptr;
-    return reinterpret_cast<t_jpatcher *>(b->b_patcher);
+    return b ? reinterpret_cast<t_jpatcher *>(b->b_patcher) : nullptr;
 }
 
 t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)

@@ -8,6 +8,7 @@
 #include "tyx/hashtab.h"
 #include "tyx/jbox.h"
 #include "tyx/jgeometry.h"
+#include "tyx/jpatcher.h"
 #include "tyx/linklist.h"
 #include "tyx/types.h"
 
@@ -136,8 +137,6 @@ void jpatcher_registerid(t_jpatcher *x);
 void jpatcher_forgetid(t_jpatcher *x);
 hashtab *jpatcher_getobexprototype(void);
 mclass *jpatcher_class(void);
-// True for a live object of class "jpatcher".
-t_atom_long jpatcher_is_patcher(void *x);
 symbol *jpatcher_newpatcherid(void);
 t_jpatcher *jpatcher_frompatcherid(symbol *id);
 void jpatcher_getdefaultgridsize(double *x, double *y);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "kernel/obex_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "tyx/atoms.h"
@@ -362,5 +363,6 @@ mclass *jpatcher_class(void) { return s_class; }
 
 t_atom_long jpatcher_is_patcher(void *x)
 {
-    return x && s_class && object_class(x) == s_class ? 1 : 0;
+    // Anything may be asked about, a plain number among them.
+    return x && s_class && object_isobject(x) && object_class(x) == s_class ? 1 : 0;
 }
