@@ -2,13 +2,19 @@
 // order, and the hooks it registers into the kernel.
 #include "files/jsonreader_internal.h"
 #include "files/jsonwriter_internal.h"
+#include "files/loader_hooks.h"
 #include "kernel/classes_hooks.h"
 #include "kernel/classes_internal.h"
 #include "kernel/hooks.h"
+#include "kernel/obex_internal.h"
 #include "patcher/jbox_internal.h"
+#include "patcher/jnewobj_standin.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/loadqueue_standin.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/classes.h"
+#include "tyx/hashtab.h"
+#include "tyx/path.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -221,6 +227,29 @@ void show_obtrusive(void *patcher, void *x, const char *text)
     jpatcher_error_obtrusive(static_cast<t_jpatcher *>(patcher), x, text);
 }
 
+// The loader's question: the folder of the patcher's file, as a path name.
+bool patcher_folder(void *p, char *out, size_t capacity)
+{
+    if (!jpatcher_is_patcher(p) || capacity < TYX_PATH_CHARS)
+        return false;
+    auto *x = static_cast<t_jpatcher *>(p);
+    if (!x->path || !x->filename || !x->filename->s_name[0])
+        return false;
+    return path_topathname(x->path, "", out) == 0;
+}
+
+// The loader's object prototype of patchers loaded from memory: a table of
+// attribute values every new patcher copies. Anything else clears it.
+void patcher_prototype(void *prototype)
+{
+    bool table =
+        prototype && object_isobject(prototype) && object_classname(prototype) == gensym("hashtab");
+    jpatcher_setobexprototype(table ? static_cast<hashtab *>(prototype) : nullptr);
+}
+
+void queue_add(object *o) { tyx::patcher::loadqueue_standin_add(o); }
+void queue_remove(object *o) { tyx::patcher::loadqueue_standin_remove(o); }
+
 } // namespace
 
 void jpatcher_syms_init(void)
@@ -239,6 +268,14 @@ void jpatcher_api_init(void)
     jpatcher_syms_init();
     tyx::hooks::set_box_object(box_object);
     post_setobtrusive(patcher_of, show_obtrusive);
+    tyx::loader::set_patcherfolder(patcher_folder);
+    tyx::loader::set_prototype(patcher_prototype);
+    // The load-time queue is the built-in classes'; until they come, a
+    // stand-in serves the model and the loader.
+    tyx::patcher::set_loadqueue_add(queue_add);
+    tyx::patcher::set_loadqueue_remove(queue_remove);
+    tyx::loader::set_loadqueue(tyx::patcher::loadqueue_standin_clear,
+                               tyx::patcher::loadqueue_standin_run);
     // The classes in their order. A class of a subsystem not built yet is
     // named where it would be made.
     // jgraphics_init, mgraphics_initclass: the drawing layer.
@@ -249,7 +286,9 @@ void jpatcher_api_init(void)
     // controller.
     jsonreader_initclass();
     jsonwriter_initclass();
-    // localize_init: the shell. jnewobj_initclass: the object box.
+    // localize_init: the shell. jnewobj_initclass: the object box, for now
+    // its stand-in.
+    jnewobj_standin_initclass();
     // textfield_initclass: the patcher view. jinlet_initclass,
     // joutlet_initclass: the port boxes. clipboard_initclass: the clipboard.
     // jtyxwindow_initclass: the shell. jweb_initclass: documentation.

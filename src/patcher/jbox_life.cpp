@@ -372,7 +372,10 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         jbox_reline(b, sym("presentation_rect"), presentation_linecount);
 
     if (p) {
-        jpatcher_linkbox(p, b);
+        // A box its patcher cannot hold would be freed by no one: the class
+        // frees it instead.
+        if (jpatcher_linkbox(p, b) != 0)
+            return -1;
         if (orderbefore)
             jbox_orderbefore(b, orderbefore);
         else if (orderfront)

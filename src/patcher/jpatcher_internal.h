@@ -158,6 +158,11 @@ void jpatcher_pop(t_jpatcher *x, t_atom_long vis);
 // The free sequence: nested patchers first, then the boxes' "freebang".
 void jpatcher_freebang(t_jpatcher *x);
 
+// ---- the load sequence (patcher_loadbang.cpp)
+
+void jpatcher_loadbang(t_jpatcher *x);
+void jpatcher_loadbangfun(t_jbox *b, t_atom_long pass);
+
 // ---- lookup, relations and plain accessors (patcher_access.cpp)
 
 t_jpatcher *jpatcher_getparentpatcher(t_jpatcher *x);
@@ -200,7 +205,8 @@ t_max_err jpatcher_newobject(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
 t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d);
 void jpatcher_offsetobject(t_jpatcher *x, t_jbox *b);
 void jpatcher_appendnewobject(t_jpatcher *x, t_jbox *b);
-void jpatcher_linkbox(t_jpatcher *x, t_jbox *b);
+// 0 when linked, -1 when the patcher cannot hold the box.
+t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_linkview(t_jpatcher *x, object *view);
 void jpatcher_unlinkview(t_jpatcher *x, object *view);

@@ -228,10 +228,11 @@ void jpatcher_appendnewobject(t_jpatcher *x, t_jbox *b)
     linklist_append(x->newobjects, b);
 }
 
-void jpatcher_linkbox(t_jpatcher *x, t_jbox *b)
+t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b)
 {
-    if (x && b && x->boxes)
-        linklist_insertindex(x->boxes, b, 0);
+    if (!x || !b || !x->boxes)
+        return -1;
+    return linklist_insertindex(x->boxes, b, 0) < 0 ? -1 : 0;
 }
 
 void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b)

@@ -9,7 +9,10 @@
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
+#include "tyx/collective.h"
 #include "tyx/dispatch.h"
+#include "tyx/linklist.h"
+#include "tyx/post.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -298,10 +301,41 @@ void patcher_setname(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
     jpatcher_patchernotify(x, gensym("title"));
 }
 
-void patcher_filename(t_jpatcher *x, symbol *name, t_atom_long path)
+// The loader tells a patcher where it came from: the file name, its folder,
+// and how it was read (which the patcher has no use for).
+void patcher_filename(t_jpatcher *x, const char *name, t_atom_long path, t_atom_long)
 {
-    jpatcher_filename(x, name, static_cast<int16_t>(path));
+    if (name)
+        jpatcher_filename(x, gensym(name), static_cast<int16_t>(path));
 }
+
+// The collective the patcher was opened from stays while the patcher does.
+void patcher_frontcoll(t_jpatcher *x, t_xpcoll *coll, t_atom_long)
+{
+    auto *c = reinterpret_cast<object *>(coll);
+    if (!coll || c == x->collective)
+        return;
+    xpcoll_reference(coll);
+    if (x->collective)
+        xpcoll_dereference(reinterpret_cast<t_xpcoll *>(x->collective));
+    x->collective = c;
+}
+
+void patcher_loadbang(t_jpatcher *x) { jpatcher_loadbang(x); }
+
+// Stand-in for showing the patcher in a window, until there are patcher
+// views: the patcher says what it holds.
+void patcher_vis(t_jpatcher *x)
+{
+    const char *name = x->filename && x->filename->s_name[0] ? x->filename->s_name : "Untitled";
+    object_post(&x->ob, "%s: %ld boxes, %ld lines (no patcher view yet)", name,
+                static_cast<long>(jpatcher_getcount(x)),
+                static_cast<long>(x->lines ? linklist_getsize(x->lines) : 0));
+}
+
+// Stand-ins with the windows: bringing the window to the front, and the
+// window class of a loaded patcher.
+void patcher_nothing(t_jpatcher *) {}
 
 void patcher_getname(t_jpatcher *x, symbol **name) { jpatcher_getname(x, name); }
 
@@ -330,6 +364,11 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_setname), "patcher", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(patcher_setname), "p", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(patcher_filename), "filename", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
+    class_addmethod(c, TYX_METHOD(patcher_vis), "vis", 0);
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "front", 0);
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "setclass", 0);
     class_addmethod(c, TYX_METHOD(patcher_getname), "getname", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_settitle), "settitle", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_newobject), "newobject", A_GIMMEBACK, 0);

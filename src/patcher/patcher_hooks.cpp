@@ -20,6 +20,7 @@ std::atomic<default_color_fn> s_default_color{nullptr};
 std::atomic<defaults_instance_fn> s_defaults_instance{nullptr};
 std::atomic<font_ratio_fn> s_font_ratio{nullptr};
 std::atomic<untitled_name_fn> s_untitled_name{nullptr};
+std::atomic<serialno_fn> s_serialno{nullptr};
 
 template <class F> F swap_in(std::atomic<F> &slot, F fn)
 {
@@ -103,6 +104,14 @@ double font_ratio(symbol *fontname, double size)
     if (auto fn = registered(s_font_ratio))
         return fn(fontname, size);
     return toolkit_font_ratio(fontname, size);
+}
+
+serialno_fn set_serialno(serialno_fn fn) { return swap_in(s_serialno, fn); }
+
+t_atom_long serial_number()
+{
+    auto fn = registered(s_serialno);
+    return fn ? fn() : 1;
 }
 
 void assert_main_thread(const char *where)

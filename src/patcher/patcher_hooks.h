@@ -47,6 +47,13 @@ using font_ratio_fn = double (*)(symbol *fontname, double size);
 font_ratio_fn set_font_ratio(font_ratio_fn fn);
 double font_ratio(symbol *fontname, double size);
 
+// The scheduler's tick serial number, which lets a patcher's load sequence
+// run once per tick. Unregistered (no main loop ticks): always 1, so each
+// patcher runs it once.
+using serialno_fn = t_atom_long (*)();
+serialno_fn set_serialno(serialno_fn fn);
+t_atom_long serial_number();
+
 // Model code runs on the main thread; a call from another is a fault of the
 // caller, stopped here in checked builds.
 void assert_main_thread(const char *where);

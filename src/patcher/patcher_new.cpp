@@ -11,6 +11,7 @@
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
+#include "tyx/collective.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -104,9 +105,13 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
     auto *made = static_cast<t_jpatcher *>(object_alloc(c));
     if (!made)
         return nullptr;
+    // A fresh name cannot collide, so a registration that yields nothing has
+    // left the record to us.
     auto *x = static_cast<t_jpatcher *>(object_register(sym("nobox"), symbol_unique(), made));
-    if (!x)
-        return nullptr; // the registry has freed it
+    if (!x) {
+        object_free(made);
+        return nullptr;
+    }
     symbol *pp = sym("#P");
     symbol *pb = sym("#B");
     x->prevpatcherbinding = pp->s_thing;
@@ -405,8 +410,9 @@ void jpatcher_free(t_jpatcher *x)
     if (x->controller)
         object_free(x->controller);
     x->controller = nullptr;
-    // Collectives are released with the collective layer; no patcher holds
-    // one until then.
+    if (x->collective)
+        xpcoll_dereference(reinterpret_cast<t_xpcoll *>(x->collective));
+    x->collective = nullptr;
     if (x->boxlisteners) {
         linklist_chuck(x->boxlisteners);
         x->boxlisteners = nullptr;
