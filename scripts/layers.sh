@@ -20,7 +20,7 @@ fi
 
 # The kernel's bottom: reports go through the platform's sink, nothing here
 # reaches the console, objects, dispatch or containers.
-bottom="failpoints memory heaps handles lockout symbols symbols_static commonsyms commonsyms_names strutil numtext random"
+bottom="failpoints memory heaps heapcache handles lockout symbols symbols_static commonsyms commonsyms_names strutil numtext random"
 
 order=""
 for arg in "$@"; do

@@ -8,10 +8,10 @@
  * Freeing a receiver (a box, an inlet, an outlet) disconnects every outlet
  * that feeds it, also in the middle of a send, which then passes it over.
  *
- * Sends count a process-wide nesting level. From level 24 on, at every fourth
- * level, the sending thread's stack is checked; when it runs short the whole
- * chain is abandoned through the thread's recovery point (recovery.h), the
- * sending box is reported and the scheduler stops until "resume".
+ * Every send checks the sending thread's stack position against the
+ * thread's limit; when the stack runs short the whole chain is abandoned
+ * through the thread's recovery point (recovery.h), the sending box is
+ * reported and the scheduler stops until "resume".
  */
 #ifndef TYX_INOUT_H
 #define TYX_INOUT_H

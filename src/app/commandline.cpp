@@ -1,6 +1,7 @@
 // The command line: one path, opened as a dropped file.
 #include "app/commandline.h"
 
+#include "files/loader_internal.h"
 #include "files/path_internal.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-// The loader that opens dropped files is not part of the application yet.
-void open_dropped(int16_t, const char *name) { error("%s: can't open", name); }
+// The loader opens the file as a document, as if it had been dropped.
+void open_dropped(int16_t path, const char *name) { dropload(name, path); }
 
 commandline_opener s_opener = open_dropped;
 

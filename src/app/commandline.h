@@ -14,7 +14,7 @@ std::string commandline_path(const std::string &commandline);
 // says nothing.
 void commandline_process(const std::string &commandline);
 
-// The file opener, called with a folder id and a file name. The default says it
-// cannot open the file until the loader can. Tests put their own.
+// The file opener, called with a folder id and a file name. The default is the
+// loader's opener of dropped files. Tests put their own.
 using commandline_opener = void (*)(int16_t path, const char *name);
 void commandline_setopener(commandline_opener opener);

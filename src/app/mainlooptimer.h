@@ -1,18 +1,20 @@
 // The main-loop timer on the toolkit's message loop: first fire 1 ms after it
-// is made, then every period milliseconds; each fire calls the callback.
+// is made, then every period milliseconds; each fire calls the callback. A
+// timer file descriptor the message loop watches, so that no timer thread of
+// the toolkit runs (stopping one at exit costs a fixed wait).
 #pragma once
 
-#include <juce_events/juce_events.h>
-
-class MainLoopTimer : private juce::Timer {
+class MainLoopTimer {
 public:
     MainLoopTimer(int periodMs, void (*callback)());
-    ~MainLoopTimer() override;
+    ~MainLoopTimer();
     int period() const { return m_period; }
+    MainLoopTimer(const MainLoopTimer &) = delete;
+    MainLoopTimer &operator=(const MainLoopTimer &) = delete;
 
 private:
-    void timerCallback() override;
+    void fired();
     int m_period;
-    bool m_first = true;
+    int m_fd = -1;
     void (*m_callback)();
 };

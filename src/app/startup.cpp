@@ -16,15 +16,18 @@
 
 #include "files/charset_internal.h"
 #include "files/fileformat_internal.h"
+#include "files/loader_internal.h"
 #include "files/path_internal.h"
 #include "files/pathcache_internal.h"
 #include "files/searchpath_internal.h"
+#include "files/xpcoll_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/memory_internal.h"
 #include "kernel/msgstack_internal.h"
 #include "kernel/obex_internal.h"
 #include "kernel/post_internal.h"
 #include "kernel/proxy_internal.h"
+#include "patcher/jpatcher_internal.h"
 #include "kernel/symbols_internal.h"
 #include "platform/critical_internal.h"
 #include "platform/threads_internal.h"
@@ -70,7 +73,13 @@ const startup_step k_startup[] = {
          fileio_bind();
      }},
     {"get_tyxversion", get_tyxversion},
-    {"xpcoll_init", later},
+    // The loader's hooks into the kernel come up with the collectives, whose
+    // volumes it loads from.
+    {"xpcoll_init",
+     [] {
+         loader_init();
+         xpcoll_init();
+     }},
     {"fontinfo_init", later},
     {"fontmap_init", later},
     {"proxy_init", proxy_init},
@@ -79,7 +88,7 @@ const startup_step k_startup[] = {
     {"boxcolor_init", later},
     {"charset_init", charset_init},
     {"xmltree_init", later},
-    {"jpatcher_api_init", later},
+    {"jpatcher_api_init", jpatcher_api_init},
     {"preferences_startup", later},
     {"onecopy_init", later},
     {"key_initclass", later},

@@ -31,7 +31,7 @@ namespace {
 enum : char { IN_UNUSED = 0, IN_INT = 1, IN_FLOAT = 2, IN_SYM = 3, IN_SIGNAL = 4 };
 
 // Where a message goes.
-enum class route { left, right, named };
+enum class msg_route { left, right, named };
 
 struct ifthen {
     object ob;
@@ -260,9 +260,9 @@ int dollar_argument(const atom &a, char *type)
 // A message made ready for sending: a "send" in front becomes a semicolon, so
 // that the next word names the receiver; an "out2" in front is dropped; the
 // $i, $f and $s words become the arguments of their digits.
-t_binbuf *ifthen_initmsg(ifthen *x, t_atom_long argc, const atom *argv, route *where)
+t_binbuf *ifthen_initmsg(ifthen *x, t_atom_long argc, const atom *argv, msg_route *where)
 {
-    *where = route::left;
+    *where = msg_route::left;
     t_atom_long n = argc;
     auto *atoms = static_cast<atom *>(sysmem_newptr((n ? n : 1) * t_atom_long(sizeof(atom))));
     if (!atoms)
@@ -271,11 +271,11 @@ t_binbuf *ifthen_initmsg(ifthen *x, t_atom_long argc, const atom *argv, route *w
     for (t_atom_long i = 0; i < argc; ++i) {
         atom a = argv[i];
         if (i == 0 && is_symbol(a, sym("send"))) {
-            *where = route::named;
+            *where = msg_route::named;
             a = atom{};
             a.a_type = A_SEMI;
         } else if (i == 0 && is_symbol(a, sym("out2"))) {
-            *where = route::right;
+            *where = msg_route::right;
             continue;
         } else {
             char type = IN_UNUSED;
@@ -332,7 +332,7 @@ extern "C" void *ifthen_new(symbol *, t_atom_long argc, atom *argv)
         if (is_symbol(argv[i], s_else))
             else_at = i;
     t_atom_long then_end = else_at < 0 ? argc : else_at;
-    route then_route = route::left, else_route = route::left;
+    msg_route then_route = msg_route::left, else_route = msg_route::left;
     x->then_msg = ifthen_initmsg(x, then_end - then_at - 1, argv + then_at + 1, &then_route);
     if (else_at >= 0)
         x->else_msg = ifthen_initmsg(x, argc - else_at - 1, argv + else_at + 1, &else_route);
@@ -356,13 +356,13 @@ extern "C" void *ifthen_new(symbol *, t_atom_long argc, atom *argv)
     // left one unless no message goes out of an outlet.
     bool has_else = else_at >= 0;
     outlet *right = nullptr, *left = nullptr;
-    if (then_route == route::right || (has_else && else_route == route::right))
+    if (then_route == msg_route::right || (has_else && else_route == msg_route::right))
         right = outlet_new(x, nullptr);
-    bool all_named = then_route == route::named && (!has_else || else_route == route::named);
+    bool all_named = then_route == msg_route::named && (!has_else || else_route == msg_route::named);
     if (!all_named)
         left = outlet_new(x, nullptr);
-    auto outlet_for = [&](route r) {
-        return r == route::named ? nullptr : r == route::right ? right : left;
+    auto outlet_for = [&](msg_route r) {
+        return r == msg_route::named ? nullptr : r == msg_route::right ? right : left;
     };
     x->then_out = outlet_for(then_route);
     x->else_out = has_else ? outlet_for(else_route) : nullptr;

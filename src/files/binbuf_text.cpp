@@ -286,8 +286,16 @@ int16_t binbuf_totext(t_binbuf *x, t_handle h, t_atom_long *size)
     bool first = true, aftersemi = false;
     t_atom_long i = 0, v = 0;
     atom a;
-    while (!binbuf_getatom(x, &i, &v, &a))
+    while (!binbuf_getatom(x, &i, &v, &a)) {
+        // The text stays UTF-8: read back, a text that is not is taken as Mac
+        // Roman as a whole, which would change every other name in it too. A
+        // name that is not UTF-8 is written as its Mac Roman reading.
+        if ((a.a_type == A_SYM || a.a_type == A_DOLLSYM) && a.a_w.w_sym &&
+            !charset_isvalidutf8(a.a_w.w_sym->s_name, 0, nullptr))
+            if (symbol *u = charset_macromantoutf8_sym(a.a_w.w_sym))
+                a.a_w.w_sym = u;
         atomtext_append(out, a, first, aftersemi);
+    }
     if (out.size() > 0x7FFFFFFF ||
         sysmem_resizehandle(h, static_cast<t_atom_long>(out.size())) != 0) {
         sysmem_resizehandle(h, 1);

@@ -187,6 +187,7 @@ void fileformat_init(void)
         g_ready = true;
     }
     tyx::hooks::set_strip_plugin_suffix(strip_plugin_suffix);
+    tyx::hooks::set_strip_suffix(fileformat_stripsuffix);
     for (const auto &b : kBuiltins)
         fileformat_add(gensym(b.suffix), gensym(b.type), b.nosub, b.desc ? gensym(b.desc) : nullptr,
                        gensym(b.kind));

@@ -16,6 +16,7 @@
 #include "files/fileops_internal.h"
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
+#include "files/xpcoll_internal.h"
 #include "tyx/fileformat.h"
 
 using namespace tyx::files;
@@ -65,11 +66,8 @@ int16_t path_extendedfileinfo(const char *name, int16_t path, t_fileinfo *info,
 {
     if (!info)
         return -1;
-    if (is_collective(path)) {
-        // Placeholder until collectives exist: no collective volume is open,
-        // so such an id names nothing.
-        return -1;
-    }
+    if (is_collective(path))
+        return xpcoll_gettype(name, path, types, ntypes, info) == 0 ? 0 : -1;
     item it;
     if (!name || !name[0] || !find_item(name, path, it))
         return -1;
@@ -246,9 +244,10 @@ int16_t path_infoforopensysfile(t_filehandle f, char *name, int16_t *path)
 
 int16_t path_fileisresource(const char *name, int16_t path)
 {
-    (void)name;
-    // Placeholder until collectives exist: a collective volume would answer
-    // the source type of its entry; folder-table ids answer 0.
+    // A collective volume answers the source type of its entries; folder-table
+    // ids answer 0.
+    if (is_collective(path) && name && xpcoll_findentry(xpcoll_fromvolume(path), name))
+        return xpcoll_sourcetype(path);
     return 0;
 }
 

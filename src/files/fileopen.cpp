@@ -13,6 +13,7 @@
 #include "files/fileops_internal.h"
 #include "files/path_internal.h"
 #include "files/sysfile_internal.h"
+#include "files/xpcoll_internal.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
 
@@ -180,9 +181,11 @@ int16_t path_opensysfile(const char *name, int16_t path, t_filehandle *f, int16_
         return -1;
     *f = nullptr;
     if (path > 0) {
-        // Placeholder until collectives exist: no collective volume is open.
-        path_setfileerror(ENOENT);
-        return -1;
+        // An entry of an open collective.
+        int16_t e = xpcoll_openfile(name, path, f);
+        if (e)
+            path_setfileerror(ENOENT);
+        return e;
     }
     int dirfd = folder_open(path);
     if (dirfd < 0)

@@ -17,6 +17,7 @@
 #include "files/pathcache_internal.h"
 #include "files/path_internal.h"
 #include "files/searchpath_internal.h"
+#include "files/xpcoll_internal.h"
 #include "tyx/fileformat.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -33,20 +34,20 @@ bool in_types(t_fourcc t, const t_fourcc *types, int16_t n)
     return false;
 }
 
-// Placeholders until collectives exist: no collective is open, so nothing is
-// found in one, with or without suffix completion.
+// Open collectives by name: the first that has an entry of that name and of
+// a listed type.
 bool collectives_find(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
                       int16_t ntypes)
 {
-    (void)name, (void)path, (void)type, (void)types, (void)ntypes;
-    return false;
-}
-
-bool collectives_findcompleted(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
-                               int16_t ntypes)
-{
-    (void)name, (void)path, (void)type, (void)types, (void)ntypes;
-    return false;
+    int16_t volume = 0;
+    t_fourcc t = 0;
+    if (!name || xpcoll_filesearch(name, 0, &volume, &t, types, ntypes) != 0)
+        return false;
+    if (path)
+        *path = volume;
+    if (type)
+        *type = t;
+    return true;
 }
 
 bool is_ascii(const char *s)
@@ -159,6 +160,24 @@ std::vector<std::string> completions(const char *name, const t_fourcc *types, in
             }
     }
     return out;
+}
+
+// Open collectives with the name's suffix completed from the suffixes of the
+// listed types, when it has none of them yet.
+bool collectives_findcompleted(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,
+                               int16_t ntypes)
+{
+    if (!name || tyx::files::xpcoll_openlist().empty())
+        return false;
+    for (const std::string &c : completions(name, types, ntypes)) {
+        char buf[TYX_PATH_CHARS];
+        copy_text(buf, c.c_str());
+        if (collectives_find(buf, path, type, types, ntypes)) {
+            copy_text(name, buf);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

@@ -15,6 +15,7 @@ std::atomic<typed_accessor_fn> s_typed_accessor{nullptr};
 std::atomic<raw_accessor_fn> s_raw_accessor{nullptr};
 std::atomic<box_object_fn> s_box_object{nullptr};
 std::atomic<strip_plugin_suffix_fn> s_strip_plugin_suffix{nullptr};
+std::atomic<strip_suffix_fn> s_strip_suffix{nullptr};
 
 template <typename F> F swap_in(std::atomic<F> &slot, F fn)
 {
@@ -45,6 +46,7 @@ strip_plugin_suffix_fn set_strip_plugin_suffix(strip_plugin_suffix_fn fn)
 {
     return swap_in(s_strip_plugin_suffix, fn);
 }
+strip_suffix_fn set_strip_suffix(strip_suffix_fn fn) { return swap_in(s_strip_suffix, fn); }
 
 t_max_err load_class_file(symbol *classname)
 {
@@ -97,6 +99,12 @@ int16_t strip_plugin_suffix(char *name)
 {
     auto fn = registered(s_strip_plugin_suffix);
     return fn ? fn(name) : 0;
+}
+
+int16_t strip_suffix(char *name, const t_fourcc *types, int16_t ntypes)
+{
+    auto fn = registered(s_strip_suffix);
+    return fn ? fn(name, types, ntypes) : 0;
 }
 
 } // namespace tyx::hooks

@@ -64,4 +64,11 @@ using strip_plugin_suffix_fn = int16_t (*)(char *name);
 strip_plugin_suffix_fn set_strip_plugin_suffix(strip_plugin_suffix_fn fn);
 int16_t strip_plugin_suffix(char *name);
 
+// File-type registry: cuts the suffix of a file of one of the listed types
+// off the name in place; nonzero when it did. The class-name table strips
+// file names with it. None: the name stays, 0.
+using strip_suffix_fn = int16_t (*)(char *name, const t_fourcc *types, int16_t ntypes);
+strip_suffix_fn set_strip_suffix(strip_suffix_fn fn);
+int16_t strip_suffix(char *name, const t_fourcc *types, int16_t ntypes);
+
 } // namespace tyx::hooks

@@ -2,7 +2,8 @@
 // outlet of an inlet), doubly linked, carrying the monitors that watch it.
 #include <mutex>
 
-#include "kernel/inout_internal.h"
+#include "kernel/outlet_internal.h"
+#include "tyx/critical.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -56,6 +57,7 @@ dll *dll_new(dll *next)
     x->d_flags = 0;
     x->d_obex = nullptr;
     x->d_entry = nullptr;
+    x->d_outlet = nullptr;
     if (next)
         next->d_prev = x;
     return x;
@@ -74,16 +76,28 @@ void dll_free(dll *x)
     }
 }
 
+// The monitor bits decide how the outlet's route calls the connection: the
+// outlet whose connection the node is makes its route again.
+static void refresh_route(dll *x)
+{
+    if (!x->d_outlet)
+        return;
+    critical_enter(nullptr);
+    tyx::outlets::route_refresh(x->d_outlet);
+    critical_exit(nullptr);
+}
+
 void dll_addentry(dll *x, t_atom_long bits, symbol *name, void *monitor)
 {
     if (!x)
         return;
     x->d_flags = int32_t(bits);
     hashtab *t = monitors(x, true);
-    if (!t)
-        return;
-    hashtab_chuckkey(t, name);
-    hashtab_storeflags(t, name, monitor, OBJ_FLAG_REF);
+    if (t) {
+        hashtab_chuckkey(t, name);
+        hashtab_storeflags(t, name, monitor, OBJ_FLAG_REF);
+    }
+    refresh_route(x);
 }
 
 void dll_removeentry(dll *x, t_atom_long bits, symbol *name)
@@ -93,6 +107,7 @@ void dll_removeentry(dll *x, t_atom_long bits, symbol *name)
     x->d_flags &= ~int32_t(bits);
     if (hashtab *t = monitors(x, false))
         hashtab_chuckkey(t, name);
+    refresh_route(x);
 }
 
 void dll_notify(dll *x, symbol *name, void *a, void *b, void *c)

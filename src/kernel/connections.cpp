@@ -9,6 +9,7 @@
 #include "kernel/outlet_internal.h"
 #include "kernel/post_internal.h"
 #include "kernel/symbols_internal.h"
+#include "kernel/sendscope.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/memory.h"
@@ -140,30 +141,6 @@ void notify_owner(outlet *x, int depth)
 
 namespace tyx::outlets {
 
-// Connections removed while the outlet sends are unlinked at once but freed
-// only when the last send through the outlet ends, so that a send standing on
-// such a node (or about to step to it) goes on safely to the next live one.
-// An outlet freed while it sent is released with them.
-void bury(outlet *x)
-{
-    bool release = false;
-    critical_enter(nullptr);
-    if (std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) <= 0) {
-        release = x->o_freed != 0;
-        dll *d = x->o_dead;
-        x->o_dead = nullptr;
-        while (d) {
-            dll *next = d->d_prev; // the list of the dead runs through d_prev
-            d->d_next = d->d_prev = nullptr;
-            freeobject(d);
-            d = next;
-        }
-    }
-    critical_exit(nullptr);
-    if (release)
-        sysmem_freeptr(x);
-}
-
 void leave_feeders(void *receiver)
 {
     for (;;) {
@@ -177,6 +154,66 @@ void leave_feeders(void *receiver)
         if (it != feeders().end() && it->second.size() == before)
             feeders_remove(receiver, from); // the outlet had no such connection
     }
+}
+
+// The connection is marked dead in the routes a send may be walking before
+// it is unlinked, and its node is freed once no send can stand on it.
+void disconnect(outlet *x, void *receiver, bool remake)
+{
+    x->o_cache[0] = x->o_cache[1] = nullptr;
+    dll **head = &x->o_connections;
+    dll *n = find_connection(x, receiver);
+    bool own = false;
+    if (!n && x->o_loan) {
+        // While it holds a substitute's connections, its own receiver may go
+        // (freeing it disconnects this outlet): the connection goes from its
+        // own list, which comes back when the substitution ends.
+        for (n = x->o_loan->l_connections; n && n->d_receiver != receiver; n = n->d_next) {
+        }
+        own = n != nullptr;
+        head = &x->o_loan->l_connections;
+    }
+    if (!n) {
+        bug("outlet_rm: wasn't in table");
+        return;
+    }
+    route_kill(x, n, own);
+    if (!tyx::inout::is_inlet(receiver)) {
+        feeders_remove(receiver, x);
+    } else {
+        auto *in = static_cast<inlet *>(receiver);
+        dll *f = in->i_feeding;
+        while (f && f->d_receiver != n)
+            f = f->d_next;
+        if (!f) { // an older listing may name the outlet without this node
+            f = in->i_feeding;
+            while (f && f->d_method != reinterpret_cast<method>(x))
+                f = f->d_next;
+        }
+        if (f) {
+            if (in->i_feeding == f)
+                in->i_feeding = f->d_next;
+            freeobject(f);
+        } else {
+            bug("disconnect: not in inlet");
+            post("inlet:");
+            for (dll *g = in->i_feeding; g; g = g->d_next) {
+                post(" ");
+                post("%s", object_classname(reinterpret_cast<void *>(g->d_method))->s_name);
+            }
+        }
+    }
+    if (n->d_prev)
+        n->d_prev->d_next = n->d_next;
+    else
+        *head = n->d_next;
+    if (n->d_next)
+        n->d_next->d_prev = n->d_prev;
+    tyx::sending::retire(n);
+    if (own)
+        x->o_loan->l_stale = 1;
+    else if (remake)
+        route_refresh(x); // out of memory: the old route, the connection dead in it
 }
 
 } // namespace tyx::outlets
@@ -198,8 +235,18 @@ t_atom_long outlet_add(outlet *x, void *receiver)
         return 1;
     }
     n->d_receiver = receiver;
+    n->d_outlet = x;
     cache_method(x, n);
     x->o_connections = n;
+    if (!route_refresh(x)) { // out of memory: no connection
+        x->o_connections = n->d_next;
+        if (n->d_next)
+            n->d_next->d_prev = nullptr;
+        n->d_next = nullptr;
+        freeobject(n);
+        critical_exit(nullptr);
+        return 1;
+    }
     x->o_cache[0] = x->o_cache[1] = nullptr;
     if (!tyx::inout::is_inlet(receiver)) {
         feeders_add(receiver, x);
@@ -233,54 +280,7 @@ void outlet_rm(outlet *x, void *receiver)
     if (!x)
         return;
     critical_enter(nullptr);
-    x->o_cache[0] = x->o_cache[1] = nullptr;
-    dll *n = find_connection(x, receiver);
-    if (!n) {
-        bug("outlet_rm: wasn't in table");
-        critical_exit(nullptr);
-        return;
-    }
-    if (!tyx::inout::is_inlet(receiver)) {
-        feeders_remove(receiver, x);
-    } else {
-        auto *in = static_cast<inlet *>(receiver);
-        dll *f = in->i_feeding;
-        while (f && f->d_receiver != n)
-            f = f->d_next;
-        if (!f) { // an older listing may name the outlet without this node
-            f = in->i_feeding;
-            while (f && f->d_method != reinterpret_cast<method>(x))
-                f = f->d_next;
-        }
-        if (f) {
-            if (in->i_feeding == f)
-                in->i_feeding = f->d_next;
-            freeobject(f);
-        } else {
-            bug("disconnect: not in inlet");
-            post("inlet:");
-            for (dll *g = in->i_feeding; g; g = g->d_next) {
-                post(" ");
-                post("%s", object_classname(reinterpret_cast<void *>(g->d_method))->s_name);
-            }
-        }
-    }
-    if (n->d_prev)
-        n->d_prev->d_next = n->d_next;
-    else
-        x->o_connections = n->d_next;
-    if (n->d_next)
-        n->d_next->d_prev = n->d_prev;
-    if (std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) > 0) {
-        // d_next stays: a send standing on this node steps on from it
-        n->d_receiver = nullptr;
-        n->d_flags = 0;
-        n->d_prev = x->o_dead;
-        x->o_dead = n;
-    } else {
-        n->d_next = n->d_prev = nullptr;
-        freeobject(n);
-    }
+    disconnect(x, receiver, true);
     critical_exit(nullptr);
 }
 
@@ -309,6 +309,7 @@ void outlet_notify(outlet *x)
         notify_owner(x, 0);
 }
 
+// The node tells its outlet, whose route then calls through the monitor.
 void outlet_addmonitor(outlet *x, void *monitor, void *receiver, symbol *key, t_atom_long flags)
 {
     if (!x)

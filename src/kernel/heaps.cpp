@@ -8,6 +8,8 @@
 // system blocks.
 #include "kernel/heaps.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -15,30 +17,21 @@
 #include <unordered_set>
 #include <vector>
 
+#ifdef TYX_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "kernel/heapcache.h"
 #include "kernel/lockout_internal.h"
 #include "kernel/memory_internal.h"
 #include "platform/report.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TYX_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TYX_ASAN 1
-#endif
-#ifdef TYX_ASAN
-#include <sanitizer/asan_interface.h>
-#define TYX_POISON(p, n) __asan_poison_memory_region((p), (n))
-#define TYX_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
-#else
-#define TYX_POISON(p, n) ((void)(p), (void)(n))
-#define TYX_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 int16_t g_tyx_memislow = 0;
+std::atomic<int> g_heap_mode{heap_mode_none};
+std::atomic<uintptr_t> g_heap_reserved_lo{0};
+std::atomic<uintptr_t> g_heap_reserved_hi{0};
 
 struct memoryheap {
     char *bump = nullptr;     // next free byte of the current arena
@@ -86,12 +79,60 @@ registry &reg()
 
 size_t round_up(size_t n, size_t g) { return (n + g - 1) & ~(g - 1); }
 
+// The address range the general heap's arenas come from: reserved once
+// without access, then given out arena by arena from its start.
+constexpr size_t kReserve = size_t(16) << 30;
+char *s_reserve_next = nullptr;
+char *s_reserve_end = nullptr;
+
+// An arena from the reserved range, or null when the range is used up (or
+// could not be reserved); heap mutex held.
+char *reserved_arena(size_t bytes)
+{
+    if (!s_reserve_end) {
+        void *base =
+            mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (base == MAP_FAILED) {
+            s_reserve_next = s_reserve_end = reinterpret_cast<char *>(uintptr_t(1)); // never again
+            return nullptr;
+        }
+        s_reserve_next = static_cast<char *>(base);
+        s_reserve_end = s_reserve_next + kReserve;
+#ifdef TYX_ASAN
+        // The leak checker looks for pointers in the blocks of the arenas, as
+        // it does in the system allocator's (it scans the readable part).
+        __lsan_register_root_region(base, kReserve);
+#endif
+        g_heap_reserved_lo.store(reinterpret_cast<uintptr_t>(base), std::memory_order_relaxed);
+        g_heap_reserved_hi.store(reinterpret_cast<uintptr_t>(base), std::memory_order_release);
+    }
+    if (static_cast<size_t>(s_reserve_end - s_reserve_next) < bytes)
+        return nullptr;
+    void *p = mmap(s_reserve_next, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    s_reserve_next += bytes;
+    g_heap_reserved_hi.store(reinterpret_cast<uintptr_t>(s_reserve_next),
+                             std::memory_order_release);
+    return static_cast<char *>(p);
+}
+
 // Allocates a spare arena: arena size plus one granule, started at the first
-// granule boundary after the raw start. Heap mutex held.
+// granule boundary after the raw start (the general heap's come from its
+// reserved range, aligned already). Heap mutex held.
 void make_spare(memoryheap *h)
 {
     if (h->spare)
         return;
+    if (h->general && h == &s_general) {
+        if (char *arena = reserved_arena(h->arenasize)) {
+            h->spare_raw = arena;
+            h->spare = arena;
+            TYX_POISON(arena, h->arenasize);
+            return;
+        }
+    }
     char *raw = static_cast<char *>(std::malloc(h->arenasize + h->granule));
     if (!raw)
         return;
@@ -233,8 +274,93 @@ void heap_push_locked(memoryheap *h, void *block, size_t size)
     TYX_POISON(after, static_cast<size_t>(stop - after));
 }
 
+int heap_take(memoryheap *h, size_t rounded, int want, void **chain)
+{
+    *chain = nullptr;
+    if (!h->freelists)
+        return 0;
+    size_t cls = rounded >> h->shift;
+    void *head = nullptr, *tail = nullptr;
+    int got = 0;
+    auto append = [&](void *b) {
+        void **link = link_of(h, b);
+        TYX_UNPOISON(link, sizeof(void *));
+        *link = nullptr;
+        if (tail)
+            *link_of(h, tail) = b;
+        else
+            head = b;
+        tail = b;
+        ++got;
+    };
+    bool low_note = false, ate_note = false;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        int16_t old = lockout_raise_local();
+        while (got < want && h->freelists[cls]) {
+            void *b = h->freelists[cls];
+            TYX_UNPOISON(link_of(h, b), sizeof(void *));
+            h->freelists[cls] = *link_of(h, b);
+            append(b);
+        }
+        lockout_restore_local(old);
+        // Carved in address order, so that a batch is handed out in it.
+        while (got < want) {
+            if (!h->spare)
+                make_spare(h);
+            size_t room = h->bump ? static_cast<size_t>(h->end - h->bump) : 0;
+            if (!h->spare && room < rounded + 1024 && !low_note) {
+                g_tyx_memislow = 1;
+                low_note = true;
+            }
+            if (rounded > room) {
+                if (!h->spare)
+                    break;
+                use_spare(h); // the rest of the old arena is abandoned
+                make_spare(h);
+                ate_note = true;
+            }
+            char *b = h->bump;
+            h->bump += rounded;
+            append(b);
+        }
+    }
+    if (g_tyx_kerneldebug) {
+        if (low_note)
+            platform_report(PLATFORM_REPORT_POST, "%s heap: memory is low", h->name);
+        if (ate_note)
+            platform_report(PLATFORM_REPORT_POST, "ate new alloc %lx",
+                            static_cast<unsigned long>(h->arenasize));
+    }
+    *chain = head;
+    return got;
+}
+
+void heap_give(memoryheap *h, size_t rounded, void *chain, int n)
+{
+    if (!h->freelists || !chain)
+        return;
+    size_t cls = rounded >> h->shift;
+    std::lock_guard<std::mutex> lock(s_mutex);
+    int16_t old = lockout_raise_local();
+    void *last = chain;
+    for (int i = 1; i < n && *link_of(h, last); ++i)
+        last = *link_of(h, last);
+    *link_of(h, last) = h->freelists[cls];
+    h->freelists[cls] = chain;
+    lockout_restore_local(old);
+}
+
+void heap_add_totals_locked(memoryheap *h, uint64_t handed, uint64_t given)
+{
+    h->handed += handed;
+    h->given += given;
+}
+
 bool heap_header_readable_locked(const void *hdr)
 {
+    if (heap_header_in_reserve(hdr))
+        return true;
     const char *p = static_cast<const char *>(hdr);
     if (reinterpret_cast<uintptr_t>(p) & 15)
         return false;
@@ -331,6 +457,8 @@ extern "C" void utils_init(void)
         heap_make(&s_general, 262144, 16, 1025, 4, 16, true, "general");
         heap_make(&s_16, 32768, 16, 512, 4, 0, false, "16-byte");
         s_exist.store(true, std::memory_order_release);
+        g_heap_mode.store(heap_direct() ? heap_mode_direct : heap_mode_heaps,
+                          std::memory_order_release);
     });
 }
 
@@ -362,6 +490,8 @@ extern "C" void utils_report(void)
         gg = s_general.given;
         sh = s_16.handed;
         sg = s_16.given;
+        tyx::heapcache::totals(tyx::heapcache::kGeneral, gh, gg);
+        tyx::heapcache::totals(tyx::heapcache::k16, sh, sg);
     }
     platform_report(PLATFORM_REPORT_POST, "general heap: %llu bytes allocated, %llu bytes freed",
                     static_cast<unsigned long long>(gh), static_cast<unsigned long long>(gg));
@@ -374,4 +504,5 @@ extern "C" void utils_resetcount(void)
     std::lock_guard<std::mutex> guard(s_mutex);
     s_general.handed = s_general.given = 0;
     s_16.handed = s_16.given = 0;
+    tyx::heapcache::reset_totals();
 }

@@ -3,9 +3,27 @@
 // apart without reading memory that is not ours.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TYX_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TYX_ASAN 1
+#endif
+#ifdef TYX_ASAN
+#include <sanitizer/asan_interface.h>
+#define TYX_POISON(p, n) __asan_poison_memory_region((p), (n))
+#define TYX_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
+#else
+#define TYX_POISON(p, n) ((void)(p), (void)(n))
+#define TYX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 struct memoryheap;
 
@@ -24,6 +42,46 @@ memoryheap *heap_16();
 
 // The one mutex of both heaps and of the record of large blocks.
 std::mutex &heap_mutex();
+
+// How blocks are served, read with one load on every allocation: before
+// utils_init every block comes from the system allocator; then from the
+// heaps, or in direct mode from the system allocator again.
+enum heap_mode : int { heap_mode_none = 0, heap_mode_heaps = 1, heap_mode_direct = 2 };
+extern std::atomic<int> g_heap_mode;
+
+// The general heap carves its arenas from one reserved address range, so
+// that whether a header is ours is known from its address alone, without a
+// lock: the part of the range given out so far, published as it grows.
+extern std::atomic<uintptr_t> g_heap_reserved_lo;
+extern std::atomic<uintptr_t> g_heap_reserved_hi;
+
+// True when a 16-byte header at hdr lies in an arena of the general heap
+// carved from the reserved range and may be read (a block's start or not).
+inline bool heap_header_in_reserve(const void *hdr)
+{
+    auto a = reinterpret_cast<uintptr_t>(hdr);
+    if (a - g_heap_reserved_lo.load(std::memory_order_relaxed) >=
+        g_heap_reserved_hi.load(std::memory_order_acquire) -
+            g_heap_reserved_lo.load(std::memory_order_relaxed))
+        return false;
+    if (a & 15)
+        return false;
+#ifdef TYX_ASAN
+    if (__asan_region_is_poisoned(const_cast<void *>(hdr), 16))
+        return false;
+#endif
+    return true;
+}
+
+// Central work for the threads' caches (heapcache.h): up to want blocks of
+// the rounded size, from the class list and then the arena, chained through
+// their link words; how many came. And the return of a chain of n blocks.
+// Both take the heap mutex and raise the lockout flag around list work.
+int heap_take(memoryheap *h, size_t rounded, int want, void **chain);
+void heap_give(memoryheap *h, size_t rounded, void *chain, int n);
+// Adds bytes to a heap's totals (the counts of a thread's cache that ends);
+// heap mutex held.
+void heap_add_totals_locked(memoryheap *h, uint64_t handed, uint64_t given);
 
 // Holds the heap mutex with the lockout flag raised (free-list work). The
 // flag is raised and restored only while the mutex is held, so two threads in

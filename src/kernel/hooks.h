@@ -67,3 +67,14 @@ void post_setobtrusive(post_patcherfun patcher_of, post_obtrusivefun show);
 using binbuf_atoms_reader = t_atom_long (*)(void *buf, t_atom_long capacity, atom *out);
 // Returns the reader it replaces.
 binbuf_atoms_reader binbuf_setatomsreader(binbuf_atoms_reader reader);
+
+// ---- deferral to the low-priority queue (deferhook.cpp)
+
+// Appends the call to the tail of the main thread's low-priority queue, as
+// defer_low does; the scheduler registers defer_low at sched_init. The file
+// layer's plug-in loader forgets its failed files this way once the main loop
+// next runs its queue. Unregistered: the call runs at once.
+using kernel_deferfun = void *(*)(void *x, method fn, symbol *s, int16_t argc, atom *argv);
+// Returns the deferral it replaces.
+kernel_deferfun kernel_setdeferlow(kernel_deferfun defer);
+void *kernel_deferlow(void *x, method fn, symbol *s, int16_t argc, atom *argv);

@@ -22,19 +22,93 @@ struct inlet {
     void *i_obex;          // the owner's extension while this is the chain's first entry
 };
 
-// An outlet: short header, then its words.
+// A connection as a send calls it.
+struct route_entry {
+    void *r_receiver; // the receiver, or the node for a function that needs it; null when dead
+    method r_fn;      // for a number kind: called with the receiver and the value;
+                      // untyped: a word of route_plain bits
+};
+
+// The function word of an untyped connection: route_plain_monitored when a
+// monitor is attached; otherwise, once a number has been sent, the entry of
+// the receiver's method list it found, with the number's route kind in the
+// low bits (an entry found stays the receiver's first of that name).
+enum : uintptr_t { route_plain_kind = 3, route_plain_monitored = 4, route_plain_bits = 7 };
+
+// An outlet: the short header, then its words. A send reads only the first
+// line: the kind in the header's spare word and the one connection most
+// outlets have, or the route of several. The connection list of nodes is
+// what the connection calls keep and change.
 struct outlet {
-    short_object o_ob;
+    struct messlist *o_messlist; // the short header
+    uint32_t o_magic;
+    int32_t o_kind;            // route kind of what a send walks, with route_solo when it is o_solo
+    route_entry o_solo;        // the one connection, called straight from the outlet
+    struct route *o_route;     // the connections when they are not o_solo
+    struct dll *o_solo_node;   // the node of o_solo
     struct dll *o_connections; // newest first
     object *o_owner;
-    symbol *o_type;          // "bang", "int", "float", "list", or null for any message
-    struct inlet *o_chained; // the inlet that feeds this outlet from outside, or null
-    struct outlet *o_next;   // the owner's next outlet
-    void *o_cache[2];        // cleared on every change of the connections
-    int32_t o_sending;       // sends through this outlet now running
-    int32_t o_freed;         // freed meanwhile: the last send to end releases it
-    struct dll *o_dead;      // connections removed meanwhile, freed when they end
+    symbol *o_type;             // "bang", "int", "float", "list", or null for any message
+    struct inlet *o_chained;    // the inlet that feeds this outlet from outside, or null
+    struct outlet *o_next;      // the owner's next outlet
+    void *o_cache[2];           // cleared on every change of the connections
+    struct route *o_retired;    // routes replaced while sends may still walk them
+    struct outlet_loan *o_loan; // during a substitution: what it holds instead of its own
 };
+
+// An outlet's own words while a substitution gives it a substitute's
+// connections and type, given back when the substitution ends (or when the
+// outlet is freed before that).
+struct outlet_loan {
+    struct outlet *l_outlet;   // the outlet
+    struct outlet *l_lender;   // the substitute whose connections it holds
+    struct dll *l_connections; // its own
+    symbol *l_type;
+    void *l_cache[2];
+    int32_t l_kind;
+    int32_t l_stale; // one of its own connections went meanwhile
+};
+
+// The connections of an outlet with more than one (or none, or untyped), as
+// a send walks them: in list order, each as the receiver to call and the
+// function to call it with, then the nodes they came from. Made again
+// whenever the connections change; a route that a send may still be walking
+// is kept (retired) until no send runs, and a connection removed meanwhile is
+// marked dead in it (receiver null, a function that does nothing) so that the
+// send passes it over.
+struct route {
+    int32_t r_count;
+    int32_t r_kind;     // the number the functions are for (route_kind), or none
+    route_entry *r_end; // past the last entry
+    route_entry r_e[];  // r_count entries, then r_count node pointers, then route_cold
+};
+
+// What only changes of connections read, after the nodes.
+struct route_cold {
+    struct outlet *r_outlet; // whose route it is
+    struct route *r_older;   // the outlet's next retired route
+    struct route *r_dead;    // the next route waiting to be freed
+};
+
+enum route_kind : int32_t {
+    route_none = 0,
+    route_bang = 1,
+    route_int = 2,
+    route_float = 3,
+    route_solo = 8,  // with a number kind: the one connection is the outlet's o_solo
+    route_lent = 16, // during a substitution: sends go to the lender's connections
+};
+
+inline struct dll **route_nodes(route *r)
+{
+    return reinterpret_cast<struct dll **>(r->r_e + r->r_count);
+}
+
+// Not for the empty routes of outlets without connections, which have none.
+inline route_cold *route_coldpart(route *r)
+{
+    return reinterpret_cast<route_cold *>(route_nodes(r) + r->r_count);
+}
 
 // A connection node. In an outlet's list the receiver is the object called
 // and the method the cached one; in an inlet's feeding list the method word
@@ -45,10 +119,11 @@ struct dll {
     struct dll *d_prev;
     void *d_receiver;
     method d_method;
-    int32_t d_flags;   // bit 1: a monitor is attached; bit 2: "break"
-    void *d_obex;      // the node's own extension: its monitors by name
-    messlist *d_entry; // a typed outlet's cached entry when its argument types
-                       // need conversion; null when d_method is called directly
+    int32_t d_flags;         // bit 1: a monitor is attached; bit 2: "break"
+    void *d_obex;            // the node's own extension: its monitors by name
+    messlist *d_entry;       // a typed outlet's cached entry when its argument types
+                             // need conversion; null when d_method is called directly
+    struct outlet *d_outlet; // the outlet whose connection it is, or null
 };
 
 // A proxy: ordinary header, then its words.
@@ -84,9 +159,10 @@ inline bool short_header(void *x)
 // Step of freeobject: destroys the object's outlets, then its inlets.
 void destroy_all(object *x);
 
-// Last step of freeobject: true when the object is an outlet that is still
-// sending (it was freed from inside its own send), whose record the end of
-// that send releases; false when the record may go now.
+// Last step of freeobject: true when the object is an outlet whose record a
+// send may still read (it was freed while sends run, from inside its own send
+// for instance): the record is then released once no send runs; false when
+// the record may go now.
 bool release_later(object *x);
 
 // The same for a proxy that a message is still passing through (its owner

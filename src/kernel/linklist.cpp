@@ -176,7 +176,7 @@ void free_chain(int32_t listflags, llelem *chain)
 // ---- locked steps shared by the calls below
 
 // Gives the item after (or before) item and makes its element the cursor.
-t_atom_long step_from(linklist *x, void *item, void **out, bool forward)
+[[gnu::noinline]] t_atom_long step_from(linklist *x, void *item, void **out, bool forward)
 {
     if (out)
         *out = nullptr;
@@ -447,13 +447,35 @@ t_atom_long linklist_last(linklist *x, void **item)
     return 0;
 }
 
+// A read-only list takes no lock: the step from the cursor is then a few
+// loads and one store, the loop of the cursor's purpose.
 t_atom_long linklist_next(linklist *x, void *item, void **next)
 {
+    if (x && x->l_readonly && item) {
+        llelem *e = x->l_cursor;
+        if (e && e->thing == item) {
+            llelem *to = e->next;
+            x->l_cursor = to;
+            if (next)
+                *next = to ? to->thing : nullptr;
+            return 0;
+        }
+    }
     return step_from(x, item, next, true);
 }
 
 t_atom_long linklist_prev(linklist *x, void *item, void **prev)
 {
+    if (x && x->l_readonly && item) {
+        llelem *e = x->l_cursor;
+        if (e && e->thing == item) {
+            llelem *to = e->prev;
+            x->l_cursor = to;
+            if (prev)
+                *prev = to ? to->thing : nullptr;
+            return 0;
+        }
+    }
     return step_from(x, item, prev, false);
 }
 

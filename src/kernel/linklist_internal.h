@@ -26,10 +26,20 @@ inline void unlock(linklist *x)
         systhread_mutex_unlock(x->l_mutex);
 }
 
+// Releases what it took, even if the read-only flag changes meanwhile.
 struct Lock {
     linklist *x;
-    explicit Lock(linklist *l) : x(l) { lock(x); }
-    ~Lock() { unlock(x); }
+    bool held;
+    explicit Lock(linklist *l) : x(l), held(!l->l_readonly)
+    {
+        if (held)
+            systhread_mutex_lock(x->l_mutex);
+    }
+    ~Lock()
+    {
+        if (held)
+            systhread_mutex_unlock(x->l_mutex);
+    }
 };
 
 // A lock that is taken whether or not the list is read-only.

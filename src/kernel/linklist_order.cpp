@@ -77,57 +77,69 @@ void linklist_shuffle(linklist *x)
         linklist_swap(x, i, static_cast<t_atom_long>(rerand() % count));
 }
 
+namespace {
+
+// Merges two chains linked through next, the left one holding the earlier
+// elements: the left element is taken when the compare accepts the pair, the
+// right one otherwise.
+llelem *merge(llelem *left, llelem *right, linklist_compare cmp)
+{
+    llelem head{};
+    llelem *tail = &head;
+    while (left && right) {
+        if (cmp(left->thing, right->thing)) {
+            tail->next = left;
+            left = left->next;
+        } else {
+            tail->next = right;
+            right = right->next;
+        }
+        tail = tail->next;
+    }
+    tail->next = left ? left : right;
+    return head.next;
+}
+
+} // namespace
+
+// The bottom-up merge sort: runs of 1, 2, 4 and so on elements from the head,
+// each merged with the run after it, the last runs of each length with what
+// is left after them. The runs are merged in the same pairs as pass after
+// pass over the list would merge them, but as the elements come, so that
+// each merge works on elements still in the cache: the run of 2^i elements
+// waits in bin i until the next one of that length is complete.
 void linklist_sort(linklist *x, linklist_compare cmp)
 {
     if (!x || !cmp || !x->l_head || x->l_count == 0)
         return;
     Lock l(x);
-    for (int32_t k = 1;; k *= 2) {
-        llelem *in = x->l_head;
-        llelem *head = nullptr, *tail = nullptr;
-        int merges = 0;
-        while (in) {
-            ++merges;
-            llelem *left = in;
-            int32_t nl = 0;
-            llelem *right = in;
-            while (right && nl < k) {
-                right = right->next;
-                ++nl;
-            }
-            int32_t nr = k;
-            while (nl > 0 || (nr > 0 && right)) {
-                llelem *take;
-                if (nl == 0) {
-                    take = right;
-                    right = right->next;
-                    --nr;
-                } else if (nr == 0 || !right) {
-                    take = left;
-                    left = left->next;
-                    --nl;
-                } else if (cmp(left->thing, right->thing)) {
-                    take = left;
-                    left = left->next;
-                    --nl;
-                } else {
-                    take = right;
-                    right = right->next;
-                    --nr;
-                }
-                take->prev = tail;
-                if (tail)
-                    tail->next = take;
-                else
-                    head = take;
-                tail = take;
-            }
-            in = right;
+    constexpr int kBins = 64;
+    llelem *bins[kBins] = {};
+    int used = 0;
+    for (llelem *in = x->l_head; in;) {
+        llelem *run = in;
+        in = in->next;
+        run->next = nullptr;
+        int i = 0;
+        for (; i < kBins - 1 && bins[i]; ++i) {
+            run = merge(bins[i], run, cmp);
+            bins[i] = nullptr;
         }
-        tail->next = nullptr;
-        x->l_head = head;
-        x->l_tail = tail;
-        if (merges <= 1)
-            break;
+        bins[i] = bins[i] ? merge(bins[i], run, cmp) : run;
+        if (i + 1 > used)
+            used = i + 1;
     }
+    // The runs left over, shortest (last) first, each after the longer ones
+    // before it.
+    llelem *sorted = nullptr;
+    for (int i = 0; i < used; ++i)
+        if (bins[i])
+            sorted = sorted ? merge(bins[i], sorted, cmp) : bins[i];
+    llelem *prev = nullptr;
+    for (llelem *e = sorted; e; e = e->next) {
+        e->prev = prev;
+        prev = e;
+    }
+    x->l_head = sorted;
+    x->l_tail = prev;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "kernel/failpoints.h"
+#include "kernel/heapcache.h"
 #include "kernel/heaps.h"
 #include "kernel/memory_internal.h"
 #include "platform/report.h"
@@ -50,7 +51,44 @@ void large_free(sysmem_header *h, heap_listlock &lock)
     std::free(h);
 }
 
+inline size_t rounded_of(size_t bytes) { return (bytes + 15) & ~size_t(15); }
+
+inline bool heaps_serve_quickly()
+{
+    return g_heap_mode.load(std::memory_order_relaxed) == heap_mode_heaps;
+}
+
 unsigned bad_bits(const void *p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
+
+[[gnu::noinline]] void release_to_heap(sysmem_header *h)
+{
+    heap_listlock lock;
+    heap_push_locked(heap_general(), h, static_cast<size_t>(h->size) + sizeof(sysmem_header));
+}
+
+// The quick way to free a block whose header lies in the general heap's
+// reserved range: the thread's cache takes it. False when it was not a live
+// block (the caller reports it); an empty size does nothing.
+inline bool release_quickly(sysmem_header *h)
+{
+    int32_t size = h->size;
+    if (size == 0)
+        return true;
+    if (h->valid != TYX_MEM_GOOD || size < 0 || size > 16383)
+        return false;
+    h->valid = 0;
+    size_t rounded = rounded_of(static_cast<size_t>(size) + sizeof(sysmem_header));
+    if (rounded <= tyx::heapcache::kMaxRounded)
+        tyx::heapcache::give(tyx::heapcache::kGeneral, rounded, h);
+    else
+        release_to_heap(h);
+    return true;
+}
+
+[[gnu::noinline, gnu::cold]] void report_bad(const char *what, const void *p)
+{
+    platform_report(PLATFORM_REPORT_BUG, what, bad_bits(p));
+}
 
 enum class owner { foreign, heap, large };
 
@@ -78,7 +116,10 @@ bool heap_release_locked(sysmem_header *h)
 
 } // namespace
 
-extern "C" void *getbytes(int16_t size)
+namespace {
+
+// Every size the thread caches do not serve, and every mode.
+[[gnu::noinline]] void *getbytes_general(int16_t size)
 {
     if (size < 0) {
         platform_report(PLATFORM_REPORT_ERROR,
@@ -105,10 +146,33 @@ extern "C" void *getbytes(int16_t size)
     return large_new(size);
 }
 
-extern "C" void freebytes(void *p, int16_t)
+} // namespace
+
+// The common sizes come from the thread's cache; everything else takes the
+// general way.
+extern "C" void *getbytes(int16_t size)
 {
-    if (!p)
-        return;
+    size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
+    if (size > 0 && rounded_of(total) <= tyx::heapcache::kMaxRounded && heaps_serve_quickly())
+        [[likely]] {
+        if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
+            return nullptr;
+        auto *h = static_cast<sysmem_header *>(
+            tyx::heapcache::take(tyx::heapcache::kGeneral, rounded_of(total), total));
+        if (!h)
+            return nullptr;
+        *h = sysmem_header{size, TYX_MEM_SMAL, TYX_MEM_GOOD, 0};
+        return h + 1;
+    }
+    return getbytes_general(size);
+}
+
+namespace {
+
+// Blocks outside the reserved range: system blocks, blocks of arenas from
+// elsewhere, foreign pointers.
+[[gnu::noinline]] void freebytes_general(void *p)
+{
     sysmem_header *h = header_of(p);
     bool bad = false;
     {
@@ -136,6 +200,21 @@ extern "C" void freebytes(void *p, int16_t)
         platform_report(PLATFORM_REPORT_BUG, "freebytes: trying to free bad ptr %x\n", bad_bits(p));
 }
 
+} // namespace
+
+extern "C" void freebytes(void *p, int16_t)
+{
+    if (!p)
+        return;
+    sysmem_header *h = header_of(p);
+    if (heap_header_in_reserve(h)) [[likely]] {
+        if (!release_quickly(h))
+            report_bad("freebytes: trying to free bad ptr %x\n", p);
+        return;
+    }
+    freebytes_general(p);
+}
+
 extern "C" void *sysmem_newptr(t_atom_long size)
 {
     if (size <= 0)
@@ -159,6 +238,8 @@ extern "C" t_atom_long sysmem_ptrsize(void *p)
 {
     if (!p)
         return 0;
+    if (heap_header_in_reserve(header_of(p)))
+        return header_of(p)->valid == TYX_MEM_GOOD ? header_of(p)->size : 0;
     std::lock_guard<std::mutex> lock(heap_mutex());
     if (owner_locked(p) == owner::foreign || header_of(p)->valid != TYX_MEM_GOOD)
         return 0;
@@ -170,6 +251,12 @@ extern "C" void sysmem_freeptr(void *p)
     if (!p)
         return;
     sysmem_header *h = header_of(p);
+    if (heap_header_in_reserve(h) && h->size <= kHeapPtrLimit && h->kind == TYX_MEM_SMAL)
+        [[likely]] {
+        if (!release_quickly(h))
+            report_bad("freebytes: trying to free bad ptr %x\n", p);
+        return;
+    }
     const char *bad = nullptr;
     {
         heap_listlock lock;
@@ -245,6 +332,9 @@ extern "C" void *getbytes16(int16_t size)
     }
     if (!heap_serves(h, static_cast<size_t>(size)))
         return sysmem_newptr(size);
+    if (rounded_of(static_cast<size_t>(size)) <= tyx::heapcache::kMaxRounded)
+        return tyx::heapcache::take(tyx::heapcache::k16, rounded_of(static_cast<size_t>(size)),
+                                    static_cast<size_t>(size));
     return heap_alloc(h, static_cast<size_t>(size), static_cast<size_t>(size));
 }
 
@@ -260,6 +350,11 @@ extern "C" void freebytes16(void *p, int16_t size)
     }
     if (!heaps_exist() || !heap_serves(h, static_cast<size_t>(size))) {
         sysmem_freeptr(p);
+        return;
+    }
+    if (rounded_of(static_cast<size_t>(size)) <= tyx::heapcache::kMaxRounded) {
+        size_t rounded = rounded_of(static_cast<size_t>(size));
+        tyx::heapcache::give(tyx::heapcache::k16, rounded, p);
         return;
     }
     heap_listlock lock;

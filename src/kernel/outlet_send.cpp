@@ -1,6 +1,15 @@
-// Sending through outlets: the nesting guard around each send, the numbers
-// sent through cached methods or by a walk of the receiver's list, lists,
+// Sending through outlets: the frame of each send (the stack guard and the
+// protection of what the send reads), the numbers sent
+// through cached methods or by a walk of the receiver's list, lists,
 // messages, and the substitution of a box's outlets while a message runs.
+//
+// A send walks the outlet's route (routes.cpp), an array made from the
+// connections whenever they change. A typed outlet's route holds each
+// receiver with its cached method: a number of that type costs one call per
+// connection and nothing else. A connection removed during a send is marked
+// dead in every route a send may be walking, and what a send reads is freed
+// only once no send runs (sendscope.h), so a receiver may free itself, its
+// neighbour, the sending box or the outlet while it is served.
 #include <atomic>
 #include <memory>
 
@@ -11,7 +20,9 @@
 #include "kernel/outlet_internal.h"
 #include "kernel/symbols_internal.h"
 #include "platform/threads_internal.h"
+#include "kernel/sendscope.h"
 #include "tyx/classes.h"
+#include "tyx/critical.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -20,14 +31,6 @@
 using namespace tyx::outlets;
 
 namespace {
-
-// One nesting level for the whole process: sends on several threads share it,
-// so the guard is approximate while two threads send at once. Relaxed loads
-// and stores, not read-modify-write: plain increments are all the guard
-// needs, and they keep sending cheap.
-std::atomic<int32_t> s_outlet_nesting{0};
-constexpr int32_t s_nesting_thresh = 24;
-constexpr int32_t s_stackcheck_period_mask = 3;
 
 using fn0 = void *(*)(void *);
 using fn_long = void *(*)(void *, intptr_t);
@@ -38,34 +41,80 @@ std::atomic<outlet_overflowhandler> s_overflow{nullptr};
 
 // ---- the sending frame
 
+// The stack is short: the whole chain is abandoned through the thread's
+// recovery point (the handler unwinds there), else this send delivers nothing.
 [[gnu::noinline, gnu::cold]] bool overflow(outlet *x)
 {
-    s_outlet_nesting.store(0, std::memory_order_relaxed);
     if (outlet_overflowhandler handler = s_overflow.load(std::memory_order_acquire))
         handler(x->o_owner); // may unwind to the thread's recovery point
     return false;
 }
 
-// Counts one level; false when the send must deliver nothing.
-inline bool frame_enter(outlet *x)
-{
-    int32_t level = s_outlet_nesting.load(std::memory_order_relaxed) + 1;
-    s_outlet_nesting.store(level, std::memory_order_relaxed);
-    if (level >= s_nesting_thresh && (level & s_stackcheck_period_mask) == 0) [[unlikely]] {
-        if (systhread_stackcheck())
-            return overflow(x);
-    }
-    return true;
-}
-
-inline void frame_exit()
-{
-    int32_t v = s_outlet_nesting.load(std::memory_order_relaxed);
-    if (v > 0)
-        s_outlet_nesting.store(v - 1, std::memory_order_relaxed);
-}
-
 inline void *sent(bool ok) { return reinterpret_cast<void *>(intptr_t(ok ? 1 : 0)); }
+
+inline int32_t kind_of(const outlet *x) { return __atomic_load_n(&x->o_kind, __ATOMIC_ACQUIRE); }
+
+inline route *route_of(outlet *x) { return __atomic_load_n(&x->o_route, __ATOMIC_ACQUIRE); }
+
+inline void *receiver_of(const route_entry &e)
+{
+    return __atomic_load_n(&e.r_receiver, __ATOMIC_ACQUIRE);
+}
+
+inline method function_of(const route_entry &e)
+{
+    return __atomic_load_n(&e.r_fn, __ATOMIC_RELAXED);
+}
+
+// The outlet whose connections a send through x reaches: x, or during a
+// substitution the substitute it holds them from.
+inline outlet *lender_of(outlet *x, int32_t &kind)
+{
+    while (kind == route_lent) {
+        x = x->o_loan->l_lender;
+        kind = kind_of(x);
+    }
+    return x;
+}
+
+// Calls fn for the node of each live connection, in list order.
+template <class F> void walk_connections(outlet *x, F &fn)
+{
+    int32_t kind = kind_of(x);
+    x = lender_of(x, kind);
+    if (kind & route_solo) {
+        if (receiver_of(x->o_solo))
+            fn(x->o_solo_node);
+        return;
+    }
+    route *r = route_of(x);
+    dll **nodes = route_nodes(r);
+    for (int32_t k = 0; k < r->r_count; ++k)
+        if (receiver_of(r->r_e[k]))
+            fn(nodes[k]);
+}
+
+// The frame of every counted send: a nested send goes the quick way; the
+// outermost send of the thread, and one that finds the stack short, come in
+// the slow way.
+template <class Deliver> [[gnu::noinline]] void *send_outer(outlet *x, Deliver deliver)
+{
+    if (tyx::sending::sending())
+        return sent(overflow(x));
+    tyx::sending::Outermost scope;
+    if (!tyx::sending::quick())
+        return sent(overflow(x));
+    deliver();
+    return sent(true);
+}
+
+template <class Deliver> inline void *send_frame(outlet *x, Deliver &&deliver)
+{
+    if (!tyx::sending::quick()) [[unlikely]]
+        return send_outer(x, deliver);
+    deliver();
+    return sent(true);
+}
 
 inline void tell_monitor(dll *n, symbol *s, intptr_t argc, atom *argv)
 {
@@ -109,6 +158,16 @@ template <Number K> symbol *selector_of()
         return ps_float;
 }
 
+template <Number K> constexpr int32_t kind_of()
+{
+    if constexpr (K == Number::bang)
+        return route_bang;
+    else if constexpr (K == Number::integer)
+        return route_int;
+    else
+        return route_float;
+}
+
 // The value as the atom monitors are told (and typed calls convert from): a
 // bang is told as the symbol "bang".
 template <Number K> atom atom_of(t_atom_long i, double f)
@@ -127,7 +186,7 @@ template <Number K> atom atom_of(t_atom_long i, double f)
     return a;
 }
 
-template <Number K> void call_direct(method fn, void *r, t_atom_long i, double f)
+template <Number K> inline void call_direct(method fn, void *r, t_atom_long i, double f)
 {
     if constexpr (K == Number::bang)
         reinterpret_cast<fn0>(fn)(r);
@@ -137,121 +196,227 @@ template <Number K> void call_direct(method fn, void *r, t_atom_long i, double f
         reinterpret_cast<fn_double>(fn)(r, f);
 }
 
+template <Number K> inline bool direct_shape_of(const messlist *m)
+{
+    char t0 = m->m_type[0], t1 = m->m_type[1];
+    if constexpr (K == Number::bang)
+        return t0 == 0;
+    else if constexpr (K == Number::integer)
+        return (t0 == A_LONG || t0 == A_DEFLONG) && t1 == 0;
+    else
+        return (t0 == A_FLOAT || t0 == A_DEFFLOAT) && t1 == 0;
+}
+
 // Calls an entry found for the number: directly when its shape allows, else
 // through the typed call, which converts the atom.
 template <Number K> void call_entry(void *r, messlist *m, atom *a, t_atom_long i, double f)
 {
-    if (direct_shape(m, selector_of<K>()))
+    if (direct_shape_of<K>(m))
         call_direct<K>(m->m_fun, r, i, f);
     else
         typedmess_fun(r, m, selector_of<K>(), K == Number::bang ? 0 : 1, a);
 }
 
 // Through an outlet of another type (or none), bang, int and float reach only
-// a method of exactly that name, found by a walk of the receiver's list.
-template <Number K> void deliver_plain(dll *n, atom *a, t_atom_long i, double f)
+// a method of exactly that name, found by a walk of the receiver's list. The
+// node is read only when a monitor is attached (an untyped route marks it).
+template <Number K> void deliver_plain(void *r, dll *n, bool monitored, t_atom_long i, double f)
 {
     symbol *s = selector_of<K>();
-    void *r = n->d_receiver;
     messlist *m = tyx::classes::is_valid(r) ? scan(r, s) : nullptr;
     if (!m) {
         nomess(r, s);
         return;
     }
-    tell_monitor(n, s, 1, a);
-    call_entry<K>(r, m, a, i, f);
+    if (!monitored && direct_shape_of<K>(m)) {
+        call_direct<K>(m->m_fun, r, i, f);
+        return;
+    }
+    atom a = atom_of<K>(i, f);
+    if (monitored) {
+        tell_monitor(n, s, 1, &a);
+        if (!(r = n->d_receiver)) // the monitor removed the connection
+            return;
+    }
+    call_entry<K>(r, m, &a, i, f);
 }
 
-// Counts a send through the outlet (or a substitution that lends its
-// connections to another outlet) while it runs. At the end of the last one,
-// the connections removed meanwhile are freed, and the outlet itself when it
-// was freed meanwhile: nothing may touch it after send_end.
-inline void send_begin(outlet *x)
+template <Number K> void deliver_plain(dll *n, t_atom_long i, double f)
 {
-    std::atomic_ref<int32_t> n(x->o_sending);
-    n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    deliver_plain<K>(n->d_receiver, n, (n->d_flags & 1) != 0, i, f);
 }
 
-inline void send_end(outlet *x)
+// The walk of an outlet of another kind (x is the one whose connections
+// these are). An untyped outlet's entries hold the receivers themselves.
+// An untyped connection: the entry found by the last walk for this number is
+// kept in the connection's function word, so that the next send of it calls
+// the method straight (an entry found stays valid; not finding one is
+// reported and not kept).
+template <Number K> void deliver_untyped(route_entry &e, dll *n, t_atom_long i, double f)
 {
-    std::atomic_ref<int32_t> n(x->o_sending);
-    int32_t left = n.load(std::memory_order_relaxed) - 1;
-    n.store(left, std::memory_order_relaxed);
-    if (left <= 0 && (x->o_dead || x->o_freed))
-        bury(x);
+    void *r = receiver_of(e);
+    if (!r)
+        return;
+    auto word = reinterpret_cast<uintptr_t>(function_of(e));
+    if ((word & route_plain_bits) == uintptr_t(kind_of<K>()) && word > route_plain_bits) {
+        auto *m = reinterpret_cast<messlist *>(word & ~uintptr_t(route_plain_bits));
+        if (direct_shape_of<K>(m)) {
+            call_direct<K>(m->m_fun, r, i, f);
+            return;
+        }
+    }
+    if (word & route_plain_monitored) {
+        deliver_plain<K>(r, n, true, i, f);
+        return;
+    }
+    symbol *s = selector_of<K>();
+    messlist *m = tyx::classes::is_valid(r) ? scan(r, s) : nullptr;
+    if (!m) {
+        nomess(r, s);
+        return;
+    }
+    __atomic_store_n(
+        &e.r_fn, reinterpret_cast<method>(reinterpret_cast<uintptr_t>(m) | uintptr_t(kind_of<K>())),
+        __ATOMIC_RELAXED);
+    atom a = atom_of<K>(i, f);
+    call_entry<K>(r, m, &a, i, f);
 }
 
-// Marks a send through the outlet while it runs, also when it is abandoned by
-// an unwind.
-class Sending {
-public:
-    explicit Sending(outlet *x) : x_(x) { send_begin(x_); }
-    ~Sending() { send_end(x_); }
-    Sending(const Sending &) = delete;
-    Sending &operator=(const Sending &) = delete;
-
-private:
-    outlet *x_;
-};
-
-// Calls fn for each connection in list order, taking the next one before the
-// current receiver runs (it may remove its own connection) and passing over
-// connections removed during the send.
-template <class F> void each_connection(outlet *x, F &&fn)
+// The walk of an outlet of another kind (x is the one whose connections
+// these are). An untyped outlet's entries hold the receivers themselves.
+template <Number K> void walk_plain(outlet *x, int32_t kind, t_atom_long i, double f)
 {
-    Sending busy(x);
-    for (dll *n = x->o_connections, *next; n; n = next) {
-        next = n->d_next;
-        if (n->d_receiver)
-            fn(n);
+    if ((kind & ~route_solo) != route_none) {
+        auto fn = [&](dll *n) { deliver_plain<K>(n, i, f); };
+        walk_connections(x, fn);
+        return;
+    }
+    if (kind & route_solo) {
+        deliver_untyped<K>(x->o_solo, x->o_solo_node, i, f);
+        return;
+    }
+    route *rt = route_of(x);
+    dll **nodes = route_nodes(rt);
+    for (int32_t k = 0; k < rt->r_count; ++k)
+        deliver_untyped<K>(rt->r_e[k], nodes[k], i, f);
+}
+
+// ---- the functions a typed route holds besides cached methods
+
+void *noop_bang(void *) { return nullptr; }
+void *noop_int(void *, intptr_t) { return nullptr; }
+void *noop_float(void *, double) { return nullptr; }
+
+// A connection with a monitor or a method whose arguments need converting:
+// the monitor is told first, then the receiver gets the value.
+template <Number K> void shim(dll *n, t_atom_long i, double f)
+{
+    if (!n->d_receiver)
+        return;
+    symbol *s = selector_of<K>();
+    atom a = atom_of<K>(i, f);
+    tell_monitor(n, s, 1, &a);
+    void *r = n->d_receiver;
+    if (!r) // the monitor removed the connection
+        return;
+    if (n->d_entry)
+        typedmess_fun(r, n->d_entry, s, K == Number::bang ? 0 : 1, &a);
+    else if (n->d_method && n->d_method != k_nullfn)
+        call_direct<K>(n->d_method, r, i, f);
+}
+
+void *shim_bang(void *n)
+{
+    shim<Number::bang>(static_cast<dll *>(n), 0, 0);
+    return nullptr;
+}
+
+void *shim_int(void *n, intptr_t v)
+{
+    shim<Number::integer>(static_cast<dll *>(n), t_atom_long(v), 0);
+    return nullptr;
+}
+
+void *shim_float(void *n, double f)
+{
+    shim<Number::real>(static_cast<dll *>(n), 0, f);
+    return nullptr;
+}
+
+// The connections of a route of the number's own kind (out of line, so that
+// a send to one connection saves no registers).
+template <Number K> [[gnu::noinline]] void call_route(route *r, t_atom_long i, double f)
+{
+    for (route_entry *e = r->r_e, *end = r->r_end; e != end; ++e) {
+        void *recv = receiver_of(*e);
+        call_direct<K>(function_of(*e), recv, i, f);
     }
 }
 
-// The sending frame around each_connection: the nesting level and its stack
-// guard. 1 when the message went out, 0 when the guard dropped it.
-template <class F> void *send_each(outlet *x, F &&fn)
+template <Number K> inline void call_solo(outlet *x, t_atom_long i, double f)
 {
-    if (!frame_enter(x))
-        return sent(false);
-    each_connection(x, fn);
-    frame_exit();
-    return sent(true);
+    void *recv = receiver_of(x->o_solo);
+    call_direct<K>(function_of(x->o_solo), recv, i, f);
+}
+
+// The common untyped outlet with one connection: without a monitor, the
+// receiver's own method of that name is called straight.
+template <Number K> [[gnu::noinline]] void deliver_untyped_solo(outlet *x, t_atom_long i, double f)
+{
+    deliver_untyped<K>(x->o_solo, x->o_solo_node, i, f);
+}
+
+// Through an outlet of another type (or none), or one that holds a
+// substitute's connections.
+template <Number K> [[gnu::noinline]] void deliver_other(outlet *x, t_atom_long i, double f)
+{
+    int32_t kind = kind_of(x);
+    x = lender_of(x, kind);
+    if (kind == (kind_of<K>() | route_solo))
+        call_solo<K>(x, i, f);
+    else if (kind == kind_of<K>())
+        call_route<K>(route_of(x), i, f);
+    else if (kind == (route_none | route_solo))
+        deliver_untyped_solo<K>(x, i, f);
+    else
+        walk_plain<K>(x, kind, i, f);
 }
 
 // Sends a number: through an outlet of the same type each connection's
-// cached method is called, with no lookup; otherwise the plain walk.
-template <Number K> void *send_number(outlet *x, t_atom_long i, double f)
+// function is called with its receiver, with no lookup and nothing else,
+// straight from the outlet when it has one connection; otherwise the plain
+// walk.
+template <Number K> inline void deliver_number(outlet *x, t_atom_long i, double f)
 {
-    symbol *s = selector_of<K>();
-    bool typed = x->o_type == s;
-    atom a = atom_of<K>(i, f);
-    return send_each(x, [&](dll *n) {
-        if (!typed) {
-            deliver_plain<K>(n, &a, i, f);
-            return;
-        }
-        tell_monitor(n, s, 1, &a);
-        if (n->d_entry)
-            typedmess_fun(n->d_receiver, n->d_entry, s, K == Number::bang ? 0 : 1, &a);
-        else if (n->d_method != k_nullfn)
-            call_direct<K>(n->d_method, n->d_receiver, i, f);
-    });
+    int32_t kind = kind_of(x);
+    if (kind == (kind_of<K>() | route_solo)) [[likely]]
+        call_solo<K>(x, i, f);
+    else if (kind == kind_of<K>())
+        call_route<K>(route_of(x), i, f);
+    else if (kind == (route_none | route_solo))
+        deliver_untyped_solo<K>(x, i, f);
+    else
+        deliver_other<K>(x, i, f);
+}
+
+template <Number K> inline void *send_number(outlet *x, t_atom_long i, double f)
+{
+    return send_frame(x, [=] { deliver_number<K>(x, i, f); });
+}
+
+// Sends to the node of each live connection.
+template <class F> inline void *send_each(outlet *x, F &&fn)
+{
+    return send_frame(x, [&] { walk_connections(x, fn); });
 }
 
 // ---- substitution
 
-struct Saved {
-    outlet *o;
-    outlet *substitute;
-    dll *connections;
-    symbol *type;
-    void *cache[2];
-};
-
-// Puts the saved outlets back also when the send is abandoned by an unwind.
-// Each substitute counts as sending meanwhile, since the object's sends walk
-// its connections: one removed (or the substitute freed) meanwhile stays for
-// them to step over until the substitution ends.
+// Lends the substitutes' connections to the object's outlets while the
+// message runs and gives them back also when it is abandoned by an unwind.
+// Sends through a lent outlet go to its substitute's connections, which a
+// scope keeps from being freed meanwhile; an outlet freed meanwhile has its
+// own given back first.
 class Substitution {
 public:
     Substitution(object *x, outlet *stop, outlet *first)
@@ -264,19 +429,21 @@ public:
             s = s->o_next;
         }
         if (n > kInline) {
-            big_.reset(new (std::nothrow) Saved[n]);
+            big_.reset(new (std::nothrow) outlet_loan[n]);
             if (!big_)
                 return;
         }
-        Saved *area = big_ ? big_.get() : inline_;
+        outlet_loan *area = big_ ? big_.get() : inline_;
         outlet *s = first;
         for (outlet *o = x->o_outlet; o && s && count_ < n; o = o->o_next) {
-            area[count_++] =
-                Saved{o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}};
-            send_begin(s);
+            outlet_loan &l = area[count_++];
+            l = outlet_loan{
+                o, s, o->o_connections, o->o_type, {o->o_cache[0], o->o_cache[1]}, o->o_kind, 0};
             o->o_connections = s->o_connections;
             o->o_type = s->o_type;
             o->o_cache[0] = o->o_cache[1] = nullptr;
+            o->o_loan = &l;
+            __atomic_store_n(&o->o_kind, int32_t(route_lent), __ATOMIC_RELEASE);
             if (!s->o_next || s->o_next == stop)
                 break;
             s = s->o_next;
@@ -284,24 +451,19 @@ public:
     }
     ~Substitution()
     {
-        Saved *area = big_ ? big_.get() : inline_;
-        for (size_t i = 0; i < count_; ++i) {
-            outlet *o = area[i].o;
-            o->o_connections = area[i].connections;
-            o->o_type = area[i].type;
-            o->o_cache[0] = area[i].cache[0];
-            o->o_cache[1] = area[i].cache[1];
-        }
+        outlet_loan *area = big_ ? big_.get() : inline_;
         for (size_t i = 0; i < count_; ++i)
-            send_end(area[i].substitute);
+            if (area[i].l_outlet->o_loan == &area[i])
+                loan_return(area[i].l_outlet);
     }
     Substitution(const Substitution &) = delete;
     Substitution &operator=(const Substitution &) = delete;
 
 private:
     static constexpr size_t kInline = 60;
-    Saved inline_[kInline];
-    std::unique_ptr<Saved[]> big_;
+    tyx::sending::Scope scope_; // opened before any route is read
+    outlet_loan inline_[kInline];
+    std::unique_ptr<outlet_loan[]> big_;
     size_t count_ = 0;
 };
 
@@ -327,6 +489,50 @@ void tyx::outlets::cache_method(outlet *x, dll *n)
     messlist *e = c ? class_fastmess(c, x->o_type) : nullptr;
     if (e && e->m_fun == n->d_method && !direct_shape(e, x->o_type))
         n->d_entry = e;
+}
+
+void tyx::outlets::loan_return(outlet *o)
+{
+    outlet_loan *l = o->o_loan;
+    o->o_connections = l->l_connections;
+    o->o_type = l->l_type;
+    o->o_cache[0] = l->l_cache[0];
+    o->o_cache[1] = l->l_cache[1];
+    __atomic_store_n(&o->o_kind, l->l_kind, __ATOMIC_RELEASE);
+    o->o_loan = nullptr;
+    if (l->l_stale) {
+        critical_enter(nullptr);
+        route_refresh(o);
+        critical_exit(nullptr);
+    }
+}
+
+method tyx::outlets::noop_for(int32_t kind)
+{
+    switch (kind) {
+    case route_bang:
+        return reinterpret_cast<method>(noop_bang);
+    case route_int:
+        return reinterpret_cast<method>(noop_int);
+    case route_float:
+        return reinterpret_cast<method>(noop_float);
+    default:
+        return nullptr;
+    }
+}
+
+method tyx::outlets::shim_for(int32_t kind)
+{
+    switch (kind) {
+    case route_bang:
+        return reinterpret_cast<method>(shim_bang);
+    case route_int:
+        return reinterpret_cast<method>(shim_int);
+    case route_float:
+        return reinterpret_cast<method>(shim_float);
+    default:
+        return nullptr;
+    }
 }
 
 extern "C" {
@@ -389,15 +595,18 @@ void *outlet_atoms(outlet *x, int16_t argc, atom *argv)
     return sent(false);
 }
 
+// No nesting count: only the protection of what the walk reads.
 void *outlet_msg(outlet *x, symbol *classname, symbol *s, int16_t argc, atom *argv)
 {
-    each_connection(x, [&](dll *n) {
+    tyx::sending::Scope scope;
+    auto fn = [&](dll *n) {
         if (!tyx::inout::is_inlet(n->d_receiver))
             return;
         object *owner = static_cast<inlet *>(n->d_receiver)->i_owner;
         if (owner && object_classname_compare(owner, classname))
             object_method(owner, s, intptr_t(argc), argv);
-    });
+    };
+    walk_connections(x, fn);
     return sent(true);
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/outlet_internal.h"
 #include "kernel/post_internal.h"
 #include "kernel/symbols_internal.h"
+#include "kernel/sendscope.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/obex.h"
@@ -56,9 +57,9 @@ outlet *make_outlet(object *owner, symbol *type)
     x->o_chained = nullptr;
     x->o_next = nullptr;
     x->o_cache[0] = x->o_cache[1] = nullptr;
-    x->o_sending = 0;
-    x->o_freed = 0;
-    x->o_dead = nullptr;
+    x->o_retired = nullptr;
+    x->o_loan = nullptr;
+    route_init(x);
     return x;
 }
 
@@ -87,17 +88,16 @@ void tyx::inout::destroy_all(object *x)
     }
 }
 
+// A send may still read the record (the outlet was freed from inside its
+// own send, say): it then waits until no send runs.
 bool tyx::inout::release_later(object *xv)
 {
     if (!is_outlet(xv))
         return false;
-    auto *x = reinterpret_cast<outlet *>(xv);
     critical_enter(nullptr);
-    bool busy = std::atomic_ref<int32_t>(x->o_sending).load(std::memory_order_relaxed) > 0;
-    if (busy)
-        x->o_freed = 1;
+    tyx::sending::retire_outlet(reinterpret_cast<outlet *>(xv));
     critical_exit(nullptr);
-    return busy;
+    return true;
 }
 
 extern "C" {
@@ -148,18 +148,20 @@ outlet *listout(void *owner) { return c_outlet_new(owner, ps_list); }
 void outlet_free(outlet *x)
 {
     critical_enter(nullptr);
+    if (x->o_loan) // freed while it holds a substitute's connections: its own come back
+        loan_return(x);
     leave_feeders(x);
+    // A send through this outlet may still be running (its owner was freed by
+    // a receiver): its route is released first and every connection is
+    // marked dead in it as it goes, so the send delivers nothing more.
+    route_drop(x);
     while (dll *n = x->o_connections) {
-        outlet_rm(x, n->d_receiver);
+        disconnect(x, n->d_receiver, false);
         if (x->o_connections == n) { // cannot happen, but never spin on it
             x->o_connections = n->d_next;
             freeobject(n);
         }
     }
-    // A send through this outlet may still be running (its owner was freed by
-    // a receiver): the removed connections stay for it to step over until it
-    // ends, and the outlet is detached from its owner at once.
-    bury(x);
     if (object *owner = x->o_owner) {
         outlet **at = &owner->o_outlet;
         while (*at && *at != x)

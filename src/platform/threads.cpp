@@ -7,10 +7,18 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The top of the main thread's stack as the system set it up (the C
+// library's own record).
+extern "C" void *__libc_stack_end;
 
 #include "platform/mutexrec.h"
 #include "platform/report.h"
 #include "platform/threads_internal.h"
+#include "platform/stacklimit.h"
 
 static_assert(sizeof(pthread_t) <= sizeof(systhread), "a thread handle must fit a pointer");
 static_assert(sizeof(pthread_key_t) == sizeof(systhread_key), "key size");
@@ -28,7 +36,10 @@ std::atomic<bool> g_main_recorded{false};
 std::atomic<pthread_t> g_timer_thread{};
 std::atomic<bool> g_timer_recorded{false};
 
-std::atomic<int32_t> g_open_locks{0}; // counted, never read
+// Locks taken and not yet released through this layer, counted per thread
+// (the count of the process is their sum); nothing reads them, and a count
+// of the thread's own costs no bus traffic.
+__thread int32_t t_open_locks __attribute__((tls_model("initial-exec"))) = 0;
 std::atomic<uint32_t> g_next_taskid{1};
 
 thread_local uint32_t t_taskid = 0;
@@ -37,14 +48,35 @@ thread_local uintptr_t t_stack_limit = 0; // 0: not computed yet
 // The lowest stack address this thread may reach before the guard fires.
 // Computed from the real extent of the thread's stack, so that the answer
 // does not depend on how deep the computing call happens to be.
+// The main thread's stack: it grows down from the top the system gave the
+// process, up to the stack size limit. Asking the thread library would make it
+// read the whole memory map of the process, a good part of a millisecond at
+// start-up.
+bool main_stack(void *&low, size_t &size)
+{
+    if (getpid() != static_cast<pid_t>(syscall(SYS_gettid)))
+        return false;
+    rlimit rl{};
+    if (getrlimit(RLIMIT_STACK, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur == 0)
+        return false;
+    auto top = reinterpret_cast<uintptr_t>(__libc_stack_end);
+    if (top < rl.rlim_cur)
+        return false;
+    low = reinterpret_cast<void *>(top - rl.rlim_cur);
+    size = rl.rlim_cur;
+    return true;
+}
+
 uintptr_t compute_stack_limit()
 {
-    pthread_attr_t attr;
     void *low = nullptr;
     size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        pthread_attr_getstack(&attr, &low, &size);
-        pthread_attr_destroy(&attr);
+    if (!main_stack(low, size)) {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &low, &size);
+            pthread_attr_destroy(&attr);
+        }
     }
     auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     auto base = reinterpret_cast<uintptr_t>(low);
@@ -65,6 +97,12 @@ uintptr_t stack_limit()
         t_stack_limit = compute_stack_limit();
     return t_stack_limit;
 }
+
+} // namespace
+
+uintptr_t platform_stacklimit() { return stack_limit(); }
+
+namespace {
 
 struct StartBlock {
     void *(*fn)(void *);
@@ -225,7 +263,7 @@ t_max_err systhread_mutex_lock(systhread_mutex m)
         return -1;
     int err = pthread_mutex_lock(&m->m);
     if (!err)
-        g_open_locks.fetch_add(1, std::memory_order_relaxed);
+        ++t_open_locks;
     return err;
 }
 
@@ -235,7 +273,7 @@ t_max_err systhread_mutex_unlock(systhread_mutex m)
         return -1;
     int err = pthread_mutex_unlock(&m->m);
     if (!err)
-        g_open_locks.fetch_sub(1, std::memory_order_relaxed);
+        --t_open_locks;
     return err;
 }
 
@@ -245,7 +283,7 @@ t_max_err systhread_mutex_trylock(systhread_mutex m)
         return -1;
     int err = pthread_mutex_trylock(&m->m);
     if (!err)
-        g_open_locks.fetch_add(1, std::memory_order_relaxed);
+        ++t_open_locks;
     return err;
 }
 

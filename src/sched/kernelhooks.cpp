@@ -1,11 +1,11 @@
 // What the scheduler registers into the kernel: the purge of a freed object's
 // clocks and queue elements, the handler of the outlets' stack guard, the
-// deferral of posted symbols, the heaps' timer-level query, the showing of
-// alerts raised at timer level and the stop key's switch while a question is
-// up. Registered at sched_init, and also when the first scheduler record or
-// queue element is made or a thread registers for recovery, so that no clock
-// or queue element can outlive its owner even where the scheduler is used
-// before its start-up.
+// deferral of posted symbols, the low-priority deferral of the layers beside
+// the scheduler, the heaps' timer-level query, the showing of alerts raised at
+// timer level and the stop key's switch while a question is up. Registered at
+// sched_init, and also when the first scheduler record or queue element is
+// made or a thread registers for recovery, so that no clock or queue element
+// can outlive its owner even where the scheduler is used before its start-up.
 #include <mutex>
 
 #include "kernel/alerts_internal.h"
@@ -53,6 +53,7 @@ void tyx::sched::register_kernel_hooks()
         freeobject_addhook(object_freed);
         outlet_setoverflowhandler(stack_overflow);
         post_setdeferral(defer_medium);
+        kernel_setdeferlow(defer_low);
         utils_settimerlevelquery(systimer_attimerlevel);
         post_setalert(deferredalert_raise);
         alert_setignorecancel(sched_ignorecancel);

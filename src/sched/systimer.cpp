@@ -1,7 +1,9 @@
 // The timer thread: a thread of our own that wakes every increment against the
-// monotonic clock with absolute-time sleeps, keeps the timer's millisecond
+// monotonic clock with absolute-time waits, keeps the timer's millisecond
 // time against host time and, with overdrive on, runs the scheduler's polls.
-// It asks for real-time priority and quietly goes without when refused.
+// It asks for real-time priority and quietly goes without when refused. It
+// waits on a condition that stopping it signals, so that it ends at once
+// instead of at its next wake-up.
 
 #include <pthread.h>
 #include <sched.h>
@@ -40,6 +42,34 @@ bool g_thread_live = false;
 std::atomic<bool> g_running{false};
 std::atomic<void (*)(double)> g_wakeobserver{nullptr};
 
+// What the thread waits on between fires: the deadline, or the stop.
+pthread_mutex_t g_waitlock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t g_wake;
+std::once_flag g_wake_once;
+
+void make_wake()
+{
+    std::call_once(g_wake_once, [] {
+        pthread_condattr_t a;
+        pthread_condattr_init(&a);
+        pthread_condattr_setclock(&a, CLOCK_MONOTONIC);
+        pthread_cond_init(&g_wake, &a);
+        pthread_condattr_destroy(&a);
+    });
+}
+
+// Waits until the deadline unless stopped first.
+void wait_until(const timespec &deadline)
+{
+    pthread_mutex_lock(&g_waitlock);
+    while (g_running.load(std::memory_order_acquire)) {
+        int rc = pthread_cond_timedwait(&g_wake, &g_waitlock, &deadline);
+        if (rc == ETIMEDOUT)
+            break;
+    }
+    pthread_mutex_unlock(&g_waitlock);
+}
+
 void add_ms(timespec &ts, int64_t ms)
 {
     ts.tv_sec += ms / 1000;
@@ -71,14 +101,14 @@ void *timer_main(void *)
         // Re-primed every fire with the increment in whole milliseconds.
         int64_t step = static_cast<int64_t>(load(g_increment));
         add_ms(next, step < 1 ? 1 : step);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
-        }
+        wait_until(next);
     }
     return nullptr;
 }
 
 bool start_thread()
 {
+    make_wake();
     g_running.store(true, std::memory_order_release);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
@@ -106,7 +136,10 @@ void stop_thread()
     if (!g_thread_live) {
         return;
     }
+    pthread_mutex_lock(&g_waitlock);
     g_running.store(false, std::memory_order_release);
+    pthread_cond_signal(&g_wake);
+    pthread_mutex_unlock(&g_waitlock);
     if (pthread_equal(g_thread, pthread_self())) {
         pthread_detach(g_thread); // stopped from one of its own polls
     } else {

@@ -10,6 +10,7 @@
 #include "support/start.h"
 #include "tyx/clocks.h"
 #include "tyx/handover.h"
+#include "tyx/install.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 #include "tyx/systimer.h"
@@ -280,6 +281,29 @@ TEST(Handover, EveryFunctionTheBundlesCallReachesTheApplicationsOwn)
     }
     EXPECT_EQ(forwarded_to(fw, "gensym"), reinterpret_cast<void *>(&gensym));
     EXPECT_EQ(forwarded_to(fw, "error"), reinterpret_cast<void *>(&error));
+    machoglue_close();
+}
+
+// The older install interface and the loader are the application's own now:
+// a shipped bundle's setup, addmess and the rest reach them, never the
+// framework's stand-ins.
+TEST(Handover, BundlesReachTheInstallInterfaceAndTheLoader)
+{
+    const char *const names[] = {
+        "setup",         "addmess",          "addbang",          "addint",       "addfloat",
+        "addinx",        "addftx",           "newobject",        "alias",        "class_setname",
+        "class_noinlet", "nametab_filename", "fileload",         "intload",      "stringload",
+        "nameload",      "xpcoll_open",      "loadbang_suspend", "typelist_make"};
+    ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
+    void *fw = handover_framework();
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const handover_entry *e = table_entry(name);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->fn, nullptr) << "the application does not define it";
+        EXPECT_EQ(forwarded_to(fw, name), reinterpret_cast<void *>(e->fn));
+    }
+    EXPECT_EQ(forwarded_to(fw, "setup"), reinterpret_cast<void *>(&setup));
     machoglue_close();
 }
 

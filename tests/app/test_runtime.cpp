@@ -29,6 +29,7 @@ struct run_result {
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
 run_result run_app(int sig, const std::string &until, const std::string &display,
+                   const char *file = TYX_TEST_HELLO,
                    const std::string &program = TYX_TEST_RUNTIME)
 {
     run_result r;
@@ -44,7 +45,7 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        execl(program.c_str(), program.c_str(), TYX_TEST_HELLO, static_cast<char *>(nullptr));
+        execl(program.c_str(), program.c_str(), file, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -78,19 +79,23 @@ run_result run_app(int sig, const std::string &until, const std::string &display
 run_result run_headless(int sig, const std::string &until) { return run_app(sig, until, ""); }
 
 
+// What loading the example prints: the patcher it became (the patcher model's
+// stand-in says what it holds, having no view to show it in).
+const char *const k_loaded = "hello.tyxpat: 0 boxes, 0 lines (no patcher view yet)\n";
+
 } // namespace
 
 TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
 {
-    run_result r = run_headless(SIGINT, "hello.tyxpat: can't open\n");
-    EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    run_result r = run_headless(SIGINT, k_loaded);
+    EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
 TEST(Runtime, SigtermQuitsTooWithStatusZero)
 {
-    run_result r = run_headless(SIGTERM, "hello.tyxpat: can't open\n");
+    run_result r = run_headless(SIGTERM, k_loaded);
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
@@ -100,8 +105,33 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
     tyxtest::xserver x;
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
-    run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", x.display);
-    EXPECT_NE(r.output.find("hello.tyxpat: can't open\n"), std::string::npos) << r.output;
+    run_result r = run_app(SIGINT, k_loaded, x.display);
+    EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A patcher given on the command line is loaded through the real loader: its
+// abstraction is found beside it and loaded with its arguments, a class that
+// nothing provides is reported, a box naming the patcher itself is refused
+// while the patcher still loads.
+TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
+{
+    const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
+    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
+    const char *const rows[] = {
+        "runtime_missing_class: No such object\n", "patcher attempting to load itself: ",
+        "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
+        "this is not permitted.\n",
+        "uses_abstraction.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n"};
+    size_t at = 0;
+    for (const char *row : rows) {
+        size_t found = r.output.find(row, at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << r.output;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_NE(r.output.find("/uses_abstraction.tyxpat\n"), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
@@ -122,7 +152,7 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
         std::ofstream plist(copy / "Contents/Info.plist", std::ios::trunc);
         plist << "<plist><dict><key>CFBundleVersion</key><string>4.6</dict></plist>\n";
     }
-    run_result r = run_app(SIGINT, "hello.tyxpat: can't open\n", "",
+    run_result r = run_app(SIGINT, k_loaded, "", TYX_TEST_HELLO,
                            (copy / "Contents/Linux/TyxRuntime").string());
     fs::remove_all(templ);
     EXPECT_NE(r.output.find("Info.plist: mismatched tag at line 1\n"), std::string::npos)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "binbuf_fixture.h"
+#include "tyx/charset.h"
 
 using namespace binbuf_test;
 using V = std::vector<std::string>;
@@ -199,6 +200,27 @@ TEST_F(BinbufTest, TextRoundTrip)
     t_binbuf *b = make_binbuf(atoms);
     t_binbuf *back = fromtext(totext(b));
     EXPECT_EQ(show(contents(back)), show(atoms));
+    freeobject(b);
+    freeobject(back);
+}
+
+// A name that is not UTF-8 (an old file read by the old rules can give one)
+// is written as its Mac Roman reading, so that the text stays UTF-8 and the
+// other names of it come back unchanged.
+TEST_F(BinbufTest, TextWithANameThatIsNotUtf8)
+{
+    t_binbuf *b = make_binbuf({S("v\xC3\xB2\xC3\xBB"), Sep(A_SEMI),
+                               S("\xBF"
+                                 "e\xBF"),
+                               DollSym("1-\xBF")});
+    std::string text = totext(b);
+    EXPECT_TRUE(charset_isvalidutf8(text.c_str(), static_cast<t_ptr_size>(text.size()), nullptr))
+        << text;
+    t_binbuf *back = fromtext(text);
+    EXPECT_EQ(show(contents(back)), (V{"Sv\xC3\xB2\xC3\xBB", ";",
+                                       "S\xC3\xB8"
+                                       "e\xC3\xB8",
+                                       "D1-\xC3\xB8"}));
     freeobject(b);
     freeobject(back);
 }

@@ -288,13 +288,16 @@ TEST_F(ClassesTest, UnknownClassesAreAskedOfTheRegisteredLoader)
     g_loadable = class_new(name.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
     symbol *box = gensym("box");
     EXPECT_EQ(class_load(gensym(name.c_str())), TYX_ERR_GENERIC);
-    EXPECT_EQ(tyx::hooks::set_load_class_file(load_by_registering), nullptr);
+    // The start-up chain registered the file layer's loader; it comes back after.
+    tyx::hooks::load_class_file_fn chain_loader =
+        tyx::hooks::set_load_class_file(load_by_registering);
     g_loads.clear();
     EXPECT_EQ(class_findbyname(box, gensym(name.c_str())), g_loadable);
     EXPECT_EQ(g_loads, std::vector<std::string>{name});
     EXPECT_EQ(class_findbyname(box, gensym("not_loadable_either")), nullptr);
     EXPECT_EQ(tyx::hooks::set_load_class_file(nullptr), load_by_registering);
     EXPECT_EQ(class_load(gensym("not_loadable_either")), TYX_ERR_GENERIC);
+    tyx::hooks::set_load_class_file(chain_loader);
     g_loadable = nullptr;
 }
 

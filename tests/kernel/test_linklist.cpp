@@ -249,6 +249,68 @@ TEST(Linklist, SortIsStableWithANonStrictCompare)
     EXPECT_EQ(s.l->l_head->thing, &two[1]);
 }
 
+namespace {
+// The merge sort as pass after pass over the list: runs of 1, 2, 4 and so on
+// from the head, each merged with the run after it (left taken when the
+// compare accepts the pair). The order it leaves, for any compare, is the
+// one the list's sort must leave.
+std::vector<int *> passes(std::vector<int *> v, t_atom_long (*cmp)(void *, void *))
+{
+    for (size_t k = 1; k < v.size(); k *= 2) {
+        std::vector<int *> out;
+        for (size_t x = 0; x < v.size(); x += 2 * k) {
+            size_t l = x, le = std::min(x + k, v.size()), r = le,
+                   re = std::min(x + 2 * k, v.size());
+            while (l < le || r < re) {
+                if (l == le)
+                    out.push_back(v[r++]);
+                else if (r == re || cmp(v[l], v[r]))
+                    out.push_back(v[l++]);
+                else
+                    out.push_back(v[r++]);
+            }
+        }
+        v = out;
+    }
+    return v;
+}
+t_atom_long ints_le(void *a, void *b) { return *static_cast<int *>(a) <= *static_cast<int *>(b); }
+t_atom_long ints_lt(void *a, void *b) { return *static_cast<int *>(a) < *static_cast<int *>(b); }
+// Not an order at all: only the exact pairs and their order decide.
+t_atom_long ints_odd(void *a, void *b)
+{
+    return (*static_cast<int *>(a) * 7 + *static_cast<int *>(b) * 3) % 5 < 2;
+}
+} // namespace
+
+TEST(Linklist, SortMergesTheRunsOfPassesOverTheList)
+{
+    tyx_test_start();
+    uint32_t seed = 12345;
+    for (int n : {0, 1, 2, 3, 5, 7, 8, 9, 13, 31, 33, 64, 100, 257, 1000}) {
+        std::vector<int> keys(static_cast<size_t>(n));
+        for (int &k : keys) {
+            seed = seed * 1103515245u + 12345u;
+            k = int((seed >> 16) % 7); // many equal keys
+        }
+        for (auto cmp : {ints_le, ints_lt, ints_odd}) {
+            SCOPED_TRACE(n);
+            List x;
+            std::vector<int *> items;
+            for (int &k : keys) {
+                items.push_back(&k);
+                linklist_append(x.l, &k);
+            }
+            linklist_sort(x.l, cmp);
+            std::vector<int *> got;
+            for (llelem *e = x.l->l_head; e; e = e->next)
+                got.push_back(static_cast<int *>(e->thing));
+            EXPECT_EQ(got, passes(items, cmp));
+            EXPECT_TRUE(x.consistent());
+        }
+    }
+}
+
 TEST(Linklist, InsertSortedGoesBeforeEqualItems)
 {
     static char data[] = "acA";

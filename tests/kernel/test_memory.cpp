@@ -362,6 +362,31 @@ TEST_F(Memory, ReportAndResetCounts)
     EXPECT_NE(rows[0].text.find("0 bytes allocated, 0 bytes freed"), std::string::npos);
 }
 
+// Blocks taken and given back on a thread that has ended still count, and a
+// block given back on another thread than the one that took it is reused.
+TEST_F(Memory, CountsOfEndedThreadsAndBlocksCrossingThreads)
+{
+    utils_resetcount();
+    void *crossing = nullptr;
+    std::thread t([&] {
+        void *p = getbytes(10); // 32 bytes rounded
+        freebytes(p, 10);
+        crossing = getbytes(100); // 128 rounded, given back below on this thread
+    });
+    t.join();
+    freebytes(crossing, 100);
+    void *again = getbytes(100);
+    if (!heap_direct()) {
+        EXPECT_EQ(again, crossing); // this thread's cache has it now
+    }
+    freebytes(again, 100);
+    utils_report();
+    auto rows = console_takerows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].text.find("288 bytes allocated, 288 bytes freed"), std::string::npos)
+        << rows[0].text;
+}
+
 int s_freed = 0;
 void *count_free(void *, ...)
 {

@@ -1,0 +1,133 @@
+// The loader's calls that plug-ins do not reach: plug-in bundles, loading by
+// class name, the core load of patcher files and its variants, dropped files,
+// the JSON path and the loader's start-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tyx/binbuf.h"
+#include "tyx/dictionary.h"
+#include "tyx/loader.h"
+#include "tyx/types.h"
+
+TYX_BEGIN_DECLS
+
+// ---- plug-in bundles (bundleload.cpp)
+
+// Whether old code-fragment plug-ins are refused (the default).
+extern char g_tyx_nocfmload;
+
+// Loads the plug-in file in the folder so that the class exists: an entry of
+// an open collective, or a bundle ("iLaX" or the suffix ".tyo"). 0, or
+// nonzero after the reason was posted.
+int16_t external_load(const char *name, int16_t path, symbol *classname);
+// Loads the bundle: its executable, then its "main" inside an install of the
+// class. A memory image is refused. A file that failed is not tried again
+// until the main loop has run its queue. 0 or -1.
+int16_t external_bundleload(void *image, const char *name, symbol *classname, int16_t path);
+// Old code-fragment plug-ins: refused while g_tyx_nocfmload is set; this
+// platform has no code fragments to load otherwise. -1.
+int16_t external_fragload(const void *image, t_ptr_size size, const char *name, symbol *classname,
+                          int16_t path);
+void external_close(int16_t resfile);
+void Install(void);
+void newobject_reset(void);
+
+// ---- loading by class name (classload.cpp)
+
+// Makes an instance of a loaded box class of that name (compared without
+// regard to case); *found is set when such a class exists, or when memory is
+// low (and null is returned).
+void *auxtable_search(int16_t *found, symbol *s, int16_t argc, atom *argv);
+void *auxtable_checkname(const char *name, int16_t argc, atom *argv);
+symbol *auxtable_checksym(symbol *s);
+t_atom_long IsExternal(symbol *name);
+int16_t external_vol(symbol *name);
+// Loads the plug-in file and makes an instance of its class.
+void *extload(const char *name, int16_t path, symbol *classname, int16_t argc, atom *argv);
+// What the new-object receiver runs for a name it does not know: a loaded
+// class, a class whose plug-in can be loaded, a name-table entry, or a patcher
+// file of that name used as an abstraction; "%s: No such object" otherwise.
+void *newload(symbol *s, int16_t argc, atom *argv);
+void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass);
+// The kernel's class loading: the file of the class's name (class-name
+// table) along the search path, loaded when it is a plug-in. 0 or -1.
+t_max_err loader_loadclass(symbol *classname);
+// The loader's start-up: hands the kernel its class loading and the install
+// stack's loading file.
+void loader_init(void);
+
+// ---- patcher files (loader.cpp)
+
+// Set while an outermost load runs.
+extern char g_loader_inlowload;
+
+// The start and end of a load: the outermost one clears the load-time queue
+// and, at its end, runs it (unless loadbangs are suspended). The start answers
+// whether a load was running already.
+int16_t lowload_preload(void);
+void lowload_postload(int16_t wasloading);
+// The core load of a "tyxb", "TEXT" or "JSON" file.
+void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, atom *argv,
+                   int16_t editor);
+void *intload_type(const char *name, int16_t path, t_fourcc type, symbol *ignored, int16_t argc,
+                   atom *argv, int16_t editor);
+void *lowload(const char *name, int16_t path, int16_t argc, atom *argv, int16_t editor);
+void *primload_type(const char *name, int16_t path, t_fourcc type);
+void *primload(const char *name, int16_t path);
+// Loads a start-up file and brings it to the front; 1 when it made an object.
+int16_t startupfile(const char *name, int16_t path, t_fourcc type);
+void *fileload_unique(const char *name, int16_t path, t_fourcc type, int16_t unique);
+void *fileload_type(const char *name, int16_t path, t_fourcc type);
+void *stringload_unique(const char *name, int16_t unique);
+// A file given on the command line, opened as a document or dropped: 1 when
+// it was dealt with.
+int16_t dropload(const char *name, int16_t path);
+// The previous value; nonzero keeps the lexer's present rules for text files.
+t_atom_long loader_setdisablesetoldreadatom(t_atom_long value);
+// The patcher of an open top-level window showing the file; this edition
+// has no windows: null.
+void *loader_findtoplevelwindow(const char *name, int16_t path);
+// Starts the recursion list afresh (each top-level entry point does).
+void loader_resetrecursion(void);
+
+// ---- JSON patchers (loader_json.cpp)
+
+void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv);
+void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text, t_ptr_size length,
+                               int16_t argc, atom *argv);
+void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d, int16_t argc,
+                                   atom *argv);
+// How many JSON patcher texts were parsed so far.
+t_atom_long loader_jsonparses(void);
+
+// ---- type lists (typelist.cpp)
+
+int16_t typelist_included(t_fourcc type, const t_fourcc *list, int16_t count);
+// The file's type: in a collective volume from its entry, else from the
+// file-type registry. 0 when found.
+int16_t getfiletype(const char *name, int16_t path, t_fourcc *type);
+
+TYX_END_DECLS
+
+namespace tyx::files {
+
+// Standard error, captured into a private temporary file while a plug-in's
+// executable loads, and read back line by line.
+struct stderr_capture {
+    int saved = -1;
+    int fd = -1;
+    std::string posix;
+};
+bool stderr_capture_begin(stderr_capture &c);
+// Restores standard error and returns the non-empty lines written meanwhile
+// (each cut at 255 characters); the file is removed.
+std::vector<std::string> stderr_capture_end(stderr_capture &c);
+
+// The file names being loaded, innermost last.
+const std::vector<symbol *> &loader_recursion();
+// Whether loadbangs are suspended.
+bool loader_suspended();
+
+} // namespace tyx::files
