@@ -358,7 +358,8 @@ extern "C" void *ifthen_new(symbol *, t_atom_long argc, atom *argv)
     outlet *right = nullptr, *left = nullptr;
     if (then_route == msg_route::right || (has_else && else_route == msg_route::right))
         right = outlet_new(x, nullptr);
-    bool all_named = then_route == msg_route::named && (!has_else || else_route == msg_route::named);
+    bool all_named =
+        then_route == msg_route::named && (!has_else || else_route == msg_route::named);
     if (!all_named)
         left = outlet_new(x, nullptr);
     auto outlet_for = [&](msg_route r) {

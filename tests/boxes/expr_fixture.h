@@ -55,11 +55,11 @@ inline std::string node_text(const ex_ex &n)
             return "neg";
         return ex_optext(n.v_int) ? ex_optext(n.v_int) : "?op";
     case EX_TABLE:
-        return std::string(n.v_sym->s_name) + "[]";
+        return std::string(n.v_sym->s_name).append("[]");
     case EX_FUNC:
-        return std::string(n.v_func->name) + "()";
+        return std::string(n.v_func->name).append("()");
     case EX_SYM:
-        return "\"" + std::string(n.v_sym->s_name) + "\"";
+        return std::string("\"").append(n.v_sym->s_name).append("\"");
     case EX_SYMIN:
         std::snprintf(b, sizeof b, "\"$s%d\"", int(n.v_index + 1));
         return b;
@@ -105,7 +105,7 @@ inline std::string value_text(const ex_ex &r)
         std::snprintf(b, sizeof b, "%.7gf", double(r.v_flt));
         return b;
     case EX_SYM:
-        return std::string("sym ") + (r.v_sym ? r.v_sym->s_name : "(none)");
+        return std::string("sym ").append(r.v_sym ? r.v_sym->s_name : "(none)");
     default:
         std::snprintf(b, sizeof b, "kind %d", r.kind);
         return b;

@@ -214,7 +214,9 @@ TEST_F(ExprBox, ALongTextIsCutAndParsedAsFarAsItGoes)
     EXPECT_EQ(m.out.log, std::vector<std::string>{"int 4773"});
     EXPECT_EQ(row_texts(), std::vector<std::string>{"expr: args truncated"});
     // Cut after an operator, the text no longer parses.
-    Made cut(("1" + text.substr(3)).c_str());
+    std::string shorter = text;
+    shorter.erase(0, 2);
+    Made cut(shorter.c_str());
     EXPECT_FALSE(cut.box);
     EXPECT_EQ(row_texts(), (std::vector<std::string>{"expr: args truncated", "missing operand"}));
 }
