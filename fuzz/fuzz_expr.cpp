@@ -8,6 +8,7 @@
 
 #include "boxes/expr_internal.h"
 #include "fuzz_support.h"
+#include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/expr.h"
 #include "tyx/inout.h"

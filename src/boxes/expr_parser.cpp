@@ -270,6 +270,13 @@ ex_ex *ex_parse(expr *x, ex_ex *start, ex_ex *out, t_atom_long *argc)
     else
         *out++ = saved;
     out = ex_parse(x, start, out, argc);
+    // A unary operator is the loosest only when no binary one stands beside
+    // it; with an operand before it ("2 ! 3") it would take two operands in
+    // the tree while evaluation takes one, and the walk would go astray.
+    if (out && is_unary(saved.v_int)) {
+        object_error(x, "ex_parse: unary operator should be first");
+        out = nullptr;
+    }
     if (out)
         out = ex_parse(x, lowest + 1, out, argc);
     *lowest = saved;

@@ -431,6 +431,22 @@ TEST_F(ExprEval, ExprEvalTakesAtomsThatFitTheirInputs)
     ASSERT_EQ(expr_eval(x, 2, again, &r), 1);
     EXPECT_FLOAT_EQ(r.a_w.w_float, 10.25f);
     freeobject(x);
+
+    // A symbol input left out stays a symbol input: a long given later is
+    // not taken for a table name.
+    FakeTable t("fit", {6, 7});
+    Atoms tab("$s1[1]");
+    x = expr_new(tab.argc, tab.argv, types);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(expr_eval(x, 0, nullptr, &r), 0);
+    atom number = make_long(5);
+    EXPECT_EQ(expr_eval(x, 1, &number, &r), 0);
+    EXPECT_EQ(row_texts(), std::vector<std::string>(2, "no string for inlet 0"));
+    atom name{};
+    atom_setsym(&name, gensym("fit"));
+    ASSERT_EQ(expr_eval(x, 1, &name, &r), 1);
+    EXPECT_EQ(r.a_w.w_long, 7);
+    freeobject(x);
 }
 
 TEST_F(ExprEval, ExprEvalGivesIntegersSymbolsAndFailures)

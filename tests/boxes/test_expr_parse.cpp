@@ -143,6 +143,11 @@ const ErrorCase k_errors[] = {
     {"- - 1", ERROR, "missing operand", true},
     {"* 2 3", ERROR, "missing operand", true},
     {"* 2", ERROR, "not a uniary operator", true},
+    {"! 2 3", ERROR, "missing operand", true},
+    // a unary operator after an operand would take two operands in the tree
+    {"2 ! 3", ERROR, "ex_parse: unary operator should be first", true},
+    {"1 + 2 ~ 3", ERROR, "ex_parse: unary operator should be first", true},
+    {"0x1F | ~3 & 0!0.5 ^ 33 >> 2", ERROR, "ex_parse: unary operator should be first", true},
     {"\"tab\"", ERROR, "symbols allowed for functions only", true},
     {"$s1", ERROR, "tables need left bracket", true},
     {"$s1 + 1", ERROR, "tables need left bracket", true},
