@@ -209,13 +209,17 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
         t_atom_long n = 0;
         atom *av = nullptr;
         atomarray_getatoms(reinterpret_cast<atomarray *>(lines), &n, &av);
+        // The cords are made from the last to the first: each new cord goes
+        // to the head of the list, which is written head first, so the list
+        // comes back in the order it was written, and an outlet's
+        // connections to boxes at one place keep their order through a save
+        // and a load. A cord that finds neither of its boxes is skipped.
         std::vector<atom> elements(av, av + n);
-        for (atom &e : elements) {
-            if (!atomisdictionary(&e))
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+            if (!atomisdictionary(&*e))
                 continue;
-            // A cord that finds neither of its boxes is refused and skipped.
             atom made;
-            jpatcher_newpatchline(x, sym("newpatchline"), 1, &e, &made);
+            jpatcher_newpatchline(x, sym("newpatchline"), 1, &*e, &made);
         }
     }
     if (logging)
