@@ -35,7 +35,7 @@ inline bool text_of(const atom &a, std::string *out)
         return true;
     }
     if (atomisstring(const_cast<atom *>(&a))) {
-        const char *t = string_getptr(static_cast<t_string *>(a.a_w.w_obj));
+        const char *t = string_getptr(reinterpret_cast<t_string *>(a.a_w.w_obj));
         *out = t ? t : "";
         return true;
     }
@@ -63,13 +63,13 @@ inline std::string atom_difference(const atom &x, const atom &y, const std::stri
     case A_OBJ: {
         atom *px = const_cast<atom *>(&x), *py = const_cast<atom *>(&y);
         if (atomisdictionary(px) && atomisdictionary(py))
-            return dictionary_difference(static_cast<dictionary *>(x.a_w.w_obj),
-                                         static_cast<dictionary *>(y.a_w.w_obj), at);
+            return dictionary_difference(reinterpret_cast<dictionary *>(x.a_w.w_obj),
+                                         reinterpret_cast<dictionary *>(y.a_w.w_obj), at);
         if (atomisatomarray(px) && atomisatomarray(py)) {
             t_atom_long nx = 0, ny = 0;
             atom *ax = nullptr, *ay = nullptr;
-            atomarray_getatoms(static_cast<atomarray *>(x.a_w.w_obj), &nx, &ax);
-            atomarray_getatoms(static_cast<atomarray *>(y.a_w.w_obj), &ny, &ay);
+            atomarray_getatoms(reinterpret_cast<atomarray *>(x.a_w.w_obj), &nx, &ax);
+            atomarray_getatoms(reinterpret_cast<atomarray *>(y.a_w.w_obj), &ny, &ay);
             if (nx != ny)
                 return at + ": " + std::to_string(nx) + " values against " + std::to_string(ny);
             for (t_atom_long i = 0; i < nx; ++i) {
