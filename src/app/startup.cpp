@@ -14,6 +14,7 @@
 #include "app/fileiobinding.h"
 #include "app/sysinfo_internal.h"
 
+#include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "files/charset_internal.h"
@@ -61,7 +62,10 @@ const startup_step k_startup[] = {
     {"mess_init", mess_init},
     {"utils_init", utils_init},
     {"obex_init", obex_init},
-    {"m_obj_init", later},
+    // The new-object receiver "#N" (the options object bound to "tyx" comes
+    // with the shell), with the load-time queue and the object box it hands
+    // to the patcher model and the loader.
+    {"m_obj_init", qnew_init},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
     {"sysinfo_getappname", sysinfo_getappname},

@@ -114,8 +114,8 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 // A patcher given on the command line is loaded through the real loader: its
 // abstraction is found beside it and loaded with its arguments, a class that
 // nothing provides is reported, a box naming the patcher itself is refused
-// while the patcher still loads, and the cord between two boxes without the
-// ports it names is refused.
+// while the patcher still loads (the box is left a placeholder), and the cord
+// from the abstraction, which has no outlet, is refused.
 TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
 {
     const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n";
@@ -125,7 +125,7 @@ TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
         "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
         "this is not permitted.\n",
         "jpatchline_new: index out of range\n",
-        "jpatchline_completeconnection: index out of range.\n",
+        "jpatchline_plugin: box missing outlet number 1\n",
         "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n"};
     size_t at = 0;
     for (const char *row : rows) {
