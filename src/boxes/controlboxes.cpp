@@ -4,6 +4,7 @@
 #include "boxes/controlboxes_internal.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,7 @@ bool keys_hold_back_loadbang()
 
 struct banger {
     object ob;
+    void *obex; // the extension: the box holding it, its patcher
 };
 
 mclass *s_loadbang = nullptr;
@@ -67,6 +69,7 @@ mclass *banger_class(const char *name, bool inlet, method assist)
     mclass *c = class_new(name, nullptr, nullptr, sizeof(banger), nullptr, 0);
     if (!c)
         return nullptr;
+    class_obexoffset_set(c, offsetof(banger, obex));
     if (!inlet)
         c->c_noinlet = 1; // a box without a leftmost inlet
     class_addmethod(c, assist, "assist", A_CANT, 0);
@@ -114,6 +117,7 @@ void *banger_new(mclass **holder, mclass *(*setup)(), t_atom_long inlets)
 
 struct printer {
     object ob;
+    void *obex; // the extension: the box holding it, its patcher
     atom name;
 };
 
@@ -197,10 +201,11 @@ void print_assist(printer *, void *, t_atom_long, t_atom_long, char *text)
 
 mclass *print_setup()
 {
-    mclass *c = class_new("print", TYX_METHOD(print_new), nullptr, sizeof(printer), nullptr,
-                          A_GIMME, 0);
+    mclass *c =
+        class_new("print", TYX_METHOD(print_new), nullptr, sizeof(printer), nullptr, A_GIMME, 0);
     if (!c)
         return nullptr;
+    class_obexoffset_set(c, offsetof(printer, obex));
     class_addmethod(c, TYX_METHOD(print_bang), "bang", 0);
     class_addmethod(c, TYX_METHOD(print_int), "int", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(print_float), "float", A_FLOAT, 0);
@@ -217,6 +222,7 @@ mclass *print_setup()
 
 struct errorbox {
     object ob;
+    void *obex; // the extension: the box holding it, its patcher
     int32_t subscribed;
 };
 
@@ -238,8 +244,8 @@ void error_float(errorbox *x, double f) { error_int(x, truncate(f)); }
 void error_error(errorbox *x, symbol *, t_atom_long argc, atom *argv)
 {
     static symbol *const s_error_sel = gensym("error");
-    outlet_anything(outlet_nth(x, 0), s_error_sel, static_cast<int16_t>(argc > 32767 ? 32767 : argc),
-                    argv);
+    outlet_anything(outlet_nth(x, 0), s_error_sel,
+                    static_cast<int16_t>(argc > 32767 ? 32767 : argc), argv);
 }
 
 void error_free(errorbox *x)
@@ -259,10 +265,11 @@ void error_assist(errorbox *, void *, t_atom_long io, t_atom_long, char *text)
 
 mclass *error_setup()
 {
-    mclass *c = class_new("error", TYX_METHOD(error_new), TYX_METHOD(error_free),
-                          sizeof(errorbox), nullptr, A_DEFLONG, 0);
+    mclass *c = class_new("error", TYX_METHOD(error_new), TYX_METHOD(error_free), sizeof(errorbox),
+                          nullptr, A_DEFLONG, 0);
     if (!c)
         return nullptr;
+    class_obexoffset_set(c, offsetof(errorbox, obex));
     class_addmethod(c, TYX_METHOD(error_int), "int", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(error_float), "float", A_FLOAT, 0);
     class_addmethod(c, TYX_METHOD(error_error), "error", A_GIMME, 0);

@@ -173,13 +173,13 @@ void *replace_by_ui(t_jnewobj *x, dictionary *d, t_jpatcher *p)
     }
     dictionary_appendsym(nd, sym("tyxclass"), c->c_sym);
     if (buf->a_argc > 1)
-        attr_args_dictionary(nd, static_cast<int16_t>(buf->a_argc - 1 > 32767 ? 32767
-                                                                               : buf->a_argc - 1),
-                             buf->a_argv + 1);
+        attr_args_dictionary(
+            nd, static_cast<int16_t>(buf->a_argc - 1 > 32767 ? 32767 : buf->a_argc - 1),
+            buf->a_argv + 1);
     dictionary_appendobject_flags(nd, sym("#P"), &p->ob, 1);
     copy_position(nd, d, "patching_position", "patching_position", "patching_rect");
     copy_position(nd, d, "presentation_position", "presentation_position", "presentation_rect");
-    symbol *keys[] = {sym("id"),         sym("varname"),     sym("hidden"),      sym("orderfront"),
+    symbol *keys[] = {sym("id"),          sym("varname"),      sym("hidden"), sym("orderfront"),
                       sym("orderbefore"), sym("presentation"), nullptr};
     for (symbol **k = keys; *k; ++k)
         if (!dictionary_hasentry(nd, *k) && dictionary_hasentry(d, *k)) {
@@ -255,7 +255,8 @@ void jnewobj_mousedoubleclick(t_jnewobj *x, object *, t_pt pt, t_atom_long modif
         return;
     }
     if (zgetfn(o, sym("mousedoubleclick")))
-        object_method(o, sym("mousedoubleclick"), &pt, reinterpret_cast<void *>(intptr_t(modifiers)));
+        object_method(o, sym("mousedoubleclick"), &pt,
+                      reinterpret_cast<void *>(intptr_t(modifiers)));
 }
 
 void jnewobj_autocompletion(t_jnewobj *x, object **out)
@@ -419,8 +420,7 @@ void jnewobj_initclass(void)
     class_addmethod(c, TYX_METHOD(jnewobj_mousedoubleclick), "mousedoubleclick", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jnewobj_postname), "postname", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jnewobj_autocompletion), "autocompletion", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jnewobj_autocompletion_query), "autocompletion_query", A_CANT,
-                    0);
+    class_addmethod(c, TYX_METHOD(jnewobj_autocompletion_query), "autocompletion_query", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jnewobj_drag_newobj_message), "drag_newobj_message", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jbox_notify), "notify", A_CANT, 0);
     jnewobj_addsavemethods(c);

@@ -273,8 +273,8 @@ void jnewobj_enter(t_jnewobj *x)
         dictionary_appendattribute(bd, sym("presentation_rect"), sym("presentation_rect"), x);
         dictionary_appendlong(bd, sym("linecount"), -1);
         dictionary_appendlong(bd, sym("presentation_linecount"), -1);
-        for (const char *k : {"fontname", "fontsize", "fontface", "color", "background", "hidden",
-                              "ignoreclick"})
+        for (const char *k :
+             {"fontname", "fontsize", "fontface", "color", "background", "hidden", "ignoreclick"})
             dictionary_appendattribute(bd, sym(k), sym(k), x);
         if (x->b.b_varname && x->b.b_varname->s_name[0])
             dictionary_appendsym(bd, sym("varname"), x->b.b_varname);
@@ -389,8 +389,7 @@ t_max_err jnewobj_stdargs(dictionary *d, symbol *s, t_atom_long argc, atom *argv
         dictionary_appendlong(d, sym("donewobj"), 1);
     atom r[4];
     for (int i = 0; i < 3; ++i)
-        atom_setfloat(r + i,
-                      i < argc && argv ? static_cast<int16_t>(atom_getlong(argv + i)) : 0);
+        atom_setfloat(r + i, i < argc && argv ? static_cast<int16_t>(atom_getlong(argv + i)) : 0);
     atom_setfloat(r + 3, 0);
     dictionary_appendatoms(d, sym("patching_rect"), 4, r);
     // The legacy font numbers and size indexes come with the font table of

@@ -3,6 +3,7 @@
 // patchers by name. Both do their work on the main thread, deferred.
 #include "boxes/controlboxes_internal.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "boxes/boxsupport_internal.h"
@@ -21,7 +22,10 @@ namespace {
 
 using namespace tyx::boxes;
 
-int16_t short_count(t_atom_long n) { return static_cast<int16_t>(n < 0 ? 0 : n > 32767 ? 32767 : n); }
+int16_t short_count(t_atom_long n)
+{
+    return static_cast<int16_t>(n < 0 ? 0 : n > 32767 ? 32767 : n);
+}
 
 object *patcher_being_built() { return gensym("#P")->s_thing; }
 
@@ -29,6 +33,7 @@ object *patcher_being_built() { return gensym("#P")->s_thing; }
 
 struct thispatcher {
     object ob;
+    void *obex; // the extension: the box holding it, its patcher
     object *patcher;
     outlet *left;
     outlet *right;
@@ -110,6 +115,7 @@ mclass *thispatcher_setup()
                           sizeof(thispatcher), nullptr, A_GIMME, 0);
     if (!c)
         return nullptr;
+    class_obexoffset_set(c, offsetof(thispatcher, obex));
     class_addmethod(c, TYX_METHOD(thispatcher_anything), "anything", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(thispatcher_savewindow), "savewindow", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(thispatcher_end), "end", 0);
@@ -123,6 +129,7 @@ mclass *thispatcher_setup()
 
 struct pcontrol {
     object ob;
+    void *obex; // the extension: the box holding it, its patcher
     outlet *out;
     object *patcher;
 };
@@ -208,6 +215,7 @@ mclass *pcontrol_setup()
                           A_GIMME, 0);
     if (!c)
         return nullptr;
+    class_obexoffset_set(c, offsetof(pcontrol, obex));
     class_addmethod(c, TYX_METHOD(pcontrol_enable), "enable", A_LONG, A_DEFLONG, 0);
     class_addmethod(c, TYX_METHOD(pcontrol_open), "open", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(pcontrol_close), "close", A_GIMME, 0);
