@@ -311,10 +311,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
                      boxflag_fillbackground | boxflag_fontattr,
                  argc, argv) != 0) {
         g_jnewobj_fresh_poundb = 0;
-        jbox_free(&x->b);
-        if (sym("#B")->s_thing == &x->b.b_ob)
-            sym("#B")->s_thing = nullptr;
-        object_free(x);
+        object_free(x); // the destructor releases the box part
         return nullptr;
     }
     object *receiver = sym("#N")->s_thing;

@@ -26,8 +26,12 @@ class ControlBoxes : public BoxesTest {};
 std::vector<std::string> named_rows()
 {
     std::vector<std::string> out;
-    for (const ConsoleRow &r : console_takerows())
-        out.push_back(r.name + ": " + r.text);
+    for (const ConsoleRow &r : console_takerows()) {
+        std::string row = r.name;
+        row += ": ";
+        row += r.text;
+        out.push_back(row);
+    }
     return out;
 }
 
@@ -81,8 +85,11 @@ TEST_F(ControlBoxes, ALongErrorLineReachesTheBoxesCutTo256Atoms)
     Box e(made("error 1"));
     Box p(made("print"));
     std::string text;
-    for (int i = 0; i < 300; ++i)
-        text += "w" + std::to_string(i) + " ";
+    for (int i = 0; i < 300; ++i) {
+        text += 'w';
+        text += std::to_string(i);
+        text += ' ';
+    }
     object_error(p.get(), "%s", text.c_str());
     Log got = e.take();
     ASSERT_EQ(got.size(), 1u);
@@ -242,3 +249,54 @@ TEST_F(LoadQueue, ALoadInsideARunRunsItsOwnObjects)
 }
 
 } // namespace
+
+namespace {
+
+// A subscriber that frees another when it hears an error, as an error box
+// whose output deletes a box would.
+struct freer {
+    object ob;
+    void *victim;
+    int *heard;
+};
+
+void freer_error(freer *x, symbol *, t_atom_long, atom *)
+{
+    ++*x->heard;
+    if (x->victim) {
+        void *v = x->victim;
+        x->victim = nullptr;
+        freeobject(v);
+    }
+}
+
+void freer_free(freer *x) { error_unsubscribe(x); }
+
+freer *freer_new(void *victim, int *heard)
+{
+    static mclass *c = [] {
+        mclass *k =
+            class_new("ctl_freer", nullptr, TYX_METHOD(freer_free), sizeof(freer), nullptr, 0);
+        class_addmethod(k, TYX_METHOD(freer_error), "error", A_GIMME, 0);
+        return k;
+    }();
+    auto *x = static_cast<freer *>(object_alloc(c));
+    x->victim = victim;
+    x->heard = heard;
+    error_subscribe(x);
+    return x;
+}
+
+} // namespace
+
+TEST_F(ControlBoxes, ASubscriberFreedByAnEarlierOnesHandlingHearsNothing)
+{
+    int heard_victim = 0, heard_killer = 0;
+    freer *victim = freer_new(nullptr, &heard_victim);
+    freer *killer = freer_new(victim, &heard_killer); // newer: hears first
+    error("%s", "one");
+    EXPECT_EQ(heard_killer, 1);
+    EXPECT_EQ(heard_victim, 0);
+    freeobject(killer);
+    console_takerows();
+}

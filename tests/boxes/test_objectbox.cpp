@@ -258,3 +258,25 @@ TEST_F(ObjectBox, CompletionWithoutTheDocumentationDatabaseAnswersNothing)
     EXPECT_EQ(names, nullptr);
     object_free(p);
 }
+
+// A text naming a user-interface class (letter case aside) replaces the
+// object box by a box of that class at its place; the text's attribute
+// arguments become the new box's attributes.
+TEST_F(ObjectBox, AUserInterfaceClassReplacesTheBox)
+{
+    box_class("objbox_uiclass", 0);
+    t_jpatcher *p = empty_patcher();
+    t_jbox *b = object_box(p, "ObjBox_UIclass @hidden 1",
+                           "@patching_rect 30 40 100 22 @varname knob @id obj-9");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(object_classname(b), S("objbox_uiclass"));
+    EXPECT_EQ(jpatcher_getcount(p), 1) << "the object box is gone";
+    std::vector<double> r = rect_of(b, "patching_rect");
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0], 30);
+    EXPECT_EQ(r[1], 40);
+    EXPECT_EQ(b->b_hidden, 1);
+    EXPECT_EQ(b->b_varname, S("knob"));
+    EXPECT_EQ(b->b_id, S("obj-9"));
+    object_free(p);
+}
