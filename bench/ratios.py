@@ -72,6 +72,11 @@ l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),
          ("BM_LinklistSort", "BM_StdListSort")])
 
+print("patcher load (bench_patcher_load)")
+pl = run("bench_patcher_load", 3)
+show(pl, [("BM_LoadChains/10000", "BM_LoadChains/2000"), ("BM_LoadChains/50000", "BM_LoadChains/2000")],
+     unit="us a box", value=lambda b: 1e6 / b["items_per_second"])
+
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")
     r = run("bench_runtime", 1)

@@ -400,9 +400,13 @@ void jbox_ready(t_jbox *b)
     object_obex_lookup(b, s_pending, &list);
     if (list) {
         auto *l = static_cast<linklist *>(list);
+        // An attribute frozen already keeps the value it was frozen with: one
+        // that took a patcher argument was frozen with the "#" form, which a
+        // new freeze would replace by the argument's value.
         for (t_atom_long i = 0, n = linklist_getsize(l); i < n; ++i)
             if (auto *name = static_cast<symbol *>(linklist_getindex(l, i)))
-                object_attr_freeze(b, name, 1);
+                if (!object_attr_attr_getlong(b, name, sym("frozen")))
+                    object_attr_freeze(b, name, 1);
         object_obex_chuck(b, s_pending);
         object_free(l);
     }

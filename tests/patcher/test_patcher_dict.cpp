@@ -385,3 +385,34 @@ TEST_F(CordTest, AReadPatcherHoldsTheCurrentFileVersion)
     object_free(d);
     object_free(old);
 }
+
+// A box attribute that takes a patcher argument shows the argument's value
+// and saves the "#" form; read back with the same arguments and saved again,
+// it still saves the "#" form.
+TEST_F(CordTest, AnArgumentInAnAttributeSurvivesASecondSave)
+{
+    t_jpatcher *abstraction = patcher_from("@arguments 0 1 1");
+    t_jbox *b = box_from(abstraction, "@tyxclass pc_box @patching_rect 0 0 40 20 @hidden #2");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->b_hidden, 1) << "the value of the second argument";
+    dictionary *first = dictionary_new();
+    jbox_appendtodictionary(b, first);
+    EXPECT_EQ(words(first, "hidden"), "#2");
+    EXPECT_EQ(words(first, "frozen_box_attributes"), "hidden");
+
+    dictionary *copy = dictionary_clone(first);
+    dictionary_deleteentry(copy, S("id"));
+    atom a, made;
+    atom_setobj(&a, copy);
+    jpatcher_newobject(abstraction, S("newobject"), 1, &a, &made);
+    auto *again = static_cast<t_jbox *>(atom_getobj(&made));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->b_hidden, 1);
+    dictionary *second = dictionary_new();
+    jbox_appendtodictionary(again, second);
+    EXPECT_EQ(words(second, "hidden"), "#2");
+    EXPECT_EQ(words(second, "frozen_box_attributes"), "hidden");
+    for (dictionary *d : {first, second, copy})
+        object_free(d);
+    object_free(abstraction);
+}
