@@ -581,14 +581,11 @@ t_max_err jbox_understands(t_jbox *b, symbol *, t_atom_long argc, atom *argv, at
 
 t_max_err jbox_subpatcher(t_jbox *b, symbol *, t_atom_long argc, atom *argv, atom *rv)
 {
-    static symbol *const s_subpatcher = sym("subpatcher");
     void *result = nullptr;
     if (b->b_object && b->b_object != &b->b_ob && argc > 0 && argv)
-        if (method m = zgetfn(b->b_object, s_subpatcher))
-            result =
-                m(b->b_object, reinterpret_cast<void *>(static_cast<intptr_t>(atom_getlong(argv))),
-                  nullptr);
-    atom_setobj(rv, result);
+        result = jpatcher_object_subpatcher(b->b_object, atom_getlong(argv));
+    if (rv)
+        atom_setobj(rv, result);
     return 0;
 }
 

@@ -160,6 +160,10 @@ t_jpatcher *jpatcher_newdefault(void);
 void jpatcher_pop(t_jpatcher *x, t_atom_long vis);
 // The free sequence: nested patchers first, then the boxes' "freebang".
 void jpatcher_freebang(t_jpatcher *x);
+// The object's subpatcher of that index through its "subpatcher" method,
+// typed ("gimmeback") or plain (object, index, argument); null after the
+// last, or when it has none.
+void *jpatcher_object_subpatcher(void *obj, t_atom_long index);
 
 // ---- the load sequence (patcher_loadbang.cpp)
 

@@ -1,9 +1,12 @@
 // The load sequence: once per tick, three passes over the boxes from the
 // back-most to the front-most, so that preset boxes are recalled first, then
 // every ordinary box (a subpatcher's own sequence among them) reacts, and the
-// load boxes fire last.
+// load boxes fire last. And how an object is asked for its subpatchers,
+// which the free sequence walks.
+#include "kernel/dispatch_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
+#include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/registry.h"
@@ -66,4 +69,20 @@ void jpatcher_loadbang(t_jpatcher *x)
                 jpatcher_loadbangfun(static_cast<t_jbox *>(b), pass);
     }
     object_notify(x, sym("loadbang_end"), nullptr);
+}
+
+void *jpatcher_object_subpatcher(void *obj, t_atom_long index)
+{
+    static symbol *const s_subpatcher = sym("subpatcher");
+    messlist *m = obj ? getml(obj, s_subpatcher) : nullptr;
+    if (!m || !m->m_fun)
+        return nullptr;
+    if (m->m_type[0] == A_GIMMEBACK) {
+        atom a, rv;
+        atom_setlong(&a, index);
+        atom_setlong(&rv, 0);
+        object_method_typed(obj, s_subpatcher, 1, &a, &rv);
+        return rv.a_type == A_OBJ ? atom_getobj(&rv) : nullptr;
+    }
+    return m->m_fun(obj, reinterpret_cast<void *>(static_cast<intptr_t>(index)), nullptr);
 }

@@ -330,16 +330,6 @@ t_jpatcher *jpatcher_newdefault(void)
     return x;
 }
 
-// The object's subpatcher of that index, or null after the last.
-static void *object_subpatcher_at(void *obj, t_atom_long index)
-{
-    static symbol *const s_subpatcher = sym("subpatcher");
-    method m = zgetfn(obj, s_subpatcher);
-    if (!m)
-        return nullptr;
-    return m(obj, reinterpret_cast<void *>(static_cast<intptr_t>(index)), nullptr);
-}
-
 void jpatcher_freebang(t_jpatcher *x)
 {
     if (x->freebangdone || !x->boxes)
@@ -351,7 +341,7 @@ void jpatcher_freebang(t_jpatcher *x)
         if (!obj)
             continue;
         for (t_atom_long i = 0;; ++i) {
-            void *sub = object_subpatcher_at(obj, i);
+            void *sub = jpatcher_object_subpatcher(obj, i);
             if (!sub)
                 break;
             if (jpatcher_is_patcher(sub))

@@ -25,7 +25,10 @@ std::vector<std::string> &load_log()
 
 void ldobj_loadbang(ldobj *x, t_atom_long pass)
 {
-    load_log().push_back(std::string(x->tag) + " " + std::to_string(pass));
+    std::string entry = x->tag;
+    entry += ' ';
+    entry += std::to_string(pass);
+    load_log().push_back(entry);
 }
 
 object *ldobj_new(const char *classname, const char *tag)
@@ -136,12 +139,19 @@ void *nbobj_new(symbol *, t_atom_long argc, atom *argv)
     static mclass *c = class_findbyname(S("box"), S("ld_three"));
     auto *x = static_cast<nbobj *>(object_alloc(c));
     std::string args;
-    for (t_atom_long i = 0; i < argc; ++i)
-        args += (i ? " " : "") + std::string(atom_getsym(argv + i)->s_name[0]
-                                                 ? atom_getsym(argv + i)->s_name
-                                                 : std::to_string(atom_getlong(argv + i)));
+    for (t_atom_long i = 0; i < argc; ++i) {
+        if (i)
+            args += ' ';
+        symbol *word = atom_getsym(argv + i);
+        if (word->s_name[0])
+            args += word->s_name;
+        else
+            args += std::to_string(atom_getlong(argv + i));
+    }
     object *tagged = S("#B")->s_thing;
-    made_log().push_back(args + (tagged && object_classname(tagged) == S("newobj") ? " #B" : ""));
+    if (tagged && object_classname(tagged) == S("newobj"))
+        args += " #B";
+    made_log().push_back(args);
     inlet_new(x, nullptr);
     inlet_new(x, nullptr);
     outlet_new(x, nullptr);
@@ -197,4 +207,75 @@ TEST_F(PatcherLoad, TheObjectBoxStandInMakesItsObjectByName)
               std::vector<std::string>{"ld_nothing_of_this_name: No such object"});
     EXPECT_EQ(jpatcher_getcount(p), 2);
     object_free(p);
+}
+
+// The free sequence asks each box's object for its subpatchers, whether the
+// object answers "subpatcher" as a typed method or a plain one, and frees
+// theirs first; a patcher sends its free bang once.
+namespace {
+
+struct holder {
+    object ob;
+    t_jpatcher *sub;
+};
+
+void *holder_typed(holder *x, symbol *, t_atom_long argc, atom *argv, atom *rv)
+{
+    if (rv)
+        atom_setobj(rv, argc > 0 && atom_getlong(argv) == 0 ? &x->sub->ob : nullptr);
+    return nullptr;
+}
+
+void *holder_plain(holder *x, t_atom_long index, void *) { return index == 0 ? x->sub : nullptr; }
+
+void holder_free(holder *x) { object_free(x->sub); }
+
+void ldobj_freebang(ldobj *x) { load_log().push_back(std::string(x->tag)); }
+
+object *holder_new(bool typed, t_jpatcher *sub)
+{
+    static mclass *classes[2] = {nullptr, nullptr};
+    mclass *&c = classes[typed];
+    if (!c) {
+        c = class_new(typed ? "ld_typedholder" : "ld_plainholder", nullptr, TYX_METHOD(holder_free),
+                      sizeof(holder), nullptr, 0);
+        if (typed)
+            class_addmethod(c, TYX_METHOD(holder_typed), "subpatcher", A_GIMMEBACK, 0);
+        else
+            class_addmethod(c, TYX_METHOD(holder_plain), "subpatcher", A_CANT, 0);
+        class_register(S("nobox"), c);
+    }
+    auto *x = static_cast<holder *>(object_alloc(c));
+    x->sub = sub;
+    return &x->ob;
+}
+
+object *freebang_new(const char *tag)
+{
+    static mclass *c = [] {
+        mclass *k = class_new("ld_freebang", nullptr, nullptr, sizeof(ldobj), nullptr, 0);
+        class_addmethod(k, TYX_METHOD(ldobj_freebang), "freebang", 0);
+        class_register(S("nobox"), k);
+        return k;
+    }();
+    auto *x = static_cast<ldobj *>(object_alloc(c));
+    x->tag = tag;
+    return &x->ob;
+}
+
+} // namespace
+
+TEST_F(PatcherLoad, FreeBangsReachSubpatchersFirst)
+{
+    for (bool typed : {true, false}) {
+        load_log().clear();
+        t_jpatcher *outer = empty_patcher();
+        t_jpatcher *inner = empty_patcher();
+        box_holding(inner, freebang_new("inner"));
+        box_holding(outer, freebang_new("outer"));
+        box_holding(outer, holder_new(typed, inner));
+        object_free(outer);
+        EXPECT_EQ(load_log(), (std::vector<std::string>{"inner", "outer"}))
+            << (typed ? "typed" : "plain");
+    }
 }
