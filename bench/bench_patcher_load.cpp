@@ -89,7 +89,8 @@ dictionary *chains(long n)
         dictionary_appendsym(b, gensym("id"), gensym(id.c_str()));
         atom r[4];
         atom_setfloat(r, static_cast<double>((i / 10) % 100) * 60);
-        atom_setfloat(r + 1, static_cast<double>(i % 10) * 40 + static_cast<double>(i / 1000) * 400);
+        atom_setfloat(r + 1,
+                      static_cast<double>(i % 10) * 40 + static_cast<double>(i / 1000) * 400);
         atom_setfloat(r + 2, 40);
         atom_setfloat(r + 3, 20);
         dictionary_appendatoms(b, gensym("patching_rect"), 4, r);
@@ -137,9 +138,9 @@ void BM_LoadChains(benchmark::State &state)
     }
     object_free(pd);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["s_per_box"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+    state.counters["s_per_box"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 
 } // namespace

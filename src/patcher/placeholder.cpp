@@ -183,8 +183,9 @@ void jbogus_initclass(void)
         class_addmethod(c, TYX_METHOD(juibogus_postname), "postname", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_helpname), "helpname", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_jsave), "jsave", A_CANT, 0);
-        class_addattr(c, attr_offset_new("realclass", sym("symbol"), 0, nullptr, nullptr,
-                                         static_cast<t_atom_long>(offsetof(t_juibogus, realclass))));
+        class_addattr(c,
+                      attr_offset_new("realclass", sym("symbol"), 0, nullptr, nullptr,
+                                      static_cast<t_atom_long>(offsetof(t_juibogus, realclass))));
         if (class_register(sym("box"), c) != 0) {
             class_free(c);
             return;

@@ -121,7 +121,8 @@ TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
     const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n";
     run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
     const char *const rows[] = {
-        "runtime_missing_class: No such object\n", "patcher attempting to load itself: ",
+        "runtime_missing_class: No such object\n",
+        "patcher attempting to load itself: ",
         "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
         "this is not permitted.\n",
         "jpatchline_new: index out of range\n",

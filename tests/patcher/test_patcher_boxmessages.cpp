@@ -11,7 +11,7 @@ TEST_F(CordTest, PointsSnapToTheNearestGridLineHalvesAwayFromZero)
 {
     struct {
         double grid, in, out;
-    } cases[] = {{15, 7, 0},     {15, 7.5, 15}, {15, 22.4, 15}, {15, -7.5, -15},
+    } cases[] = {{15, 7, 0},     {15, 7.5, 15},  {15, 22.4, 15}, {15, -7.5, -15},
                  {15, -7.4, -0}, {10, 104, 100}, {0, 7.3, 7.3},  {-5, 7.3, 7.3}};
     for (auto &c : cases) {
         p->gridsize[0] = p->gridsize[1] = c.grid;

@@ -158,9 +158,8 @@ TEST_F(CordTest, AFileReadWrittenAndReadAgainIsTheSameDictionary)
     // Stacking: the box written first is the front-most again, and so
     // written first; the cords come back in their order.
     EXPECT_EQ(ids_of(pd1), (std::vector<std::string>{"obj-1", "obj-2", "obj-3", "obj-4"}));
-    EXPECT_EQ(cords_of(pd1),
-              (std::vector<std::string>{"obj-1 0 -> obj-2 1", "obj-1 1 -> obj-3 2",
-                                        "obj-2 0 -> obj-4 0", "obj-2 0 ->  0"}));
+    EXPECT_EQ(cords_of(pd1), (std::vector<std::string>{"obj-1 0 -> obj-2 1", "obj-1 1 -> obj-3 2",
+                                                       "obj-2 0 -> obj-4 0", "obj-2 0 ->  0"}));
     EXPECT_EQ(words(pd1, "title"), "\"round trip\"");
     EXPECT_EQ(words(pd1, "gridsize"), "10. 10.");
     std::vector<dictionary *> lines = elements(pd1, "lines", "patchline");
@@ -220,8 +219,8 @@ TEST_F(CordTest, DefaultsAreNotWrittenUnlessImprinted)
     p->imprint = 1;
     d = dictionary_new();
     jbox_appendtodictionary(b, d);
-    for (const char *key : {"presentation_rect", "hidden", "background", "ignoreclick",
-                            "presentation"})
+    for (const char *key :
+         {"presentation_rect", "hidden", "background", "ignoreclick", "presentation"})
         EXPECT_NE(words(d, key), "<none>") << key;
     EXPECT_EQ(words(d, "hidden"), "0") << "a one-value attribute is a plain number";
     object_free(d);
@@ -235,12 +234,11 @@ TEST_F(CordTest, AnEmptyPatcherWritesEmptyArrays)
     dictionary *pd = inner(d, "patcher");
     ASSERT_NE(pd, nullptr);
     EXPECT_EQ(keys_in_order(pd),
-              (std::vector<std::string>{"fileversion", "rect", "bglocked", "defrect", "openrect",
-                                        "openinpresentation", "default_fontsize",
-                                        "default_fontface", "default_fontname", "gridonopen",
-                                        "gridsize", "gridsnaponopen", "toolbarvisible",
-                                        "boxanimatetime", "imprint", "enablehscroll",
-                                        "enablevscroll", "boxes", "lines"}));
+              (std::vector<std::string>{
+                  "fileversion", "rect", "bglocked", "defrect", "openrect", "openinpresentation",
+                  "default_fontsize", "default_fontface", "default_fontname", "gridonopen",
+                  "gridsize", "gridsnaponopen", "toolbarvisible", "boxanimatetime", "imprint",
+                  "enablehscroll", "enablevscroll", "boxes", "lines"}));
     EXPECT_EQ(words(pd, "boxes"), "");
     EXPECT_EQ(words(pd, "lines"), "");
     object_free(d);
@@ -278,10 +276,11 @@ TEST_F(CordTest, UnwrappedFormsReadAlike)
     // {"box": {...}} and {...} in "boxes" make the same box.
     dictionary *plain = dictionary_sprintf("@tyxclass pc_box @id obj-50 @patching_rect 1 2 40 20");
     dictionary *entry = dictionary_new();
-    dictionary_appenddictionary(entry, S("box"), reinterpret_cast<object *>(
-                                                     dictionary_sprintf("@tyxclass pc_box @id "
-                                                                        "obj-50 @patching_rect 1 "
-                                                                        "2 40 20")));
+    dictionary_appenddictionary(
+        entry, S("box"),
+        reinterpret_cast<object *>(dictionary_sprintf("@tyxclass pc_box @id "
+                                                      "obj-50 @patching_rect 1 "
+                                                      "2 40 20")));
     t_jpatcher *c = empty_patcher(), *e = empty_patcher();
     atom at;
     atom_setobj(&at, plain);
