@@ -415,3 +415,47 @@ TEST_F(CordTest, AnArgumentInAnAttributeSurvivesASecondSave)
         object_free(d);
     object_free(abstraction);
 }
+
+namespace {
+
+t_jpatcher *g_inside = nullptr;
+
+void holder_jsave(t_jbox *, dictionary *d) { jpatcher_appendtodictionary(g_inside, d); }
+
+} // namespace
+
+// An open subpatcher window inside a box writes "visible" 1, so that it
+// reopens; the outermost patcher of a write never does, nor a subpatcher
+// whose view is not visible.
+TEST_F(CordTest, AnOpenSubpatcherWritesThatItIsVisible)
+{
+    mclass *c = box_class("pc_subholder", 0);
+    if (!class_mess(c, S("jsave")))
+        class_addmethod(c, TYX_METHOD(holder_jsave), "jsave", A_CANT, 0);
+    t_jbox *holder = box_from(p, "@tyxclass pc_subholder @id obj-1");
+    ASSERT_NE(holder, nullptr);
+    g_inside = empty_patcher();
+    g_inside->box = &holder->b_ob;
+    fakeview *v = add_view(g_inside, true, true);
+    add_view(p, true, true);
+
+    dictionary *d = written(p);
+    std::vector<dictionary *> boxes = elements(inner(d, "patcher"), "boxes", "box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(words(inner(boxes[0], "patcher"), "visible"), "1");
+    EXPECT_EQ(words(inner(d, "patcher"), "visible"), "<none>") << "the outermost";
+    object_free(d);
+
+    d = written(g_inside);
+    EXPECT_EQ(words(inner(d, "patcher"), "visible"), "<none>") << "outermost of its own write";
+    object_free(d);
+
+    v->visible = 0;
+    d = written(p);
+    boxes = elements(inner(d, "patcher"), "boxes", "box");
+    EXPECT_EQ(words(inner(boxes[0], "patcher"), "visible"), "<none>");
+    object_free(d);
+    g_inside->box = nullptr;
+    object_free(g_inside);
+    g_inside = nullptr;
+}
