@@ -459,3 +459,31 @@ TEST_F(CordTest, AnOpenSubpatcherWritesThatItIsVisible)
     object_free(g_inside);
     g_inside = nullptr;
 }
+
+// Two destinations at one place are called in the order of their cords; the
+// patcher read back from its dictionary calls them in the same order.
+TEST_F(CordTest, CallingOrderSurvivesASaveAndALoad)
+{
+    t_jbox *src = pc_box(p, 0, 0, 1, 1, "src");
+    t_jbox *a = pc_box(p, 100, 100, 1, 0, "a");
+    t_jbox *b = pc_box(p, 100, 100, 1, 0, "b");
+    ASSERT_NE(cord(p, src, 0, a, 0), nullptr);
+    ASSERT_NE(cord(p, src, 0, b, 0), nullptr);
+    outlet_bang(static_cast<outlet *>(jbox_getoutlet(src, 0)));
+    std::vector<std::string> before = arrivals();
+    ASSERT_EQ(before.size(), 2u);
+
+    dictionary *d = written(p);
+    dictionary *copy = dictionary_clone(d);
+    atom at;
+    atom_setobj(&at, inner(copy, "patcher"));
+    auto *loaded = static_cast<t_jpatcher *>(object_new_typed(S("nobox"), S("jpatcher"), 1, &at));
+    arrivals().clear();
+    outlet_bang(static_cast<outlet *>(jbox_getoutlet(jpatcher_getboxfromid(loaded, S("src")), 0)));
+    EXPECT_EQ(arrivals(), before);
+    dictionary *again = written(loaded);
+    EXPECT_EQ(cords_of(inner(again, "patcher")), cords_of(inner(d, "patcher")));
+    for (dictionary *x : {d, copy, again})
+        object_free(x);
+    object_free(loaded);
+}
