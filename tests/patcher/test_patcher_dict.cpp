@@ -487,3 +487,20 @@ TEST_F(CordTest, CallingOrderSurvivesASaveAndALoad)
         object_free(x);
     object_free(loaded);
 }
+
+// A box takes its font size from its patcher's default, but never below the
+// least size its "fontsize" takes, so that what it saves reads back the same.
+TEST_F(CordTest, ABoxFontSizeFromThePatcherIsFourAtLeast)
+{
+    t_jpatcher *tiny = patcher_from("@fileversion 1 @default_fontsize 2");
+    box_class("pc_fontbox", boxflag_fontattr);
+    t_jbox *b = box_from(tiny, "@tyxclass pc_fontbox @patching_rect 0 0 40 20");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->b_fontsize, 4);
+    dictionary *d = dictionary_new();
+    jbox_appendtodictionary(b, d);
+    t_jbox *again = box_from(tiny, "@tyxclass pc_fontbox @fontsize 2");
+    EXPECT_EQ(again->b_fontsize, 4);
+    object_free(d);
+    object_free(tiny);
+}
