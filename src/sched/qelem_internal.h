@@ -24,6 +24,9 @@ void qelem_setowner(qelem *q, struct object *owner);
 
 // Runs the low-priority queue; main thread, from the tick.
 void sched_dequeue(void);
+// Posts each element of the low-priority queue (index from 0, address);
+// answers the count.
+t_atom_long sched_printqueue(void);
 // Removes the queued elements owned by x; from freeobject.
 void sched_purgeqelems(struct object *x);
 
