@@ -35,5 +35,9 @@ sysqelem *sysqelem_new(void *data, method fn, void *spare1, void *spare2);
 void sysqelem_set(sysqelem *x);
 void sysqelem_unset(sysqelem *x);
 void sysqelem_dequeue(void);
+// The refresh period the system queue keeps between services (30 Hz at
+// start); the options object's "refreshrate" sets it.
+void sysqelem_setflushinterval(double ms);
+double sysqelem_getflushinterval(void);
 
 TYX_END_DECLS

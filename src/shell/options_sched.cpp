@@ -6,6 +6,7 @@
 
 #include "kernel/msgstack_internal.h"
 #include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
 #include "tyx/attr.h"
 #include "tyx/clocks.h"
@@ -92,8 +93,10 @@ void tyx_getqueuethrottle(t_tyx *, symbol *s)
 
 void tyx_refreshrate(t_tyx *, double hz)
 {
-    if (hz != 0)
-        s_state.refreshms = 1000.0 / hz;
+    if (hz == 0)
+        return;
+    s_state.refreshms = 1000.0 / hz;
+    sysqelem_setflushinterval(s_state.refreshms);
 }
 
 void tyx_getrefreshrate(t_tyx *, symbol *s)

@@ -5,14 +5,17 @@
 
 #include "kernel/msgstack_internal.h"
 #include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
 #include "tyx/attr.h"
+#include "tyx/binbuf.h"
 #include "tyx/clocks.h"
 #include "tyx/memory.h"
 #include "tyx/registry.h"
 #include "tyx/version.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace shelltest;
 
@@ -183,6 +186,8 @@ TEST_F(Settings, RefreshRateIsStoredAsAPeriodAndZeroIsIgnored)
     EXPECT_EQ(ask("getrefreshrate"), (std::vector<Reply>{{"float", {"30"}}}));
     send("refreshrate", {F(50)});
     EXPECT_DOUBLE_EQ(options_appstate().refreshms, 20);
+    EXPECT_DOUBLE_EQ(sysqelem_getflushinterval(), 20) << "the system queue's period";
+    send("refreshrate", {F(30)});
     send("enablerefresh", {L(256 + 0)});
     EXPECT_EQ(ask("getenablerefresh"), (std::vector<Reply>{{"int", {"0"}}})) << "the low byte";
     options_appstate() = saved;
@@ -286,4 +291,22 @@ TEST_F(Options, SetMovesTheTimerTimeAndTakedumpListsPendingClocks)
         listed |= texts[i].find(": t ") == 3 && texts[i].find("  500") != std::string::npos;
     EXPECT_TRUE(listed) << texts.back();
     clock_free(c);
+}
+
+// A message box whose text begins with a semicolon and tyx, and each line of
+// a text preference file, reach the object through the binbuf evaluation.
+TEST_F(Options, LinesAddressedToTyxReachTheObject)
+{
+    const std::string text = "; tyx setsleep 9; tyx getsleep shelltest_reply; tyx nosuchmessage";
+    t_binbuf *b = binbuf_new();
+    t_handle h = sysmem_newhandle(static_cast<t_atom_long>(text.size()));
+    std::memcpy(*h, text.data(), text.size());
+    ASSERT_EQ(binbuf_text(b, h, static_cast<t_atom_long>(text.size())), 0);
+    sysmem_freehandle(h);
+    got.clear();
+    binbuf_eval(b, 0, nullptr, nullptr);
+    freeobject(b);
+    EXPECT_EQ(got, (std::vector<Reply>{{"int", {"9"}}}));
+    EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR).size(), 1u) << "the unknown one is reported";
+    options_setsleep(2);
 }
