@@ -126,8 +126,9 @@ object *open_named(t_tyx *x, symbol *name, symbol *file)
         error("openfile: %s: symbol in use", name->s_name);
         return nullptr;
     }
+    // The name, cut to what a path holds.
     char buf[TYX_PATH_CHARS] = {};
-    std::strncpy(buf, file->s_name, 2048);
+    std::memcpy(buf, file->s_name, strnlen(file->s_name, sizeof buf - 1));
     const t_fourcc types[] = {TYX_TYPE_BINPATCHER, TYX_TYPE_TEXT, TYX_TYPE_JSON};
     int16_t path = 0;
     t_fourcc type = 0;

@@ -97,6 +97,17 @@ TEST_F(Options, AnUnknownSelectorIsReportedByTheDispatch)
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back().kind, tyxtest::ERROR);
     EXPECT_NE(rows.back().text.find("nosuchmessage"), std::string::npos);
+    // A getter without its receiver's name, or with a number for it, answers
+    // nobody.
+    got.clear();
+    send("getsleep");
+    send("getsleep", {L(3)});
+    send("interval", {S("fast")});
+    EXPECT_TRUE(got.empty());
+    auto said = tyxtest::row_texts();
+    ASSERT_EQ(said.size(), 3u) << "each is reported";
+    EXPECT_NE(said[0].find("\"getsleep\""), std::string::npos) << said[0];
+    EXPECT_NE(said[2].find("\"interval\""), std::string::npos) << said[2];
 }
 
 namespace {
@@ -309,4 +320,17 @@ TEST_F(Options, LinesAddressedToTyxReachTheObject)
     EXPECT_EQ(got, (std::vector<Reply>{{"int", {"9"}}}));
     EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR).size(), 1u) << "the unknown one is reported";
     options_setsleep(2);
+}
+
+TEST_F(Options, DspstatusAsksTheAudioObjectBoundToDsp)
+{
+    gensym("dsp")->s_thing = &r->r_ob;
+    got.clear();
+    send("dspstatus");
+    gensym("dsp")->s_thing = nullptr;
+    EXPECT_EQ(got, (std::vector<Reply>{{"status", {}}}));
+    // Without the audio extension nothing answers, and nothing is left made.
+    send("dspstatus");
+    EXPECT_EQ(gensym("dsp")->s_thing, nullptr);
+    EXPECT_TRUE(tyxtest::rows().empty());
 }

@@ -8,7 +8,10 @@
 #include "kernel/msgstack_internal.h"
 #include "support/alerts.h"
 #include "tyx/attr.h"
+#include "sched/qelem_internal.h"
 #include "tyx/registry.h"
+
+#include <thread>
 
 using namespace shelltest;
 
@@ -163,4 +166,16 @@ TEST_F(Quitting, CleanAndCloseallReachTheWindowClass)
     send("closeall");
     EXPECT_EQ(g_closeall, 1);
     EXPECT_TRUE(g_appquit.empty()) << "closing every window is not quitting";
+}
+
+// "quitnow" from another thread (a clock in overdrive) would ask windows to
+// close off the main thread; the quit step goes to the main thread instead.
+TEST_F(Quitting, QuitnowFromAnotherThreadRunsTheQuitStepOnTheMainThread)
+{
+    std::thread other([] { typedmess(gensym("tyx")->s_thing, gensym("quitnow"), 0, nullptr); });
+    other.join();
+    EXPECT_EQ(g_closeall, 0) << "nothing asked on the sending thread";
+    sched_dequeue();
+    EXPECT_EQ(g_closeall, 1);
+    EXPECT_EQ(g_appquit, std::vector<t_atom_long>{1});
 }
