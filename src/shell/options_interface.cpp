@@ -31,8 +31,9 @@ void tyx_showmenubar(t_tyx *) { options_notyet("the menu bar"); }
 
 void tyx_tyxinwmenu(t_tyx *, t_atom_long v) { s_iface.consoleinwindowsmenu_suppressed = v == 0; }
 
-// The window list comes with the window object; until it exists there is no
-// window to refresh.
+// Placeholder until the window object exists: it brings the window list
+// (jwind_getcount, jwind_getat), whose windows this sends "refresh", from the
+// last to the first. Until then there is no window to refresh.
 void refresh_windows(void *, symbol *, int16_t, atom *) {}
 
 void tyx_refresh(t_tyx *) { defer(nullptr, TYX_METHOD(refresh_windows), nullptr, 0, nullptr); }
