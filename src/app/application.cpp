@@ -10,6 +10,7 @@
 #include "app/sysabout.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
 #include "shell/options_internal.h"
@@ -20,6 +21,7 @@
 #include "tyx/recovery.h"
 #include "tyx/startup.h"
 #include "tyx/symbols.h"
+#include "tyx/tick.h"
 
 namespace {
 bool s_headless = false;
@@ -37,6 +39,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
     else
         alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
     quitsignals_install(app_requestquit);
+    // A patcher's load sequence runs once per tick of the main loop.
+    tyx::patcher::set_serialno(serialno);
 
     tyx_startup();
     options_hooks hooks = options_gethooks();
