@@ -229,8 +229,8 @@ bool read_aiff(walker &w, t_sndfileinfo *info)
 }
 
 // The SubFormat identifiers as a little-endian file stores them.
-const unsigned char kGuidTail[12] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                                     0x80, 0x00, 0x00, 0xAA, 0x00, 0x38};
+const unsigned char kGuidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                     0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 int subformat_of(const unsigned char *g)
 {
@@ -244,7 +244,7 @@ int subformat_of(const unsigned char *g)
             std::swap(id[6], id[7]);
         }
         // {0000000X-0000-0010-8000-00AA00389B71}
-        if (id[1] || id[2] || id[3] || memcmp(id + 4, kGuidTail, 12) != 0 || id[15] != 0x71)
+        if (id[1] || id[2] || id[3] || memcmp(id + 4, kGuidTail, 12) != 0)
             continue;
         if (id[0] == 1 || id[0] == 3 || id[0] == 6 || id[0] == 7)
             return id[0];
