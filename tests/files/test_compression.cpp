@@ -11,6 +11,7 @@
 
 #include "files/binarydata_internal.h"
 #include "files/compression_internal.h"
+#include "files_fixture.h"
 #include "support/console.h"
 #include "support/start.h"
 #include "tyx/memory.h"
@@ -230,6 +231,20 @@ TEST_F(Compression, TheCodeIsTheSixBitFormOfAZlibStream)
     uLongf outn = sizeof out;
     ASSERT_EQ(uncompress((Bytef *)out, &outn, (const Bytef *)packed.data(), n), Z_OK);
     EXPECT_EQ(std::string(out, outn), "{}");
+}
+
+TEST_F(Compression, ReadsTextPackedElsewhere)
+{
+    // Made by another program from the same description of the form.
+    std::string text = read_file(std::string(TYX_FILES_TEST_DATA) + "/compressed_patcher.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(compression_istextcompressedjson(text.data(), (t_ptr_size)text.size()), 1);
+    EXPECT_EQ(decompress(text),
+              "{\n\t\"patcher\" : \t{\n\t\t\"boxes\" : [ \t{\n\t\t\t\t\"box\" : "
+              "\t{\n\t\t\t\t\t\"text\" : \"print hello\"\n\t\t\t\t}\n\t\t\t}\n ],\n\t\t"
+              "\"lines\" : [ ]\n\t}\n\n}\n");
+    // And what is packed here is the same text.
+    EXPECT_EQ(compress(decompress(text)), text);
 }
 
 } // namespace
