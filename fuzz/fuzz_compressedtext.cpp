@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_start();
     if (size > 1 << 20)
         return 0;
-    compression_setlimit(4 << 20, nullptr);
+    compression_setlimit(1 << 20, nullptr);
     const char *text = reinterpret_cast<const char *>(data);
     t_atom_long is = compression_istextcompressedjson(text, (t_ptr_size)size);
     t_handle h = sysmem_newhandle(0);

@@ -388,7 +388,9 @@ t_max_err finish(t_sndfileinfo *info, const char *name, bool ok)
     if (!ok || info->sampsize <= 0 || info->nchans <= 0)
         return -1;
     int64_t frame = (int64_t)info->sampsize * info->nchans;
-    info->framesize = clamp32((uint64_t)frame);
+    if (frame > 0x7FFFFFFF)
+        return -1; // no frame of that size fits the record: a damaged header
+    info->framesize = (int32_t)frame;
     info->frames = info->framesize ? info->length / info->framesize : 0;
     snprintf(info->name, sizeof info->name, "%s", name ? name : "");
     return 0;

@@ -308,6 +308,9 @@ TEST_F(Sndfile, ChunksThatLieAboutTheirSizesEndTheWalk)
         {"next offset", ".snd" + be32(1u << 30) + be32(0) + be32(3) + be32(8000) + be32(1),
          fc("NxTS"), -1},
         {"empty", "", fc("WAVE"), -1},
+        // A frame of more bytes than 32 bits count.
+        {"next channels", ".snd" + be32(24) + be32(0) + be32(3) + be32(8000) + be32(0xFFFFFFFF),
+         fc("NxTS"), -1},
     };
     for (const auto &c : cases) {
         t_sndfileinfo i;
