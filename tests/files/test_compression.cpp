@@ -44,8 +44,14 @@ protected:
     std::string decompress(const std::string &text)
     {
         t_max_err r = compression_decompressjson(text.data(), (t_ptr_size)text.size(), h);
-        if (r)
-            return "<" + std::to_string(r) + ">";
+        if (r) {
+            // Joined step by step: the optimiser's restrict check misreads a
+            // literal joined to a temporary.
+            std::string failed = "<";
+            failed += std::to_string(r);
+            failed += ">";
+            return failed;
+        }
         EXPECT_EQ((*h)[sysmem_handlesize(h) - 1], 0);
         return std::string(*h, (size_t)sysmem_handlesize(h) - 1);
     }
@@ -81,6 +87,8 @@ TEST_F(Compression, TheEmptyTextIsOneLineOfItsStream)
     // zlib's empty stream is 8 bytes: the count, a point and (8 * 8 + 5) / 6 characters.
     EXPECT_EQ(lines[0].rfind("8.", 0), 0u);
     EXPECT_EQ(lines[0].size(), 2u + 11u);
+    // Four bytes more than length / 60 + length + 89 would have given.
+    EXPECT_EQ(sysmem_handlesize(h), 93);
     EXPECT_EQ(decompress(text), "");
 }
 

@@ -315,16 +315,18 @@ TEST_F(Sndfile, ChunksThatLieAboutTheirSizesEndTheWalk)
     for (const auto &c : cases) {
         t_sndfileinfo i;
         EXPECT_EQ(info(c.bytes, c.type, &i), c.result) << c.what;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(i.mark, nullptr) << c.what;
+        }
         if (i.mark)
             sysmem_freeptr(i.mark);
         auto errors = row_texts(ERROR);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(errors, (std::vector<std::string>{
                                   "sfgetinfo: s.snd is not a sound file it can read (short or "
                                   "damaged header)"}))
                 << c.what;
+        }
     }
 }
 
