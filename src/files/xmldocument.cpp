@@ -37,6 +37,18 @@ t_xmltree_charnode *charnode(t_xmltree_document *x, t_xmltree_charnode *n, const
 
 bool is_charnode(t_xmltree_node *n, const char *type) { return n && n->n_type == gensym(type); }
 
+// The parse running on this thread, stopped when a node cannot be made: a
+// tree with a node missing would be read as whole.
+thread_local XML_Parser s_parser = nullptr;
+thread_local bool s_nomem = false;
+
+void out_of_memory()
+{
+    s_nomem = true;
+    if (s_parser)
+        XML_StopParser(s_parser, XML_FALSE);
+}
+
 } // namespace
 
 extern "C" {
@@ -128,16 +140,26 @@ void xmltree_document_xmlparse_element_start(void *doc, const char *name, const 
         return;
     t_xmltree_element *e = xmltree_document_createelement(x, gensym(name));
     if (!e)
-        return;
+        return out_of_memory();
     for (int i = 0; attrs && attrs[i] && attrs[i + 1]; i += 2) {
         t_xmltree_attribute *a = xmltree_document_createattribute(x, gensym(attrs[i]));
-        if (!a)
-            continue;
-        xmltree_node_setnodevalasstring(&a->a_node, attrs[i + 1]);
+        if (!a || xmltree_node_setnodevalasstring(&a->a_node, attrs[i + 1])) {
+            if (a)
+                object_free(a);
+            object_free(e);
+            return out_of_memory();
+        }
         a->a_specified = 1;
-        xmltree_element_setattributenode(e, a);
+        if (xmltree_element_setattributenode(e, a)) {
+            object_free(a);
+            object_free(e);
+            return out_of_memory();
+        }
     }
-    xmltree_node_appendchild(x->d_current, &e->e_node);
+    if (xmltree_node_appendchild(x->d_current, &e->e_node)) {
+        object_free(e);
+        return out_of_memory();
+    }
     x->d_current = &e->e_node;
     x->d_depth++;
 }
@@ -160,17 +182,22 @@ void xmltree_document_xmlparse_characterdata(void *doc, const char *text, int le
     // Each piece is taken whole: expat cuts text only where it likes.
     std::string piece(text, (size_t)len);
     if (is_charnode(cur, "cdata")) {
-        xmltree_charnode_appenddata(reinterpret_cast<t_xmltree_charnode *>(cur), piece.c_str());
+        if (xmltree_charnode_appenddata(reinterpret_cast<t_xmltree_charnode *>(cur), piece.c_str()))
+            out_of_memory();
         return;
     }
     if (is_charnode(cur->n_lastchild, "text")) {
-        xmltree_charnode_appenddata(reinterpret_cast<t_xmltree_charnode *>(cur->n_lastchild),
-                                    piece.c_str());
+        if (xmltree_charnode_appenddata(reinterpret_cast<t_xmltree_charnode *>(cur->n_lastchild),
+                                        piece.c_str()))
+            out_of_memory();
         return;
     }
     t_xmltree_charnode *t = xmltree_document_createtextnode(x, piece.c_str());
-    if (t)
-        xmltree_node_appendchild(cur, &t->c_node);
+    if (!t || (size_t)t->c_length != piece.size() || xmltree_node_appendchild(cur, &t->c_node)) {
+        if (t)
+            object_free(t);
+        out_of_memory();
+    }
 }
 
 void xmltree_document_xmlparse_cdata_start(void *doc)
@@ -179,9 +206,11 @@ void xmltree_document_xmlparse_cdata_start(void *doc)
     if (!x->d_current)
         return;
     t_xmltree_charnode *c = xmltree_document_createcdatasection(x, nullptr);
-    if (!c)
-        return;
-    xmltree_node_appendchild(x->d_current, &c->c_node);
+    if (!c || xmltree_node_appendchild(x->d_current, &c->c_node)) {
+        if (c)
+            object_free(c);
+        return out_of_memory();
+    }
     x->d_current = &c->c_node;
     x->d_depth++;
 }
@@ -197,8 +226,12 @@ void xmltree_document_xmlparse_comment(void *doc, const char *text)
     if (!x->d_current)
         return;
     t_xmltree_charnode *c = xmltree_document_createcomment(x, text);
-    if (c)
-        xmltree_node_appendchild(x->d_current, &c->c_node);
+    if (!c || (size_t)c->c_length != strlen(text ? text : "") ||
+        xmltree_node_appendchild(x->d_current, &c->c_node)) {
+        if (c)
+            object_free(c);
+        out_of_memory();
+    }
 }
 
 static void processinginstruction(void *doc, const char *target, const char *data)
@@ -242,6 +275,10 @@ t_max_err xmltree_document_parse(t_xmltree_document *x, const char *text, t_ptr_
     // The expanding form, so entity references still reach the text.
     XML_SetDefaultHandlerExpand(p, xmltree_document_xmlparse_default);
 
+    XML_Parser outer = s_parser;
+    bool outernomem = s_nomem;
+    s_parser = p;
+    s_nomem = false;
     t_max_err result = 0;
     // A buffer past what one call takes goes in pieces; the last is final.
     const t_ptr_size kMax = 1 << 30;
@@ -253,7 +290,13 @@ t_max_err xmltree_document_parse(t_xmltree_document *x, const char *text, t_ptr_
         st = XML_Parse(p, text ? text + done : "", (int)n, last ? 1 : 0);
         done += n;
     } while (st == XML_STATUS_OK && done < length);
-    if (st != XML_STATUS_OK) {
+    if (s_nomem) {
+        if (filename)
+            error("xmltree_document: out of memory reading file %s", filename);
+        else
+            error("xmltree_document: out of memory reading buffer");
+        result = TYX_ERR_OUT_OF_MEMORY;
+    } else if (st != XML_STATUS_OK) {
         XML_Index off = XML_GetCurrentByteIndex(p);
         if (off < 0)
             off = 0;
@@ -280,6 +323,8 @@ t_max_err xmltree_document_parse(t_xmltree_document *x, const char *text, t_ptr_
         error("line (%ld): %s", line, rest.c_str());
         result = -1;
     }
+    s_parser = outer;
+    s_nomem = outernomem;
     XML_ParserFree(p);
     x->d_current = nullptr;
     x->d_depth = 0;

@@ -18,12 +18,15 @@ symbol *nodevalue_sym() { return gensym("nodevalue"); }
 
 t_xmltree_node *node_of(void *x) { return static_cast<t_xmltree_node *>(x); }
 
-void gather(t_xmltree_node *x, symbol *tag, linklist *out)
+// False when the list could not take a node.
+bool gather(t_xmltree_node *x, symbol *tag, linklist *out)
 {
-    if (x->n_name == tag)
-        linklist_append(out, x);
+    if (x->n_name == tag && linklist_append(out, x) < 0)
+        return false;
     for (t_xmltree_node *c = x->n_firstchild; c; c = c->n_nextsibling)
-        gather(c, tag, out);
+        if (!gather(c, tag, out))
+            return false;
+    return true;
 }
 
 template <typename T, typename Get>
@@ -104,12 +107,12 @@ t_max_err xmltree_element_setattributenode(t_xmltree_element *x, t_xmltree_attri
             return TYX_ERR_OUT_OF_MEMORY;
     }
     t_xmltree_attribute *old = xmltree_element_getattributenode(x, attr->a_node.n_name);
+    if (old != attr && linklist_append(n->n_attributes, attr) < 0)
+        return TYX_ERR_OUT_OF_MEMORY;
     if (old && old != attr) {
         linklist_chuckobject(n->n_attributes, old);
         object_free(old);
     }
-    if (old != attr)
-        linklist_append(n->n_attributes, attr);
     attr->a_node.n_parent = n;
     if (!attr->a_node.n_ownerdocument)
         attr->a_node.n_ownerdocument = n->n_ownerdocument;
@@ -135,7 +138,10 @@ t_max_err xmltree_element_setattribute(t_xmltree_element *x, symbol *name, t_ato
     if (!a)
         return TYX_ERR_OUT_OF_MEMORY;
     object_attr_setvalueof(a, nodevalue_sym(), count, atoms);
-    return xmltree_element_setattributenode(x, a);
+    t_max_err e = xmltree_element_setattributenode(x, a);
+    if (e)
+        object_free(a);
+    return e;
 }
 
 t_max_err xmltree_element_removeattribute(t_xmltree_element *x, symbol *name)
@@ -164,8 +170,7 @@ linklist *xmltree_element_getelementsbytagname(t_xmltree_node *x, symbol *tag)
     if (!l)
         return nullptr;
     linklist_flags(l, 1); // references: the nodes stay in the tree
-    gather(x, tag, l);
-    if (linklist_getsize(l) == 0) {
+    if (!gather(x, tag, l) || linklist_getsize(l) == 0) {
         object_free(l);
         return nullptr;
     }

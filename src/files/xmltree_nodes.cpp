@@ -173,7 +173,10 @@ t_max_err xmltree_node_appendchild(t_xmltree_node *x, t_xmltree_node *child)
         critical_exit(nullptr);
         return TYX_ERR_OUT_OF_MEMORY;
     }
-    linklist_append(x->n_childnodes, child);
+    if (linklist_append(x->n_childnodes, child) < 0) {
+        critical_exit(nullptr);
+        return TYX_ERR_OUT_OF_MEMORY;
+    }
     child->n_previoussibling = x->n_lastchild;
     child->n_nextsibling = nullptr;
     if (x->n_lastchild)
@@ -195,8 +198,11 @@ t_max_err xmltree_node_insertbefore(t_xmltree_node *x, t_xmltree_node *child, t_
         critical_exit(nullptr);
         return TYX_ERR_OUT_OF_MEMORY;
     }
-    if (!ref || !linklist_insertbeforeobjptr(x->n_childnodes, child, ref))
-        linklist_insertindex(x->n_childnodes, child, 0);
+    if ((!ref || !linklist_insertbeforeobjptr(x->n_childnodes, child, ref)) &&
+        linklist_insertindex(x->n_childnodes, child, 0) < 0) {
+        critical_exit(nullptr);
+        return TYX_ERR_OUT_OF_MEMORY;
+    }
     adopt(x, child);
     relink(x);
     critical_exit(nullptr);
@@ -210,7 +216,10 @@ t_max_err xmltree_node_replacechild(t_xmltree_node *x, t_xmltree_node *newchild,
         return -1;
     critical_enter(nullptr);
     if (linklist_objptr2index(x->n_childnodes, oldchild) >= 0) {
-        linklist_insertbeforeobjptr(x->n_childnodes, newchild, oldchild);
+        if (!linklist_insertbeforeobjptr(x->n_childnodes, newchild, oldchild)) {
+            critical_exit(nullptr);
+            return TYX_ERR_OUT_OF_MEMORY;
+        }
         linklist_chuckobject(x->n_childnodes, oldchild);
         adopt(x, newchild);
         relink(x);

@@ -13,6 +13,7 @@
 #include "files/compression_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
+#include "support/failpoints.h"
 #include "support/start.h"
 #include "tyx/memory.h"
 
@@ -239,6 +240,30 @@ TEST_F(Compression, TheCodeIsTheSixBitFormOfAZlibStream)
     uLongf outn = sizeof out;
     ASSERT_EQ(uncompress((Bytef *)out, &outn, (const Bytef *)packed.data(), n), Z_OK);
     EXPECT_EQ(std::string(out, outn), "{}");
+}
+
+TEST_F(Compression, EveryAllocationFailingLeavesTheHandleWhole)
+{
+    TYX_NEEDS_FAILPOINTS();
+    std::string text = compress(kPatcher);
+    long n = tyxtest::each_allocation_failing([&](long nth) {
+        t_handle out = sysmem_newhandle(0);
+        t_max_err packed, unpacked;
+        bool failed;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            packed = compression_compressjson(kPatcher, (t_ptr_size)strlen(kPatcher), out);
+            unpacked = compression_decompressjson(text.data(), (t_ptr_size)text.size(), h);
+            failed = f.failed() > 0;
+        }
+        if (packed == 0)
+            EXPECT_EQ(std::string(*out), text);
+        if (unpacked == 0)
+            EXPECT_EQ(std::string(*h), kPatcher);
+        sysmem_freehandle(out);
+        return failed;
+    });
+    EXPECT_GE(n, 1);
 }
 
 TEST_F(Compression, ReadsTextPackedElsewhere)

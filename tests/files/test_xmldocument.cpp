@@ -7,6 +7,7 @@
 
 #include "files_fixture.h"
 #include "support/console.h"
+#include "support/failpoints.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/memory.h"
@@ -243,6 +244,36 @@ TEST_F(XmlDocument, HeaderEncodingsAreCheckedAsSymbols)
     ASSERT_NE(h, nullptr);
     EXPECT_STREQ(h, "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n\n");
     sysmem_freeptr(h);
+}
+
+TEST_F(XmlDocument, EveryAllocationFailingEndsTheReadCleanly)
+{
+    TYX_NEEDS_FAILPOINTS();
+    const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><a x=\"1\" y=\"2\">"
+                             "<!--c--><b>t &amp; u</b><![CDATA[d]]><e/></a>";
+    ASSERT_EQ(parse(text), 0);
+    const std::string whole = write(doc);
+    long n = tyxtest::each_allocation_failing([&](long nth) {
+        t_xmltree_document *d = xmltree_document_new();
+        t_max_err r;
+        bool failed;
+        {
+            tyxtest::Failing f(tyxtest::site::alloc, nth);
+            r = xmltree_document_read_frombuffer(d, text.data(), (t_ptr_size)text.size());
+            failed = f.failed() > 0;
+        }
+        // Either the whole tree, or an error said so.
+        if (r == 0)
+            EXPECT_EQ(write(d, "each.xml"), whole) << nth;
+        else
+            EXPECT_EQ(row_texts(ERROR),
+                      (std::vector<std::string>{"xmltree_document: out of memory reading buffer"}))
+                << nth;
+        object_free(d);
+        console_takerows();
+        return failed;
+    });
+    EXPECT_GT(n, 5);
 }
 
 } // namespace
