@@ -256,10 +256,12 @@ TEST_F(Compression, EveryAllocationFailingLeavesTheHandleWhole)
             unpacked = compression_decompressjson(text.data(), (t_ptr_size)text.size(), h);
             failed = f.failed() > 0;
         }
-        if (packed == 0)
+        if (packed == 0) {
             EXPECT_EQ(std::string(*out), text);
-        if (unpacked == 0)
+        }
+        if (unpacked == 0) {
             EXPECT_EQ(std::string(*h), kPatcher);
+        }
         sysmem_freehandle(out);
         return failed;
     });

@@ -263,12 +263,13 @@ TEST_F(XmlDocument, EveryAllocationFailingEndsTheReadCleanly)
             failed = f.failed() > 0;
         }
         // Either the whole tree, or an error said so.
-        if (r == 0)
+        if (r == 0) {
             EXPECT_EQ(write(d, "each.xml"), whole) << nth;
-        else
+        } else {
             EXPECT_EQ(row_texts(ERROR),
                       (std::vector<std::string>{"xmltree_document: out of memory reading buffer"}))
                 << nth;
+        }
         object_free(d);
         console_takerows();
         return failed;
