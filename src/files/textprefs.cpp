@@ -137,10 +137,10 @@ int16_t textpreferences_close(t_binbuf *b, const char *filename, int16_t path)
         sysmem_freehandle(text);
         return err;
     }
+    // Lines end the platform's way in the file.
     t_max_err werr = sysfile_seteof(f, 0);
-    t_ptr_size count = size;
-    if (!werr && count > 0)
-        werr = sysfile_write(f, &count, *text);
+    if (!werr && size > 0)
+        werr = sysfile_writetextfile(f, text, TEXT_LB_NATIVE);
     sysfile_close(f);
     sysmem_freehandle(text);
     return werr ? -1 : 0;
