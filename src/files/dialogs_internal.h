@@ -83,8 +83,7 @@ struct dialog_client {
 void pathdialog_initclientdata(dialog_client &c, const t_fourcc *types, int16_t ntypes);
 // The open filter: whether the item is shown while browsing.
 bool pathdialog_shows(const dialog_client &c, const std::string &posix);
-// The kind first chosen: the one whose suffix is the name's (from its last
-// dot), else 0.
+// The kind whose suffix is the name's (from its last dot), else -1.
 int pathdialog_kindforname(const dialog_client &c, const std::string &name);
 // The user chose kind index in the format menu: remembered and, with the
 // adjust flag, a typed name ending in an offered suffix takes the new one.

@@ -172,7 +172,7 @@ int pathdialog_kindforname(const dialog_client &c, const std::string &name)
     for (int k = 0; k < c.nkinds && !suffix.empty(); k++)
         if (same_nocase(suffix, c.kinds[k].suffix->s_name))
             return k;
-    return 0;
+    return -1;
 }
 
 void pathdialog_choosekind(dialog_client &c, int index, std::string &name)
@@ -271,8 +271,11 @@ int16_t pathdialog_savefile(char *name, int16_t *path, t_fourcc *type, const t_f
             break;
         }
     g_initialtype = 0;
-    if (!client.defaultname.empty() && client.nkinds >= 2)
-        client.chosen = pathdialog_kindforname(client, client.defaultname);
+    if (!client.defaultname.empty() && client.nkinds >= 2) {
+        int byname = pathdialog_kindforname(client, client.defaultname);
+        if (byname >= 0)
+            client.chosen = byname;
+    }
     dialog_request r{DIALOG_SAVE,         dialog_saveprompt(),
                      dialog_savemessage(), g_file_dialogkey,
                      start_folder(startpath, g_file_dialogkey),
