@@ -65,3 +65,9 @@ void extras_fromcmd(void *item)
 }
 
 } // extern "C"
+
+void tyx::files::extras_forget()
+{
+    g_looked = false;
+    g_folder = 0;
+}

@@ -39,3 +39,10 @@ void sysres_addstring(const void *block, int16_t listid);
 void residcopy(void);
 
 TYX_END_DECLS
+
+namespace tyx::files {
+
+// Looks for the Extras folder again at the next filling (for the tests).
+void extras_forget();
+
+} // namespace tyx::files
