@@ -12,6 +12,7 @@
 
 #include "files/binbuf_internal.h"
 #include "files/fileformat_internal.h"
+#include "files/fileops_internal.h"
 #include "files/jsonreader_internal.h"
 #include "files/prototypes_internal.h"
 #include "files/searchpath_internal.h"
@@ -323,7 +324,10 @@ t_max_err prototype_getbinbuf(symbol *classname, symbol *name, t_binbuf **b)
     *b = binbuf_new();
     if (!*b)
         return -1;
-    return binbuf_read(*b, r->filename->s_name, c->path, 1);
+    // A text patcher is read as text: the binary reader would refuse it.
+    t_fourcc type = 0;
+    path_gettyxfiletype(r->filename->s_name, c->path, &type);
+    return binbuf_read(*b, r->filename->s_name, c->path, type == TYX_TYPE_BINPATCHER ? 1 : 0);
 }
 
 // The patcher menus of prototypes do nothing in this edition.
