@@ -34,7 +34,7 @@ void TyxApplication::initialise(const juce::String &commandLine)
     if (s_headless)
         console_setmirror(1);
     else {
-        alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
+        alert_setpresenter(alertwindow_present);             // headless, alerts stay console lines
         tyx::files::dialog_setpresenter(filedialog_present); // headless, dialogs are cancelled
     }
     quitsignals_install(app_requestquit);

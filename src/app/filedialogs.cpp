@@ -18,7 +18,8 @@ public:
     explicit KindFilter(const dialog_client *c) : juce::FileFilter("kinds"), client_(c) {}
     bool isFileSuitable(const juce::File &f) const override
     {
-        return !client_ || tyx::files::pathdialog_shows(*client_, f.getFullPathName().toStdString());
+        return !client_ ||
+               tyx::files::pathdialog_shows(*client_, f.getFullPathName().toStdString());
     }
     bool isDirectorySuitable(const juce::File &) const override { return true; }
 

@@ -105,8 +105,8 @@ int16_t saveas_dialog(char *name, int16_t *path, int16_t *binary)
         std::strncpy(defaultname, name, sizeof defaultname - 1);
     t_fourcc chosen = 0;
     int16_t r = modal([&] {
-        return pathdialog_savefile(name, path, &chosen, binary ? both : text, binary ? 2 : 1,
-                                   start, defaultname, nullptr, nullptr,
+        return pathdialog_savefile(name, path, &chosen, binary ? both : text, binary ? 2 : 1, start,
+                                   defaultname, nullptr, nullptr,
                                    static_cast<char>(g_autoextension != 0));
     });
     if (r)

@@ -18,7 +18,8 @@ hashtab *g_items = nullptr; // menu item -> its file, made anew with each fillin
 int16_t find_folder()
 {
     int16_t patches = 0, folder = 0;
-    if (path_sysnameinpath("patches", &patches) == 0 && path_getpath(patches, "extras", &folder) == 0)
+    if (path_sysnameinpath("patches", &patches) == 0 &&
+        path_getpath(patches, "extras", &folder) == 0)
         return folder;
     if (path_sysnameinpath("extras", &folder) == 0)
         return folder;

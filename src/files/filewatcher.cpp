@@ -234,7 +234,8 @@ notices &system_notices()
 uint32_t item_date(const t_filewatcher *w)
 {
     uint32_t d = 0;
-    int16_t err = w->name[0] ? path_getfilemoddate(w->name, w->path, &d) : path_getmoddate(w->path, &d);
+    int16_t err =
+        w->name[0] ? path_getfilemoddate(w->name, w->path, &d) : path_getmoddate(w->path, &d);
     return err ? 0 : d;
 }
 
@@ -249,8 +250,7 @@ void check(t_filewatcher *w)
     if (d > w->lastdate) {
         w->lastdate = d;
         if (w->owner)
-            object_method(w->owner, gensym("filechanged"), w->name,
-                          static_cast<intptr_t>(w->path));
+            object_method(w->owner, gensym("filechanged"), w->name, static_cast<intptr_t>(w->path));
     }
 }
 
@@ -358,7 +358,8 @@ void filewatcher_start(void *x)
     if (w->watching || w->extension)
         filewatcher_stop(w);
     uint32_t d = 0;
-    int16_t err = w->name[0] ? path_getfilemoddate(w->name, w->path, &d) : path_getmoddate(w->path, &d);
+    int16_t err =
+        w->name[0] ? path_getfilemoddate(w->name, w->path, &d) : path_getmoddate(w->path, &d);
     if (err) {
         post("filewatcher_start: file [%s] doesn't appear to exist", pathname_of(w).c_str());
         return;
@@ -369,7 +370,8 @@ void filewatcher_start(void *x)
         if (w->name[0])
             error("filewatcher: %s: can't find file", w->name);
         else
-            error("filewatcher: %s: can't reference file, error %d", pathname_of(w).c_str(), ENOENT);
+            error("filewatcher: %s: can't reference file, error %d", pathname_of(w).c_str(),
+                  ENOENT);
         return;
     }
     if (w->name[0]) {

@@ -16,7 +16,8 @@ extern "C" int16_t LoadFrameworkBundle(const char *name, void **bundle)
     *bundle = nullptr;
     std::string base = name ? name : "";
     const std::string suffix = ".framework";
-    if (base.size() > suffix.size() && base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (base.size() > suffix.size() &&
+        base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0)
         base.resize(base.size() - suffix.size());
     if (base.empty() || base.find('/') != std::string::npos)
         return TYX_FRAMEWORK_ERR;

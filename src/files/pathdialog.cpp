@@ -50,10 +50,7 @@ std::string suffix_of(const std::string &name)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool same_nocase(const std::string &a, const char *b)
-{
-    return b && strcasecmp(a.c_str(), b) == 0;
-}
+bool same_nocase(const std::string &a, const char *b) { return b && strcasecmp(a.c_str(), b) == 0; }
 
 std::string folder_posix_of(int16_t path)
 {
@@ -118,13 +115,12 @@ void pathdialog_initclientdata(dialog_client &c, const t_fourcc *types, int16_t 
         fileformat_typetosuffix_description(types[t], suffixes, descriptions, &n);
         for (int16_t i = 0; i < n && c.nkinds < kDialogKinds; i++) {
             symbol *desc = descriptions[i] ? descriptions[i] : gensym("");
-            if (declared_only && (!pathdialog_hasextension(types[t], suffixes[i]->s_name) ||
-                                  !desc->s_name[0]))
+            if (declared_only &&
+                (!pathdialog_hasextension(types[t], suffixes[i]->s_name) || !desc->s_name[0]))
                 continue;
             for (int k = 0; k < c.nkinds; k++) {
                 if (c.kinds[k].description == desc) {
-                    std::string both =
-                        std::string(desc->s_name) + " (" + suffixes[i]->s_name + ")";
+                    std::string both = std::string(desc->s_name) + " (" + suffixes[i]->s_name + ")";
                     desc = gensym(both.c_str());
                     break;
                 }
@@ -276,10 +272,13 @@ int16_t pathdialog_savefile(char *name, int16_t *path, t_fourcc *type, const t_f
         if (byname >= 0)
             client.chosen = byname;
     }
-    dialog_request r{DIALOG_SAVE,         dialog_saveprompt(),
-                     dialog_savemessage(), g_file_dialogkey,
+    dialog_request r{DIALOG_SAVE,
+                     dialog_saveprompt(),
+                     dialog_savemessage(),
+                     g_file_dialogkey,
                      start_folder(startpath, g_file_dialogkey),
-                     &client,             !textonly};
+                     &client,
+                     !textonly};
     dialog_answer a;
     if (!present(r, a))
         return 1;
@@ -310,8 +309,8 @@ int16_t pathdialog_savefile(char *name, int16_t *path, t_fourcc *type, const t_f
 
 int16_t pathdialog_choosefolder(int16_t *path)
 {
-    dialog_request r{DIALOG_FOLDER, "", "", g_file_dialogkey,
-                     start_folder(0, g_file_dialogkey), nullptr, false};
+    dialog_request r{DIALOG_FOLDER, "",   "", g_file_dialogkey, start_folder(0, g_file_dialogkey),
+                     nullptr,       false};
     dialog_answer a;
     if (!present(r, a))
         return -1;

@@ -29,8 +29,7 @@ struct run_result {
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
 run_result run_app(int sig, const std::string &until, const std::string &display,
-                   const char *file = TYX_TEST_HELLO,
-                   const std::string &program = TYX_TEST_RUNTIME)
+                   const char *file = TYX_TEST_HELLO, const std::string &program = TYX_TEST_RUNTIME)
 {
     run_result r;
     int out[2];

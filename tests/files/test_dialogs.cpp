@@ -392,7 +392,10 @@ private:
 };
 
 // The options object of the application routes "setdialogpath" here.
-void tyx_setdialogpath(object *, symbol *key, symbol *folder) { fileutils_setdialogpath(key, folder); }
+void tyx_setdialogpath(object *, symbol *key, symbol *folder)
+{
+    fileutils_setdialogpath(key, folder);
+}
 
 TEST_F(DialogFolders, ATwoCharacterKeyIsPaddedWithSpacesAndKeptAcrossRuns)
 {

@@ -10,6 +10,7 @@
 #include "files/extras_internal.h"
 #include "files/frameworks_internal.h"
 #include "files/menus_internal.h"
+#include "files/prototypes_internal.h"
 #include "loader_fixture.h"
 #include "support/console.h"
 #include "tyx/binbuf.h"
@@ -77,10 +78,11 @@ TEST(StringLists, StringsByIndexFromOne)
     EXPECT_TRUE(tyxtest::row_texts().empty());
 
     EXPECT_EQ(rescopy(TYX_FOURCC('T', 'E', 'X', 'T'), 5), nullptr);
-    EXPECT_TRUE(tyxtest::posted(tyxtest::BUG, "rescopy is no longer supported (called with TEXT 5)"));
-    EXPECT_EQ(resnamecopy(TYX_FOURCC('S', 'T', 'R', '#'), "names"), nullptr);
     EXPECT_TRUE(
-        tyxtest::posted(tyxtest::BUG, "resnamecopy is no longer supported (called with STR# names)"));
+        tyxtest::posted(tyxtest::BUG, "rescopy is no longer supported (called with TEXT 5)"));
+    EXPECT_EQ(resnamecopy(TYX_FOURCC('S', 'T', 'R', '#'), "names"), nullptr);
+    EXPECT_TRUE(tyxtest::posted(tyxtest::BUG,
+                                "resnamecopy is no longer supported (called with STR# names)"));
     residcopy();
 }
 
@@ -152,8 +154,7 @@ void fake_enumerate(void *, void *, int16_t path, t_atom_long flags, method, t_a
 int16_t fake_getfile(hashtab *table, void *item, t_fourcc *type, char *name, int16_t *path)
 {
     void *found = nullptr;
-    if (hashtab_lookup(table, static_cast<symbol *>(item), &found) ||
-        !found)
+    if (hashtab_lookup(table, static_cast<symbol *>(item), &found) || !found)
         return -1;
     auto *i = static_cast<menu_item *>(found);
     *type = 0;
@@ -162,8 +163,10 @@ int16_t fake_getfile(hashtab *table, void *item, t_fourcc *type, char *name, int
     return 0;
 }
 
+void fake_watchpath(void *, int16_t path) { g_calls.push_back("watch " + std::to_string(path)); }
+
 const tyx::files::menu_services k_menus = {fake_enumerate, fake_getfile, nullptr, nullptr,
-                                           nullptr};
+                                           fake_watchpath};
 
 class Extras : public loader_test::LoaderTest {
 protected:
@@ -211,6 +214,21 @@ TEST_F(Extras, AnItemOpensItsPatcher)
     console_takerows();
     extras_fromcmd(g_items[0]);
     EXPECT_TRUE(tyxtest::row_texts().empty());
+}
+
+TEST_F(Extras, TheTemplatesMenuListsTheFolderAndWatchesItOnce)
+{
+    put("troot/templates/t1.tyxpat", loader_test::patcher_json({}));
+    add("troot");
+    int16_t templates = 0;
+    ASSERT_EQ(path_sysnameinpath("templates", &templates), 0);
+    templates_enumerate(nullptr, nullptr);
+    templates_enumerate(nullptr, nullptr);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"enumerate 3 1", "watch " + std::to_string(templates),
+                                        "enumerate 3 1"}));
+    EXPECT_NE(tyx::files::templates_table(), nullptr);
+    EXPECT_EQ(templates_load(nullptr), 0);
 }
 
 TEST(OneCopy, TheClassIsKnownAmongTheBoxes)

@@ -122,14 +122,14 @@ TEST_F(TextPrefs, AFileThatCannotBeMadeIsReportedAndNothingIsWritten)
 // naming the file and the line, and nothing of a refused line is sent.
 TEST_F(TextPrefs, OnlyDeclaredTyxSettingsAreApplied)
 {
-    const std::string text = "tyx setsearchpath /evil;\n"                 // 1 undeclared
-                             "#N newex 10 10 20 bang;\n"                  // 2 object creation
-                             "other setdialogpath ab /x;\n"               // 3 another receiver
+    const std::string text = "tyx setsearchpath /evil;\n"                  // 1 undeclared
+                             "#N newex 10 10 20 bang;\n"                   // 2 object creation
+                             "other setdialogpath ab /x;\n"                // 3 another receiver
                              "tyx setdialogpath ab /x, setsearchpath y;\n" // 4 a part undeclared
-                             "tyx $1 ab;\n"                               // 5 an argument
-                             "tyx;\n"                                     // 6 no setting
+                             "tyx $1 ab;\n"                                // 5 an argument
+                             "tyx;\n"                                      // 6 no setting
                              "tyx setdialogpath cd /y, setdialogpath ef /z;\n" // 7 applied
-                             "tyx setdialogpath gh \"/with space\"";      // 8 no semicolon
+                             "tyx setdialogpath gh \"/with space\"";           // 8 no semicolon
     const char *const allowed[] = {"setdialogpath"};
     Recorder tyx({"tyx"});
     Recorder other({"other"});

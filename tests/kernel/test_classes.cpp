@@ -591,6 +591,6 @@ TEST_F(ClassesTest, KernelDebugFlagReportsRegistration)
     for (const Row &r : rows())
         if (r.text.rfind("ate new alloc", 0) != 0)
             got.push_back(r);
-    EXPECT_EQ(got, (std::vector<Row>{{POST, "registering class " +
-                                               std::string(c->c_sym->s_name) + " in nobox"}}));
+    EXPECT_EQ(got, (std::vector<Row>{{POST, "registering class " + std::string(c->c_sym->s_name) +
+                                                " in nobox"}}));
 }
