@@ -10,6 +10,7 @@
 #include "app/quitsignals.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
 #include "tyx/clocks.h"
@@ -19,6 +20,7 @@
 #include "tyx/recovery.h"
 #include "tyx/startup.h"
 #include "tyx/symbols.h"
+#include "tyx/tick.h"
 
 namespace {
 bool s_headless = false;
@@ -38,6 +40,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
         tyx::files::dialog_setpresenter(filedialog_present); // headless, dialogs are cancelled
     }
     quitsignals_install(app_requestquit);
+    // A patcher's load sequence runs once per tick of the main loop.
+    tyx::patcher::set_serialno(serialno);
 
     tyx_startup();
     tyxapplication_initclass();

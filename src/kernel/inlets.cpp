@@ -190,6 +190,7 @@ inlet *make_inlet(object *owner, void *receiver, symbol *sel, symbol *msel)
     x->i_next = nullptr;
     x->i_feeding = nullptr;
     x->i_obex = nullptr;
+    x->i_position = 0;
     return x;
 }
 
@@ -387,6 +388,12 @@ void stdlist(void *xv, symbol *s, int16_t argc, atom *argv)
         reinterpret_cast<fn_long>(getfn(x, ps_int))(x, argv[0].a_w.w_long);
     else if (argv[0].a_type == A_FLOAT)
         reinterpret_cast<fn_double>(getfn(x, ps_float))(x, double(argv[0].a_w.w_float));
+}
+
+void stdinletinfo(void *, void *, t_atom_long index, char *cold)
+{
+    if (cold)
+        *cold = index != 0 ? 1 : 0;
 }
 
 void stdfloat(void *x, double f)
