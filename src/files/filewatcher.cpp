@@ -2,10 +2,10 @@
 // 1500 ms and the element, on the main thread, compares the file's date with
 // the last one seen. A folder waits for notices: from the folder-watcher
 // extension when the application folder has one, else from one inotify
-// instance read by one thread. A notice only sets the clock (whatever thread
-// it comes on); the same comparison on the main thread decides whether the
-// owner is told, so a notice that leaves the folder's date as it was tells
-// nothing.
+// instance read by one thread. A notice only gets the clock set (the
+// extension's on whatever thread it comes, the system's by way of the main
+// thread); the same comparison on the main thread decides whether the owner
+// is told, so a notice that leaves the folder's date as it was tells nothing.
 #include "files/filewatcher_internal.h"
 
 #include <dlfcn.h>
@@ -46,6 +46,7 @@ struct t_filewatcher {
     int16_t watching;
     int subscription; // the inotify watch descriptor, 0 when none
     void *extension;  // the extension's instance watching the folder, or null
+    bool noticed;     // a system notice waits for the main thread
 };
 
 const tyx::files::watcher_timing *g_timing = nullptr;
@@ -101,14 +102,17 @@ bool extension_available()
 
 // ---- inotify
 
-// One instance for the process, one thread reading it. The thread only sets
-// clocks, holding the mutex, so a watcher that is being stopped (which takes
-// itself out under the same mutex first) is never touched afterwards.
+// One instance for the process, one thread reading it. The thread never
+// calls out while it holds the mutex: it marks the watchers of the folder and
+// then sets one queue element, whose function, on the main thread, sets each
+// marked watcher's clock. A watcher being stopped takes itself out under the
+// same mutex, so nothing touches it afterwards.
 struct notices {
     std::mutex m;
     int fd = -1;
     int wake = -1;
     std::thread reader;
+    void *qelem = nullptr; // made with the first subscription, kept for the run
     std::map<int, std::vector<t_filewatcher *>> bywd;
 
     ~notices()
@@ -123,12 +127,6 @@ struct notices {
             close(fd);
         if (wake >= 0)
             close(wake);
-    }
-
-    void notice(t_filewatcher *w)
-    {
-        if (g_timing && w->clock)
-            g_timing->clock_delay(w->clock, 0);
     }
 
     void run()
@@ -146,19 +144,37 @@ struct notices {
             ssize_t n = read(fd, buf, sizeof buf);
             if (n <= 0)
                 continue;
-            std::lock_guard<std::mutex> g(m);
-            for (ssize_t at = 0; at < n;) {
-                auto *ev = reinterpret_cast<const inotify_event *>(buf + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-                auto it = bywd.find(ev->wd);
-                if (it == bywd.end())
-                    continue;
-                for (t_filewatcher *w : it->second)
-                    notice(w);
-                if (ev->mask & IN_IGNORED) // the folder went: the watch with it
-                    bywd.erase(it);
+            bool any = false;
+            {
+                std::lock_guard<std::mutex> g(m);
+                for (ssize_t at = 0; at < n;) {
+                    auto *ev = reinterpret_cast<const inotify_event *>(buf + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+                    auto it = bywd.find(ev->wd);
+                    if (it == bywd.end())
+                        continue;
+                    for (t_filewatcher *w : it->second)
+                        w->noticed = any = true;
+                    if (ev->mask & IN_IGNORED) // the folder went: the watch with it
+                        bywd.erase(it);
+                }
             }
+            if (any && g_timing && qelem)
+                g_timing->qelem_set(qelem);
         }
+    }
+
+    // On the main thread: the clocks of the marked watchers, at once.
+    static void deliver(notices *self)
+    {
+        std::lock_guard<std::mutex> g(self->m);
+        for (auto &entry : self->bywd)
+            for (t_filewatcher *w : entry.second)
+                if (w->noticed) {
+                    w->noticed = false;
+                    if (g_timing && w->clock)
+                        g_timing->clock_delay(w->clock, 0);
+                }
     }
 
     // 0, or the error of the subscription.
@@ -177,6 +193,8 @@ struct notices {
                 return e;
             }
         }
+        if (!qelem && g_timing)
+            qelem = g_timing->qelem_new(this, reinterpret_cast<method>(deliver));
         if (!reader.joinable())
             reader = std::thread([this] { run(); });
         const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
@@ -186,6 +204,7 @@ struct notices {
             return errno;
         bywd[wd].push_back(w);
         w->subscription = wd;
+        w->noticed = false;
         return 0;
     }
 
@@ -194,6 +213,7 @@ struct notices {
         std::lock_guard<std::mutex> g(m);
         int wd = w->subscription;
         w->subscription = 0;
+        w->noticed = false;
         auto it = bywd.find(wd);
         if (it == bywd.end())
             return;
@@ -205,14 +225,15 @@ struct notices {
         }
     }
 
-    // The watchers of a folder that the file layer changed itself.
+    // The watchers of a folder that the file layer changed itself (on the
+    // main thread).
     void folder(int16_t path)
     {
         std::lock_guard<std::mutex> g(m);
         for (auto &entry : bywd)
             for (t_filewatcher *w : entry.second)
-                if (w->path == path)
-                    notice(w);
+                if (w->path == path && g_timing && w->clock)
+                    g_timing->clock_delay(w->clock, 0);
     }
 
     int count()
@@ -332,6 +353,7 @@ void *filewatcher_new(void *owner, int16_t path, const char *name)
     w->watching = 0;
     w->subscription = 0;
     w->extension = nullptr;
+    w->noticed = false;
     std::string posix;
     int16_t sub = 0;
     if (name && name[0]) {
