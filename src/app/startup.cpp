@@ -33,6 +33,7 @@
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
+#include "sched/itm_internal.h"
 #include "sched/quittasks_internal.h"
 #include "tyx/recovery.h"
 
@@ -93,7 +94,7 @@ const startup_step k_startup[] = {
     {"onecopy_init", later},
     {"key_initclass", later},
     {"keyup_initclass", later},
-    {"itm_initclass", later},
+    {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
