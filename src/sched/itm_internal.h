@@ -119,6 +119,19 @@ TYX_END_DECLS
 
 namespace tyx::itm {
 
+// A double as a 32-bit long: whole part, saturated, NaN as 0. Times read
+// from outside text can be of any size.
+inline t_atom_long clamp_long(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<t_atom_long>(v);
+}
+
 // The transport's position without the held tick (its clock source's).
 double source_ticks(t_itm *x);
 // Pokes the task clock for the first regular task; the permanent clock for the

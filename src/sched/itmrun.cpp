@@ -189,12 +189,12 @@ void set_origin(t_itm *x, double A, double B)
     int32_t bar, beat;
     if (A > B) {
         itm_tickstobarbeatunits(x, B, &bars, &beats, &units, 0);
-        bar = bars + 1;
+        bar = clamp_long(double(bars) + 1);
         if (x->it_resetbarcount) {
             beat = 1;
             units = 0;
         } else {
-            beat = beats + 1;
+            beat = clamp_long(double(beats) + 1);
         }
     } else {
         itm_tickstobarbeatunits(x, B, &bars, &beats, &units, 1);
@@ -203,7 +203,7 @@ void set_origin(t_itm *x, double A, double B)
         if (x->it_resetbarcount) {
             if (beat > 1 || units > 240) {
                 beat = 1;
-                bar += 1;
+                bar = clamp_long(double(bar) + 1);
             }
             units = 0;
         }
@@ -211,7 +211,7 @@ void set_origin(t_itm *x, double A, double B)
     x->it_origin_bar = bar;
     x->it_origin_ticks = B;
     x->it_origin_beat = beat;
-    x->it_origin_units = static_cast<int32_t>(std::trunc(units));
+    x->it_origin_units = clamp_long(std::trunc(units));
 }
 
 void update_permanent_timevalues(t_itm *x)

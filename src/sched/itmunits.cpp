@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -12,6 +13,8 @@
 #include "tyx/memory.h"
 #include "tyx/quickmap.h"
 #include "tyx/symbols.h"
+
+using tyx::itm::clamp_long;
 
 namespace {
 
@@ -32,8 +35,15 @@ constexpr notevalue k_notevalues[] = {
 
 double tempo_of(t_itm *x) { return x ? x->it_tempo : 120.0; }
 int32_t sr_of(t_itm *x) { return x ? x->it_sr : 44100; }
-int32_t num_of(t_itm *x) { return x ? x->it_tsnum : 4; }
-int32_t den_of(t_itm *x) { return x && x->it_tsden ? x->it_tsden : 4; }
+// A signature of no beats, or of a negative note value, counts one beat and
+// the note value's size, so that bar arithmetic never divides by 0.
+int32_t num_of(t_itm *x) { return x ? (x->it_tsnum > 0 ? x->it_tsnum : 1) : 4; }
+int32_t den_of(t_itm *x)
+{
+    if (!x || !x->it_tsden)
+        return 4;
+    return x->it_tsden > 0 ? x->it_tsden : (x->it_tsden == INT32_MIN ? 1 : -x->it_tsden);
+}
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -58,39 +68,41 @@ void absolute_bbu(t_itm *x, double t, bool onebased, t_atom_long &bars, t_atom_l
     const double L = beat_length(x);
     const int32_t N = num_of(x);
     const double barlen = N * L;
-    bars = static_cast<t_atom_long>(std::trunc(t / barlen));
-    const auto whole_l = static_cast<int64_t>(std::trunc(L));
-    const int64_t R = whole_l > 0 ? static_cast<int64_t>(std::trunc(std::fabs(t))) % whole_l : 0;
+    const double whole_bars = std::trunc(t / barlen);
+    bars = clamp_long(whole_bars);
+    const double whole_l = std::trunc(L);
+    const double R = whole_l > 0 ? std::fmod(std::trunc(std::fabs(t)), whole_l) : 0;
     if (t >= 0) {
-        beats = static_cast<t_atom_long>(std::trunc((t - bars * barlen) / L));
-        units = static_cast<double>(R);
+        beats = clamp_long(std::trunc((t - whole_bars * barlen) / L));
+        units = R;
         if (onebased)
-            bars += 1;
+            bars = clamp_long(whole_bars + 1);
     } else {
-        beats =
-            static_cast<t_atom_long>(std::trunc(N - (std::fabs(t) - std::abs(bars) * barlen) / L));
-        units = R != 0 ? L - static_cast<double>(R) : 0;
+        beats = clamp_long(std::trunc(N - (std::fabs(t) - std::fabs(whole_bars) * barlen) / L));
+        units = R != 0 ? L - R : 0;
         if (onebased)
-            bars -= 1;
+            bars = clamp_long(whole_bars - 1);
     }
     if (onebased)
-        beats += 1;
+        beats = clamp_long(double(beats) + 1);
 }
 
 double absolute_ticks(t_itm *x, t_atom_long bars, t_atom_long beats, double units, bool onebased)
 {
     const double L = beat_length(x);
     const int32_t N = num_of(x);
+    double e = beats;
     if (onebased && beats != 0)
-        beats -= 1;
+        e -= 1;
     if (bars >= 0) {
+        double b = bars;
         if (onebased && bars != 0)
-            bars -= 1;
-        return (static_cast<double>(bars) * N + beats) * L + units;
+            b -= 1;
+        return (b * N + e) * L + units;
     }
     // Negative bars count back from 0: with one-based bars there is no bar 0.
     const double back = onebased ? -(static_cast<double>(bars) + 1) : std::fabs(double(bars));
-    double ticks = -L * (back * N + std::max<double>(0, N - beats));
+    double ticks = -L * (back * N + std::max<double>(0, N - e));
     if (units != 0)
         ticks += units;
     return ticks;
@@ -315,17 +327,20 @@ void itm_tickstobarbeatunits(t_itm *x, double ticks, t_atom_long *bars, t_atom_l
         absolute_bbu(x, std::fabs(ticks - x->it_origin_ticks), false, b, e, u);
         const double L = beat_length(x);
         u += x->it_origin_units;
+        int64_t be = e, bb = b;
         if (u >= L && L > 0) {
-            e += static_cast<t_atom_long>(u / L);
+            be += static_cast<int64_t>(u / L);
             u = std::fmod(u, L);
         }
-        e += x->it_origin_beat;
+        be += x->it_origin_beat;
         const int32_t N = num_of(x);
-        if (N > 0 && e > N) {
-            b += (e - 1) / N;
-            e = (e - 1) % N + 1;
+        if (be > N) {
+            bb += (be - 1) / N;
+            be = (be - 1) % N + 1;
         }
-        b += x->it_origin_bar;
+        bb += x->it_origin_bar;
+        b = clamp_long(static_cast<double>(bb));
+        e = clamp_long(static_cast<double>(be));
     }
     if (bars)
         *bars = b;
@@ -353,8 +368,8 @@ void itm_barbeatunitstoticks(t_itm *x, t_atom_long bars, t_atom_long beats, doub
             de += num_of(x);
             db -= 1;
         }
-        t = x->it_origin_ticks + absolute_ticks(x, static_cast<t_atom_long>(db),
-                                                static_cast<t_atom_long>(de), du, false);
+        t = x->it_origin_ticks +
+            absolute_ticks(x, clamp_long(double(db)), clamp_long(double(de)), du, false);
         if (db < 0 || t < 0)
             t = absolute_ticks(x, bars, beats, units, true);
     }
@@ -458,14 +473,14 @@ t_max_err itm_format(t_itm *x, double ms, double ticks, t_atom_long flags, symbo
         const double s = std::trunc(rest / 1000.0);
         rest -= s * 1000.0;
         for (double v : {h, m, s, std::trunc(rest)})
-            atom_setlong(out + k++, static_cast<t_atom_long>(v));
+            atom_setlong(out + k++, clamp_long(v));
     } else if (unit_is(unit, "bbu") || unit_is(unit, "bars.beats.units")) {
         t_atom_long b = 0, e = 0;
         double u = 0;
         itm_tickstobarbeatunits(x, ticks, &b, &e, &u, (flags & TIME_FLAGS_LOCATION) ? 1 : 0);
         atom_setlong(out + k++, b);
         atom_setlong(out + k++, e);
-        atom_setlong(out + k++, static_cast<t_atom_long>(std::trunc(u)));
+        atom_setlong(out + k++, clamp_long(std::trunc(u)));
     } else if (unit_is(unit, "ms")) {
         atom_setfloat(out + k++, static_cast<float>(ms));
     } else if (unit_is(unit, "ticks")) {

@@ -156,7 +156,7 @@ void schedule_value(t_timeobject *x, t_timeobject *q, bool now)
     t_atom_long interval = 0;
     if (q) {
         delay = quantize(V, itm_getticks(itm), q->tv_ticks);
-        interval = static_cast<t_atom_long>(q->tv_ticks);
+        interval = clamp_long(q->tv_ticks);
     }
     itmclock_delay(x->tv_tickclock, itm, x->tv_eventlist, delay, interval);
 }
@@ -397,7 +397,7 @@ void time_schedule_limit(t_timeobject *x, t_timeobject *q)
         run_task(x);
     } else if (x->tv_tickclock) {
         itmclock_delay(x->tv_tickclock, itm, x->tv_eventlist, x->tv_nextallowed - pos,
-                       q ? static_cast<t_atom_long>(q->tv_ticks) : 0);
+                       q ? clamp_long(q->tv_ticks) : 0);
         x->tv_scheduled = 1;
     }
 }
