@@ -72,6 +72,15 @@ l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),
          ("BM_LinklistSort", "BM_StdListSort")])
 
+print("worker pools (bench_sysparallel)")
+w = run("bench_sysparallel")
+show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/1/real_time", "BM_DirectCalls")],
+     unit="ns a task")
+
+print("tick clocks (bench_itmclock)")
+k = run("bench_itmclock")
+show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
+
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")
     r = run("bench_runtime", 1)

@@ -37,8 +37,11 @@ protected:
         Sched::SetUp();
         runs().clear();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        name = gensym(
-            (std::string("itmtest_") + info->test_suite_name() + "_" + info->name()).c_str());
+        std::string n = "itmtest_";
+        n += info->test_suite_name();
+        n += '_';
+        n += info->name();
+        name = gensym(n.c_str());
         x = itm_getnamed(name, 1);
         ASSERT_NE(x, nullptr);
     }

@@ -33,7 +33,9 @@ std::string text_of(t_atom_long n, const atom *av)
             std::snprintf(buf, sizeof buf, "%g", static_cast<double>(atom_getfloat(av + i)));
         else
             std::snprintf(buf, sizeof buf, "%s", atom_getsym(av + i)->s_name);
-        s += (i ? " " : "") + std::string(buf);
+        if (i)
+            s += ' ';
+        s += buf;
     }
     return s;
 }
@@ -172,7 +174,10 @@ const ParseCase k_parse[] = {
 TEST_F(Transport, ParsesTheTableOfValues)
 {
     for (const ParseCase &c : k_parse) {
-        SCOPED_TRACE(std::string(c.text) + " flags " + std::to_string(c.flags));
+        std::string trace = c.text;
+        trace += " flags ";
+        trace += std::to_string(c.flags);
+        SCOPED_TRACE(trace);
         Atoms a(c.text);
         double ticks = -99, ms = -99;
         symbol *unit = nullptr;
