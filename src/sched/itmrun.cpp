@@ -82,6 +82,7 @@ void run_permanent_list(t_itm *x, linklist *list, double S, walk_result &r)
         if (!holds(list, c))
             continue;
         if (c->ic_tick > S + 1) {
+            dbg(x, "task too late (%.2f) > %.2f", c->ic_tick, S);
             if (!r.next || c->ic_tick < r.next->ic_tick)
                 r.next = c;
             r.ended = false;

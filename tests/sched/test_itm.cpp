@@ -1,6 +1,7 @@
 // Transports and tick clocks: the position at a tempo, regular and permanent
 // tasks, seeks, pauses, the time signature, event lists, clock sources and
 // the host sync record.
+#include <algorithm>
 #include <cstring>
 
 #include "itm_support.h"
@@ -144,6 +145,29 @@ TEST_F(Transport, APermanentTaskRunsEachTimeThePositionPassesIt)
     // It stays in its list.
     EXPECT_EQ(linklist_getsize(x->it_permtasks), 1);
     EXPECT_EQ(p.c->ic_itm, x);
+}
+
+TEST_F(Transport, ThePermanentMachineryPostsWhatItDoesInDebugMode)
+{
+    Task p("perm", x, true), later("later", x, true);
+    itmclock_set(p.c, x, nullptr, 960);
+    itmclock_set(later.c, x, nullptr, 1920);
+    object_method(x, gensym("debug"), reinterpret_cast<void *>(1));
+    play();
+    console_takerows();
+    poll_at(1000);
+    auto lines = tyxtest::row_texts(tyxtest::POST);
+    auto has = [&](const std::string &t) {
+        return std::find(lines.begin(), lines.end(), t) != lines.end();
+    };
+    EXPECT_TRUE(has("permtick cur 960.00 sched 960.00\n"));
+    EXPECT_TRUE(has("-> executing task at 960.00"));
+    EXPECT_TRUE(has("task too late (1920.00) > 960.00"));
+    EXPECT_TRUE(has("poking nextperm 1920.00"));
+    object_method(x, gensym("debug"), reinterpret_cast<void *>(0));
+    poll_at(2000);
+    EXPECT_TRUE(tyxtest::row_texts(tyxtest::POST).empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"perm", "later"}));
 }
 
 TEST_F(Transport, SeeksMoveRegularTasksWithThePosition)
