@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the speed benchmarks of the kernel's hot paths once each and prints
+"""Runs the speed benchmarks of the kernel's hot paths and the boxes once each and prints
 every measurement against its baseline of the same run.
 
     bench/ratios.py [build dir]        (default build-rel)
@@ -66,6 +66,10 @@ for kind in ("Batch", "Pair"):
                 pairs.append((f"BM_{kind}<{ours}>/{size}/real_time/threads:{threads}", sys_name))
 # items_per_second counts the blocks of every thread: a thread's time a block
 show(m, pairs, unit="ns a block", value=lambda b: 1e9 * b["threads"] / b["items_per_second"])
+
+print("everyday boxes (bench_boxes)")
+b = run("bench_boxes")
+show(b, [("BM_boxes_chain", "BM_direct_chain")], unit="ns an addition")
 
 print("linked list (bench_linklist)")
 l = run("bench_linklist")

@@ -14,6 +14,8 @@
 #include "app/fileiobinding.h"
 #include "app/sysinfo_internal.h"
 
+#include "boxes/keyboxes_internal.h"
+#include "boxes/operators_internal.h"
 #include "files/charset_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/loader_internal.h"
@@ -61,7 +63,7 @@ const startup_step k_startup[] = {
     {"obex_init", obex_init},
     {"m_obj_init", later},
     {"msg_stack_init", msg_stack_init},
-    {"obj2_init", later},
+    {"obj2_init", obj2_init},
     {"sysinfo_getappname", sysinfo_getappname},
     {"fileformat_init", fileformat_init},
     // Path set-up reads single-application mode; the file I/O thread reaches
@@ -92,8 +94,8 @@ const startup_step k_startup[] = {
     {"jpatcher_api_init", jpatcher_api_init},
     {"preferences_startup", later},
     {"onecopy_init", later},
-    {"key_initclass", later},
-    {"keyup_initclass", later},
+    {"key_initclass", key_initclass},
+    {"keyup_initclass", keyup_initclass},
     {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
