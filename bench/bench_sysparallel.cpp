@@ -1,6 +1,7 @@
 // What a worker pool costs: executing a task of 8 workers on the pool against
-// calling the same worker function 8 times on one thread (the baseline), and
-// a task of one worker, which never leaves the calling thread. Each worker
+// calling the same worker function 8 times on one thread (the baseline); a
+// task of 4 workers (as many as the cores the ratios pin to); and a task of
+// one worker, which never leaves the calling thread. Each worker
 // sums a small block so that the figures are per task of real, if short, work.
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,6 @@ void BM_PoolExecute(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
     object_free(task);
 }
-BENCHMARK(BM_PoolExecute)->Arg(8)->Arg(1)->UseRealTime();
+BENCHMARK(BM_PoolExecute)->Arg(8)->Arg(4)->Arg(1)->UseRealTime();
 
 } // namespace

@@ -78,12 +78,16 @@ show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnl
 
 print("worker pools (bench_sysparallel)")
 w = run("bench_sysparallel")
-show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/1/real_time", "BM_DirectCalls")],
-     unit="ns a task")
+show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/real_time", "BM_DirectCalls"),
+         ("BM_PoolExecute/1/real_time", "BM_DirectCalls")], unit="ns a task")
 
 print("tick clocks (bench_itmclock)")
 k = run("bench_itmclock")
 show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
+
+print("expressions (bench_expr)")
+e = run("bench_expr")
+show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
 
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")
