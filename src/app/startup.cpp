@@ -42,6 +42,7 @@
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
+#include "sched/itm_internal.h"
 #include "sched/quittasks_internal.h"
 #include "tyx/recovery.h"
 
@@ -108,7 +109,7 @@ const startup_step k_startup[] = {
     {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
-    {"itm_initclass", later},
+    {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
