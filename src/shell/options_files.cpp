@@ -7,6 +7,7 @@
 // binding goes with it, so a name is never left bound to a freed patcher.
 #include "shell/options_internal.h"
 
+#include "files/dialogs_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/filekind_internal.h"
 #include "files/loader_internal.h"
@@ -48,7 +49,10 @@ void tyx_sethelppath(t_tyx *x, symbol *s) { path_sethelppath(x, s); }
 void tyx_setactionpath(t_tyx *x, symbol *s) { path_setactionpath(x, s); }
 void tyx_sendapppath(t_tyx *x, symbol *s) { path_sendapppath(x, s); }
 
-void tyx_setdialogpath(t_tyx *, symbol *, symbol *) { options_notyet("dialog folders"); }
+void tyx_setdialogpath(t_tyx *, symbol *key, symbol *folder)
+{
+    fileutils_setdialogpath(key, folder);
+}
 
 void tyx_setdlgtofilepath(t_tyx *, t_atom_long v)
 {

@@ -5,6 +5,7 @@
 // change of the preference of the same name makes.
 #include "shell/options_internal.h"
 
+#include "files/extras_internal.h"
 #include "files/searchpath_internal.h"
 #include "kernel/console_internal.h"
 #include "kernel/post_internal.h"
@@ -51,7 +52,13 @@ void tyx_midi(t_tyx *, symbol *, t_atom_long argc, atom *argv)
 
 void tyx_macsmartquotes(t_tyx *, t_atom_long v) { s_iface.smartquotes = v != 0; }
 
-void tyx_fontmap(t_tyx *, symbol *, symbol *) { options_notyet("font maps"); }
+void tyx_fontmap(t_tyx *x, symbol *font, symbol *to) { fontmap_add(x, font, to); }
+void tyx_genericfontmap(t_tyx *x, symbol *font, symbol *to) { fontmap_addgeneric(x, font, to); }
+void tyx_savefontmap(t_tyx *x, symbol *font, symbol *to) { fontmap_addsave(x, font, to); }
+void tyx_genericsavefontmap(t_tyx *x, symbol *font, symbol *to)
+{
+    fontmap_addsavegeneric(x, font, to);
+}
 void tyx_fontinfo(t_tyx *, t_atom_long, symbol *) { options_notyet("the legacy font table"); }
 
 // The pointer calls are counted by nobody: hiding twice then showing once
@@ -203,9 +210,9 @@ const shell_method k_methods[] = {
     {"setcollwindowsize", TYX_METHOD(tyx_nothing4), {A_LONG, A_LONG, A_LONG, A_LONG}, false},
     {"macsmartquotes", TYX_METHOD(tyx_macsmartquotes), {A_LONG}, false},
     {"fontmap", TYX_METHOD(tyx_fontmap), {A_SYM, A_SYM}, false},
-    {"genericfontmap", TYX_METHOD(tyx_fontmap), {A_SYM, A_SYM}, false},
-    {"savefontmap", TYX_METHOD(tyx_fontmap), {A_SYM, A_SYM}, false},
-    {"genericsavefontmap", TYX_METHOD(tyx_fontmap), {A_SYM, A_SYM}, false},
+    {"genericfontmap", TYX_METHOD(tyx_genericfontmap), {A_SYM, A_SYM}, false},
+    {"savefontmap", TYX_METHOD(tyx_savefontmap), {A_SYM, A_SYM}, false},
+    {"genericsavefontmap", TYX_METHOD(tyx_genericsavefontmap), {A_SYM, A_SYM}, false},
     {"fontinfo", TYX_METHOD(tyx_fontinfo), {A_LONG, A_SYM}, false},
     {"fontinfomake", TYX_METHOD(tyx_nothingsym), {A_SYM}, false},
     {"fontinfomakecode", TYX_METHOD(tyx_nothingsym), {A_SYM}, false},

@@ -2,7 +2,11 @@
 // the application commands of the menus.
 #include "shell_fixture.h"
 
+#include "files/dialogs_internal.h"
+#include "files/extras_internal.h"
 #include "files/searchpath_internal.h"
+#include "tyx/fileformat.h"
+#include "tyx/fontmap.h"
 #include "kernel/console_internal.h"
 #include "sched/clocks_internal.h"
 #include "tyx/path.h"
@@ -193,11 +197,6 @@ TEST_F(Options, CommandsWithoutArgumentsOrTheirPartSaySo)
         {"midisetup", {}, tyxtest::POST, "the MIDI Setup window: not available yet"},
         {"makeamp", {S("a")}, tyxtest::POST, "device files: not available yet"},
         {"hidemenubar", {}, tyxtest::POST, "the menu bar: not available yet"},
-        {"fontmap", {S("a"), S("b")}, tyxtest::POST, "font maps: not available yet"},
-        {"setdialogpath",
-         {S("TEXT"), S("/tmp")},
-         tyxtest::POST,
-         "dialog folders: not available yet"},
         {"newpatcher", {}, 0, nullptr},
         {"traceenable", {}, 0, nullptr},
         {"install", {}, 0, nullptr},
@@ -226,4 +225,27 @@ TEST_F(Options, LookupcommandAnswersTheEmptySymbol)
     const char *sep = static_cast<const char *>(
         object_method(gensym("tyx")->s_thing, gensym("getpattr_separator")));
     EXPECT_STREQ(sep, "::");
+}
+
+TEST_F(Options, FontMapsGoToTheFileLayersTables)
+{
+    send("fontmap", {S("ShelltestOld"), S("ShelltestNew")});
+    char found = 0;
+    EXPECT_EQ(fontmap_getmapping(gensym("ShelltestOld"), &found), gensym("ShelltestNew"));
+    EXPECT_EQ(found, 1);
+    send("fontmap", {S("ShelltestOld"), S("ShelltestNewer")});
+    EXPECT_EQ(fontmap_getmapping(gensym("ShelltestOld"), &found), gensym("ShelltestNewer"))
+        << "a later mapping of the name replaces the earlier";
+    send("savefontmap", {S("ShelltestSaved"), S("ShelltestAs")});
+    EXPECT_EQ(fontmap_getsavemapping(gensym("ShelltestSaved")), gensym("ShelltestAs"));
+}
+
+TEST_F(Options, SetdialogpathRemembersAFolderForItsTypeAndIgnoresOthers)
+{
+    send("setdialogpath", {S("STXT"), S(TYX_TEST_EXAMPLES)});
+    int16_t path = 0;
+    EXPECT_EQ(fileutils_getdialogpath(TYX_FOURCC('S', 'T', 'X', 'T'), &path), 0);
+    EXPECT_NE(path, 0);
+    send("setdialogpath", {S("SNOP"), S("/shelltest/no/such/folder")});
+    EXPECT_EQ(fileutils_getdialogpath(TYX_FOURCC('S', 'N', 'O', 'P'), &path), -1);
 }
