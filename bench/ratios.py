@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the speed benchmarks of the kernel's hot paths once each and prints
+"""Runs the speed benchmarks of the kernel's hot paths and the boxes once each and prints
 every measurement against its baseline of the same run.
 
     bench/ratios.py [build dir]        (default build-rel)
@@ -67,10 +67,27 @@ for kind in ("Batch", "Pair"):
 # items_per_second counts the blocks of every thread: a thread's time a block
 show(m, pairs, unit="ns a block", value=lambda b: 1e9 * b["threads"] / b["items_per_second"])
 
+print("everyday boxes (bench_boxes)")
+b = run("bench_boxes")
+show(b, [("BM_boxes_chain", "BM_direct_chain")], unit="ns an addition")
+
 print("linked list (bench_linklist)")
 l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),
          ("BM_LinklistSort", "BM_StdListSort")])
+
+print("worker pools (bench_sysparallel)")
+w = run("bench_sysparallel")
+show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/real_time", "BM_DirectCalls"),
+         ("BM_PoolExecute/1/real_time", "BM_DirectCalls")], unit="ns a task")
+
+print("tick clocks (bench_itmclock)")
+k = run("bench_itmclock")
+show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
+
+print("expressions (bench_expr)")
+e = run("bench_expr")
+show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
 
 print("patcher load (bench_patcher_load)")
 pl = run("bench_patcher_load", 3)

@@ -65,6 +65,8 @@ void *outlet_msg(outlet *x, symbol *classname, symbol *s, int16_t argc, atom *ar
 
 /* Standard receiver methods. */
 void stdlist(void *x, symbol *s, int16_t argc, atom *argv);
+/* The standard "inletinfo" method: every inlet but the leftmost is cold (1). */
+void stdinletinfo(void *x, void *box, t_atom_long index, char *cold);
 
 TYX_END_DECLS
 

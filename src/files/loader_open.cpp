@@ -87,20 +87,33 @@ int16_t dropload(const char *name, int16_t path)
     return 1;
 }
 
+namespace {
+
+// Finds a file by name among the file types of the type-list choice `kinds`,
+// leaving its name in buf (TYX_PATH_CHARS) and its folder and type in path
+// and type. False when there is no name or no such file.
+bool locate_named(const char *name, int16_t kinds, char *buf, int16_t *path, t_fourcc *type)
+{
+    if (!name || !name[0])
+        return false;
+    copy_name(buf, name, TYX_PATH_CHARS);
+    t_fourcc types[6];
+    int16_t n = 0;
+    typelist_make(types, kinds, &n);
+    return locatefile_extended(buf, path, type, types, n) == 0;
+}
+
+} // namespace
+
 void *nameload_unique(const char *name, int16_t argc, atom *argv, int16_t show, int16_t unique,
                       int16_t *result)
 {
     if (result)
         *result = -1;
-    if (!name || !name[0])
-        return nullptr;
     char buf[TYX_PATH_CHARS];
-    copy_name(buf, name, sizeof buf);
-    t_fourcc types[6];
-    int16_t n = 0, path = 0;
+    int16_t path = 0;
     t_fourcc type = 0;
-    typelist_make(types, 5, &n);
-    if (locatefile_extended(buf, &path, &type, types, n) != 0)
+    if (!locate_named(name, 5, buf, &path, &type))
         return nullptr;
     void *o = nullptr;
     if (type == kTyxc || type == TYX_TYPE_COLLECTIVE) {
@@ -127,15 +140,10 @@ void *nameload(const char *name, int16_t argc, atom *argv, int16_t show, int16_t
 
 void *stringload_unique(const char *name, int16_t unique)
 {
-    if (!name || !name[0])
-        return nullptr;
     char buf[TYX_PATH_CHARS];
-    copy_name(buf, name, sizeof buf);
-    t_fourcc types[6];
-    int16_t n = 0, path = 0;
+    int16_t path = 0;
     t_fourcc type = 0;
-    typelist_make(types, 1, &n);
-    if (locatefile_extended(buf, &path, &type, types, n) != 0)
+    if (!locate_named(name, 1, buf, &path, &type))
         return nullptr;
     void *o = unique ? loader_findtoplevelwindow(buf, path) : nullptr;
     if (!o)

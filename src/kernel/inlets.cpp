@@ -390,6 +390,12 @@ void stdlist(void *xv, symbol *s, int16_t argc, atom *argv)
         reinterpret_cast<fn_double>(getfn(x, ps_float))(x, double(argv[0].a_w.w_float));
 }
 
+void stdinletinfo(void *, void *, t_atom_long index, char *cold)
+{
+    if (cold)
+        *cold = index != 0 ? 1 : 0;
+}
+
 void stdfloat(void *x, double f)
 {
     reinterpret_cast<fn_long>(egetfn(x, ps_int))(x, tyx::numbers::float_to_long(f));
