@@ -76,9 +76,23 @@ l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),
          ("BM_LinklistSort", "BM_StdListSort")])
 
+print("worker pools (bench_sysparallel)")
+w = run("bench_sysparallel")
+show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/real_time", "BM_DirectCalls"),
+         ("BM_PoolExecute/1/real_time", "BM_DirectCalls")], unit="ns a task")
+
+print("tick clocks (bench_itmclock)")
+k = run("bench_itmclock")
+show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
+
 print("expressions (bench_expr)")
 e = run("bench_expr")
 show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
+
+print("patcher load (bench_patcher_load)")
+pl = run("bench_patcher_load", 3)
+show(pl, [("BM_LoadChains/10000", "BM_LoadChains/2000"), ("BM_LoadChains/50000", "BM_LoadChains/2000")],
+     unit="us a box", value=lambda b: 1e6 / b["items_per_second"])
 
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")

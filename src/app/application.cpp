@@ -2,16 +2,19 @@
 #include "app/application.h"
 
 #include "app/alertwindows.h"
+#include "app/filedialogs.h"
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
 #include "app/quit_internal.h"
 #include "app/quitsignals.h"
+#include "app/sysabout.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/console.h"
 #include "tyx/dispatch.h"
@@ -34,13 +37,18 @@ void TyxApplication::initialise(const juce::String &commandLine)
     s_headless = !display_available();
     if (s_headless)
         console_setmirror(1);
-    else
-        alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
+    else {
+        alert_setpresenter(alertwindow_present);             // headless, alerts stay console lines
+        tyx::files::dialog_setpresenter(filedialog_present); // headless, dialogs are cancelled
+    }
     quitsignals_install(app_requestquit);
     // A patcher's load sequence runs once per tick of the main loop.
     tyx::patcher::set_serialno(serialno);
 
     tyx_startup();
+    options_hooks hooks = options_gethooks();
+    hooks.about = [] { sysabout_show(); };
+    options_sethooks(hooks);
     tyxapplication_initclass();
     auto *app =
         static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));

@@ -12,18 +12,25 @@
 #include "app/startup_internal.h"
 
 #include "app/fileiobinding.h"
+#include "app/quit_internal.h"
 #include "app/sysinfo_internal.h"
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "files/charset_internal.h"
+#include "files/dialogs_internal.h"
+#include "files/extras_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/loader_internal.h"
+#include "files/obfile_internal.h"
 #include "files/path_internal.h"
 #include "files/pathcache_internal.h"
+#include "files/prototypes_internal.h"
 #include "files/searchpath_internal.h"
+#include "files/textprefs_internal.h"
 #include "files/xpcoll_internal.h"
+#include "files/xmltree_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/memory_internal.h"
 #include "kernel/msgstack_internal.h"
@@ -37,7 +44,9 @@
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
+#include "sched/itm_internal.h"
 #include "sched/quittasks_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/recovery.h"
 
 namespace {
@@ -61,11 +70,23 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    {"obex_init", obex_init},
-    // The new-object receiver "#N" (the options object bound to "tyx" comes
-    // with the shell), with the load-time queue and the object box it hands
-    // to the patcher model and the loader.
-    {"m_obj_init", qnew_init},
+    // The object system's start-up makes the file object's class with it.
+    {"obex_init",
+     [] {
+         obex_init();
+         obfile_init();
+     }},
+    // The new-object receiver "#N" (with the load-time queue and the object
+    // box it hands to the patcher model and the loader), then the options
+    // object; its "quit" reaches the quit step through a hook.
+    {"m_obj_init",
+     [] {
+         qnew_init();
+         options_hooks hooks = options_gethooks();
+         hooks.quit = wind_quit;
+         options_sethooks(hooks);
+         m_obj_init();
+     }},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
     {"sysinfo_getappname", sysinfo_getappname},
@@ -75,6 +96,7 @@ const startup_step k_startup[] = {
     {"path_init",
      [] {
          tyx::files::path_setsinglecheck([] { return single_check() != 0; });
+         watcher_bind();
          path_init();
          single_setmode(tyx::files::path_singleapp());
          fileio_bind();
@@ -88,19 +110,19 @@ const startup_step k_startup[] = {
          xpcoll_init();
      }},
     {"fontinfo_init", later},
-    {"fontmap_init", later},
+    {"fontmap_init", fontmap_init},
     {"proxy_init", proxy_init},
     {"sched_init", sched_init},
-    {"fileutils_init", later},
+    {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
     {"boxcolor_init", later},
     {"charset_init", charset_init},
-    {"xmltree_init", later},
+    {"xmltree_init", xmltree_init},
     {"jpatcher_api_init", jpatcher_api_init},
     {"preferences_startup", later},
-    {"onecopy_init", later},
+    {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
-    {"itm_initclass", later},
+    {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
@@ -113,7 +135,7 @@ const startup_step k_startup[] = {
     {"defer_init", defer_init},
     {"sysmenu_init", later},
     {"interface_init", later},
-    {"prototype_init5", later},
+    {"prototype_init5", prototype_init5},
     {"post_init", post_init},
     {"bitwrap_init", later},
     {"internals_initclass", later},
@@ -126,7 +148,7 @@ const startup_step k_startup[] = {
     // No Apple events on this platform; in single-application mode the
     // bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
-    {"sleep value", later},                   // the options object's sleep value, 2
+    {"sleep value", [] { options_setsleep(2); }},
     {"showclue", later, STARTUP_APPLICATION}, // a window
     {"app_setup", later, STARTUP_APPLICATION},
 };
@@ -137,9 +159,9 @@ const startup_step k_shutdown[] = {
     {"defaults_shutdown", later},
     {"swatches_shutdown", later},
     {"fontpanel_shutdown", later},
-    {"fileutils_saveprefs", later},
+    {"fileutils_saveprefs", fileutils_saveprefs},
     {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
-    {"recent_save", later},
+    {"recent_save", recent_save},
     {"sched_close", sched_close},
     {"jwind_close_temporaries", later},
     {"path_deletetempfiles", path_deletetempfiles},

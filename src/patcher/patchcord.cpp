@@ -73,8 +73,7 @@ int32_t resolve_index(const atom &a)
 }
 
 // One end from the atoms: a box and its index, taken only as a pair.
-void resolve_end(t_jpatcher *p, t_atom_long argc, const atom *argv, t_jbox **box,
-                 int32_t *index)
+void resolve_end(t_jpatcher *p, t_atom_long argc, const atom *argv, t_jbox **box, int32_t *index)
 {
     *box = nullptr;
     *index = -1;
@@ -226,18 +225,18 @@ void add_attributes(mclass *c)
     class_addattr(c, attr_offset_new("nummidpoints", sym("long"), kReadOnly,
                                      TYX_METHOD(get_nummidpoints), nullptr, 0));
     class_addattr(c, attr_offset_array_new("midpoints", sym("float64"), kMaxMidpointValues, 0,
-                                           TYX_METHOD(get_midpoints), TYX_METHOD(set_midpoints),
-                                           0, 0));
-    class_addattr(c, attr_offset_new("box1", sym("object"), kReadOnly, nullptr, nullptr,
-                                     FIELD(box1)));
+                                           TYX_METHOD(get_midpoints), TYX_METHOD(set_midpoints), 0,
+                                           0));
+    class_addattr(c,
+                  attr_offset_new("box1", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box1)));
     class_addattr(c, attr_offset_new("outletnum", sym("long"), kReadOnly, nullptr, nullptr,
                                      FIELD(outletnum)));
-    class_addattr(c, attr_offset_new("box2", sym("object"), kReadOnly, nullptr, nullptr,
-                                     FIELD(box2)));
-    class_addattr(c, attr_offset_new("inletnum", sym("long"), kReadOnly, nullptr, nullptr,
-                                     FIELD(inletnum)));
-    class_addattr(c, attr_offset_new("pending", sym("char"), kReadOnly, TYX_METHOD(get_pending),
-                                     nullptr, 0));
+    class_addattr(c,
+                  attr_offset_new("box2", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box2)));
+    class_addattr(
+        c, attr_offset_new("inletnum", sym("long"), kReadOnly, nullptr, nullptr, FIELD(inletnum)));
+    class_addattr(
+        c, attr_offset_new("pending", sym("char"), kReadOnly, TYX_METHOD(get_pending), nullptr, 0));
     class_addattr(c, attr_offset_new("hidden", sym("char"), 0, nullptr, TYX_METHOD(set_hidden),
                                      FIELD(hidden)));
     class_addattr(c, attr_offset_array_new("color", sym("float64"), 4, 0, nullptr,
@@ -246,16 +245,16 @@ void add_attributes(mclass *c)
                                      FIELD(straightthresh)));
     class_addattr(c, attr_offset_new("straightstart", sym("char"), 0, nullptr, nullptr,
                                      FIELD(straightstart)));
-    class_addattr(c, attr_offset_new("straightend", sym("char"), 0, nullptr, nullptr,
-                                     FIELD(straightend)));
-    class_addattr(c, attr_offset_new("nextline", sym("object"), kReadOnly,
-                                     TYX_METHOD(get_nextline), nullptr, 0));
-    class_addattr(c, attr_offset_new("wiretap", sym("object"), kReadOnly, nullptr, nullptr,
-                                     FIELD(wiretap)));
-    class_addattr(c, attr_offset_new("inlet", sym("object"), kReadOnly, nullptr, nullptr,
-                                     FIELD(inlet_)));
-    class_addattr(c, attr_offset_new("outlet", sym("object"), kReadOnly, nullptr, nullptr,
-                                     FIELD(outlet_)));
+    class_addattr(
+        c, attr_offset_new("straightend", sym("char"), 0, nullptr, nullptr, FIELD(straightend)));
+    class_addattr(c, attr_offset_new("nextline", sym("object"), kReadOnly, TYX_METHOD(get_nextline),
+                                     nullptr, 0));
+    class_addattr(
+        c, attr_offset_new("wiretap", sym("object"), kReadOnly, nullptr, nullptr, FIELD(wiretap)));
+    class_addattr(
+        c, attr_offset_new("inlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
+    class_addattr(
+        c, attr_offset_new("outlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(outlet_)));
     class_addattr(c, attr_offset_new("defpaintmethod", sym("symbol"), 0, nullptr,
                                      TYX_METHOD(set_defpaintmethod), FIELD(defpaintmethod)));
 }
@@ -321,8 +320,8 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
         return nullptr;
     }
     auto *p = static_cast<t_jpatcher *>(first);
-    dictionary *d = argc >= 2 ? static_cast<dictionary *>(object_dictionaryarg(argc - 1, argv + 1))
-                              : nullptr;
+    dictionary *d =
+        argc >= 2 ? static_cast<dictionary *>(object_dictionaryarg(argc - 1, argv + 1)) : nullptr;
     t_jbox *box1 = nullptr, *box2 = nullptr;
     int32_t outletnum = -1, inletnum = -1;
     if (d)

@@ -23,13 +23,13 @@ struct t_jpatchline_midpoints {
 struct t_jpatchline {
     object ob;
     t_jpatcher *patcher;
-    t_jbox *box1;       // null while pending at the source end
-    int32_t outletnum;  // 0 = leftmost
-    outlet *outlet_;    // while connected; the start of a cord pending at its end
-    t_jbox *box2;       // null while pending at the destination end
-    object *wiretap;    // the watchpoint, or null
-    int32_t inletnum;   // 0 = leftmost
-    void *inlet_;       // while connected; the end of a cord pending at its start
+    t_jbox *box1;      // null while pending at the source end
+    int32_t outletnum; // 0 = leftmost
+    outlet *outlet_;   // while connected; the start of a cord pending at its end
+    t_jbox *box2;      // null while pending at the destination end
+    object *wiretap;   // the watchpoint, or null
+    int32_t inletnum;  // 0 = leftmost
+    void *inlet_;      // while connected; the end of a cord pending at its start
     t_jpatchline_midpoints midpoints;
     void *path;         // the cached drawing path; null: rebuilt before use
     t_rect bounds;      // of the cached path
@@ -42,7 +42,7 @@ struct t_jpatchline {
     char straightend;
     char hidden;
     char pulsate;
-    char pulsephase; // 0 to 5
+    char pulsephase;  // 0 to 5
     char customcolor; // the colour differs from the patcher's default
     char probing;
     double straightthresh;

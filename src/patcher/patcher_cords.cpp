@@ -171,8 +171,8 @@ t_max_err jpatcher_connect(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv
 {
     t_jbox *src = nullptr, *dst = nullptr;
     if (!x || argc < 4 || !argv || !connect_box(x, argv[0], &src) ||
-        !connect_box(x, argv[2], &dst) || argv[1].a_type != A_LONG ||
-        argv[3].a_type != A_LONG || (argc > 4 && argv[4].a_type != A_LONG)) {
+        !connect_box(x, argv[2], &dst) || argv[1].a_type != A_LONG || argv[3].a_type != A_LONG ||
+        (argc > 4 && argv[4].a_type != A_LONG)) {
         post_invalid();
         return -1;
     }

@@ -43,9 +43,9 @@ t_jpatchline *jpatcher_linefromobjects(t_jpatcher *x, void *srcobj, void *dstobj
 // Moving boxes: the cord's bend points move with its source box when its
 // destination box moves too.
 struct t_jpatcher_offsetdata {
-    t_jbox *box;            // the box that moves
-    t_atom_long count;      // the boxes moving together
-    atom *boxes;            // as object atoms
+    t_jbox *box;       // the box that moves
+    t_atom_long count; // the boxes moving together
+    atom *boxes;       // as object atoms
     double dx, dy;
 };
 void jpatcher_offsetlines(t_jpatchline *line, t_jpatcher_offsetdata *data);

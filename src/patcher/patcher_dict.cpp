@@ -198,7 +198,8 @@ t_max_err jpatcher_appendtodictionary(t_jpatcher *x, dictionary *d)
     }
 
     dictionary *pd = new_dictionary();
-    if (!pd || dictionary_appenddictionary(d, sym("patcher"), reinterpret_cast<object *>(pd)) != 0) {
+    if (!pd ||
+        dictionary_appenddictionary(d, sym("patcher"), reinterpret_cast<object *>(pd)) != 0) {
         if (pd)
             object_free(pd);
         if (outermost)
@@ -211,10 +212,10 @@ t_max_err jpatcher_appendtodictionary(t_jpatcher *x, dictionary *d)
     tyx::patcher::default_color(x, sym("bgcolor"), &bgdefault);
     if (x->imprint || !same_colour(x->bgcolor, bgdefault))
         append_attr(pd, x, "bgcolor");
-    for (const char *key : {"bglocked", "defrect", "openrect", "openinpresentation",
-                            "default_fontsize", "default_fontface", "default_fontname",
-                            "gridonopen", "gridsize", "gridsnaponopen", "toolbarvisible",
-                            "boxanimatetime", "imprint", "enablehscroll", "enablevscroll"})
+    for (const char *key :
+         {"bglocked", "defrect", "openrect", "openinpresentation", "default_fontsize",
+          "default_fontface", "default_fontname", "gridonopen", "gridsize", "gridsnaponopen",
+          "toolbarvisible", "boxanimatetime", "imprint", "enablehscroll", "enablevscroll"})
         append_attr(pd, x, key);
     if (!symbol_is_empty(x->globalpatchername))
         append_attr(pd, x, "globalpatchername");
@@ -266,8 +267,8 @@ t_max_err jpatcher_linestodictionaries(t_jpatcher *x, t_atom_long count, atom *r
     *out = nullptr;
     if (count <= 0)
         return 0;
-    auto *av = static_cast<atom *>(
-        sysmem_newptrclear(static_cast<t_ptr_size>(count) * sizeof(atom)));
+    auto *av =
+        static_cast<atom *>(sysmem_newptrclear(static_cast<t_ptr_size>(count) * sizeof(atom)));
     if (!av)
         return -1;
     for (t_atom_long i = 0; i < count && refs; ++i) {
@@ -300,7 +301,8 @@ t_max_err jpatcher_baglines(t_jpatcher *x, t_jbox *b, t_atom_long *count, atom *
     }
     if (bag.empty())
         return 0;
-    auto *av = static_cast<atom *>(sysmem_newptr(static_cast<t_ptr_size>(bag.size() * sizeof(atom))));
+    auto *av =
+        static_cast<atom *>(sysmem_newptr(static_cast<t_ptr_size>(bag.size() * sizeof(atom))));
     if (!av) {
         for (atom &a : bag)
             object_free(atom_getobj(&a));

@@ -90,7 +90,13 @@ void keep_entry(dictionary_entry *e, void *data)
     symbol *key = dictionary_entry_getkey(e);
     static symbol *const s_arguments = sym("arguments");
     static symbol *const s_p = sym("#P");
-    if (!key || key == s_arguments || key == s_p || object_attr_get(k->x, key))
+    // The stacking directives have been carried out as the box was made; the
+    // order of the boxes in a written patcher carries them from then on, and
+    // kept they would be carried out again on every read, against it.
+    static symbol *const s_orderbefore = sym("orderbefore");
+    static symbol *const s_orderfront = sym("orderfront");
+    if (!key || key == s_arguments || key == s_p || key == s_orderbefore || key == s_orderfront ||
+        object_attr_get(k->x, key))
         return;
     t_atom_long n = 0;
     atom *av = nullptr;
@@ -183,8 +189,9 @@ void jbogus_initclass(void)
         class_addmethod(c, TYX_METHOD(juibogus_postname), "postname", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_helpname), "helpname", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_jsave), "jsave", A_CANT, 0);
-        class_addattr(c, attr_offset_new("realclass", sym("symbol"), 0, nullptr, nullptr,
-                                         static_cast<t_atom_long>(offsetof(t_juibogus, realclass))));
+        class_addattr(c,
+                      attr_offset_new("realclass", sym("symbol"), 0, nullptr, nullptr,
+                                      static_cast<t_atom_long>(offsetof(t_juibogus, realclass))));
         if (class_register(sym("box"), c) != 0) {
             class_free(c);
             return;

@@ -23,14 +23,23 @@ struct refusal {
 TEST_F(CordTest, EveryRefusalSaysWhy)
 {
     const refusal cases[] = {
-        {"outlet index equal to the count", 1, 0, nullptr,
+        {"outlet index equal to the count",
+         1,
+         0,
+         nullptr,
          {"error jpatchline_new: index out of range",
           "error jpatchline_plugin: box missing outlet number 2"}},
-        {"inlet beyond the box's inlets", 0, 2, nullptr,
+        {"inlet beyond the box's inlets",
+         0,
+         2,
+         nullptr,
          {"error jpatchline_completeconnection: index out of range."}},
         {"negative outlet", -1, 0, nullptr, {}},
         {"negative inlet", 0, -3, nullptr, {}},
-        {"the kernel refuses the types", 0, 0, "signal",
+        {"the kernel refuses the types",
+         0,
+         0,
+         "signal",
          {"error error connecting outlet 1 to pcobj inlet 1"}},
     };
     for (const refusal &c : cases) {
@@ -40,9 +49,9 @@ TEST_F(CordTest, EveryRefusalSaysWhy)
         EXPECT_EQ(cord(p, src, c.srcoutlet, dst, c.dstinlet), nullptr) << c.what;
         EXPECT_EQ(console_texts(), c.rows) << c.what;
         EXPECT_EQ(line_count(p), 0) << c.what;
-        EXPECT_EQ(outlet_count(src->b_object) > 0 ? static_cast<outlet *>(jbox_getoutlet(src, 0))
-                                                        ->o_connections
-                                                  : nullptr,
+        EXPECT_EQ(outlet_count(src->b_object) > 0
+                      ? static_cast<outlet *>(jbox_getoutlet(src, 0))->o_connections
+                      : nullptr,
                   nullptr)
             << c.what;
     }
@@ -103,9 +112,9 @@ TEST_F(CordTest, PendingCordsWaitForTheirOtherEnd)
     console_takerows();
     // Once connected it stays so.
     EXPECT_EQ(jpatchline_completeconnection(pending, dst, 0), -1);
-    EXPECT_EQ(console_texts(), std::vector<std::string>{
-                                   "error jpatchline_completeconnection: connection already "
-                                   "completed."});
+    EXPECT_EQ(console_texts(),
+              std::vector<std::string>{"error jpatchline_completeconnection: connection already "
+                                       "completed."});
     EXPECT_EQ(pending->connected, 1);
 }
 
@@ -117,9 +126,11 @@ TEST_F(CordTest, APendingSourceIsCompletedWithItsBox)
     t_jpatchline *pending = cord_from(p, "@source obj-404 0 @destination obj-5 0");
     ASSERT_NE(pending, nullptr);
     EXPECT_EQ(pending->box1, nullptr);
+    EXPECT_EQ(pending->box2, dst);
     EXPECT_EQ(jpatchline_completeconnection(pending, nullptr, 0), -1);
-    EXPECT_EQ(console_texts(), std::vector<std::string>{
-                                   "error jpatchline_completeeconnection: not enough information."});
+    EXPECT_EQ(
+        console_texts(),
+        std::vector<std::string>{"error jpatchline_completeeconnection: not enough information."});
     t_jbox *src = pc_box(p, 0, 0, 1, 2);
     EXPECT_EQ(jpatchline_completeconnection(pending, src, 1), 0);
     EXPECT_EQ(pending->box1, src);
@@ -280,8 +291,8 @@ atom A(const char *s)
 
 t_max_err send(t_jpatcher *p, const char *selector, std::vector<atom> atoms)
 {
-    return object_method_typed(p, S(selector), static_cast<t_atom_long>(atoms.size()),
-                               atoms.data(), nullptr);
+    return object_method_typed(p, S(selector), static_cast<t_atom_long>(atoms.size()), atoms.data(),
+                               nullptr);
 }
 
 } // namespace
@@ -293,8 +304,8 @@ TEST_F(CordTest, ConnectCountsFromTheNewestBoxAndRefusesDuplicates)
 {
     t_jbox *older = pc_box(p, 0, 0, 1, 1, "older");
     t_jbox *newest = pc_box(p, 0, 50, 1, 1, "newest");
-    EXPECT_EQ(jpatcher_connect(p, S("connect"), 4, std::vector<atom>{A(0), A(0), A(1), A(0)}.data()),
-              0);
+    EXPECT_EQ(
+        jpatcher_connect(p, S("connect"), 4, std::vector<atom>{A(0), A(0), A(1), A(0)}.data()), 0);
     auto *l = reinterpret_cast<t_jpatchline *>(p->lastline);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->box1, newest);
@@ -319,15 +330,14 @@ TEST_F(CordTest, ConnectCountsFromTheNewestBoxAndRefusesDuplicates)
         {A(0), A(0), A(1), A(0), A("red")},
     };
     for (std::vector<atom> atoms : malformed) {
-        EXPECT_EQ(jpatcher_connect(p, S("connect"), static_cast<t_atom_long>(atoms.size()),
-                                   atoms.data()),
-                  -1);
+        EXPECT_EQ(
+            jpatcher_connect(p, S("connect"), static_cast<t_atom_long>(atoms.size()), atoms.data()),
+            -1);
         EXPECT_EQ(console_texts(),
                   std::vector<std::string>{"post patcher: connect: invalid arguments"});
     }
-    EXPECT_EQ(jpatcher_connect(p, S("connect"), 4,
-                               std::vector<atom>{A(7), A(0), A(0), A(0)}.data()),
-              -1)
+    EXPECT_EQ(
+        jpatcher_connect(p, S("connect"), 4, std::vector<atom>{A(7), A(0), A(0), A(0)}.data()), -1)
         << "no seventh box";
 }
 

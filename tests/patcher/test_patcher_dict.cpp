@@ -158,9 +158,8 @@ TEST_F(CordTest, AFileReadWrittenAndReadAgainIsTheSameDictionary)
     // Stacking: the box written first is the front-most again, and so
     // written first; the cords come back in their order.
     EXPECT_EQ(ids_of(pd1), (std::vector<std::string>{"obj-1", "obj-2", "obj-3", "obj-4"}));
-    EXPECT_EQ(cords_of(pd1),
-              (std::vector<std::string>{"obj-1 0 -> obj-2 1", "obj-1 1 -> obj-3 2",
-                                        "obj-2 0 -> obj-4 0", "obj-2 0 ->  0"}));
+    EXPECT_EQ(cords_of(pd1), (std::vector<std::string>{"obj-1 0 -> obj-2 1", "obj-1 1 -> obj-3 2",
+                                                       "obj-2 0 -> obj-4 0", "obj-2 0 ->  0"}));
     EXPECT_EQ(words(pd1, "title"), "\"round trip\"");
     EXPECT_EQ(words(pd1, "gridsize"), "10. 10.");
     std::vector<dictionary *> lines = elements(pd1, "lines", "patchline");
@@ -220,8 +219,8 @@ TEST_F(CordTest, DefaultsAreNotWrittenUnlessImprinted)
     p->imprint = 1;
     d = dictionary_new();
     jbox_appendtodictionary(b, d);
-    for (const char *key : {"presentation_rect", "hidden", "background", "ignoreclick",
-                            "presentation"})
+    for (const char *key :
+         {"presentation_rect", "hidden", "background", "ignoreclick", "presentation"})
         EXPECT_NE(words(d, key), "<none>") << key;
     EXPECT_EQ(words(d, "hidden"), "0") << "a one-value attribute is a plain number";
     object_free(d);
@@ -235,12 +234,11 @@ TEST_F(CordTest, AnEmptyPatcherWritesEmptyArrays)
     dictionary *pd = inner(d, "patcher");
     ASSERT_NE(pd, nullptr);
     EXPECT_EQ(keys_in_order(pd),
-              (std::vector<std::string>{"fileversion", "rect", "bglocked", "defrect", "openrect",
-                                        "openinpresentation", "default_fontsize",
-                                        "default_fontface", "default_fontname", "gridonopen",
-                                        "gridsize", "gridsnaponopen", "toolbarvisible",
-                                        "boxanimatetime", "imprint", "enablehscroll",
-                                        "enablevscroll", "boxes", "lines"}));
+              (std::vector<std::string>{
+                  "fileversion", "rect", "bglocked", "defrect", "openrect", "openinpresentation",
+                  "default_fontsize", "default_fontface", "default_fontname", "gridonopen",
+                  "gridsize", "gridsnaponopen", "toolbarvisible", "boxanimatetime", "imprint",
+                  "enablehscroll", "enablevscroll", "boxes", "lines"}));
     EXPECT_EQ(words(pd, "boxes"), "");
     EXPECT_EQ(words(pd, "lines"), "");
     object_free(d);
@@ -278,10 +276,11 @@ TEST_F(CordTest, UnwrappedFormsReadAlike)
     // {"box": {...}} and {...} in "boxes" make the same box.
     dictionary *plain = dictionary_sprintf("@tyxclass pc_box @id obj-50 @patching_rect 1 2 40 20");
     dictionary *entry = dictionary_new();
-    dictionary_appenddictionary(entry, S("box"), reinterpret_cast<object *>(
-                                                     dictionary_sprintf("@tyxclass pc_box @id "
-                                                                        "obj-50 @patching_rect 1 "
-                                                                        "2 40 20")));
+    dictionary_appenddictionary(
+        entry, S("box"),
+        reinterpret_cast<object *>(dictionary_sprintf("@tyxclass pc_box @id "
+                                                      "obj-50 @patching_rect 1 "
+                                                      "2 40 20")));
     t_jpatcher *c = empty_patcher(), *e = empty_patcher();
     atom at;
     atom_setobj(&at, plain);
@@ -384,4 +383,124 @@ TEST_F(CordTest, AReadPatcherHoldsTheCurrentFileVersion)
     EXPECT_EQ(words(inner(d, "patcher"), "fileversion"), "1");
     object_free(d);
     object_free(old);
+}
+
+// A box attribute that takes a patcher argument shows the argument's value
+// and saves the "#" form; read back with the same arguments and saved again,
+// it still saves the "#" form.
+TEST_F(CordTest, AnArgumentInAnAttributeSurvivesASecondSave)
+{
+    t_jpatcher *abstraction = patcher_from("@arguments 0 1 1");
+    t_jbox *b = box_from(abstraction, "@tyxclass pc_box @patching_rect 0 0 40 20 @hidden #2");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->b_hidden, 1) << "the value of the second argument";
+    dictionary *first = dictionary_new();
+    jbox_appendtodictionary(b, first);
+    EXPECT_EQ(words(first, "hidden"), "#2");
+    EXPECT_EQ(words(first, "frozen_box_attributes"), "hidden");
+
+    dictionary *copy = dictionary_clone(first);
+    dictionary_deleteentry(copy, S("id"));
+    atom a, made;
+    atom_setobj(&a, copy);
+    jpatcher_newobject(abstraction, S("newobject"), 1, &a, &made);
+    auto *again = static_cast<t_jbox *>(atom_getobj(&made));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->b_hidden, 1);
+    dictionary *second = dictionary_new();
+    jbox_appendtodictionary(again, second);
+    EXPECT_EQ(words(second, "hidden"), "#2");
+    EXPECT_EQ(words(second, "frozen_box_attributes"), "hidden");
+    for (dictionary *d : {first, second, copy})
+        object_free(d);
+    object_free(abstraction);
+}
+
+namespace {
+
+t_jpatcher *g_inside = nullptr;
+
+void holder_jsave(t_jbox *, dictionary *d) { jpatcher_appendtodictionary(g_inside, d); }
+
+} // namespace
+
+// An open subpatcher window inside a box writes "visible" 1, so that it
+// reopens; the outermost patcher of a write never does, nor a subpatcher
+// whose view is not visible.
+TEST_F(CordTest, AnOpenSubpatcherWritesThatItIsVisible)
+{
+    mclass *c = box_class("pc_subholder", 0);
+    if (!class_mess(c, S("jsave")))
+        class_addmethod(c, TYX_METHOD(holder_jsave), "jsave", A_CANT, 0);
+    t_jbox *holder = box_from(p, "@tyxclass pc_subholder @id obj-1");
+    ASSERT_NE(holder, nullptr);
+    g_inside = empty_patcher();
+    g_inside->box = &holder->b_ob;
+    fakeview *v = add_view(g_inside, true, true);
+    add_view(p, true, true);
+
+    dictionary *d = written(p);
+    std::vector<dictionary *> boxes = elements(inner(d, "patcher"), "boxes", "box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(words(inner(boxes[0], "patcher"), "visible"), "1");
+    EXPECT_EQ(words(inner(d, "patcher"), "visible"), "<none>") << "the outermost";
+    object_free(d);
+
+    d = written(g_inside);
+    EXPECT_EQ(words(inner(d, "patcher"), "visible"), "<none>") << "outermost of its own write";
+    object_free(d);
+
+    v->visible = 0;
+    d = written(p);
+    boxes = elements(inner(d, "patcher"), "boxes", "box");
+    EXPECT_EQ(words(inner(boxes[0], "patcher"), "visible"), "<none>");
+    object_free(d);
+    g_inside->box = nullptr;
+    object_free(g_inside);
+    g_inside = nullptr;
+}
+
+// Two destinations at one place are called in the order of their cords; the
+// patcher read back from its dictionary calls them in the same order.
+TEST_F(CordTest, CallingOrderSurvivesASaveAndALoad)
+{
+    t_jbox *src = pc_box(p, 0, 0, 1, 1, "src");
+    t_jbox *a = pc_box(p, 100, 100, 1, 0, "a");
+    t_jbox *b = pc_box(p, 100, 100, 1, 0, "b");
+    ASSERT_NE(cord(p, src, 0, a, 0), nullptr);
+    ASSERT_NE(cord(p, src, 0, b, 0), nullptr);
+    outlet_bang(static_cast<outlet *>(jbox_getoutlet(src, 0)));
+    std::vector<std::string> before = arrivals();
+    ASSERT_EQ(before.size(), 2u);
+
+    dictionary *d = written(p);
+    dictionary *copy = dictionary_clone(d);
+    atom at;
+    atom_setobj(&at, inner(copy, "patcher"));
+    auto *loaded = static_cast<t_jpatcher *>(object_new_typed(S("nobox"), S("jpatcher"), 1, &at));
+    arrivals().clear();
+    outlet_bang(static_cast<outlet *>(jbox_getoutlet(jpatcher_getboxfromid(loaded, S("src")), 0)));
+    EXPECT_EQ(arrivals(), before);
+    dictionary *again = written(loaded);
+    EXPECT_EQ(cords_of(inner(again, "patcher")), cords_of(inner(d, "patcher")));
+    for (dictionary *x : {d, copy, again})
+        object_free(x);
+    object_free(loaded);
+}
+
+// A box takes its font size from its patcher's default, but never below the
+// least size its "fontsize" takes, so that what it saves reads back the same.
+TEST_F(CordTest, ABoxFontSizeFromThePatcherIsFourAtLeast)
+{
+    t_jpatcher *tiny = patcher_from("@fileversion 1 @default_fontsize 2");
+    box_class("pc_fontbox", boxflag_fontattr);
+    t_jbox *b = box_from(tiny, "@tyxclass pc_fontbox @patching_rect 0 0 40 20");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->b_fontsize, 4);
+    dictionary *d = dictionary_new();
+    jbox_appendtodictionary(b, d);
+    t_jbox *again = box_from(tiny, "@tyxclass pc_fontbox @fontsize 2");
+    EXPECT_EQ(again->b_fontsize, 4);
+    object_free(d);
+    object_free(tiny);
 }

@@ -3,6 +3,7 @@
 // grow the ports saved cords name (within a bound), ignore every message, and
 // answer help names.
 #include "cords_fixture.h"
+#include "kernel/dictionary_internal.h"
 #include "support/dictionaries.h"
 
 using namespace patchertest;
@@ -164,4 +165,34 @@ TEST_F(CordTest, APlaceholderObjectIsHelpedByItsTypedName)
     object_obex_store(o, S("#B"), &b->b_ob);
     jbogus_helpname(o, help);
     EXPECT_STREQ(help, "typedname");
+}
+
+// A placeholder does not keep the stacking directives it was made with: kept,
+// they would restack the boxes on every read, against the written order.
+TEST_F(CordTest, APlaceholderDoesNotKeepStackingDirectives)
+{
+    ASSERT_NE(box_from(p, "@tyxclass lost_knob @id obj-2 @orderbefore obj-9"), nullptr);
+    ASSERT_NE(box_from(p, "@tyxclass lost_knob @id obj-3 @orderfront 1"), nullptr);
+    jbox_bringtofront(pc_box(p, 0, 0, 1, 1, "obj-9"));
+    dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(p, d);
+    object *pd = nullptr;
+    dictionary_getdictionary(d, S("patcher"), &pd);
+    dictionary *copy = dictionary_clone(reinterpret_cast<dictionary *>(pd));
+    atom a;
+    atom_setobj(&a, copy);
+    auto *again = static_cast<t_jpatcher *>(object_new_typed(S("nobox"), S("jpatcher"), 1, &a));
+    std::vector<symbol *> before, after;
+    for (t_jbox *b : boxes_of(p))
+        before.push_back(b->b_id);
+    for (t_jbox *b : boxes_of(again))
+        after.push_back(b->b_id);
+    EXPECT_EQ(after, before);
+    t_jbox *ph = jpatcher_getboxfromid(p, S("obj-2"));
+    dictionary *w = written(ph);
+    EXPECT_EQ(text_of_entry(w, "orderbefore"), "<none>");
+    EXPECT_EQ(text_of_entry(w, "orderfront"), "<none>");
+    for (dictionary *x : {d, copy, w})
+        object_free(x);
+    object_free(again);
 }

@@ -21,7 +21,9 @@ inline std::vector<dictionary_entry *> entries_of(dictionary *d)
     std::vector<dictionary_entry *> out;
     dictionary_funall(
         d,
-        [](dictionary_entry *e, void *v) { static_cast<std::vector<dictionary_entry *> *>(v)->push_back(e); },
+        [](dictionary_entry *e, void *v) {
+            static_cast<std::vector<dictionary_entry *> *>(v)->push_back(e);
+        },
         &out);
     return out;
 }
@@ -52,11 +54,11 @@ inline std::string atom_difference(const atom &x, const atom &y, const std::stri
     switch (x.a_type) {
     case A_LONG:
         return x.a_w.w_long == y.a_w.w_long ? ""
-                                            : at + ": " + std::to_string(x.a_w.w_long) + " against " +
-                                                  std::to_string(y.a_w.w_long);
+                                            : at + ": " + std::to_string(x.a_w.w_long) +
+                                                  " against " + std::to_string(y.a_w.w_long);
     case A_FLOAT:
-        return x.a_w.w_float == y.a_w.w_float || (x.a_w.w_float != x.a_w.w_float &&
-                                                  y.a_w.w_float != y.a_w.w_float)
+        return x.a_w.w_float == y.a_w.w_float ||
+                       (x.a_w.w_float != x.a_w.w_float && y.a_w.w_float != y.a_w.w_float)
                    ? ""
                    : at + ": " + std::to_string(x.a_w.w_float) + " against " +
                          std::to_string(y.a_w.w_float);
