@@ -321,8 +321,10 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
     if (!donewobj)
         g_tyx_newest = nullptr;
     t_atombuf *buf = x->b.b_textbuf;
-    if (!g_jpatcher_loaddepth && jnewobj_containsuiobj(x))
+    if (!g_jpatcher_loaddepth && jnewobj_containsuiobj(x)) {
+        g_jnewobj_fresh_poundb = 0;
         return replace_by_ui(x, d, p);
+    }
 
     bool made = false; // the text was evaluated (or stood for an object)
     if (!donewobj && jnewobj_containspatcher(x)) {
