@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "bench_support.h"
+#include "app/startup_internal.h"
 #include "boxes/expr_patchfile.h"
 #include "tyx/classes.h"
 #include "tyx/inout.h"
@@ -43,7 +43,7 @@ struct World {
 
     World()
     {
-        bench_start();
+        tyx_startup_subsystems();
         patch =
             std::make_unique<tyxtest::PatchFile>(TYX_SOURCE_DIR "/bench/data/expr_chain.tyxpat");
         into_expr = join(1, kStages, &sink_expr);
