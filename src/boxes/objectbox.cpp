@@ -219,6 +219,26 @@ void adopt(t_jnewobj *x, object *o)
     }
 }
 
+// What the box dictionary holds for the object, kept by a placeholder.
+void keep_for_placeholder(t_jnewobj *x, dictionary *d)
+{
+    symbol *keys[] = {sym("save"),
+                      sym("save2"),
+                      sym("patcher"),
+                      sym("saved_object_attributes"),
+                      sym("frozen_object_attributes"),
+                      sym("saved_attribute_attributes"),
+                      nullptr};
+    for (symbol **k = keys; *k; ++k) {
+        if (!dictionary_hasentry(d, *k))
+            continue;
+        if (!x->kept && !(x->kept = dictionary_new()))
+            return;
+        symbol *one[2] = {*k, nullptr};
+        dictionary_copyentries(d, x->kept, one);
+    }
+}
+
 void jnewobj_paint(t_jnewobj *, object *) {}
 void jnewobj_nothing(t_jnewobj *) {}
 void jnewobj_nothing_gimme(t_jnewobj *, symbol *, t_atom_long, atom *) {}
@@ -303,6 +323,8 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
     if (!x)
         return nullptr;
     x->bgcolor = {1, 1, 1, 1};
+    x->noeval = 0;
+    x->kept = nullptr;
     // "#B" stays on this box after it is made; the box clears it when freed.
     sym("#B")->s_thing = &x->b.b_ob;
     g_jnewobj_fresh_poundb = 1;
@@ -318,6 +340,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
     t_jpatcher *p = patcher_of(d);
     t_atom_long noeval = 0;
     dictionary_getdeflong(d, sym("noeval"), &noeval, 0);
+    x->noeval = noeval ? 1 : 0;
     if (!donewobj)
         g_tyx_newest = nullptr;
     t_atombuf *buf = x->b.b_textbuf;
@@ -350,6 +373,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
         if (!g_tyx_newest) {
             g_tyx_newest = jbogus_new();
             x->b.b_bogus = 1;
+            keep_for_placeholder(x, d);
         }
         auto *o = static_cast<object *>(g_tyx_newest);
         if (o && object_class(o) && class_is_ui(object_class(o))) {
@@ -359,6 +383,16 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
         }
         if (o)
             adopt(x, o);
+        // Messages the object was made from but cannot write back itself
+        // are kept, so that a save and a load make it again.
+        if (o && !x->b.b_bogus)
+            for (const char *k : {"save", "save2"})
+                if (!zgetfn(o, sym(k)) && dictionary_hasentry(d, sym(k))) {
+                    if (!x->kept && !(x->kept = dictionary_new()))
+                        break;
+                    symbol *one[2] = {sym(k), nullptr};
+                    dictionary_copyentries(d, x->kept, one);
+                }
         g_tyx_newest = nullptr;
     }
     jnewobj_restore(x, d);
@@ -384,6 +418,9 @@ void jnewobj_free(t_jnewobj *x)
     object *o = x->b.b_object;
     jbox_free(&x->b);
     x->b.b_object = nullptr;
+    if (x->kept)
+        object_free(x->kept);
+    x->kept = nullptr;
     if (o && o != &x->b.b_ob)
         object_free(o);
 }

@@ -12,6 +12,12 @@
 struct t_jnewobj {
     t_jbox b;
     t_jrgba bgcolor;
+    char noeval; // made with "noeval": its text is not evaluated, also when read again
+    // A placeholder's copy of what its box dictionary held for the object it
+    // could not make ("save", "save2", "patcher", the attribute
+    // dictionaries), or the "save" and "save2" messages of an object that
+    // cannot write its own: written back as they were read; null otherwise.
+    dictionary *kept;
 };
 
 TYX_BEGIN_DECLS

@@ -191,11 +191,34 @@ void jnewobj_restore(t_jnewobj *x, dictionary *d)
 void jnewobj_jsave(t_jnewobj *x, dictionary *d)
 {
     object *o = x->b.b_object;
-    if (!o || !d)
+    if (!d)
+        return;
+    // A box made not to evaluate its text stays so when it is read again.
+    if (x->noeval && !o)
+        dictionary_appendlong(d, sym("noeval"), 1);
+    if (x->b.b_bogus) {
+        if (x->kept) {
+            t_atom_long n = 0;
+            symbol **keys = nullptr;
+            if (dictionary_getkeys(x->kept, &n, &keys) == 0 && keys) {
+                std::vector<symbol *> list(keys, keys + n);
+                list.push_back(nullptr);
+                dictionary_copyentries(x->kept, d, list.data());
+                dictionary_freekeys(x->kept, n, keys);
+            }
+        }
+        return;
+    }
+    if (!o)
         return;
     // An abstraction is saved by its name alone.
     if (jpatcher_is_patcher(o) && !jnewobj_containspatcher(x))
         return;
+    for (const char *k : {"save", "save2"})
+        if (x->kept && !zgetfn(o, sym(k)) && dictionary_hasentry(x->kept, sym(k))) {
+            symbol *one[2] = {sym(k), nullptr};
+            dictionary_copyentries(x->kept, d, one);
+        }
     if (zgetfn(o, sym("save"))) {
         t_binbuf *b = binbuf_new();
         if (b) {

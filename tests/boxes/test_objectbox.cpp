@@ -134,6 +134,13 @@ TEST_F(ObjectBox, NoEvaluationMakesNothingAndNoPlaceholder)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->b_object, nullptr);
     EXPECT_EQ(b->b_bogus, 0);
+    // Written and read again, it is still not evaluated.
+    dictionary *saved = dictionary_new();
+    jbox_appendtodictionary(b, saved);
+    t_atom_long kept = 0;
+    dictionary_getdeflong(saved, S("noeval"), &kept, 0);
+    EXPECT_EQ(kept, 1);
+    object_free(saved);
     t_jbox *empty = object_box(p, "");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->b_object, nullptr);
@@ -279,4 +286,33 @@ TEST_F(ObjectBox, AUserInterfaceClassReplacesTheBox)
     EXPECT_EQ(b->b_varname, S("knob"));
     EXPECT_EQ(b->b_id, S("obj-9"));
     object_free(p);
+}
+
+// A box whose saved messages make nothing stays a placeholder that writes
+// them back as they were read: a save and a load lose nothing.
+TEST_F(ObjectBox, APlaceholderWritesBackWhatItCouldNotMake)
+{
+    t_jpatcher *p = empty_patcher();
+    dictionary *d = dictionary_fromtext("@tyxclass newobj @text i");
+    atom save[] = {{A_SYM, 0, {0}}, {A_SYM, 0, {0}}, {A_LONG, 0, {3}}, {A_SEMI, 0, {0}}};
+    atom_setsym(save, S("#N"));
+    atom_setsym(save + 1, S("objbox_saved_nothing"));
+    dictionary_appendatoms(d, S("save"), 4, save);
+    atom a, made;
+    atom_setobj(&a, d);
+    jpatcher_newobject(p, S("newobject"), 1, &a, &made);
+    object_free(d);
+    auto *b = static_cast<t_jbox *>(atom_getobj(&made));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->b_bogus, 1);
+    dictionary *out = dictionary_new();
+    object_method(b, S("jsave"), out);
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    ASSERT_EQ(dictionary_getatoms(out, S("save"), &n, &av), 0);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(atom_getsym(av + 1), S("objbox_saved_nothing"));
+    object_free(out);
+    object_free(p);
+    console_takerows();
 }
