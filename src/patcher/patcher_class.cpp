@@ -6,6 +6,7 @@
 #include "kernel/obex_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
+#include "patcher/patcher_cords.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -375,6 +376,7 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_deleteobj), "deleteobj", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_getnamedbox), "getnamedbox", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_patchernotify), "patchernotify", A_CANT, 0);
+    jpatcher_addcordmessages(c);
 }
 
 } // namespace
