@@ -1,17 +1,13 @@
 // A chain of sixteen "expr $i1 + 1" stages and, beside it in the same patcher
 // file, a chain of sixteen "+ 1" boxes: each message to the first stage makes
 // sixteen evaluations and sends. Messages per second of both, the "+ 1" chain
-// being the baseline (bench/ratios.py prints the ratio).
-//
-// Until the operators and the "#N" registry are in the tree, "+ 1" here is a
-// box of this file that adds its argument and sends the sum, as the operator
-// does.
+// being the baseline (bench/ratios.py prints the ratio). The file is loaded
+// as the application loads one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "bench_support.h"
-#include "boxes/expr_internal.h"
+#include "app/startup_internal.h"
 #include "boxes/expr_patchfile.h"
 #include "tyx/classes.h"
 #include "tyx/inout.h"
@@ -19,35 +15,6 @@
 namespace {
 
 constexpr int kStages = 16;
-
-struct plus_box {
-    object ob;
-    outlet *out;
-    t_atom_long addend;
-};
-
-void plus_int(plus_box *x, t_atom_long n) { outlet_int(x->out, n + x->addend); }
-
-mclass *plus_class()
-{
-    static mclass *c = [] {
-        mclass *k = class_new("bench_plus", nullptr, nullptr, sizeof(plus_box), nullptr, 0);
-        class_addmethod(k, TYX_METHOD(plus_int), "int", A_LONG, 0);
-        class_register(gensym("nobox"), k);
-        return k;
-    }();
-    return c;
-}
-
-void *plus_new(symbol *, t_atom_long argc, atom *argv)
-{
-    auto *x = static_cast<plus_box *>(object_alloc(plus_class()));
-    if (!x)
-        return nullptr;
-    x->addend = argc > 0 ? atom_getlong(argv) : 0;
-    x->out = outlet_new(x, nullptr);
-    return x;
-}
 
 struct sink_box {
     object ob;
@@ -76,13 +43,9 @@ struct World {
 
     World()
     {
-        bench_start();
-        int n = 0;
-        const tyx::boxes::registry_entry *e = expr_registry_entries(&n);
-        std::vector<tyx::boxes::registry_entry> entries(e, e + n);
-        entries.push_back({"+", TYX_METHOD(plus_new), {A_GIMME, 0}});
-        patch = std::make_unique<tyxtest::PatchFile>(TYX_SOURCE_DIR "/bench/data/expr_chain.tyxpat",
-                                                     entries);
+        tyx_startup_subsystems();
+        patch =
+            std::make_unique<tyxtest::PatchFile>(TYX_SOURCE_DIR "/bench/data/expr_chain.tyxpat");
         into_expr = join(1, kStages, &sink_expr);
         into_plus = join(kStages + 1, 2 * kStages, &sink_plus);
     }

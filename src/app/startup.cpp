@@ -15,6 +15,7 @@
 #include "app/quit_internal.h"
 #include "app/sysinfo_internal.h"
 
+#include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "files/charset_internal.h"
@@ -75,9 +76,12 @@ const startup_step k_startup[] = {
          obex_init();
          obfile_init();
      }},
-    // The options object; its "quit" reaches the quit step through a hook.
+    // The new-object receiver "#N" (with the load-time queue and the object
+    // box it hands to the patcher model and the loader), then the options
+    // object; its "quit" reaches the quit step through a hook.
     {"m_obj_init",
      [] {
+         qnew_init();
          options_hooks hooks = options_gethooks();
          hooks.quit = wind_quit;
          options_sethooks(hooks);

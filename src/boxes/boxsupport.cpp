@@ -25,11 +25,23 @@ void *new_box(mclass **holder, mclass *(*setup)())
     return *holder ? object_alloc(*holder) : nullptr;
 }
 
+// The inlets the box has made: a box made in an object box may hold only its
+// extension's container in its chain (which the kernel counts as no inlet),
+// and still has its leftmost inlet.
+t_atom_long inlets_made(void *x)
+{
+    t_atom_long n = inlet_count(x);
+    mclass *c = object_class(x);
+    if (n == 0 && c && !c->c_noinlet && static_cast<object *>(x)->o_inlet)
+        n = 1;
+    return n;
+}
+
 void *finish_box(void *x, t_atom_long outlets, t_atom_long inlets)
 {
     if (!x)
         return nullptr;
-    if (outlet_count(x) == outlets && inlet_count(x) == inlets)
+    if (outlet_count(x) == outlets && inlets_made(x) == inlets)
         return x;
     freeobject(x);
     return nullptr;

@@ -94,6 +94,8 @@ void loader_resetrecursion(void);
 
 // ---- JSON patchers (loader_json.cpp)
 
+// How deep JSON patcher loads are nested: 0 when none is loading.
+extern t_atom_long g_jpatcher_loaddepth;
 void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv);
 void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text, t_ptr_size length,
                                int16_t argc, atom *argv);

@@ -325,8 +325,18 @@ void error_dispatch(void *x, const char *text)
     }
     symbol *sel = gensym("error");
     int16_t saved = lockout_set(1);
-    for (int i = 0; i < n; ++i)
-        typedmess(list[i], sel, static_cast<int16_t>(ac), av);
+    for (int i = 0; i < n; ++i) {
+        // A subscriber that an earlier one's handling freed (and so
+        // unsubscribed) is passed over.
+        bool still = false;
+        {
+            std::lock_guard<std::mutex> g(s_sublock);
+            for (Subscriber *s = s_subscribers; s && !still; s = s->next)
+                still = s->object == list[i];
+        }
+        if (still)
+            typedmess(list[i], sel, static_cast<int16_t>(ac), av);
+    }
     lockout_set(saved);
     if (list != targets)
         delete[] list;

@@ -8,9 +8,7 @@
 #include "kernel/hooks.h"
 #include "kernel/obex_internal.h"
 #include "patcher/jbox_internal.h"
-#include "patcher/jnewobj_standin.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/loadqueue_standin.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher/placeholder_internal.h"
@@ -249,9 +247,6 @@ void patcher_prototype(void *prototype)
     jpatcher_setobexprototype(table ? static_cast<hashtab *>(prototype) : nullptr);
 }
 
-void queue_add(object *o) { tyx::patcher::loadqueue_standin_add(o); }
-void queue_remove(object *o) { tyx::patcher::loadqueue_standin_remove(o); }
-
 } // namespace
 
 void jpatcher_syms_init(void)
@@ -272,12 +267,8 @@ void jpatcher_api_init(void)
     post_setobtrusive(patcher_of, show_obtrusive);
     tyx::loader::set_patcherfolder(patcher_folder);
     tyx::loader::set_prototype(patcher_prototype);
-    // The load-time queue is the built-in classes'; until they come, a
-    // stand-in serves the model and the loader.
-    tyx::patcher::set_loadqueue_add(queue_add);
-    tyx::patcher::set_loadqueue_remove(queue_remove);
-    tyx::loader::set_loadqueue(tyx::patcher::loadqueue_standin_clear,
-                               tyx::patcher::loadqueue_standin_run);
+    // The load-time queue is the built-in classes': they register it into the
+    // model and the loader at their own start-up step.
     // The classes in their order. A class of a subsystem not built yet is
     // named where it would be made.
     // jgraphics_init, mgraphics_initclass: the drawing layer.
@@ -288,9 +279,9 @@ void jpatcher_api_init(void)
     // jpatchercontroller_initclass, jundo_initclass: the editing controller.
     jsonreader_initclass();
     jsonwriter_initclass();
-    // localize_init: the shell. jnewobj_initclass: the object box, for now
-    // its stand-in.
-    jnewobj_standin_initclass();
+    // localize_init: the shell. jnewobj_initclass: the object box, which the
+    // built-in classes register.
+    tyx::patcher::newobj_initclass();
     // textfield_initclass: the patcher view. jinlet_initclass,
     // joutlet_initclass: the port boxes. clipboard_initclass: the clipboard.
     // jtyxwindow_initclass: the shell. jweb_initclass: documentation.

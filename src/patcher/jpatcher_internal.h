@@ -169,6 +169,10 @@ void *jpatcher_object_subpatcher(void *obj, t_atom_long index);
 
 void jpatcher_loadbang(t_jpatcher *x);
 void jpatcher_loadbangfun(t_jbox *b, t_atom_long pass);
+// "closebang": a bang to the objects of class "closebang" of this patcher.
+void jpatcher_closebang(t_jpatcher *x);
+// The close bang and the load-time queue's link, among the class's messages.
+void jpatcher_addloadqueuemessages(mclass *c);
 
 // ---- lookup, relations and plain accessors (patcher_access.cpp)
 

@@ -377,6 +377,7 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_getnamedbox), "getnamedbox", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_patchernotify), "patchernotify", A_CANT, 0);
     jpatcher_addcordmessages(c);
+    jpatcher_addloadqueuemessages(c);
 }
 
 } // namespace

@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<loadqueue_fn> s_loadqueue_add{nullptr};
 std::atomic<loadqueue_fn> s_loadqueue_remove{nullptr};
+std::atomic<initclass_fn> s_newobj_initclass{nullptr};
 std::atomic<preference_font_fn> s_preference_font{nullptr};
 std::atomic<default_color_fn> s_default_color{nullptr};
 std::atomic<defaults_instance_fn> s_defaults_instance{nullptr};
@@ -50,6 +51,14 @@ void loadqueue_remove(object *patcher)
 {
     if (auto fn = registered(s_loadqueue_remove))
         fn(patcher);
+}
+
+initclass_fn set_newobj_initclass(initclass_fn fn) { return swap_in(s_newobj_initclass, fn); }
+
+void newobj_initclass()
+{
+    if (auto fn = registered(s_newobj_initclass))
+        fn();
 }
 
 preference_font_fn set_preference_font(preference_font_fn fn)

@@ -17,6 +17,13 @@ loadqueue_fn set_loadqueue_remove(loadqueue_fn fn);
 void loadqueue_add(object *patcher);
 void loadqueue_remove(object *patcher);
 
+// The object box's class set-up, which the model's start-up runs in its
+// order of classes. Unregistered: there is no object box ("newobj" boxes
+// become placeholders).
+using initclass_fn = void (*)();
+initclass_fn set_newobj_initclass(initclass_fn fn);
+void newobj_initclass();
+
 // The preferences "default_fontname" and "default_fontsize". Unregistered:
 // "Arial" and 12, the preferences' own defaults.
 using preference_font_fn = void (*)(symbol **name, double *size);

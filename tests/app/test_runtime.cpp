@@ -114,8 +114,8 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 // A patcher given on the command line is loaded through the real loader: its
 // abstraction is found beside it and loaded with its arguments, a class that
 // nothing provides is reported, a box naming the patcher itself is refused
-// while the patcher still loads, and the cord between two boxes without the
-// ports it names is refused.
+// while the patcher still loads (the box is left a placeholder), and the cord
+// from the abstraction, which has no outlet, is refused.
 TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
 {
     const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n";
@@ -126,7 +126,7 @@ TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
         "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
         "this is not permitted.\n",
         "jpatchline_new: index out of range\n",
-        "jpatchline_completeconnection: index out of range.\n",
+        "jpatchline_plugin: box missing outlet number 1\n",
         "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n"};
     size_t at = 0;
     for (const char *row : rows) {
@@ -136,6 +136,19 @@ TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
             at = found;
     }
     EXPECT_NE(r.output.find("/uses_abstraction.tyxpat\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A patcher that prints on load: its loadbang reaches the print box when the
+// load is over, and the row shows on standard output, headless.
+TEST(Runtime, APatcherPrintsOnLoadHeadless)
+{
+    const std::string loaded = "loadbang.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
+    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    size_t bang = r.output.find("bang\n");
+    EXPECT_NE(bang, std::string::npos) << r.output;
+    EXPECT_LT(bang, r.output.find(loaded)) << "the loadbang comes as the load ends\n" << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }

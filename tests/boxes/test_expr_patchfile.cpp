@@ -14,7 +14,8 @@ namespace {
 
 std::map<std::string, std::vector<std::string>> g_sinks;
 
-// "sink <name>": records what arrives under its name.
+// "sink <name>": records what arrives under its name; a box class the loader
+// finds by name.
 void *sink_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *o = static_cast<recorder_obj *>(object_alloc(recorder_class()));
@@ -23,22 +24,24 @@ void *sink_new(symbol *, t_atom_long argc, atom *argv)
     return o;
 }
 
-std::vector<tyx::boxes::registry_entry> entries()
-{
-    int n = 0;
-    const tyx::boxes::registry_entry *e = expr_registry_entries(&n);
-    std::vector<tyx::boxes::registry_entry> all(e, e + n);
-    all.push_back({"sink", TYX_METHOD(sink_new), {A_GIMME, 0}});
-    return all;
-}
-
-class ExprPatchFile : public KernelTest {};
+class ExprPatchFile : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        if (!class_findbyname(gensym("box"), gensym("sink"))) {
+            mclass *c = class_new("sink", TYX_METHOD(sink_new), nullptr, sizeof(recorder_obj),
+                                  nullptr, A_GIMME, 0);
+            class_register(gensym("box"), c);
+        }
+    }
+};
 
 TEST_F(ExprPatchFile, AStageChainComputesWhatItsTextsSay)
 {
     g_sinks.clear();
     Recorder big({"expr_stage_big"});
-    PatchFile p(TYX_TEST_BOXES_DATA "/expr_stages.tyxpat", entries());
+    PatchFile p(TYX_TEST_BOXES_DATA "/expr_stages.tyxpat");
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.boxcount(), 7u);
     for (const char *id : {"obj-1", "obj-2", "obj-3", "obj-4", "obj-5", "obj-6", "obj-7"})

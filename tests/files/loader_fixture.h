@@ -84,13 +84,14 @@ inline void probe_init()
     probe_class() = c;
 }
 
-// How many of the patcher's boxes hold an object.
+// How many of the patcher's boxes hold an object (a placeholder does not
+// count).
 inline t_atom_long objects_made(void *patcher)
 {
     auto *p = static_cast<t_jpatcher *>(patcher);
     t_atom_long n = 0;
     for (t_atom_long i = 0; i < jpatcher_getcount(p); ++i)
-        if (t_jbox *b = jpatcher_getnthobject(p, i); b && b->b_object)
+        if (t_jbox *b = jpatcher_getnthobject(p, i); b && b->b_object && !b->b_bogus)
             ++n;
     return n;
 }

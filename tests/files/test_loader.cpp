@@ -76,8 +76,9 @@ TEST_F(LoaderTest, APatcherThatWouldLoadItselfIsRefusedWhileTheOuterOneLoads)
 
 TEST_F(LoaderTest, TwoInstancesOfAnAbstractionShareOneParseAndKeepTheirOwnArguments)
 {
-    patcher("abs.tyxpat", {"loadprobe #1 #2"});
-    patcher("host.tyxpat", {"abs 1 first", "abs 2 second", "abs 3"});
+    // ("abs" is a built-in box: the abstraction has a name of its own.)
+    patcher("absn.tyxpat", {"loadprobe #1 #2"});
+    patcher("host.tyxpat", {"absn 1 first", "absn 2 second", "absn 3"});
     t_atom_long parses = loader_jsonparses();
     void *p = fileload("host.tyxpat", lib);
     ASSERT_NE(p, nullptr);
@@ -215,6 +216,12 @@ void *receiver_starve(symbol *s, t_atom_long argc, atom *argv)
     return receiver_make(s, argc, argv);
 }
 
+// Any other name is a box for the loader, as with the real receiver.
+void *receiver_anything(symbol *s, t_atom_long argc, atom *argv)
+{
+    return newload(s, static_cast<int16_t>(argc), argv);
+}
+
 void *receiver_showdoc(receiver *, symbol *, t_atom_long argc, atom *argv)
 {
     g_events.push_back("showdoc " + atoms_text(argc, argv));
@@ -245,6 +252,7 @@ protected:
                 class_new("loader_receiver", nullptr, nullptr, sizeof(receiver), nullptr, 0);
             class_addmethod(r, TYX_METHOD(receiver_make), "make", A_GIMME, 0);
             class_addmethod(r, TYX_METHOD(receiver_starve), "starve", A_GIMME, 0);
+            class_addmethod(r, TYX_METHOD(receiver_anything), "anything", A_GIMME, 0);
             class_register(gensym("nobox"), r);
             receiver_class = r;
             mclass *t = class_new("loader_options", nullptr, nullptr, sizeof(receiver), nullptr, 0);

@@ -1,6 +1,6 @@
 // What a loaded patcher does with its boxes: the load sequence's passes and
 // their order across nested patchers, once per tick; and the object box's
-// stand-in, which makes its object by name from its text with the patcher's
+// box, which makes its object by name from its text with the patcher's
 // arguments and shows the object's ports.
 #include "patcher/patcher_fixture.h"
 
@@ -119,9 +119,10 @@ TEST_F(PatcherLoad, SubpatchersLoadInPassOneAndEachPatcherOncePerTick)
     object_free(outer);
 }
 
-// The object box's stand-in: the text's first word names the class, "#1" to
-// "#9" take the patcher's arguments after its own number, the box shows the
-// object's ports, and "#B" names the box while the object is made.
+// The object box: the text's first word names the class, "#1" to "#9" take
+// the patcher's arguments after its own number, the box shows the object's
+// ports, and "#B" names the box while the object is made and after, until
+// the box goes.
 namespace {
 
 struct nbobj {
@@ -176,7 +177,7 @@ t_jbox *object_box(t_jpatcher *p, const char *text)
 
 } // namespace
 
-TEST_F(PatcherLoad, TheObjectBoxStandInMakesItsObjectByName)
+TEST_F(PatcherLoad, TheObjectBoxMakesItsObjectByName)
 {
     if (!class_findbyname(S("box"), S("ld_three"))) {
         mclass *c = class_new("ld_three", TYX_METHOD(nbobj_new), nullptr, sizeof(nbobj), nullptr,
@@ -185,28 +186,30 @@ TEST_F(PatcherLoad, TheObjectBoxStandInMakesItsObjectByName)
         class_register(S("box"), c);
     }
     made_log().clear();
-    object *before = S("#B")->s_thing;
     t_jpatcher *p = patcher_from("@arguments 7 five six");
     ASSERT_NE(p, nullptr);
     t_jbox *b = object_box(p, "ld_three #1 #2 x");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(made_log(), (std::vector<std::string>{"five six x #B"}));
-    EXPECT_EQ(S("#B")->s_thing, before) << "the binding is put back";
+    EXPECT_EQ(S("#B")->s_thing, &b->b_ob) << "the binding stays on the newest box";
     ASSERT_NE(b->b_object, nullptr);
     EXPECT_EQ(object_classname(b->b_object), S("ld_three"));
     EXPECT_EQ(jbox_numinlets(b), 3) << "the object's own inlet and its two others";
     EXPECT_EQ(jbox_numoutlets(b), 3);
 
-    // A name nothing provides leaves the box without an object, reported.
+    // A name nothing provides leaves a placeholder, reported.
     console_takerows();
     t_jbox *empty = object_box(p, "ld_nothing_of_this_name 1");
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->b_object, nullptr);
+    ASSERT_NE(empty->b_object, nullptr);
+    EXPECT_EQ(object_classname(empty->b_object), S("jbogus"));
+    EXPECT_EQ(empty->b_bogus, 1);
     EXPECT_EQ(jbox_numinlets(empty), 0);
     EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR),
               std::vector<std::string>{"ld_nothing_of_this_name: No such object"});
     EXPECT_EQ(jpatcher_getcount(p), 2);
     object_free(p);
+    EXPECT_EQ(S("#B")->s_thing, nullptr) << "a freed box is no longer the box being made";
 }
 
 // The free sequence asks each box's object for its subpatchers, whether the

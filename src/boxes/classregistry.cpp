@@ -1,0 +1,160 @@
+// The new-object receiver "#N": one classic class whose methods are the
+// built-in boxes' constructors, made from one table in the order the
+// receiver answers them (the kernel finds a selector of a list this long by
+// hash), and an "anything" entry first that hands every other name to the
+// loader.
+#include "boxes/classregistry_internal.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "boxes/controlboxes_internal.h"
+#include "boxes/databoxes_internal.h"
+#include "boxes/expr_internal.h"
+#include "boxes/keyboxes_internal.h"
+#include "boxes/listboxes_internal.h"
+#include "boxes/loadqueue_internal.h"
+#include "boxes/objectbox_internal.h"
+#include "boxes/operators_internal.h"
+#include "boxes/routingboxes_internal.h"
+#include "boxes/valuebox_internal.h"
+#include "files/loader_hooks.h"
+#include "files/loader_internal.h"
+#include "kernel/install_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+using tyx::boxes::registry_entry;
+
+// The receiver's box names in the order it answers them. A name whose family
+// is not built yet stands here without a constructor: until it comes, the
+// name reaches the loader like any other it does not know.
+const char *const k_order[] = {
+    "anything", "vpatcher", "vpreset", "picture", "comlet", "loadbang", "closebang", "freebang",
+    "active", "print", "i", "int", "f", "float", "pack", "unpack", "swap", "fswap", "trigger", "t",
+    "list", "change",
+    // the seventeen operators
+    "+", "-", "*", "/", ">", ">=", "<", "<=", "==", "!=", "&", "|", "&&", "||", "%", "<<", ">>",
+    "gate", "random", "switch", "send", "s", "receive", "r", "value", "v", "abs", "bangbang", "b",
+    "select", "sel", "expr",
+    // the MIDI boxes
+    "pgmin", "pgmout", "bendin", "bendout", "touchin", "touchout", "ctlin", "ctlout", "notein",
+    "noteout", "midiout", "midiin", "sysexin", "rtin", "tcin", "polyin", "polyout",
+    //
+    "vtable", "key", "keyup", "midiformat", "midiparse", "accum", "seq", "follow", "stripnote",
+    "sustain", "bag", "setclock", "if", "opened", "grab", "pcontrol", "thispatcher", "messfilt",
+    "route", "error", "pvar"};
+
+constexpr size_t kEntries = sizeof k_order / sizeof k_order[0];
+static_assert(kEntries == 92, "the receiver answers 92 box names");
+
+// Not built yet, by name: "vpatcher" and the old text's boxes come with the
+// old patcher text; "vpreset" with the preset box; "picture", "active" and
+// "opened" with their own boxes; "comlet" with the port boxes; "send", "s",
+// "receive", "r", "grab" and "pvar" with the named bindings; the MIDI boxes,
+// "midiformat", "midiparse", "stripnote" and "sustain" with the MIDI
+// manager; "seq", "follow" and "setclock" with the sequencer and the clock
+// sources.
+
+void *anything_new(symbol *s, t_atom_long argc, atom *argv)
+{
+    auto n = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc < 0 ? 0 : argc);
+    return newload(s, n, argv);
+}
+
+const registry_entry k_own[] = {
+    {"anything", TYX_METHOD(anything_new), {A_GIMME, 0}},
+    {"vtable", TYX_METHOD(vtable_new), {A_GIMME, 0}},
+};
+
+template <class F> void add_family(std::unordered_map<std::string, registry_entry> &t, F lister)
+{
+    size_t n = 0;
+    const registry_entry *e = lister(&n);
+    for (size_t i = 0; i < n; ++i)
+        t.emplace(e[i].name, e[i]);
+}
+
+const registry_entry *built_entries()
+{
+    static registry_entry entries[kEntries];
+    static bool filled = false;
+    if (filled)
+        return entries;
+    std::unordered_map<std::string, registry_entry> known;
+    for (const registry_entry &e : k_own)
+        known.emplace(e.name, e);
+    add_family(known, tyx::boxes::controlboxes_registry_entries);
+    add_family(known, tyx::boxes::operators_registry_entries);
+    add_family(known, tyx::boxes::databoxes_registry_entries);
+    add_family(known, tyx::boxes::listboxes_registry_entries);
+    add_family(known, tyx::boxes::routingboxes_registry_entries);
+    add_family(known, tyx::boxes::keyboxes_registry_entries);
+    add_family(known, tyx::boxes::valuebox_registry_entries);
+    int nexpr = 0;
+    const registry_entry *ex = expr_registry_entries(&nexpr);
+    for (int i = 0; i < nexpr; ++i)
+        known.emplace(ex[i].name, ex[i]);
+    for (size_t i = 0; i < kEntries; ++i) {
+        auto it = known.find(k_order[i]);
+        entries[i] = it != known.end() ? it->second : registry_entry{k_order[i], nullptr, {0}};
+    }
+    filled = true;
+    return entries;
+}
+
+messlist *s_holder = nullptr;
+object *s_instance = nullptr;
+
+} // namespace
+
+namespace tyx::boxes {
+
+const registry_entry *classregistry_entries(size_t *count)
+{
+    if (count)
+        *count = kEntries;
+    return built_entries();
+}
+
+} // namespace tyx::boxes
+
+extern "C" {
+
+void c_qnew(void *)
+{
+    c_new("#N", nullptr, static_cast<t_atom_long>(sizeof(object)), 0, 0);
+    const registry_entry *e = built_entries();
+    for (size_t i = 0; i < kEntries; ++i) {
+        if (!e[i].fn)
+            continue;
+        const char *t = e[i].types;
+        c_addmess(e[i].fn, gensym(e[i].name), t[0], t[1], t[2], t[3], t[4], t[5], t[6], 0);
+    }
+}
+
+messlist *qnew_getclass(void) { return s_holder; }
+
+void *vtable_new(symbol *, t_atom_long argc, atom *argv)
+{
+    auto n = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc < 0 ? 0 : argc);
+    return newload(gensym("table"), n, argv);
+}
+
+void qnew_init(void)
+{
+    if (s_instance)
+        return;
+    // The one instance lives as long as the process, bound to "#N".
+    s_instance = static_cast<object *>(obj_new(&s_holder, c_qnew));
+    gensym("#N")->s_thing = s_instance;
+    loadqueue_register();
+    tyx::patcher::set_newobj_initclass(jnewobj_initclass);
+}
+
+} // extern "C"

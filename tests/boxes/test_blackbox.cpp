@@ -1,0 +1,34 @@
+// Black-box: every patcher file of tests/blackbox run headless, with the
+// console rows it must print beside it (NAME.rows).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/headless.h"
+
+namespace {
+
+std::vector<std::string> case_names()
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(TYX_TEST_BLACKBOX))
+        if (e.path().extension() == ".tyxpat")
+            names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class BlackBox : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BlackBox, PrintsItsRows)
+{
+    std::string base = std::string(TYX_TEST_BLACKBOX) + "/" + GetParam();
+    tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
+    EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BlackBox, ::testing::ValuesIn(case_names()),
+                         [](const auto &info) { return info.param; });
+
+} // namespace

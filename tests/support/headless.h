@@ -1,0 +1,109 @@
+// The headless runner of the black-box tests: a patcher file loaded through
+// the loader (whose outermost load runs the load-time queue), a span of
+// logical time run in steps of one millisecond (each step a tick: the
+// low-priority queue, then the clocks), the patcher freed, and every console
+// row posted from the load on as "kind<TAB>object<TAB>text", the object
+// column being the console's name of the posting object.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/loader_internal.h"
+#include "kernel/consolecapture.h"
+#include "patcher/patcher_hooks.h"
+#include "sched/clocks_internal.h"
+#include "sched/qelem_internal.h"
+#include "sched/systimer_internal.h"
+#include "support/start.h"
+#include "tyx/obex.h"
+#include "tyx/path.h"
+#include "tyx/qelem.h"
+
+namespace tyxtest {
+
+inline const char *row_kind(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "post";
+    case 1:
+        return "error";
+    case 2:
+        return "warning";
+    default:
+        return "bug";
+    }
+}
+
+inline void take_formatted(std::vector<std::string> &out)
+{
+    for (const ConsoleRow &r : console_takerows())
+        out.push_back(std::string(row_kind(r.kind)) + "\t" + r.name + "\t" + r.text);
+}
+
+inline t_atom_long &headless_serial()
+{
+    static t_atom_long serial = 1;
+    return serial;
+}
+
+// The rows of one run of the file for ms milliseconds of logical time.
+inline std::vector<std::string> run_headless(const std::string &file, double ms)
+{
+    tyx_test_start();
+    std::vector<std::string> rows;
+    console_takerows(); // nothing from before the load
+    auto *previous = tyx::patcher::set_serialno([] { return headless_serial(); });
+    ++headless_serial();
+    char name[TYX_PATH_CHARS] = "";
+    int16_t folder = 0;
+    void *patcher = nullptr;
+    if (path_frompathname(file.c_str(), &folder, name) == 0)
+        patcher = lowload(name, folder, 0, nullptr, 0);
+    else
+        rows.push_back("runner\t\tno such file: " + file);
+    take_formatted(rows);
+    double start = systimer_gettimertime();
+    for (double t = 1; t <= ms; t += 1) {
+        ++headless_serial();
+        systimer_settime(start + t);
+        sched_dequeue();
+        sysqelem_dequeue();
+        sched_poll();
+        take_formatted(rows);
+    }
+    if (patcher)
+        object_free(patcher);
+    sched_dequeue();
+    take_formatted(rows);
+    tyx::patcher::set_serialno(previous);
+    return rows;
+}
+
+// A black-box case: NAME.tyxpat beside NAME.rows, the rows it must print.
+// A first line "#ms N" in the rows file sets the span of logical time (0
+// without it); other lines starting with "#" are comments.
+struct BlackBoxCase {
+    double ms = 0;
+    std::vector<std::string> rows;
+};
+
+inline BlackBoxCase read_rows(const std::string &file)
+{
+    BlackBoxCase c;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("#ms ", 0) == 0)
+            c.ms = std::stod(line.substr(4));
+        else if (!line.empty() && line[0] != '#')
+            c.rows.push_back(line);
+    }
+    return c;
+}
+
+} // namespace tyxtest
