@@ -1,5 +1,5 @@
 // The application from outside: TyxRuntime started headless on
-// examples/hello.tyxpat, timed from the launch to its first console line on
+// examples/empty.tyxpat, timed from the launch to its first console line on
 // standard output, then from SIGINT to its exit. Baselines in the same run:
 // a program that prints one line (/bin/echo) for the start-up, and a process
 // that SIGINT ends at once (/bin/sleep) for the exit.
@@ -133,7 +133,7 @@ void measure(benchmark::State &state, const std::vector<std::string> &args, bool
         state.counters["sigint_to_exit_ms"] = quit / n * 1e3;
 }
 
-std::string example() { return std::string(TYX_SOURCE_DIR) + "/examples/hello.tyxpat"; }
+std::string example() { return std::string(TYX_SOURCE_DIR) + "/examples/empty.tyxpat"; }
 
 void BM_RuntimeStartup(benchmark::State &state)
 {

@@ -29,7 +29,7 @@ struct run_result {
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
 run_result run_app(int sig, const std::string &until, const std::string &display,
-                   const char *file = TYX_TEST_HELLO, const std::string &program = TYX_TEST_RUNTIME)
+                   const char *file = TYX_TEST_EMPTY, const std::string &program = TYX_TEST_RUNTIME)
 {
     run_result r;
     int out[2];
@@ -81,9 +81,33 @@ run_result run_headless(int sig, const std::string &until) { return run_app(sig,
 // What loading the example prints: the patcher it became (with no patcher
 // view to show it in, the patcher says what it holds; cords are not made
 // yet, so it holds none).
-const char *const k_loaded = "hello.tyxpat: 0 boxes, 0 lines (no patcher view yet)\n";
+const char *const k_loaded = "empty.tyxpat: 0 boxes, 0 lines (no patcher view yet)\n";
 
 } // namespace
+
+// The examples a newcomer runs end by themselves: each loadbang turns
+// mirroring on through the options object, prints and sends "quit" to it, all
+// from one trigger, and the program exits with status 0 with no signal.
+TEST(Runtime, TheExamplesPrintAndQuitByThemselvesHeadless)
+{
+    const struct {
+        const char *file;
+        const char *rows;
+    } cases[] = {
+        // A bare selector prints with a blank after it.
+        {"hello.tyxpat", "hello \n"},
+        {"counter.tyxpat", "0\n1\n2\n3\n"},
+        {"expression.tyxpat", "13\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string file = std::string(TYX_TEST_EXAMPLES "/") + c.file;
+        // Signal 0 sends nothing: the run only waits (20 s at most) for the end.
+        run_result r = run_app(0, "", "", file.c_str());
+        EXPECT_NE(r.output.find(c.rows), std::string::npos) << c.file << "\n" << r.output;
+        ASSERT_TRUE(WIFEXITED(r.status)) << c.file << " status " << r.status << "\n" << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << c.file << "\n" << r.output;
+    }
+}
 
 TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
 {
@@ -189,7 +213,7 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
         std::ofstream plist(copy / "Contents/Info.plist", std::ios::trunc);
         plist << "<plist><dict><key>CFBundleVersion</key><string>4.6</dict></plist>\n";
     }
-    run_result r = run_app(SIGINT, k_loaded, "", TYX_TEST_HELLO,
+    run_result r = run_app(SIGINT, k_loaded, "", TYX_TEST_EMPTY,
                            (copy / "Contents/Linux/TyxRuntime").string());
     fs::remove_all(templ);
     EXPECT_NE(r.output.find("Info.plist: mismatched tag at line 1\n"), std::string::npos)

@@ -12,7 +12,7 @@ using namespace shelltest;
 
 namespace {
 
-const std::string kHello = std::string(TYX_TEST_EXAMPLES) + "/hello.tyxpat";
+const std::string kEmpty = std::string(TYX_TEST_EXAMPLES) + "/empty.tyxpat";
 
 class Files : public Options {
 protected:
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(Files, OpenfileBindsThePatcherAndClosefileFreesIt)
 {
-    send("openfile", {S("shelltest_p"), S(kHello.c_str())});
+    send("openfile", {S("shelltest_p"), S(kEmpty.c_str())});
     object *p = gensym("shelltest_p")->s_thing;
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(object_classname(p), gensym("jpatcher"));
@@ -46,7 +46,7 @@ TEST_F(Files, OpenAndCloseErrorsLeaveEverythingAsItWas)
 {
     object *thing = &r->r_ob; // the receiver stands for anything bound
     gensym("shelltest_q")->s_thing = thing;
-    send("openfile", {S("shelltest_q"), S(kHello.c_str())});
+    send("openfile", {S("shelltest_q"), S(kEmpty.c_str())});
     EXPECT_EQ(gensym("shelltest_q")->s_thing, thing);
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "openfile: shelltest_q: symbol in use"));
 
@@ -67,7 +67,7 @@ TEST_F(Files, OpenAndCloseErrorsLeaveEverythingAsItWas)
 // nothing to free twice.
 TEST_F(Files, APatcherFreedElsewhereLeavesNoStaleBinding)
 {
-    send("openfile", {S("shelltest_p"), S(kHello.c_str())});
+    send("openfile", {S("shelltest_p"), S(kEmpty.c_str())});
     object *p = gensym("shelltest_p")->s_thing;
     ASSERT_NE(p, nullptr);
     object_free(p);
@@ -81,18 +81,18 @@ TEST_F(Files, APatcherFreedElsewhereLeavesNoStaleBinding)
 TEST_F(Files, OpenfilefrontOpensOnceAndAgainAfterThePatcherGoes)
 {
     symbol *name = gensym("shelltest_p");
-    send("openfilefront", {S("shelltest_p"), S(kHello.c_str())});
+    send("openfilefront", {S("shelltest_p"), S(kEmpty.c_str())});
     object *p = options_frontpatcher(name);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(name->s_thing, nullptr) << "known only through the table";
     EXPECT_EQ(object_attr_getsym(p, gensym("openfrontname")), name);
 
-    send("openfilefront", {S("shelltest_p"), S(kHello.c_str())});
+    send("openfilefront", {S("shelltest_p"), S(kEmpty.c_str())});
     EXPECT_EQ(options_frontpatcher(name), p) << "shown again, not opened again";
 
     object_free(p); // the user closes its window
     EXPECT_EQ(options_frontpatcher(name), nullptr);
-    send("openfilefront", {S("shelltest_p"), S(kHello.c_str())});
+    send("openfilefront", {S("shelltest_p"), S(kEmpty.c_str())});
     object *again = options_frontpatcher(name);
     ASSERT_NE(again, nullptr);
     send("tinge", {S("shelltest_p"), S("nobox")});
@@ -108,7 +108,7 @@ TEST_F(Files, ExportimageNeedsAPatcherWithAView)
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "exportimage: missing arguments"));
     send("exportimage", {L(3)});
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "exportimage: no patcher associated with "));
-    send("openfile", {S("shelltest_p"), S(kHello.c_str())});
+    send("openfile", {S("shelltest_p"), S(kEmpty.c_str())});
     tyxtest::rows();
     send("exportimage", {S("shelltest_p"), S("out.png")});
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "exportimage: no patcherview for patcher"));
