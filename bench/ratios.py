@@ -76,6 +76,10 @@ l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),
          ("BM_LinklistSort", "BM_StdListSort")])
 
+print("expressions (bench_expr)")
+e = run("bench_expr")
+show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
+
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")
     r = run("bench_runtime", 1)

@@ -9,6 +9,7 @@
 #include "app/quitsignals.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
 #include "tyx/clocks.h"
@@ -18,6 +19,7 @@
 #include "tyx/recovery.h"
 #include "tyx/startup.h"
 #include "tyx/symbols.h"
+#include "tyx/tick.h"
 
 namespace {
 bool s_headless = false;
@@ -35,6 +37,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
     else
         alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
     quitsignals_install(app_requestquit);
+    // A patcher's load sequence runs once per tick of the main loop.
+    tyx::patcher::set_serialno(serialno);
 
     tyx_startup();
     tyxapplication_initclass();

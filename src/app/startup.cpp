@@ -32,6 +32,7 @@
 #include "kernel/proxy_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "kernel/symbols_internal.h"
+#include "patcher/jpatcher_internal.h"
 #include "platform/critical_internal.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"

@@ -190,6 +190,7 @@ inlet *make_inlet(object *owner, void *receiver, symbol *sel, symbol *msel)
     x->i_next = nullptr;
     x->i_feeding = nullptr;
     x->i_obex = nullptr;
+    x->i_position = 0;
     return x;
 }
 

@@ -20,6 +20,7 @@ struct inlet {
     struct inlet *i_next;  // the owner's next inlet
     struct dll *i_feeding; // nodes naming the outlets that feed it, newest first
     void *i_obex;          // the owner's extension while this is the chain's first entry
+    int16_t i_position;    // left edge of the port in its box, written by the patcher model
 };
 
 // A connection as a send calls it.
@@ -54,6 +55,7 @@ struct outlet {
     void *o_cache[2];           // cleared on every change of the connections
     struct route *o_retired;    // routes replaced while sends may still walk them
     struct outlet_loan *o_loan; // during a substitution: what it holds instead of its own
+    int16_t o_position;         // left edge of the port in its box, written by the patcher model
 };
 
 // An outlet's own words while a substitution gives it a substitute's

@@ -233,6 +233,18 @@ obex_data *object_obex_data(void *x)
     return t ? static_cast<obex_data *>(t->obexdata) : nullptr;
 }
 
+t_max_err object_obex_autostimulate_set(void *x, t_atom_long flag)
+{
+    obex_data *d = object_obex_data(x);
+    if (!d)
+        return -1;
+    if (flag)
+        d->flags |= OBEX_FLAG_SELFATTACHED;
+    else
+        d->flags &= ~OBEX_FLAG_SELFATTACHED;
+    return 0;
+}
+
 // ---- named values
 
 t_max_err object_obex_lookup(void *x, symbol *key, void **value)

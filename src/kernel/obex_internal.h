@@ -37,6 +37,9 @@ t_atom_long obex_initialized(void);
 
 obex_data *object_obex_data(void *x); // null without an extension
 t_max_err object_obex_chuck(void *x, symbol *key);
+// With a nonzero flag the object hears its own notifications from now on
+// (as if attached to itself), with 0 no longer. -1 without an extension.
+t_max_err object_obex_autostimulate_set(void *x, t_atom_long flag);
 
 // Reference counts (atomic). freeobject drops one reference and destroys the
 // object only when the count has fallen to 0 or below: refdrop answers the

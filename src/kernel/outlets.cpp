@@ -59,6 +59,7 @@ outlet *make_outlet(object *owner, symbol *type)
     x->o_cache[0] = x->o_cache[1] = nullptr;
     x->o_retired = nullptr;
     x->o_loan = nullptr;
+    x->o_position = 0;
     route_init(x);
     return x;
 }

@@ -210,19 +210,35 @@ void *object_register(symbol *n, symbol *s, void *x)
             x = copy;
             object_obex_enforce(x);
         }
+        // A record the table cannot keep would outlive the object, and so
+        // would one that neither the object's extension nor the pointer map
+        // leads back to: the registration fails instead, and the object
+        // stays the caller's.
         reg_object *r = new_record(s, x);
         if (!r)
             return nullptr;
-        hashtab_store(tab, s, r);
+        if (hashtab_store(tab, s, r) != 0) {
+            freeobject(r);
+            return nullptr;
+        }
         set_registered(x, n, s);
         auto *pm =
             s_pmap_class ? static_cast<reg_object_pmap *>(object_alloc(s_pmap_class)) : nullptr;
+        bool mapped = false;
         if (pm && s_pmap) {
             pm->thing = x;
             pm->name = s;
             pm->name_space = n;
-            hashtab_store(s_pmap, static_cast<symbol *>(x), pm);
-        } else {
+            mapped = hashtab_store(s_pmap, static_cast<symbol *>(x), pm) == 0;
+        }
+        if (!mapped) {
+            if (pm)
+                freeobject(pm);
+            if (!object_obex_data(x)) {
+                hashtab_chuckkey(tab, s);
+                freeobject(r);
+                return nullptr;
+            }
             error("object_register: could not create pointer map object for %s", s->s_name);
         }
         return x;

@@ -13,11 +13,11 @@ namespace tyx::patcher {
 
 namespace {
 
-std::vector<void *> g_queue;
-std::vector<void *> g_gone; // freed while the queue runs
+std::vector<object *> g_queue;
+std::vector<object *> g_gone; // freed while the queue runs
 bool g_running = false;
 
-void send(void *o, symbol *s)
+void send(object *o, symbol *s)
 {
     if (zgetfn(o, s))
         object_method(o, s);
@@ -25,26 +25,26 @@ void send(void *o, symbol *s)
 
 } // namespace
 
-void loadqueue_add(void *o)
+void loadqueue_standin_add(object *o)
 {
     if (o)
         g_queue.push_back(o);
 }
 
-void loadqueue_remove(void *o)
+void loadqueue_standin_remove(object *o)
 {
     g_queue.erase(std::remove(g_queue.begin(), g_queue.end(), o), g_queue.end());
     if (g_running)
         g_gone.push_back(o);
 }
 
-void loadqueue_clear()
+void loadqueue_standin_clear()
 {
     if (!g_running)
         g_queue.clear();
 }
 
-void loadqueue_run()
+void loadqueue_standin_run()
 {
     if (g_running)
         return;
@@ -53,7 +53,7 @@ void loadqueue_run()
     static symbol *const s_clean = gensym("clean");
     // An object freed meanwhile has left the queue, and gets nothing more.
     while (!g_queue.empty()) {
-        void *o = g_queue.front();
+        object *o = g_queue.front();
         g_queue.erase(g_queue.begin());
         send(o, s_loadbang);
         if (std::find(g_gone.begin(), g_gone.end(), o) == g_gone.end())

@@ -10,6 +10,7 @@
 #include "support/start.h"
 #include "tyx/clocks.h"
 #include "tyx/handover.h"
+#include "tyx/jbox.h"
 #include "tyx/install.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -66,7 +67,7 @@ void *table_address(const char *name)
 const char *const k_fake_setters[] = {"outlet_int", "gensym",       "post",
                                       "error",      "clock_new",    "clock_gettime",
                                       "serialno",   "linklist_new", "appbuilder_register",
-                                      "hosk_idle",  "jbox_new"};
+                                      "hosk_idle",  "jbox_new",     "patcherview_get_jgraphics"};
 
 std::vector<std::string> expected_fake_calls()
 {
@@ -174,7 +175,9 @@ TEST(Handover, FrameworkGetsAbiSetFirstThenEachSetterItHasInListOrder)
     EXPECT_EQ(got["clock_gettime"], reinterpret_cast<void *>(&clock_getlogicaltime));
     EXPECT_EQ(got["serialno"], reinterpret_cast<void *>(&serialno));
     EXPECT_EQ(got["appbuilder_register"], reinterpret_cast<void *>(&appbuilder_register));
-    EXPECT_EQ(got.count("jbox_new"), 0u) << "a function the application lacks was handed over";
+    EXPECT_EQ(got["jbox_new"], reinterpret_cast<void *>(&jbox_new));
+    EXPECT_EQ(got.count("patcherview_get_jgraphics"), 0u)
+        << "a function the application lacks was handed over";
     machoglue_close();
     EXPECT_EQ(handover_framework(), nullptr);
 }

@@ -29,8 +29,7 @@ struct run_result {
 // 30 s), sends the signal, and collects the rest of the output and the status
 // (a program that does not end within 20 s of the signal is killed).
 run_result run_app(int sig, const std::string &until, const std::string &display,
-                   const char *file = TYX_TEST_HELLO,
-                   const std::string &program = TYX_TEST_RUNTIME)
+                   const char *file = TYX_TEST_HELLO, const std::string &program = TYX_TEST_RUNTIME)
 {
     run_result r;
     int out[2];
@@ -79,8 +78,9 @@ run_result run_app(int sig, const std::string &until, const std::string &display
 run_result run_headless(int sig, const std::string &until) { return run_app(sig, until, ""); }
 
 
-// What loading the example prints: the patcher it became (the patcher model's
-// stand-in says what it holds, having no view to show it in).
+// What loading the example prints: the patcher it became (with no patcher
+// view to show it in, the patcher says what it holds; cords are not made
+// yet, so it holds none).
 const char *const k_loaded = "hello.tyxpat: 0 boxes, 0 lines (no patcher view yet)\n";
 
 } // namespace
@@ -117,13 +117,13 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 // while the patcher still loads.
 TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
 {
-    const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
+    const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n";
     run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
     const char *const rows[] = {
         "runtime_missing_class: No such object\n", "patcher attempting to load itself: ",
         "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
         "this is not permitted.\n",
-        "uses_abstraction.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n"};
+        "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n"};
     size_t at = 0;
     for (const char *row : rows) {
         size_t found = r.output.find(row, at);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/loader_internal.h"
+#include "patcher/jpatcher_internal.h"
 #include "search_fixture.h"
 #include "support/console.h"
 #include "tyx/atoms.h"
@@ -81,6 +82,17 @@ inline void probe_init()
     class_addmethod(c, TYX_METHOD(probe_loadbang), "loadbang", 0);
     class_register(gensym("box"), c);
     probe_class() = c;
+}
+
+// How many of the patcher's boxes hold an object.
+inline t_atom_long objects_made(void *patcher)
+{
+    auto *p = static_cast<t_jpatcher *>(patcher);
+    t_atom_long n = 0;
+    for (t_atom_long i = 0; i < jpatcher_getcount(p); ++i)
+        if (t_jbox *b = jpatcher_getnthobject(p, i); b && b->b_object)
+            ++n;
+    return n;
 }
 
 // A JSON patcher of object boxes with the given texts.

@@ -84,7 +84,7 @@ TEST_F(BundleTest, AClassLoadedByNameFromItsBundleAtFirstUse)
     patcher("firstuse.tyxpat", {"tyxold 4"});
     void *p = fileload("firstuse.tyxpat", lib);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(tyx::patcher::standin_objectcount(p), 1);
+    EXPECT_EQ(objects_made(p), 1);
     EXPECT_EQ(posts(), (std::vector<std::string>{"tyxold: loading tyxold", "tyxold: new 4",
                                                  "tyxold: loadbang 4"}));
     object_free(p);

@@ -45,13 +45,15 @@ TEST_F(LoaderTest, AJsonPatcherBecomesAPatcherAndItsBoxesTheirObjects)
     void *p = fileload("one.tyxpat", lib);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(object_classname(p), gensym("jpatcher"));
-    EXPECT_EQ(tyx::patcher::standin_objectcount(p), 2);
+    EXPECT_EQ(objects_made(p), 2);
+    // Boxes are made in the file's order; the load sequence goes from the
+    // back-most box, the one made last, to the front-most.
     EXPECT_EQ(posts(),
               (std::vector<std::string>{"loadprobe new a 1", "loadprobe new b",
-                                        "loadprobe loadbang a 1", "loadprobe loadbang b"}));
+                                        "loadprobe loadbang b", "loadprobe loadbang a 1"}));
     object_method(p, gensym("vis"));
     EXPECT_EQ(posts(),
-              std::vector<std::string>{"one.tyxpat: 2 boxes, 2 lines (no patcher view yet)"});
+              std::vector<std::string>{"one.tyxpat: 2 boxes, 0 lines (no patcher view yet)"});
     object_free(p);
 }
 
@@ -60,7 +62,7 @@ TEST_F(LoaderTest, APatcherThatWouldLoadItselfIsRefusedWhileTheOuterOneLoads)
     patcher("selfish.tyxpat", {"selfish", "loadprobe kept"});
     void *p = fileload("selfish.tyxpat", lib);
     ASSERT_NE(p, nullptr) << "the outer patcher still loads";
-    EXPECT_EQ(tyx::patcher::standin_objectcount(p), 1) << "the box naming itself stays empty";
+    EXPECT_EQ(objects_made(p), 1) << "the box naming itself stays empty";
     std::vector<Row> got = tyxtest::rows();
     std::vector<Row> expected = {
         {ERROR, "patcher attempting to load itself: " + lib_pathname() + "/selfish.tyxpat"},
@@ -80,7 +82,7 @@ TEST_F(LoaderTest, TwoInstancesOfAnAbstractionShareOneParseAndKeepTheirOwnArgume
     void *p = fileload("host.tyxpat", lib);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(loader_jsonparses() - parses, 2) << "the host and the abstraction, once";
-    EXPECT_EQ(tyx::patcher::standin_objectcount(p), 3);
+    EXPECT_EQ(objects_made(p), 3);
     EXPECT_EQ(posts(),
               (std::vector<std::string>{"loadprobe new 1 first", "loadprobe new 2 second",
                                         "loadprobe new 3 0", "loadprobe loadbang 1 first",
@@ -443,7 +445,7 @@ TEST_F(LoaderTest, EveryAllocationFailingLeavesTheLoaderAsItWas)
         EXPECT_EQ(g_loader_inlowload, 0) << nth;
         EXPECT_EQ(lockout_get(), 0) << nth;
         if (!failed) {
-            EXPECT_EQ(tyx::patcher::standin_objectcount(p), 2);
+            EXPECT_EQ(objects_made(p), 2);
         }
         if (p)
             object_free(p);

@@ -1,10 +1,12 @@
 // Registry and notification: same-name rules, references, the "free" notice,
-// attaching and detaching, the order of notification, generated names.
+// attaching and detaching, the order of notification, generated names,
+// registrations that run out of memory.
 #include "kernel/containers_fixture.h"
 
 #include "kernel/lockout_internal.h"
 #include "kernel/obex_internal.h"
 #include "kernel/symbols_internal.h"
+#include "support/failpoints.h"
 #include "tyx/lockout.h"
 
 using namespace containers_test;
@@ -314,4 +316,37 @@ TEST(Registry, ObjectWithoutExtensionTakesItsNameAlongWhenFreed)
     EXPECT_EQ(object_findregistered(nobox(), name), nullptr);
     EXPECT_EQ(take_messages(), (std::vector<std::string>{"free"}));
     object_free(client);
+}
+
+// A registration that fails for want of memory leaves nothing behind: the
+// object stays the caller's, unregistered, its name not taken; one that
+// succeeds goes with the object. Objects with and without an extension.
+TEST(Registry, ARegistrationThatRunsOutOfMemoryLeavesTheObjectToItsCaller)
+{
+    TYX_NEEDS_FAILPOINTS();
+    for (bool tiny : {false, true}) {
+        long allocations = tyxtest::each_allocation_failing([&](long nth) {
+            void *x = tiny ? object_alloc(tiny_class()) : static_cast<void *>(new_counted());
+            symbol *name = fresh("short");
+            void *got;
+            bool failed;
+            {
+                tyxtest::Failing f(tyxtest::site::alloc, nth);
+                got = object_register(nobox(), name, x);
+                failed = f.failed() > 0;
+            }
+            console_takerows();
+            if (got) {
+                EXPECT_EQ(got, x);
+                EXPECT_EQ(object_findregistered(nobox(), name), x);
+            } else {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(object_findregistered(nobox(), name), nullptr) << nth;
+            }
+            object_free(x);
+            EXPECT_EQ(object_findregistered(nobox(), name), nullptr) << nth;
+            return failed;
+        });
+        EXPECT_GT(allocations, 0) << (tiny ? "tiny" : "with extension");
+    }
 }

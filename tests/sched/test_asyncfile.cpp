@@ -254,6 +254,7 @@ TEST_F(AsyncFile, AfterShutDownEveryRequestIsRefused)
 // than left waiting for ever.
 TEST_F(AsyncFile, WithoutAThreadRequestsAreRefused)
 {
+    t_atom_long tasks = quittask_count();
     asyncfile_setthreadstarter([](void *(*)(void *), void *, void **) -> t_max_err { return 11; });
     t_asyncfile *h = nullptr;
     EXPECT_EQ(asyncfile_create("nothread.bin", folder, 3, 0, &h, 0), 0);
@@ -261,7 +262,7 @@ TEST_F(AsyncFile, WithoutAThreadRequestsAreRefused)
     EXPECT_TRUE(tyxtest::posted(1, "asyncfile thread could not be created: 11"));
     t_atom_long length = 0;
     EXPECT_EQ(asyncfile_geteof(h, &length), -1);
-    EXPECT_EQ(quittask_count(), 0) << "nothing to end at shut-down";
+    EXPECT_EQ(quittask_count(), tasks) << "nothing to end at shut-down";
     EXPECT_EQ(asyncfile_close(h), 0);
 }
 

@@ -1,0 +1,132 @@
+// Patcher dictionaries from any JSON text: the patcher reads its attributes
+// and makes its boxes (of a few box classes of different flag words), each
+// box is written back, its ports placed and hit; then everything is freed.
+// Whatever the text, the boxes of one patcher have different ids and the
+// scripting-name table names each box by its own name.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/startup_internal.h"
+#include "files/jsonreader_internal.h"
+#include "kernel/consolecapture.h"
+#include "kernel/dictionary_internal.h"
+#include "patcher/jbox_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/obex.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+struct fbox {
+    t_jbox b;
+};
+
+std::map<symbol *, t_atom_long> *g_flags;
+
+void *fbox_new(symbol *s, t_atom_long argc, atom *argv)
+{
+    mclass *c = class_findbyname(gensym("box"), s);
+    auto *x = static_cast<fbox *>(object_alloc(c));
+    if (!x)
+        return nullptr;
+    if (jbox_new(&x->b, (*g_flags)[s], argc, argv) != 0) {
+        object_free(x);
+        return nullptr;
+    }
+    jbox_ready(&x->b);
+    return x;
+}
+
+void fbox_free(fbox *x) { jbox_free(&x->b); }
+
+void start()
+{
+    static bool started = [] {
+        tyx_startup_subsystems();
+        g_flags = new std::map<symbol *, t_atom_long>;
+        struct {
+            const char *name;
+            t_atom_long flags;
+        } classes[] = {{"newobj", boxflag_textbuf | boxflag_fixwidth},
+                       {"message", boxflag_textbuf | boxflag_color},
+                       {"comment", boxflag_fontattr | boxflag_nooutline},
+                       {"toggle", boxflag_ignoreclick | boxflag_fixwidth},
+                       {"button", boxflag_background | boxflag_growy}};
+        for (auto &k : classes) {
+            if (class_findbyname(gensym("box"), gensym(k.name)))
+                continue; // the real class serves
+            mclass *c = class_new(k.name, TYX_METHOD(fbox_new), TYX_METHOD(fbox_free), sizeof(fbox),
+                                  nullptr, A_GIMME, 0);
+            c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+            jbox_initclass(c, k.flags);
+            (*g_flags)[gensym(k.name)] = k.flags;
+            class_register(gensym("box"), c);
+        }
+        return true;
+    }();
+    (void)started;
+}
+
+void exercise(t_jbox *b)
+{
+    dictionary *d = dictionary_new();
+    jbox_appendtodictionary(b, d);
+    object_free(d);
+    for (int outlet = 0; outlet < 2; ++outlet)
+        for (t_atom_long n = 0; n < 4; ++n) {
+            t_rect r;
+            jbox_ioplacement(b, nullptr, n, &r, nullptr, outlet);
+        }
+    t_atom_long result = 0, index = 0;
+    jbox_hittest(b, nullptr, b->b_patching_rect.x + 3, b->b_patching_rect.y + 1, &result, &index);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    start();
+    if (size > 1 << 20)
+        return 0;
+    jsonreader *r = jsonreader_new();
+    atom top{};
+    std::string text(reinterpret_cast<const char *>(data), size);
+    if (jsonreader_parse_len(r, text.c_str(), static_cast<t_ptr_size>(text.size()), &top) != 0 ||
+        top.a_type != A_OBJ || !atomisdictionary(&top)) {
+        if (top.a_type == A_OBJ && top.a_w.w_obj)
+            object_free(top.a_w.w_obj);
+        object_free(r);
+        console_takerows();
+        return 0;
+    }
+    object_free(r);
+    auto *d = reinterpret_cast<dictionary *>(top.a_w.w_obj);
+    object *inner = nullptr;
+    dictionary *pd = d;
+    if (dictionary_getdictionary(d, gensym("patcher"), &inner) == 0 && inner)
+        pd = reinterpret_cast<dictionary *>(inner);
+    atom a;
+    atom_setobj(&a, pd);
+    auto *p =
+        static_cast<t_jpatcher *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+    if (p) {
+        std::set<symbol *> ids;
+        for (t_atom_long i = 0; i < jpatcher_getcount(p); ++i) {
+            t_jbox *b = jpatcher_getnthobject(p, i);
+            if (!ids.insert(b->b_id).second)
+                __builtin_trap(); // two boxes with one id
+            if (b->b_varname->s_name[0] && jpatcher_getnamedbox(p, b->b_varname) != b)
+                __builtin_trap(); // the name table lost a box
+            exercise(b);
+        }
+        object_free(p);
+    }
+    object_free(d);
+    console_takerows();
+    return 0;
+}

@@ -1,0 +1,305 @@
+// The patcher model's start-up step: its shared symbols, its classes in their
+// order, and the hooks it registers into the kernel.
+#include "files/jsonreader_internal.h"
+#include "files/jsonwriter_internal.h"
+#include "files/loader_hooks.h"
+#include "kernel/classes_hooks.h"
+#include "kernel/classes_internal.h"
+#include "kernel/hooks.h"
+#include "kernel/obex_internal.h"
+#include "patcher/jbox_internal.h"
+#include "patcher/jnewobj_standin.h"
+#include "patcher/jpatcher_internal.h"
+#include "patcher/loadqueue_standin.h"
+#include "patcher/patcher_hooks.h"
+#include "tyx/classes.h"
+#include "tyx/hashtab.h"
+#include "tyx/path.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+// The names the patcher model compares often, interned once.
+const char *const k_syms[] = {"object",
+                              "patcher",
+                              "jpatcher",
+                              "jpatchline",
+                              "patcherview",
+                              "juiobject",
+                              "patchernotify",
+                              "boxnotify",
+                              "linenotify",
+                              "user",
+                              "rect",
+                              "free",
+                              "imbed",
+                              "unimbed",
+                              "snaptogrid",
+                              "invis",
+                              "toolbarvisible",
+                              "newobject",
+                              "redraw",
+                              "redrawcontents",
+                              "textchanged",
+                              "grabfocus",
+                              "bfixwidth",
+                              "fontchanged",
+                              "inletoutlet",
+                              "linechanged",
+                              "box",
+                              "count",
+                              "locked",
+                              "firstobject",
+                              "lastobject",
+                              "firstline",
+                              "firstview",
+                              "title",
+                              "name",
+                              "filepath",
+                              "savefilepath",
+                              "filename",
+                              "dirty",
+                              "bglocked",
+                              "bghidden",
+                              "fghidden",
+                              "showcaption",
+                              "hidecaption",
+                              "font",
+                              "bgcolor",
+                              "gridsize",
+                              "controller",
+                              "tyxclass",
+                              "parentclass",
+                              "parentpatcher",
+                              "toppatcher",
+                              "scrolloffset",
+                              "scrollorigin",
+                              "wind",
+                              "noedit",
+                              "collective",
+                              "cansave",
+                              "newdefault",
+                              "connect",
+                              "hiddenconnect",
+                              "disconnect",
+                              "apply",
+                              "applydeep",
+                              "applyif",
+                              "applydeepif",
+                              "remove",
+                              "getnamed",
+                              "getlogical",
+                              "bringtofront",
+                              "sendtoback",
+                              "unlockedinteraction",
+                              "presentation_rect",
+                              "patching_rect",
+                              "position",
+                              "presentation_position",
+                              "patching_position",
+                              "size",
+                              "presentation_size",
+                              "patching_size",
+                              "hint",
+                              "fontname",
+                              "fontsize",
+                              "fontface",
+                              "textcolor",
+                              "hidden",
+                              "nextobject",
+                              "prevobject",
+                              "varname",
+                              "id",
+                              "canhilite",
+                              "zorder",
+                              "color",
+                              "background",
+                              "ignoreclick",
+                              "hide",
+                              "show",
+                              "move",
+                              "offset",
+                              "respondtoclick",
+                              "drawfirstin",
+                              "outline",
+                              "growy",
+                              "growboth",
+                              "nogrow",
+                              "drawinlast",
+                              "transparent",
+                              "mousedragdelta",
+                              "textfield",
+                              "opaque",
+                              "useimagebuffer",
+                              "message",
+                              "help",
+                              "subpatcher",
+                              "understands",
+                              "startpoint",
+                              "endpoint",
+                              "pending",
+                              "nummidpoints",
+                              "midpoints",
+                              "box1",
+                              "outletnum",
+                              "box2",
+                              "inletnum",
+                              "boundingbox",
+                              "straightthresh",
+                              "straightstart",
+                              "straightend",
+                              "nextline",
+                              "visible",
+                              "presentation",
+                              "zoomfactor",
+                              "nextview",
+                              "jgraphics",
+                              "insertsegment",
+                              "removesegment",
+                              "setmidpoint",
+                              "completeconnection",
+                              "focusgained",
+                              "focuslost",
+                              "key",
+                              "keyfilter",
+                              "mouseenter",
+                              "mousemove",
+                              "mousedown",
+                              "mousedrag",
+                              "mouseup",
+                              "mousedoubleclick",
+                              "mousewheel",
+                              "mouseleave",
+                              "dropfiles",
+                              "moved",
+                              "resized",
+                              "vis",
+                              "bcut",
+                              "bcopy",
+                              "bpaste",
+                              "bpastepic",
+                              "bclear",
+                              "bundo",
+                              "bredo",
+                              "owner",
+                              "textmargins",
+                              "editonclick",
+                              "selectallonedit",
+                              "noactivate",
+                              "readonly",
+                              "wordwrap",
+                              "useellipsis",
+                              "autoscroll",
+                              "wantsreturn",
+                              "wantstab",
+                              "underline",
+                              "autofixwidth",
+                              "emptytext",
+                              "red",
+                              "green",
+                              "blue",
+                              "alpha",
+                              "rgba",
+                              "set",
+                              "defaultname",
+                              "varname_set",
+                              "varname_unset"};
+
+// True for an object that begins with the box record.
+bool is_box(void *x)
+{
+    mclass *c = x ? object_class(x) : nullptr;
+    return c && class_is_ui(c) && c->c_size >= static_cast<int32_t>(sizeof(t_jbox));
+}
+
+// The object an object box holds, for the kernel's dispatch through boxes.
+object *box_object(object *box)
+{
+    return is_box(box) ? reinterpret_cast<t_jbox *>(box)->b_object : nullptr;
+}
+
+// The patcher a box lies in; objects that are not boxes lie in none
+// themselves (the kernel then asks for the box of the object).
+void *patcher_of(void *x) { return is_box(x) ? jbox_patcher(static_cast<t_jbox *>(x)) : nullptr; }
+
+void show_obtrusive(void *patcher, void *x, const char *text)
+{
+    jpatcher_error_obtrusive(static_cast<t_jpatcher *>(patcher), x, text);
+}
+
+// The loader's question: the folder of the patcher's file, as a path name.
+bool patcher_folder(void *p, char *out, size_t capacity)
+{
+    if (!jpatcher_is_patcher(p) || capacity < TYX_PATH_CHARS)
+        return false;
+    auto *x = static_cast<t_jpatcher *>(p);
+    if (!x->path || !x->filename || !x->filename->s_name[0])
+        return false;
+    return path_topathname(x->path, "", out) == 0;
+}
+
+// The loader's object prototype of patchers loaded from memory: a table of
+// attribute values every new patcher copies. Anything else clears it.
+void patcher_prototype(void *prototype)
+{
+    bool table =
+        prototype && object_isobject(prototype) && object_classname(prototype) == gensym("hashtab");
+    jpatcher_setobexprototype(table ? static_cast<hashtab *>(prototype) : nullptr);
+}
+
+void queue_add(object *o) { tyx::patcher::loadqueue_standin_add(o); }
+void queue_remove(object *o) { tyx::patcher::loadqueue_standin_remove(o); }
+
+} // namespace
+
+void jpatcher_syms_init(void)
+{
+    for (const char *s : k_syms)
+        gensym(s);
+}
+
+void jpatcher_api_init(void)
+{
+    static bool s_done = false;
+    if (s_done)
+        return;
+    s_done = true;
+    tyx::patcher::assert_main_thread("jpatcher_api_init");
+    jpatcher_syms_init();
+    tyx::hooks::set_box_object(box_object);
+    post_setobtrusive(patcher_of, show_obtrusive);
+    tyx::loader::set_patcherfolder(patcher_folder);
+    tyx::loader::set_prototype(patcher_prototype);
+    // The load-time queue is the built-in classes'; until they come, a
+    // stand-in serves the model and the loader.
+    tyx::patcher::set_loadqueue_add(queue_add);
+    tyx::patcher::set_loadqueue_remove(queue_remove);
+    tyx::loader::set_loadqueue(tyx::patcher::loadqueue_standin_clear,
+                               tyx::patcher::loadqueue_standin_run);
+    // The classes in their order. A class of a subsystem not built yet is
+    // named where it would be made.
+    // jgraphics_init, mgraphics_initclass: the drawing layer.
+    jpatcher_initclass();
+    // patcherview_initclass: the patcher view. jwind_initclass: the shell.
+    // sarnwind_initclass: the device window. jpatchline_initclass: the patch
+    // cord. jpatchercontroller_initclass, jundo_initclass: the editing
+    // controller.
+    jsonreader_initclass();
+    jsonwriter_initclass();
+    // localize_init: the shell. jnewobj_initclass: the object box, for now
+    // its stand-in.
+    jnewobj_standin_initclass();
+    // textfield_initclass: the patcher view. jinlet_initclass,
+    // joutlet_initclass: the port boxes. clipboard_initclass: the clipboard.
+    // jtyxwindow_initclass: the shell. jweb_initclass: documentation.
+    // qd_initclass: the drawing layer. jbpatcher_initclass: the embedded
+    // patcher box. jpatcherholder_initclass: the shell.
+    // jgraphics_tester_initclass: the drawing layer. jdatatest_initclass,
+    // indexmap_initclass, jdataview_initclass, jinspector_initclass,
+    // wiretap_initclass: the data views. jdrag_initclass: the patcher view.
+    // jbogus_initclass: the placeholder boxes. jclue_initclass: the shell.
+    // docwindow_initclass: documentation. jed_initclass: the shell.
+    // jpreset_initclass: the preset box. boxlayer_initclass: box layers.
+    // objectpalette_definepreferences: the shell.
+    // jpatcher_registerfileformats: with the application-options object.
+}

@@ -1,0 +1,359 @@
+// What a box shows besides its geometry: redraw requests, the text of its
+// text field and the rectangle that follows it, its font and text colour,
+// the focus request and the caption notifications.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "patcher/attrvalues.h"
+#include "patcher/jbox_attrs.h"
+#include "patcher/jbox_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/binbuf.h"
+#include "tyx/classes.h"
+#include "tyx/critical.h"
+#include "tyx/dispatch.h"
+#include "tyx/linklist.h"
+#include "tyx/memory.h"
+#include "tyx/symbols.h"
+
+using namespace tyx::patcher;
+
+namespace {
+
+symbol *sym(const char *s) { return gensym(s); }
+symbol *presentation() { return sym("presentation_rect"); }
+
+const char *textfield_text(t_jbox *b)
+{
+    static symbol *const s_gettextptr = sym("gettextptr");
+    char *text = nullptr;
+    t_atom_long size = 0;
+    if (b->b_textfield && zgetfn(b->b_textfield, s_gettextptr))
+        object_method(b->b_textfield, s_gettextptr, &text, &size);
+    return text ? text : "";
+}
+
+void setrect(t_jbox *b, symbol *which, const t_rect &r)
+{
+    jbox_setrect(b, which, r.x, r.y, r.width, r.height);
+}
+
+// Stores the font and redraws; with the preference to keep widths on font
+// changes (the shell's, off until the preferences exist) the box would keep
+// its line count and width ratio.
+void update_font(t_jbox *b, symbol *name, double size, char face)
+{
+    b->b_fontname = name;
+    b->b_fontsize = size;
+    b->b_fontface = face;
+    jbox_fontchanged(b);
+}
+
+} // namespace
+
+bool jbox_layout(t_jbox *b, double width, double height, double *textwidth, double *textheight,
+                 t_atom_long *lines, double *minwidth, double *minheight)
+{
+    static symbol *const s_getlayoutinfo = sym("getlayoutinfo");
+    if (!b || !b->b_textfield || !zgetfn(b->b_textfield, s_getlayoutinfo))
+        return false;
+    double w = width, h = height, mw = 0, mh = 0;
+    t_atom_long n = 0;
+    object_method(b->b_textfield, s_getlayoutinfo, static_cast<intptr_t>(1), &w, &h, &n, &mw, &mh);
+    *textwidth = w;
+    *textheight = h;
+    *lines = n;
+    *minwidth = mw;
+    *minheight = mh;
+    return true;
+}
+
+void jbox_redraw(t_jbox *b)
+{
+    if (!b)
+        return;
+    b->b_redrawstate = 2;
+    t_jpatcher *p = jbox_patcher(b);
+    if (p && p->redrawqelem)
+        object_method(p->redrawqelem, sym("set"));
+}
+
+void jbox_redrawpeers(t_jbox *b)
+{
+    t_jpatcher *p = b ? jbox_patcher(b) : nullptr;
+    if (!p || p->freed || !p->boxes)
+        return;
+    mclass *c = object_class(b);
+    for (t_atom_long i = 0, n = linklist_getsize(p->boxes); i < n; ++i) {
+        auto *other = static_cast<t_jbox *>(linklist_getindex(p->boxes, i));
+        if (other && other != b && object_class(other) == c)
+            jbox_redraw(other);
+    }
+}
+
+void jbox_settext(t_jbox *b, const char *text)
+{
+    if (!b)
+        return;
+    if (b->b_textfield)
+        object_method(b->b_textfield, sym("settext"), text ? text : "");
+    if (b->b_useimagebuffer)
+        jbox_redraw(b);
+}
+
+void jbox_updatetextfield_safe(t_jbox *b, t_atom_long safe)
+{
+    if (!b || !b->b_textbuf)
+        return;
+    t_handle h = sysmem_newhandle(0);
+    if (!h)
+        return;
+    t_atom_long size = 0;
+    if (safe)
+        critical_enter(nullptr);
+    atombuf_totext(b->b_textbuf, h, &size);
+    if (safe)
+        critical_exit(nullptr);
+    if (sysmem_resizehandle(h, size + 1) == 0) {
+        (*h)[size] = 0;
+        jbox_settext(b, *h);
+    }
+    sysmem_freehandle(h);
+}
+
+void jbox_updatetextfield(t_jbox *b) { jbox_updatetextfield_safe(b, 0); }
+
+void jbox_grabfocus(t_jbox *b)
+{
+    static symbol *const s_grabfocus = sym("grabfocus");
+    t_jpatcher *p = b ? jbox_patcher(b) : nullptr;
+    if (!p || !zgetfn(p, s_grabfocus))
+        return;
+    atom a;
+    atom_setobj(&a, b);
+    object_method_typed(p, s_grabfocus, 1, &a, nullptr);
+}
+
+void jbox_show_caption(t_jbox *b)
+{
+    if (b)
+        jpatcher_boxnotify(jbox_patcher(b), b, sym("showcaption"));
+}
+
+void jbox_hide_caption(t_jbox *b)
+{
+    if (b)
+        jpatcher_boxnotify(jbox_patcher(b), b, sym("hidecaption"));
+}
+
+void jbox_reline(t_jbox *b, symbol *which, t_atom_long lines)
+{
+    if (!b || !b->b_textfield)
+        return;
+    bool automatic = lines == 0;
+    if (automatic)
+        lines = 1;
+    t_rect r = {0, 0, 0, 0};
+    jbox_getrect(b, which, &r);
+    double tw = 0, th = 0, mw = 0, mh = 0;
+    t_atom_long n = 0;
+    if (!jbox_layout(b, r.width, r.height, &tw, &th, &n, &mw, &mh))
+        return;
+    double h = std::max(r.height, mh);
+    if (n == lines || n == 0) {
+        if (tw > r.width)
+            setrect(b, which, {r.x, r.y, tw, h});
+        return;
+    }
+    if (automatic) {
+        if (n == 2) {
+            jbox_layout(b, 1.2 * r.width, h, &tw, &th, &n, &mw, &mh);
+            if (n != 2)
+                setrect(b, which, {r.x, r.y, tw, h});
+        }
+        return;
+    }
+    double step = lines < n ? 1 : -1;
+    double t = std::max(mw, tw), width = 0;
+    for (;;) {
+        jbox_layout(b, t, h, &tw, &th, &n, &mw, &mh);
+        if (n == lines) {
+            width = t;
+            break;
+        }
+        if (t < mw || t > 1200) {
+            width = std::max(mw, r.width);
+            break;
+        }
+        t += step;
+    }
+    setrect(b, which, {r.x, r.y, width, th});
+    jpatcher_boxnotify(jbox_patcher(b), b, sym("textchanged"));
+}
+
+void jbox_bfixwidth(t_jbox *b, symbol *, t_atom_long argc, atom *argv)
+{
+    if (!b || !b->b_textfield)
+        return;
+    object *view = nullptr;
+    symbol *which = jbox_fixwidth_rectname(b, argc, argv, &view);
+    if (which == presentation() && !b->b_presentation &&
+        (b->b_presentation_rect.width <= 0 || b->b_presentation_rect.height <= 0))
+        return;
+    t_rect r = {0, 0, 0, 0};
+    jbox_getrect(b, which, &r);
+    if (!textfield_text(b)[0])
+        return;
+    double wrap = 600;
+    static symbol *const s_visible = sym("getvisiblecanvasrect");
+    if (view && zgetfn(view, s_visible)) {
+        t_rect canvas = {0, 0, 0, 0};
+        object_method(view, s_visible, &canvas);
+        wrap = std::min(600.0, canvas.x + canvas.width - r.x - 5);
+    }
+    double tw = 0, th = 0, mw = 0, mh = 0;
+    t_atom_long n = 0;
+    if (!jbox_layout(b, wrap, r.height, &tw, &th, &n, &mw, &mh))
+        return;
+    // The application's width factor is 1 until its options exist.
+    double width = std::max(tw + 2, jbox_iowidth(b));
+    double height = std::max(th, mh);
+    setrect(b, which, {r.x, r.y, width, height});
+    jpatcher_boxnotify(jbox_patcher(b), b, sym("textchanged"));
+}
+
+void jbox_fontchanged(t_jbox *b)
+{
+    if (!b)
+        return;
+    jbox_validaterects(b);
+    jpatcher_boxnotify(jbox_patcher(b), b, sym("fontchanged"));
+    jbox_redraw(b);
+}
+
+void jbox_measuretext(t_jbox *b, symbol *which, t_atom_long *lines, double *ratio)
+{
+    if (!b || !b->b_textfield)
+        return;
+    t_rect r = {0, 0, 0, 0};
+    jbox_getrect(b, which, &r);
+    double tw = 0, th = 0, mw = 0, mh = 0;
+    t_atom_long n = 0;
+    if (!jbox_layout(b, r.width, r.height, &tw, &th, &n, &mw, &mh))
+        return;
+    if (lines)
+        *lines = n;
+    if (ratio)
+        *ratio = r.width > 0 ? tw / r.width : 0;
+}
+
+void jbox_fontfixwidth(t_jbox *b, symbol *which, t_atom_long lines, double *ratio)
+{
+    if (!b || !b->b_textfield || !ratio || !(*ratio > 0))
+        return;
+    jbox_reline(b, which, lines);
+    t_rect r = {0, 0, 0, 0};
+    jbox_getrect(b, which, &r);
+    double tw = 0, th = 0, mw = 0, mh = 0;
+    t_atom_long n = 0;
+    if (!jbox_layout(b, r.width, r.height, &tw, &th, &n, &mw, &mh))
+        return;
+    setrect(b, which, {r.x, r.y, std::ceil(tw / *ratio), r.height});
+}
+
+void jbox_bfont(t_jbox *b, double *size, t_atom_long)
+{
+    if (!b)
+        return;
+    // The old font numbers name fonts of the drawing layer's legacy table,
+    // which comes with the graphics; the size is taken now.
+    if (size && *size > 0)
+        b->b_fontsize = *size;
+    jbox_fontchanged(b);
+}
+
+void jbox_setrect_scalefontsize(t_jbox *b, symbol *which, const t_rect *rect)
+{
+    if (!b || !rect)
+        return;
+    if (!b->b_textfield || b->b_growboth) {
+        setrect(b, which, *rect);
+        return;
+    }
+    t_rect r = {0, 0, 0, 0};
+    jbox_getrect(b, which, &r);
+    double tw = 0, th = 0, mw = 0, mh = 0;
+    t_atom_long n = 0;
+    jbox_layout(b, r.width, r.height, &tw, &th, &n, &mw, &mh);
+    if (r.height > 0)
+        object_attr_setfloat(b, sym("fontsize"),
+                             static_cast<float>(b->b_fontsize * rect->height / r.height));
+    setrect(b, which, *rect);
+    jbox_reline(b, which, n);
+}
+
+// ---- font and text colour attributes
+
+t_max_err jbox_attr_setfontname(t_jbox *b, void *, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv || argv[0].a_type != A_SYM)
+        return -1;
+    update_font(b, atom_getsym(argv), b->b_fontsize, b->b_fontface);
+    return 0;
+}
+
+t_max_err jbox_attr_setfontsize(t_jbox *b, void *, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv || !is_number(argv[0]))
+        return -1;
+    double size = atom_getfloat(argv);
+    t_jpatcher *p = jbox_patcher(b);
+    if (p && p->fileversion == 0) {
+        double ratio = font_ratio(b->b_fontname, size);
+        if (ratio > 0)
+            size = size * 1.333333333333 / ratio;
+    }
+    update_font(b, b->b_fontname, size, b->b_fontface);
+    return 0;
+}
+
+t_max_err jbox_attr_setfontface(t_jbox *b, void *, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv)
+        return -1;
+    char face = 0;
+    if (argv[0].a_type == A_LONG) {
+        face = static_cast<char>(atom_getlong(argv));
+    } else if (argv[0].a_type == A_SYM) {
+        const char *n = atom_getsym(argv)->s_name;
+        face = !std::strcmp(n, "bold")          ? 1
+               : !std::strcmp(n, "italic")      ? 2
+               : !std::strcmp(n, "bold_italic") ? 3
+                                                : 0;
+    } else {
+        return 0;
+    }
+    update_font(b, b->b_fontname, b->b_fontsize, face);
+    return 0;
+}
+
+t_max_err jbox_attr_gettextcolor(t_jbox *b, void *, t_atom_long *count, atom **atoms)
+{
+    double v[4];
+    if (b->b_textfield && object_attr_getdouble_array(b->b_textfield, sym("textcolor"), 4, v) >= 4)
+        return answer_doubles(count, atoms, v, 4);
+    if (count)
+        *count = 0;
+    return 0;
+}
+
+t_max_err jbox_attr_settextcolor(t_jbox *b, void *, t_atom_long argc, atom *argv)
+{
+    if (argc >= 4 && argv && b->b_textfield)
+        object_attr_setvalueof(b->b_textfield, sym("textcolor"), 4, argv);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The hooks of patcher_hooks.h: what the layers above register, and what the
+// model does without them.
+#include "patcher/patcher_hooks.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tyx/symbols.h"
+#include "tyx/threads.h"
+
+namespace tyx::patcher {
+
+namespace {
+
+std::atomic<loadqueue_fn> s_loadqueue_add{nullptr};
+std::atomic<loadqueue_fn> s_loadqueue_remove{nullptr};
+std::atomic<preference_font_fn> s_preference_font{nullptr};
+std::atomic<default_color_fn> s_default_color{nullptr};
+std::atomic<defaults_instance_fn> s_defaults_instance{nullptr};
+std::atomic<font_ratio_fn> s_font_ratio{nullptr};
+std::atomic<untitled_name_fn> s_untitled_name{nullptr};
+std::atomic<serialno_fn> s_serialno{nullptr};
+
+template <class F> F swap_in(std::atomic<F> &slot, F fn)
+{
+    return slot.exchange(fn, std::memory_order_acq_rel);
+}
+
+template <class F> F registered(const std::atomic<F> &slot)
+{
+    return slot.load(std::memory_order_acquire);
+}
+
+} // namespace
+
+// The toolkit's answer, in fontmetrics.cpp.
+double toolkit_font_ratio(symbol *fontname, double size);
+
+loadqueue_fn set_loadqueue_add(loadqueue_fn fn) { return swap_in(s_loadqueue_add, fn); }
+loadqueue_fn set_loadqueue_remove(loadqueue_fn fn) { return swap_in(s_loadqueue_remove, fn); }
+
+void loadqueue_add(object *patcher)
+{
+    if (auto fn = registered(s_loadqueue_add))
+        fn(patcher);
+}
+
+void loadqueue_remove(object *patcher)
+{
+    if (auto fn = registered(s_loadqueue_remove))
+        fn(patcher);
+}
+
+preference_font_fn set_preference_font(preference_font_fn fn)
+{
+    return swap_in(s_preference_font, fn);
+}
+
+void preference_font(symbol **name, double *size)
+{
+    symbol *n = gensym("Arial");
+    double s = 12;
+    if (auto fn = registered(s_preference_font))
+        fn(&n, &s);
+    if (name)
+        *name = n ? n : gensym("Arial");
+    if (size)
+        *size = s;
+}
+
+default_color_fn set_default_color(default_color_fn fn) { return swap_in(s_default_color, fn); }
+
+bool default_color(void *x, symbol *attrname, t_jrgba *c)
+{
+    auto fn = registered(s_default_color);
+    return fn && fn(x, attrname, c);
+}
+
+defaults_instance_fn set_defaults_instance(defaults_instance_fn fn)
+{
+    return swap_in(s_defaults_instance, fn);
+}
+
+void *defaults_instance()
+{
+    auto fn = registered(s_defaults_instance);
+    return fn ? fn() : nullptr;
+}
+
+untitled_name_fn set_untitled_name(untitled_name_fn fn) { return swap_in(s_untitled_name, fn); }
+
+symbol *untitled_name()
+{
+    auto fn = registered(s_untitled_name);
+    symbol *s = fn ? fn() : nullptr;
+    return s ? s : gensym("Untitled");
+}
+
+font_ratio_fn set_font_ratio(font_ratio_fn fn) { return swap_in(s_font_ratio, fn); }
+
+double font_ratio(symbol *fontname, double size)
+{
+    if (auto fn = registered(s_font_ratio))
+        return fn(fontname, size);
+    return toolkit_font_ratio(fontname, size);
+}
+
+serialno_fn set_serialno(serialno_fn fn) { return swap_in(s_serialno, fn); }
+
+t_atom_long serial_number()
+{
+    auto fn = registered(s_serialno);
+    return fn ? fn() : 1;
+}
+
+void assert_main_thread(const char *where)
+{
+#ifndef NDEBUG
+    if (!systhread_ismainthread()) {
+        std::fprintf(stderr, "patcher model: %s called outside the main thread\n", where);
+        std::abort();
+    }
+#else
+    (void)where;
+#endif
+}
+
+} // namespace tyx::patcher
