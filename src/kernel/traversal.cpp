@@ -135,7 +135,8 @@ void patcher_eachdo(patcher_eachfun fn, void *arg)
     if (!fn)
         return;
     mclass *windows = class_findbyname(gensym("nobox"), gensym("jwind"));
-    method iterate = windows ? class_method(windows, gensym("iterate")) : nullptr;
+    messlist *m = windows ? class_fastmess(windows, gensym("iterate")) : nullptr;
+    method iterate = m ? m->m_fun : nullptr;
     if (!iterate)
         return;
     eachdo e{fn, arg, hashtab_new(0)};

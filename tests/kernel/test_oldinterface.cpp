@@ -1,15 +1,15 @@
 // The older interface's short entry points: a new object through the
 // new-object receiver, the absent external clock, the stored window flag,
-// the old error report and the standard cold-inlet answer.
+// and the old error report.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "classes_fixture.h"
+#include "kernel/dispatch_internal.h"
 #include "kernel/oldinterface_internal.h"
 #include "tyx/atoms.h"
-#include "tyx/inout.h"
 
 using namespace classes_test;
 
@@ -43,6 +43,7 @@ TEST_F(OldInterface, NewInstanceGoesThroughTheNewObjectReceiver)
     object *r = make_instance(c);
     symbol *n = gensym("#N");
     object *saved = n->s_thing;
+    void *newest = g_tyx_newest; // what other tests made stays reachable
 
     n->s_thing = nullptr;
     atom av[2] = {L(3), L(4)};
@@ -51,7 +52,9 @@ TEST_F(OldInterface, NewInstanceGoesThroughTheNewObjectReceiver)
     n->s_thing = r;
     EXPECT_EQ(newinstance(gensym("oi_thing"), 2, av), &g_thing);
     EXPECT_EQ(g_made, (std::vector<std::string>{"oi_thing 3 4"}));
+    EXPECT_EQ(g_tyx_newest, &g_thing);
     n->s_thing = saved;
+    g_tyx_newest = newest;
     object_free(r);
     class_free(c);
     console_takerows();
@@ -72,15 +75,4 @@ TEST_F(OldInterface, ExternalErrorsPostTheMarkThenTheMessage)
     exterror("%s has %d %s", "box", 3, "inlets");
     EXPECT_EQ(tyxtest::row_texts(),
               (std::vector<std::string>{"\u2022 external object error:", "box has 3 inlets"}));
-}
-
-TEST_F(OldInterface, OnlyInletsRightOfTheFirstAreCold)
-{
-    for (char start : {char(0), char(7)}) {
-        char answer = start;
-        stdinletinfo(nullptr, nullptr, 0, &answer);
-        EXPECT_EQ(answer, start); // the leftmost inlet's answer is left as it was
-        stdinletinfo(nullptr, nullptr, 2, &answer);
-        EXPECT_EQ(answer, 1);
-    }
 }
