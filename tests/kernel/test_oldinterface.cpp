@@ -28,8 +28,10 @@ object g_thing{};
 void *make_thing(symbol *s, t_atom_long argc, atom *argv)
 {
     std::string text = s->s_name;
-    for (t_atom_long i = 0; i < argc; i++)
-        text += " " + std::to_string(atom_getlong(&argv[i]));
+    for (t_atom_long i = 0; i < argc; i++) {
+        text.push_back(' ');
+        text.append(std::to_string(atom_getlong(&argv[i])));
+    }
     g_made.push_back(text);
     return &g_thing;
 }
