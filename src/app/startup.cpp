@@ -19,10 +19,12 @@
 #include "files/charset_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/loader_internal.h"
+#include "files/obfile_internal.h"
 #include "files/path_internal.h"
 #include "files/pathcache_internal.h"
 #include "files/searchpath_internal.h"
 #include "files/xpcoll_internal.h"
+#include "files/xmltree_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/globalsymbol_internal.h"
 #include "kernel/memory_internal.h"
@@ -61,7 +63,12 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    {"obex_init", obex_init},
+    // The object system's start-up makes the file object's class with it.
+    {"obex_init",
+     [] {
+         obex_init();
+         obfile_init();
+     }},
     {"m_obj_init", later},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
@@ -91,7 +98,7 @@ const startup_step k_startup[] = {
     {"fileutils_init", later},
     {"boxcolor_init", later},
     {"charset_init", charset_init},
-    {"xmltree_init", later},
+    {"xmltree_init", xmltree_init},
     {"jpatcher_api_init", jpatcher_api_init},
     {"preferences_startup", later},
     {"onecopy_init", later},

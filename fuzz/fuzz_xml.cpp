@@ -1,0 +1,85 @@
+// XML: any bytes read into a tree. A tree read whole and declared UTF-8 is
+// written out; that text must read again, and written once more it must give
+// the same text (the layout settles after one write).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "files/sysfile_internal.h"
+#include "files/xmltree_internal.h"
+#include "fuzz_support.h"
+
+namespace {
+
+std::string scratch()
+{
+    static std::string path = [] {
+        const char *t = getenv("TMPDIR");
+        std::string p = std::string(t && t[0] == '/' ? t : "/tmp") + "/tyxfuzz-xml-XXXXXX";
+        if (!mkdtemp(p.data()))
+            abort();
+        return p + "/out.xml";
+    }();
+    return path;
+}
+
+std::string write_tree(t_xmltree_document *d)
+{
+    std::string p = scratch();
+    t_filehandle f = nullptr;
+    if (tyx::files::sysfile_openposix(p, tyx::files::PERM_WRITE, &f) != 0) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc).flush();
+        if (tyx::files::sysfile_openposix(p, tyx::files::PERM_WRITE, &f) != 0)
+            abort();
+    }
+    sysfile_seteof(f, 0);
+    if (d->d_header) {
+        char *h = nullptr;
+        xmltree_document_gen_header(d, &h);
+        t_ptr_size n = (t_ptr_size)strlen(h);
+        sysfile_write(f, &n, h);
+        sysmem_freeptr(h);
+    }
+    for (t_xmltree_node *c = d->d_node.n_firstchild; c; c = c->n_nextsibling)
+        xmltree_node_write(c, f, 0);
+    sysfile_close(f);
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz_start();
+    if (size > 1 << 16)
+        return 0;
+    xmltree_init();
+    t_xmltree_document *d = xmltree_document_new();
+    t_max_err r = xmltree_document_parse(d, reinterpret_cast<const char *>(data),
+                                         static_cast<t_ptr_size>(size), "fuzz.xml");
+    linklist *l = xmltree_document_getelementsbytagname(d, gensym("a"));
+    if (l)
+        object_free(l);
+    if (r == 0 && d->d_encoding == gensym("utf-8")) {
+        std::string once = write_tree(d);
+        t_xmltree_document *e = xmltree_document_new();
+        if (xmltree_document_read_frombuffer(e, once.data(), (t_ptr_size)once.size()) != 0)
+            __builtin_trap(); // what was written does not read
+        std::string twice = write_tree(e);
+        t_xmltree_document *g = xmltree_document_new();
+        if (xmltree_document_read_frombuffer(g, twice.data(), (t_ptr_size)twice.size()) != 0 ||
+            write_tree(g) != twice)
+            __builtin_trap();
+        object_free(e);
+        object_free(g);
+    }
+    xmltree_document_print(d);
+    object_free(d);
+    console_takerows();
+    return 0;
+}
