@@ -76,6 +76,15 @@ l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),
          ("BM_LinklistSort", "BM_StdListSort")])
 
+print("worker pools (bench_sysparallel)")
+w = run("bench_sysparallel")
+show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/real_time", "BM_DirectCalls"),
+         ("BM_PoolExecute/1/real_time", "BM_DirectCalls")], unit="ns a task")
+
+print("tick clocks (bench_itmclock)")
+k = run("bench_itmclock")
+show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
+
 print("expressions (bench_expr)")
 e = run("bench_expr")
 show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")

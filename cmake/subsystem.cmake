@@ -21,7 +21,8 @@ function(tyx_test_folder)
   target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   tyx_warnings(test_${T_NAME})
   # TYX_MEMORY_DIRECT=1: every block, small ones too, comes from the system
-  # allocator, so that the leak checker sees each one.
+  # allocator, so that the leak checker sees each one. Preference files go to
+  # a folder of the build, never to the user's own.
   gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TYX_MEMORY_DIRECT=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config;TYX_MEMORY_DIRECT=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

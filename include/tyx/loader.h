@@ -34,6 +34,9 @@ void *stringload(const char *name);
 void *nameload(const char *name, int16_t argc, atom *argv, int16_t show, int16_t *result);
 void *nameload_unique(const char *name, int16_t argc, atom *argv, int16_t show, int16_t unique,
                       int16_t *result);
+/* Loads the file once: a file already open is not loaded again; the object
+ * (sent "vis", which brings a patcher's window forward) or null. */
+void *onecopy_fileload(const char *name, int16_t path);
 /* Loads a JSON patcher from memory, optionally with an object prototype for
  * the objects it makes. */
 void *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length);

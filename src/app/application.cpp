@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/alertwindows.h"
+#include "app/filedialogs.h"
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
@@ -34,8 +35,10 @@ void TyxApplication::initialise(const juce::String &commandLine)
     s_headless = !display_available();
     if (s_headless)
         console_setmirror(1);
-    else
-        alert_setpresenter(alertwindow_present); // headless, alerts stay console lines
+    else {
+        alert_setpresenter(alertwindow_present);             // headless, alerts stay console lines
+        tyx::files::dialog_setpresenter(filedialog_present); // headless, dialogs are cancelled
+    }
     quitsignals_install(app_requestquit);
     // A patcher's load sequence runs once per tick of the main loop.
     tyx::patcher::set_serialno(serialno);

@@ -1,11 +1,16 @@
-// Binds the file I/O thread (scheduler) to the file layer, which lie side by
-// side: neither may call the other, so the layer above both joins them at
+// Binds the file I/O thread and the clocks of the file watchers and dialogs
+// (scheduler) to the file layer, which lie side by side: neither may call the other, so the layer above both joins them at
 // start-up.
 #include "app/fileiobinding.h"
 
+#include "files/dialogs_internal.h"
+#include "files/filewatcher_internal.h"
 #include "files/sysfile_internal.h"
 #include "tyx/path.h"
 #include "sched/asyncfile_internal.h"
+#include "sched/clocks_internal.h"
+#include "tyx/clocks.h"
+#include "tyx/qelem.h"
 
 namespace {
 
@@ -25,6 +30,24 @@ int descriptor(t_filehandle f) { return f && !f->memory ? f->fd : -1; }
 
 const asyncfile_fileops s_ops = {create, open, sysfile_close, descriptor};
 
+// The file watchers' clocks and queue elements.
+const tyx::files::watcher_timing s_timing = {
+    [](void *arg, method fn) -> void * { return clock_new(arg, fn); },
+    [](void *c, t_atom_long ms) { clock_delay(static_cast<t_clock *>(c), ms); },
+    [](void *c) { clock_unset(static_cast<t_clock *>(c)); },
+    [](void *arg, method fn) -> void * { return qelem_new(arg, fn); },
+    [](void *q) { qelem_set(static_cast<qelem *>(q)); },
+    [](void *q) { qelem_unset(static_cast<qelem *>(q)); },
+    [](void *q) { qelem_free(static_cast<qelem *>(q)); },
+};
+
 } // namespace
 
 void fileio_bind() { asyncfile_setfileops(&s_ops); }
+
+void watcher_bind()
+{
+    tyx::files::filewatcher_settiming(&s_timing);
+    tyx::files::filewatcher_init();
+    tyx::files::dialog_setignorecancel(sched_ignorecancel);
+}

@@ -17,12 +17,16 @@
 #include "boxes/keyboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "files/charset_internal.h"
+#include "files/dialogs_internal.h"
+#include "files/extras_internal.h"
 #include "files/fileformat_internal.h"
 #include "files/loader_internal.h"
 #include "files/obfile_internal.h"
 #include "files/path_internal.h"
 #include "files/pathcache_internal.h"
+#include "files/prototypes_internal.h"
 #include "files/searchpath_internal.h"
+#include "files/textprefs_internal.h"
 #include "files/xpcoll_internal.h"
 #include "files/xmltree_internal.h"
 #include "handover/handover_internal.h"
@@ -39,6 +43,7 @@
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
+#include "sched/itm_internal.h"
 #include "sched/quittasks_internal.h"
 #include "tyx/recovery.h"
 
@@ -79,6 +84,7 @@ const startup_step k_startup[] = {
     {"path_init",
      [] {
          tyx::files::path_setsinglecheck([] { return single_check() != 0; });
+         watcher_bind();
          path_init();
          single_setmode(tyx::files::path_singleapp());
          fileio_bind();
@@ -92,19 +98,19 @@ const startup_step k_startup[] = {
          xpcoll_init();
      }},
     {"fontinfo_init", later},
-    {"fontmap_init", later},
+    {"fontmap_init", fontmap_init},
     {"proxy_init", proxy_init},
     {"sched_init", sched_init},
-    {"fileutils_init", later},
+    {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
     {"boxcolor_init", later},
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
     {"jpatcher_api_init", jpatcher_api_init},
     {"preferences_startup", later},
-    {"onecopy_init", later},
+    {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
-    {"itm_initclass", later},
+    {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
@@ -117,7 +123,7 @@ const startup_step k_startup[] = {
     {"defer_init", defer_init},
     {"sysmenu_init", later},
     {"interface_init", later},
-    {"prototype_init5", later},
+    {"prototype_init5", prototype_init5},
     {"post_init", post_init},
     {"bitwrap_init", later},
     {"internals_initclass", later},
@@ -141,9 +147,9 @@ const startup_step k_shutdown[] = {
     {"defaults_shutdown", later},
     {"swatches_shutdown", later},
     {"fontpanel_shutdown", later},
-    {"fileutils_saveprefs", later},
+    {"fileutils_saveprefs", fileutils_saveprefs},
     {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
-    {"recent_save", later},
+    {"recent_save", recent_save},
     {"sched_close", sched_close},
     {"jwind_close_temporaries", later},
     {"path_deletetempfiles", path_deletetempfiles},

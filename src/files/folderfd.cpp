@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/fileops_internal.h"
+#include "files/filewatcher_internal.h"
 #include "files/path_internal.h"
 
 namespace tyx::files {
@@ -111,9 +112,8 @@ int64_t date_to_unix(uint32_t date) { return static_cast<int64_t>(date) - kSecon
 
 void folder_changed(int16_t path)
 {
-    // Placeholder until the file watcher exists: it will tell the watchers of
-    // the folder that its contents changed. Nothing watches a folder yet.
-    (void)path;
+    // The watchers of the folder check it at once.
+    filewatcher_folderchanged(path);
 }
 
 } // namespace tyx::files

@@ -585,6 +585,12 @@ TEST_F(ClassesTest, KernelDebugFlagReportsRegistration)
     g_tyx_kerneldebug = 1;
     ASSERT_EQ(class_register(gensym("nobox"), c), 0);
     g_tyx_kerneldebug = saved;
-    EXPECT_EQ(rows(), (std::vector<Row>{{POST, "registering class " +
-                                                   std::string(c->c_sym->s_name) + " in nobox"}}));
+    // The flag also reports a heap that grows meanwhile, which depends on
+    // what ran before: only the registration is this test's.
+    std::vector<Row> got;
+    for (const Row &r : rows())
+        if (r.text.rfind("ate new alloc", 0) != 0)
+            got.push_back(r);
+    EXPECT_EQ(got, (std::vector<Row>{{POST, "registering class " + std::string(c->c_sym->s_name) +
+                                                " in nobox"}}));
 }

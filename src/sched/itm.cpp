@@ -1,0 +1,446 @@
+// Transports: the classes, the tables of transports and clock sources, the
+// global transport and its host sync record, the attributes and what clock
+// sources tell a transport.
+
+#include <cstddef>
+#include <initializer_list>
+#include <mutex>
+
+#include "kernel/attr_internal.h"
+#include "sched/clocks_internal.h"
+#include "sched/itm_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/classes.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/registry.h"
+#include "tyx/symbols.h"
+
+using namespace tyx::itm;
+
+namespace {
+
+mclass *g_itm_class = nullptr;
+mclass *g_source_class = nullptr;
+hashtab *g_transports = nullptr;
+hashtab *g_sources = nullptr;
+t_itm *g_global = nullptr;
+t_itm_clocksource *g_default_source = nullptr;
+symbol *g_default_source_name = nullptr;
+std::recursive_mutex g_tables; // the two tables and the defaults
+
+symbol *sym(const char *s) { return gensym(s); }
+symbol *internal_name() { return sym("internal"); }
+
+void internal_getticks(t_itm_clocksource *, t_itm *x, double *ticks)
+{
+    if (!ticks)
+        return;
+    if (x->it_running && x->it_held == 0)
+        *ticks = (itm_gettime() - x->it_reftime) * x->it_tempo * itm_getresolution() / 60000.0 +
+                 x->it_refticks;
+    else
+        *ticks = x->it_refticks;
+}
+
+t_atom_long internal_getstate(t_itm_clocksource *, t_itm *x) { return x->it_running; }
+
+void zero_getticks(t_itm_clocksource *, t_itm *, double *ticks)
+{
+    if (ticks)
+        *ticks = 0;
+}
+
+t_atom_long zero_getstate(t_itm_clocksource *, t_itm *) { return 0; }
+
+void recompute(t_itm *x)
+{
+    const double res = itm_getresolution();
+    x->it_ticksperms = x->it_tempo * res / 60000.0;
+    x->it_mspertick = 60000.0 / (x->it_tempo * res);
+}
+
+void set_tempo(t_itm *x, double tempo)
+{
+    if (tempo == x->it_tempo)
+        return;
+    itm_sync(x); // at the old rate
+    x->it_tempo = tempo;
+    recompute(x);
+    if (x->it_running) {
+        poke_regular(x);
+        poke_permanent(x);
+    }
+}
+
+bool is_internal(t_itm_clocksource *cs) { return !cs || cs->cs_name == internal_name(); }
+
+void set_source(t_itm *x, t_itm_clocksource *cs)
+{
+    if (!cs || cs == x->it_source)
+        return;
+    if (x->it_source && !is_internal(x->it_source))
+        object_detach_byptr(x, x->it_source);
+    if (!is_internal(cs))
+        object_attach_byptr(x, cs);
+    x->it_source = cs;
+    x->it_sourcename = cs->cs_name;
+    itm_seek(x, 0, 0);
+    recompute(x);
+}
+
+// ---- attributes
+
+t_max_err tempo_set(t_itm *x, void *, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv)
+        return -1;
+    const auto v = static_cast<double>(static_cast<float>(atom_getfloat(argv)));
+    if (!(v > 0)) {
+        error("cannot set master clock tempo negative or zero");
+        return -1;
+    }
+    set_tempo(x, v);
+    return 0;
+}
+
+t_max_err clocksource_set(t_itm *x, void *, t_atom_long argc, atom *argv)
+{
+    symbol *name = argc >= 1 && argv ? atom_getsym(argv) : sym("");
+    t_itm_clocksource *cs;
+    if (name == sym("") || name == sym("default")) {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        cs = g_default_source;
+    } else {
+        cs = itm_clocksource_getnamed(name, 1);
+    }
+    set_source(x, cs);
+    return 0;
+}
+
+t_max_err externalsync_get(t_itm *x, void *, t_atom_long *argc, atom **argv)
+{
+    if (!argc || !argv)
+        return -1;
+    if (!(*argc && *argv)) {
+        *argv = static_cast<atom *>(sysmem_newptr(sizeof(atom)));
+        if (!*argv)
+            return TYX_ERR_OUT_OF_MEMORY;
+    }
+    *argc = 1;
+    const bool internal = !x->it_source || is_internal(x->it_source) ||
+                          x->it_source->cs_getticks == internal_getticks;
+    atom_setlong(*argv, internal ? 0 : 1);
+    return 0;
+}
+
+// ---- what the clock source tells
+
+void itm_notify(t_itm *x, symbol *, symbol *msg, void *sender, void *data)
+{
+    if (!sender || sender != x->it_source)
+        return;
+    if (msg == sym("updatestate")) {
+        itm_sync(x);
+        if (reinterpret_cast<intptr_t>(data) == 0) {
+            x->it_running = 0;
+            clock_unset(x->it_taskclock);
+        } else {
+            x->it_running = 1;
+            const double pos = itm_getticks(x);
+            itm_seek(x, pos, pos);
+        }
+    } else if (msg == sym("tempo") && data) {
+        const double t = *static_cast<double *>(data);
+        if (t > 0)
+            set_tempo(x, t);
+    } else if (msg == sym("seek") && data) {
+        const auto *p = static_cast<double *>(data);
+        itm_seek(x, p[0], p[1]);
+    } else if (msg == sym("timesigchanged") && data) {
+        const auto *p = static_cast<t_atom_long *>(data);
+        itm_settimesignature(x, p[0], p[1]);
+    }
+}
+
+void itm_debug(t_itm *x, t_atom_long on) { x->it_debug = on; }
+
+// ---- the host sync record
+
+void hostsync_sync(t_itm_hostsync *hs)
+{
+    if (!hs || !hs->hs_itm)
+        return;
+    t_itm *x = hs->hs_itm;
+    const double res = itm_getresolution();
+    const double ticks = itm_getticks(x);
+    t_atom_long bar = 0, beat = 0;
+    double units = 0;
+    itm_tickstobarbeatunits(x, ticks, &bar, &beat, &units, 1);
+    hs->hs_flags = 0;
+    hs->hs_reserved1 = 0;
+    hs->hs_reserved2 = 0;
+    hs->hs_quarters = ticks / res;
+    hs->hs_numerator = x->it_tsnum;
+    hs->hs_denominator = x->it_tsden;
+    hs->hs_quarterratio = x->it_tsden ? 4.0f / static_cast<float>(x->it_tsden) : 1.0f;
+    hs->hs_beat = beat;
+    hs->hs_bar = bar;
+    hs->hs_beatunits = units / res;
+    hs->hs_samplesperbeat = 2646000.0 / x->it_tempo;
+    hs->hs_running = static_cast<int32_t>(itm_getstate(x));
+    hs->hs_flags = 0x1e;
+}
+
+void preprocess(void *) {} // the audio framework's pre-process call: nothing to do here
+
+void itm_free(t_itm *x)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        void *v = nullptr;
+        if (g_transports && hashtab_lookup(g_transports, x->it_name, &v) == 0 && v == x)
+            hashtab_chuckkey(g_transports, x->it_name);
+        if (g_global == x)
+            g_global = nullptr;
+    }
+    if (x->it_source && !is_internal(x->it_source))
+        object_detach_byptr(x, x->it_source);
+    if (x->it_taskclock)
+        clock_free(x->it_taskclock);
+    if (x->it_permclock)
+        clock_free(x->it_permclock);
+    for (int i = 0; i < 2; i++) {
+        linklist *l = i ? x->it_permtasks : x->it_tasks;
+        if (!l)
+            continue;
+        for (t_atom_long k = 0; auto *c = static_cast<t_itmclock *>(linklist_getindex(l, k)); k++)
+            c->ic_itm = nullptr;
+        linklist_chuck(l);
+    }
+    if (x->it_eventlists) {
+        t_atom_long n = 0;
+        symbol **keys = nullptr;
+        hashtab_getkeys(x->it_eventlists, &n, &keys);
+        for (t_atom_long i = 0; i < n; i++)
+            itm_deleteeventlist(x, keys[i]);
+        if (keys)
+            sysmem_freeptr(keys);
+        hashtab_chuck(x->it_eventlists);
+    }
+    if (x->it_sync)
+        sysmem_freeptr(x->it_sync);
+}
+
+t_itm *itm_new(symbol *name)
+{
+    notevalues_make();
+    auto *x = static_cast<t_itm *>(object_alloc(g_itm_class));
+    if (!x)
+        return nullptr;
+    x->it_name = name;
+    x->it_tasks = linklist_new();
+    x->it_permtasks = linklist_new();
+    x->it_eventlists = hashtab_new(0);
+    x->it_taskclock = clock_new(x, reinterpret_cast<method>(run_regular));
+    x->it_permclock = clock_new(x, reinterpret_cast<method>(run_permanent));
+    x->it_sync = static_cast<t_itm_hostsync *>(sysmem_newptrclear(sizeof(t_itm_hostsync)));
+    if (!x->it_tasks || !x->it_permtasks || !x->it_eventlists || !x->it_taskclock ||
+        !x->it_permclock || !x->it_sync) {
+        object_free(x);
+        return nullptr;
+    }
+    linklist_flags(x->it_tasks, OBJ_FLAG_REF);
+    linklist_flags(x->it_permtasks, OBJ_FLAG_REF);
+    hashtab_flags(x->it_eventlists, OBJ_FLAG_REF);
+    x->it_sync->hs_quarterratio = 1.0f;
+    x->it_sync->hs_sync = hostsync_sync;
+    x->it_sync->hs_itm = x;
+    x->it_tasklimit = 300;
+    x->it_tempo = 120;
+    recompute(x);
+    x->it_tsnum = 4;
+    x->it_tsden = 4;
+    x->it_sr = 44100;
+    x->it_poked = -1;
+    x->it_permpoked = -1;
+    x->it_origin_bar = 1;
+    x->it_origin_beat = 1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        x->it_source = g_default_source;
+        x->it_sourcename = g_default_source_name;
+    }
+    if (x->it_source && !is_internal(x->it_source))
+        object_attach_byptr(x, x->it_source);
+    object_register(sym("nobox"), symbol_unique(), x);
+    return x;
+}
+
+t_itm_clocksource *source_new(symbol *name)
+{
+    auto *cs = static_cast<t_itm_clocksource *>(object_alloc(g_source_class));
+    if (!cs)
+        return nullptr;
+    cs->cs_name = name;
+    cs->cs_getticks = zero_getticks;
+    cs->cs_getstate = zero_getstate;
+    object_register(sym("nobox"), symbol_unique(), cs);
+    return cs;
+}
+
+void make_classes()
+{
+    mclass *c = class_new("itm", nullptr, TYX_METHOD(itm_free), sizeof(t_itm), nullptr, 0);
+    if (c) {
+        class_obexoffset_set(c, offsetof(t_itm, it_obex));
+        class_addmethod(c, TYX_METHOD(itm_notify), "notify", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(itm_debug), "debug", A_LONG, 0);
+        class_addattr(
+            c, attr_offset_new("sr", sym("long"), 0, nullptr, nullptr, offsetof(t_itm, it_sr)));
+        class_addattr(c, attr_offset_new("tempo", sym("float64"), 0, nullptr, TYX_METHOD(tempo_set),
+                                         offsetof(t_itm, it_tempo)));
+        class_addattr(c,
+                      attr_offset_new("clocksource", sym("symbol"), 0, nullptr,
+                                      TYX_METHOD(clocksource_set), offsetof(t_itm, it_sourcename)));
+        class_addattr(c, attr_offset_new("resetbarcount", sym("char"), 0, nullptr, nullptr,
+                                         offsetof(t_itm, it_resetbarcount)));
+        class_addattr(c, attribute_new("externalsync", sym("char"), ATTR_FLAG_NOSET,
+                                       TYX_METHOD(externalsync_get), nullptr));
+        class_register(sym("nobox"), c);
+        g_itm_class = c;
+    }
+    mclass *s =
+        class_new("itm_clocksource", nullptr, nullptr, sizeof(t_itm_clocksource), nullptr, 0);
+    if (s) {
+        class_obexoffset_set(s, offsetof(t_itm_clocksource, cs_obex));
+        class_register(sym("nobox"), s);
+        g_source_class = s;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void itm_initclass(void)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char *s :
+             {"__masterclock__", "<default>", "internal", "default", "tempo", "timesigchanged",
+              "updatestate", "seek", "##plugsync_host##", "dsp_setpreprocess"})
+            gensym(s);
+        itmclock_initclass();
+        time_initclass();
+        make_classes();
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        g_transports = hashtab_new(0);
+        g_sources = hashtab_new(0);
+        if (g_transports)
+            hashtab_flags(g_transports, OBJ_FLAG_REF);
+        if (g_sources)
+            hashtab_flags(g_sources, OBJ_FLAG_REF);
+        itm_setresolution(480);
+        t_itm_clocksource *internal = itm_clocksource_getnamed(internal_name(), 1);
+        if (internal) {
+            internal->cs_getticks = internal_getticks;
+            internal->cs_getstate = internal_getstate;
+        }
+        itm_clocksource_setdefault(internal_name());
+        g_global = itm_getnamed(sym("__masterclock__"), 1);
+        if (g_global) {
+            itm_reference(g_global);
+            sym("##plugsync_host##")->s_thing = reinterpret_cast<object *>(g_global->it_sync);
+            itm_reference(g_global);
+        }
+    });
+}
+
+void itm_clocksource_setdefault(symbol *name)
+{
+    t_itm_clocksource *cs = itm_clocksource_getnamed(name, 1);
+    if (!cs)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(g_tables);
+    g_default_source = cs;
+    g_default_source_name = cs->cs_name;
+}
+
+t_itm_clocksource *itm_clocksource_getnamed(symbol *name, t_atom_long create)
+{
+    if (!name || !g_sources)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(g_tables);
+    void *v = nullptr;
+    if (hashtab_lookup(g_sources, name, &v) == 0)
+        return static_cast<t_itm_clocksource *>(v);
+    if (!create || !g_source_class)
+        return nullptr;
+    t_itm_clocksource *cs = source_new(name);
+    if (cs)
+        hashtab_storeflags(g_sources, name, cs, OBJ_FLAG_REF);
+    return cs;
+}
+
+void itm_getclocksources(t_atom_long *count, symbol ***names)
+{
+    if (count)
+        *count = 0;
+    if (names)
+        *names = nullptr;
+    std::lock_guard<std::recursive_mutex> lock(g_tables);
+    if (g_sources && count && names)
+        hashtab_getkeys(g_sources, count, names);
+}
+
+t_itm *itm_getnamed(symbol *name, t_atom_long create)
+{
+    if (!name || name == sym("") || name == sym("<default>"))
+        name = sym("__masterclock__");
+    std::lock_guard<std::recursive_mutex> lock(g_tables);
+    if (!g_transports)
+        return nullptr;
+    void *v = nullptr;
+    if (hashtab_lookup(g_transports, name, &v) == 0)
+        return static_cast<t_itm *>(v);
+    if (!create || !g_itm_class)
+        return nullptr;
+    t_itm *x = itm_new(name);
+    if (x)
+        hashtab_storeflags(g_transports, name, x, OBJ_FLAG_REF);
+    return x;
+}
+
+t_itm *itm_getfromarg(object *, symbol *name) { return itm_getnamed(name, 1); }
+
+t_itm *itm_getglobal(void)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_tables);
+    return g_global;
+}
+
+void itm_reference(t_itm *x)
+{
+    if (!x)
+        return;
+    x->it_users++;
+    // The outside audio framework publishes its pre-process registration here.
+    if (object *thing = sym("dsp_setpreprocess")->s_thing) {
+        auto setpre =
+            reinterpret_cast<void (*)(void (*)(void *), void *)>(reinterpret_cast<void *>(thing));
+        setpre(preprocess, x);
+    }
+}
+
+void itm_dereference(t_itm *x)
+{
+    if (x && x->it_users > 0)
+        x->it_users--;
+}
+
+symbol *itm_getname(t_itm *x) { return x ? x->it_name : nullptr; }
+
+} // extern "C"
