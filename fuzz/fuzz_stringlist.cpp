@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "kernel/stringlists_internal.h"
+#include "files/extras_internal.h"
+#include "files/stringlistfiles_internal.h"
 #include "tyx/connection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<char> text(data, data + size); // no terminator
     if (sysres_addtext(1, text.data(), text.size(), "fuzz") == 0) {
         char buf[256];
-        for (t_atom_long n = 0; n < 64; n++) {
+        for (int16_t n = 0; n < 64; n++) {
             if (sysres_getstring(1, n, buf) != 0)
                 break;
             if (std::strlen(buf) > 255)
@@ -32,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap();
         }
     }
-    sysres_clear();
     console_takerows();
     return 0;
 }

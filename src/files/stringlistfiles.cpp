@@ -1,5 +1,6 @@
-// Numbered string lists and the assistance strings formatted from them.
-#include "kernel/stringlists_internal.h"
+// String-list files read into numbered string lists, and the assistance
+// strings formatted from the lists.
+#include "files/stringlistfiles_internal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/extras_internal.h"
 #include "tyx/connection.h"
 #include "tyx/post.h"
 
@@ -19,16 +21,13 @@ constexpr size_t kMaxLength = 255;     // a length byte
 constexpr size_t kMaxStrings = 32767;  // a 16-bit signed count
 constexpr size_t kMaxFile = 16u << 20; // no string list is near this
 
-struct list {
-    const unsigned char *block = nullptr;
-    std::unique_ptr<unsigned char[]> owned; // lists read from text
-};
-
+// The blocks of the lists read from text, which the table of lists only
+// points to.
 std::mutex s_lock;
-std::unordered_map<t_atom_long, list> &lists()
+std::unordered_map<int16_t, std::unique_ptr<unsigned char[]>> &owned()
 {
-    static auto *m = new std::unordered_map<t_atom_long, list>; // outlives every user
-    return *m;
+    static auto *m = new std::unordered_map<int16_t, std::unique_ptr<unsigned char[]>>;
+    return *m; // outlives every user
 }
 
 // The length of the UTF-8 character starting at p (at most n bytes), or 0
@@ -55,40 +54,7 @@ size_t utf8_char(const unsigned char *p, size_t n)
 
 extern "C" {
 
-void sysres_addstring(const void *block, t_atom_long listid)
-{
-    if (!block)
-        return;
-    std::lock_guard<std::mutex> lock(s_lock);
-    list &l = lists()[listid];
-    l.owned.reset();
-    l.block = static_cast<const unsigned char *>(block);
-}
-
-t_max_err sysres_getstring(t_atom_long listid, t_atom_long n, char *buffer)
-{
-    if (!buffer)
-        return -1;
-    buffer[0] = 0;
-    if (n == 0)
-        n = 1;
-    std::lock_guard<std::mutex> lock(s_lock);
-    auto it = lists().find(listid);
-    if (it == lists().end() || n < 1)
-        return -1;
-    const unsigned char *p = it->second.block;
-    t_atom_long count = (t_atom_long(p[0]) << 8) | p[1];
-    if (n > count)
-        return -1;
-    p += 2;
-    for (t_atom_long i = 1; i < n; i++)
-        p += 1 + p[0];
-    std::memcpy(buffer, p + 1, p[0]);
-    buffer[p[0]] = 0;
-    return 0;
-}
-
-t_max_err sysres_addtext(t_atom_long listid, const char *text, size_t size, const char *filename)
+t_max_err sysres_addtext(int16_t listid, const char *text, size_t size, const char *filename)
 {
     const char *name = filename ? filename : "";
     if (!text && size)
@@ -138,13 +104,12 @@ t_max_err sysres_addtext(t_atom_long listid, const char *text, size_t size, cons
         w += s.size();
     }
     std::lock_guard<std::mutex> lock(s_lock);
-    list &l = lists()[listid];
-    l.block = block.get();
-    l.owned = std::move(block);
+    sysres_addstring(block.get(), listid);
+    owned()[listid] = std::move(block); // the one read before goes
     return 0;
 }
 
-t_max_err sysres_readfile(t_atom_long listid, const char *path)
+t_max_err sysres_readfile(int16_t listid, const char *path)
 {
     if (!path)
         return -1;
@@ -174,12 +139,6 @@ t_max_err sysres_readfile(t_atom_long listid, const char *path)
     return sysres_addtext(listid, text.data(), text.size(), path);
 }
 
-void sysres_clear(void)
-{
-    std::lock_guard<std::mutex> lock(s_lock);
-    lists().clear();
-}
-
 void assist_string(int16_t id, t_atom_long kind, t_atom_long index, int16_t first_inlet,
                    int16_t first_outlet, char *text, ...)
 {
@@ -188,7 +147,7 @@ void assist_string(int16_t id, t_atom_long kind, t_atom_long index, int16_t firs
     text[0] = 0;
     char format[kMaxLength + 1];
     t_atom_long n = index + (kind == 1 ? first_inlet : first_outlet);
-    if (sysres_getstring(id, n, format) != 0)
+    if (n < 0 || n > INT16_MAX || sysres_getstring(id, int16_t(n), format) != 0)
         return;
     // The strings come from files: a conversion that writes through its
     // argument is shown as text instead.
