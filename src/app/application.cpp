@@ -8,11 +8,13 @@
 #include "app/display.h"
 #include "app/quit_internal.h"
 #include "app/quitsignals.h"
+#include "app/sysabout.h"
 #include "app/startup_internal.h"
 #include "kernel/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/console.h"
 #include "tyx/dispatch.h"
@@ -44,6 +46,9 @@ void TyxApplication::initialise(const juce::String &commandLine)
     tyx::patcher::set_serialno(serialno);
 
     tyx_startup();
+    options_hooks hooks = options_gethooks();
+    hooks.about = [] { sysabout_show(); };
+    options_sethooks(hooks);
     tyxapplication_initclass();
     auto *app =
         static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));

@@ -4,6 +4,7 @@
 
 #include "app/mainlooptimer.h"
 #include "app/tick_internal.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -28,16 +29,19 @@ int s_installs = 0;
 
 void *app_new() { return tyxapplication_new(); }
 
+object *options_object() { return gensym("tyx")->s_thing; }
+
 void app_free(tyxapplication *x)
 {
     tyxapplication_destroyeventtimer(x);
+    // Attached at creation: the options object must not tell a freed one.
+    if (object *options = options_object())
+        object_detach_byptr(x, options);
     if (s_app == x) {
         s_app = nullptr;
         gensym("tyxapplication")->s_thing = nullptr;
     }
 }
-
-object *options_object() { return gensym("tyx")->s_thing; }
 
 } // namespace
 
@@ -116,8 +120,12 @@ extern "C" t_atom_long tyxapplication_notify(tyxapplication *x, symbol *, symbol
 
 t_atom_long app_eventinterval()
 {
-    // The options object keeps the attribute; until that object exists the
-    // stand-in holds the value it starts with.
+    // The options object keeps the attribute; without it (or before it
+    // exists) the stand-in holds the value it starts with.
+    object *options = options_object();
+    symbol *name = gensym("eventinterval");
+    if (options && object_attr_get(options, name))
+        return object_attr_getlong(options, name);
     return s_interval_standin;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kernel/alerts_internal.h"
 #include "kernel/msgstack_internal.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"
 #include "tyx/dispatch.h"
@@ -16,9 +17,13 @@ namespace {
 bool s_inside = false; // the quit step is running
 bool s_quit = false;   // the quit flag
 
-// Placeholder until the options object (the thing of "tyx") exists: its
-// "quitting" attribute cannot be set yet, so this does nothing.
-void options_setquitting(t_atom_long) {}
+// The options object's "quitting", set through the attribute so that its
+// change is announced.
+void options_setquitting(t_atom_long v)
+{
+    if (object *options = gensym("tyx")->s_thing)
+        object_attr_setlong(options, gensym("quitting"), v);
+}
 
 // Asks every window to close; true when one refused. Nothing to ask while
 // the window class does not exist.

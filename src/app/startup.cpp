@@ -12,6 +12,7 @@
 #include "app/startup_internal.h"
 
 #include "app/fileiobinding.h"
+#include "app/quit_internal.h"
 #include "app/sysinfo_internal.h"
 
 #include "boxes/keyboxes_internal.h"
@@ -45,6 +46,7 @@
 #include "sched/defer_internal.h"
 #include "sched/itm_internal.h"
 #include "sched/quittasks_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/recovery.h"
 
 namespace {
@@ -74,7 +76,14 @@ const startup_step k_startup[] = {
          obex_init();
          obfile_init();
      }},
-    {"m_obj_init", later},
+    // The options object; its "quit" reaches the quit step through a hook.
+    {"m_obj_init",
+     [] {
+         options_hooks hooks = options_gethooks();
+         hooks.quit = wind_quit;
+         options_sethooks(hooks);
+         m_obj_init();
+     }},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
     {"sysinfo_getappname", sysinfo_getappname},
@@ -136,7 +145,7 @@ const startup_step k_startup[] = {
     // No Apple events on this platform; in single-application mode the
     // bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
-    {"sleep value", later},                   // the options object's sleep value, 2
+    {"sleep value", [] { options_setsleep(2); }},
     {"showclue", later, STARTUP_APPLICATION}, // a window
     {"app_setup", later, STARTUP_APPLICATION},
 };

@@ -23,6 +23,9 @@ mclass *s_statsclass = nullptr;
 
 // The trace switch: nothing in this edition turns it on.
 const bool s_trace = false;
+// Whether the debugger reports holding execution although nothing traces:
+// only tests set it, to see what the callers do while execution is held.
+bool s_heldfortests = false;
 
 symbol *thread_key(void *thread) { return static_cast<symbol *>(thread); }
 
@@ -158,6 +161,8 @@ t_atom_long msg_debug_canpause(void) { return s_trace && msg_stack_objectcount()
 
 void msg_debug_pollautostep(void) {}
 
-t_atom_long msg_debug_holdsexecution(void) { return s_trace ? 1 : 0; }
+t_atom_long msg_debug_holdsexecution(void) { return s_trace || s_heldfortests ? 1 : 0; }
+
+void msg_debug_setholdsexecution(t_atom_long on) { s_heldfortests = on != 0; }
 
 } // extern "C"

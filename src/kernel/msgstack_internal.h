@@ -52,5 +52,8 @@ t_atom_long msg_debug_canpause(void);
 void msg_debug_pollautostep(void);
 // Whether the debugger holds execution (the tick and the quit step ask).
 t_atom_long msg_debug_holdsexecution(void);
+// For tests: makes msg_debug_holdsexecution answer 1 (nonzero) or what the
+// trace switch says (0).
+void msg_debug_setholdsexecution(t_atom_long on);
 
 TYX_END_DECLS

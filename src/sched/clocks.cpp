@@ -3,6 +3,7 @@
 // clock made while a scheduler object is current joins that object's list.
 
 #include <atomic>
+#include <vector>
 
 #include "platform/critical_internal.h"
 #include "sched/clocks_internal.h"
@@ -249,6 +250,26 @@ void sched_purgeclocks(object *x)
         }
     }
     lockout_set(prev);
+}
+
+void sched_takedump(void)
+{
+    struct entry {
+        double time, logtime;
+    };
+    std::vector<entry> pending;
+    double now = logical_time();
+    int16_t prev = lockout_set(1);
+    critical clocks = critical_clockregion();
+    critical_enter(clocks);
+    for (t_clock *c = global_head(); c; c = c->c_next)
+        pending.push_back({c->c_time, c->c_logtime});
+    critical_exit(clocks);
+    lockout_set(prev);
+    post("time %.4f", now);
+    long n = 0;
+    for (const entry &e : pending)
+        post("%3ld: t %8.2f %8.2f %5ld", ++n, e.time, e.logtime, static_cast<long>(e.time - now));
 }
 
 } // extern "C"

@@ -19,6 +19,10 @@ void sched_restart(void);
 void sched_abort(void);
 
 double sched_setslop(double ms, double *old);
+// Posts "time" and the logical time, then one line per pending clock of the
+// global list: its number from 1, firing time, the time it was set at, and
+// the milliseconds still to wait.
+void sched_takedump(void);
 // The `tyx` object's "overdrive" option (switching it while the scheduler is
 // taken over goes through sched_preempt first) and "disableschedstop".
 t_atom_long sched_setoverdrive(t_atom_long on, t_atom_long *old);

@@ -4,6 +4,7 @@
 // included) and defer more work.
 
 #include <mutex>
+#include <vector>
 
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
@@ -13,6 +14,7 @@
 #include "tyx/defer.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
+#include "tyx/post.h"
 #include "tyx/symbols.h"
 
 using namespace tyx::sched;
@@ -234,6 +236,20 @@ void sched_purgeqelems(object *x)
             freeobject(q->q_arg); // frees the element too
         }
     }
+}
+
+t_atom_long sched_printqueue(void)
+{
+    // Copied under the lock, posted after it: posting may defer work.
+    std::vector<void *> items;
+    {
+        QueueLock lock;
+        for (qelem *q = g_stub.q_next; q; q = q->q_next)
+            items.push_back(q);
+    }
+    for (size_t i = 0; i < items.size(); i++)
+        post("%ld: %lx", static_cast<long>(i), reinterpret_cast<unsigned long>(items[i]));
+    return static_cast<t_atom_long>(items.size());
 }
 
 } // extern "C"

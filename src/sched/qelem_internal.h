@@ -24,6 +24,9 @@ void qelem_setowner(qelem *q, struct object *owner);
 
 // Runs the low-priority queue; main thread, from the tick.
 void sched_dequeue(void);
+// Posts each element of the low-priority queue (index from 0, address);
+// answers the count.
+t_atom_long sched_printqueue(void);
 // Removes the queued elements owned by x; from freeobject.
 void sched_purgeqelems(struct object *x);
 
@@ -32,5 +35,9 @@ sysqelem *sysqelem_new(void *data, method fn, void *spare1, void *spare2);
 void sysqelem_set(sysqelem *x);
 void sysqelem_unset(sysqelem *x);
 void sysqelem_dequeue(void);
+// The refresh period the system queue keeps between services (30 Hz at
+// start); the options object's "refreshrate" sets it.
+void sysqelem_setflushinterval(double ms);
+double sysqelem_getflushinterval(void);
 
 TYX_END_DECLS

@@ -3,6 +3,8 @@
 // it is released while a task runs, so that a task may install another.
 #include "sched/quittasks_internal.h"
 
+#include "tyx/attr.h"
+
 #include <mutex>
 
 #include "tyx/classes.h"
@@ -86,9 +88,9 @@ void wind_clean(void *window)
 {
     if (!window)
         return;
-    // Placeholder until the attribute layer exists: the window's "patcher"
-    // attribute and that patcher's "dirty" attribute cannot be reached yet,
-    // so nothing is marked.
+    auto *patcher = static_cast<object *>(object_attr_getobj(window, gensym("patcher")));
+    if (patcher && object_classname(patcher) == gensym("jpatcher"))
+        object_attr_setlong(patcher, gensym("dirty"), 0);
 }
 
 void wind_allclean(void)

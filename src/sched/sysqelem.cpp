@@ -126,13 +126,18 @@ void sysqelem_unset(sysqelem *x)
     critical_exit(g_region);
 }
 
+// Set from whichever thread sends the message, read by the main loop.
+void sysqelem_setflushinterval(double ms) { store(g_flushinterval, ms); }
+
+double sysqelem_getflushinterval(void) { return load(g_flushinterval); }
+
 void sysqelem_dequeue(void)
 {
     if (!g_list) {
         return;
     }
     const double now = systimer_gettimertime();
-    if (now - g_lastservice <= g_flushinterval) {
+    if (now - g_lastservice <= load(g_flushinterval)) {
         return;
     }
     for (int i = 0; i < 10; i++) {

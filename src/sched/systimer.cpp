@@ -236,6 +236,12 @@ void systimer_setinterval(double ms)
     store(g_increment, ms > kMinIncrement ? ms : kMinIncrement);
 }
 
+double systimer_getinterval(void)
+{
+    double inc = load(g_increment);
+    return inc > 0 ? inc : kMinIncrement;
+}
+
 void systimer_pollaction(void)
 {
     if (critical_tryenter(nullptr) != 0) {

@@ -22,6 +22,8 @@ void systimer_reset(void);
 // The timer's own time in ms, which the tick copies into the logical time.
 double systimer_gettimertime(void);
 void systimer_setinterval(double ms);
+// The increment in force (the minimum until one is set).
+double systimer_getinterval(void);
 void systimer_pollaction(void);
 void systimer_takeaction(void);
 

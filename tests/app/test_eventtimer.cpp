@@ -3,6 +3,8 @@
 // toolkit's message loop, and nested "run" loops ended by "quit".
 #include "app/appobject.h"
 #include "support/start.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -57,7 +59,13 @@ struct EventTimerTest : testing::Test {
     void TearDown() override
     {
         app_seteventinterval_standin(2);
+        set_interval(2);
         object_free(app);
+    }
+    // The options object's "eventinterval", which the timer follows.
+    static void set_interval(t_atom_long ms)
+    {
+        object_attr_setlong(gensym("tyx")->s_thing, gensym("eventinterval"), ms);
     }
     // Runs the message loop for ms milliseconds; returns how many ticks ran.
     t_atom_long run_for(int ms)
@@ -84,7 +92,7 @@ TEST(EventTimer, PeriodIsTheIntervalAndAtLeastOneMillisecond)
 
 TEST_F(EventTimerTest, ZeroIntervalTicksEveryMillisecond)
 {
-    app_seteventinterval_standin(0);
+    set_interval(0);
     tyxapplication_setupeventtimer(app);
     EXPECT_EQ(app_timer_period(app), 1);
     EXPECT_GE(run_for(300), 10);
@@ -92,7 +100,7 @@ TEST_F(EventTimerTest, ZeroIntervalTicksEveryMillisecond)
 
 TEST_F(EventTimerTest, FirstFireComesAfterOneMillisecondThenThePeriod)
 {
-    app_seteventinterval_standin(1500);
+    set_interval(1500);
     tyxapplication_setupeventtimer(app);
     EXPECT_EQ(run_for(500), 1) << "one tick, soon after installation";
     EXPECT_EQ(run_for(300), 0) << "the next waits for the period";
@@ -100,6 +108,9 @@ TEST_F(EventTimerTest, FirstFireComesAfterOneMillisecondThenThePeriod)
 
 TEST_F(EventTimerTest, NewEventintervalReinstallsTheTimerAndOnlyThen)
 {
+    // A stand-in without the attribute in place of the options object: the
+    // interval is then the stand-in value.
+    object *real = gensym("tyx")->s_thing;
     object *options = &make_named("tyx")->n_ob;
     gensym("tyx")->s_thing = options;
     named *interval = make_named("eventinterval");
@@ -122,10 +133,27 @@ TEST_F(EventTimerTest, NewEventintervalReinstallsTheTimerAndOnlyThen)
     EXPECT_EQ(app_timer_period(app), 5);
     EXPECT_GE(run_for(200), 5);
 
-    gensym("tyx")->s_thing = nullptr;
+    gensym("tyx")->s_thing = real;
     object_free(options);
     object_free(interval);
     object_free(other);
+}
+
+// The options object's "seteventinterval" reaches the timer: the attribute
+// announces its change and the application object installs a new timer.
+TEST_F(EventTimerTest, SeteventintervalToTheOptionsObjectReinstallsTheTimer)
+{
+    tyxapplication_setupeventtimer(app);
+    int installs = app_timer_installs();
+    atom a;
+    atom_setlong(&a, 7);
+    typedmess(gensym("tyx")->s_thing, gensym("seteventinterval"), 1, &a);
+    EXPECT_EQ(app_eventinterval(), 7);
+    EXPECT_EQ(app_timer_installs(), installs + 1);
+    EXPECT_EQ(app_timer_period(app), 7);
+    atom_setlong(&a, 0);
+    typedmess(gensym("tyx")->s_thing, gensym("seteventinterval"), 1, &a);
+    EXPECT_EQ(app_timer_installs(), installs + 1) << "0 is out of range: nothing changes";
 }
 
 TEST_F(EventTimerTest, QuitEndsTheInnermostRunAndNotTheApplication)

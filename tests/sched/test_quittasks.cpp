@@ -2,6 +2,12 @@
 // run; removal takes the newest match only.
 #include "sched_support.h"
 #include "sched/quittasks_internal.h"
+#include "tyx/attr.h"
+#include "tyx/obex.h"
+#include "tyx/quit.h"
+#include "tyx/symbols.h"
+
+#include <cstddef>
 
 #include <string>
 
@@ -59,4 +65,58 @@ TEST_F(QuitTasks, RemoveTakesTheNewestMatchOnly)
     EXPECT_EQ(quittask_count(), 1);
     quittask_exec();
     EXPECT_EQ(g_ran, "b");
+}
+
+// Marking a window's patcher clean: the window's "patcher" attribute names
+// the patcher, whose "dirty" attribute goes to 0; anything else is left
+// alone.
+namespace {
+
+struct fakepatcher {
+    object ob;
+    t_atom_long dirty;
+};
+struct fakewindow {
+    object ob;
+    object *patcher;
+};
+
+mclass *fake_class(const char *name, size_t size, const char *attr, const char *type, size_t offset)
+{
+    mclass *c = class_new(name, nullptr, nullptr, static_cast<t_atom_long>(size), nullptr, 0);
+    class_addattr(c, attr_offset_new(attr, gensym(type), 0, nullptr, nullptr,
+                                     static_cast<t_atom_long>(offset)));
+    return c;
+}
+
+} // namespace
+
+TEST_F(QuitTasks, WindCleanClearsTheDirtyFlagOfTheWindowsPatcherOnly)
+{
+    // Not registered: the names are those of the patcher and window classes.
+    mclass *pc =
+        fake_class("jpatcher", sizeof(fakepatcher), "dirty", "long", offsetof(fakepatcher, dirty));
+    mclass *oc = fake_class("notapatcher", sizeof(fakepatcher), "dirty", "long",
+                            offsetof(fakepatcher, dirty));
+    mclass *wc =
+        fake_class("jwind", sizeof(fakewindow), "patcher", "object", offsetof(fakewindow, patcher));
+    auto *p = static_cast<fakepatcher *>(object_alloc(pc));
+    auto *other = static_cast<fakepatcher *>(object_alloc(oc));
+    auto *w = static_cast<fakewindow *>(object_alloc(wc));
+    p->dirty = other->dirty = 1;
+
+    w->patcher = &other->ob;
+    wind_clean(w);
+    EXPECT_EQ(other->dirty, 1) << "not a patcher";
+    w->patcher = &p->ob;
+    wind_clean(w);
+    EXPECT_EQ(p->dirty, 0);
+    wind_clean(nullptr);
+
+    object_free(w);
+    object_free(other);
+    object_free(p);
+    class_free(wc);
+    class_free(oc);
+    class_free(pc);
 }
