@@ -89,6 +89,11 @@ print("expressions (bench_expr)")
 e = run("bench_expr")
 show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
 
+print("patcher load (bench_patcher_load)")
+pl = run("bench_patcher_load", 3)
+show(pl, [("BM_LoadChains/10000", "BM_LoadChains/2000"), ("BM_LoadChains/50000", "BM_LoadChains/2000")],
+     unit="us a box", value=lambda b: 1e6 / b["items_per_second"])
+
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")
     r = run("bench_runtime", 1)

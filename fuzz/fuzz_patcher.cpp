@@ -1,9 +1,12 @@
 // Patcher dictionaries from any JSON text: the patcher reads its attributes
-// and makes its boxes (of a few box classes of different flag words), each
-// box is written back, its ports placed and hit; then everything is freed.
-// Whatever the text, the boxes of one patcher have different ids and the
-// scripting-name table names each box by its own name.
+// and makes its boxes (of a few box classes of different flag words, and
+// placeholders for every other class) and cords, each box is written back,
+// its ports placed and hit; then everything is freed. Whatever the text, the
+// boxes of one patcher have different ids, the scripting-name table names
+// each box by its own name, and the patcher written, read into a new
+// patcher and written again gives the same dictionary.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -12,9 +15,13 @@
 #include "files/jsonreader_internal.h"
 #include "kernel/consolecapture.h"
 #include "kernel/dictionary_internal.h"
+#include "patcher/patcher_dict.h"
+#include "../tests/support/dictionaries.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/memory.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -86,6 +93,52 @@ void exercise(t_jbox *b)
     jbox_hittest(b, nullptr, b->b_patching_rect.x + 3, b->b_patching_rect.y + 1, &result, &index);
 }
 
+t_jpatcher *patcher_of(dictionary *d)
+{
+    atom a;
+    atom_setobj(&a, d);
+    return static_cast<t_jpatcher *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+}
+
+// Written, freed (names unique among patchers are free again), read into a
+// new patcher (from a copy: reading adds the box classes' defaults to what it
+// reads) and written again: the same.
+void round_trip(t_jpatcher *p)
+{
+    dictionary *first = dictionary_new();
+    jpatcher_appendtodictionary(p, first);
+    // The patcher's arguments are not written: a copy is read with them, as
+    // an abstraction is loaded with its arguments again.
+    t_atom_long nargs = 0;
+    atom *args = nullptr;
+    if (object_attr_get(p, gensym("arguments")))
+        object_attr_getvalueof(p, gensym("arguments"), &nargs, &args);
+    object_free(p);
+    console_takerows();
+    dictionary *copy = dictionary_clone(first);
+    object *inner = nullptr;
+    dictionary_getdictionary(copy, gensym("patcher"), &inner);
+    if (inner && nargs > 0)
+        dictionary_appendatoms(reinterpret_cast<dictionary *>(inner), gensym("arguments"), nargs,
+                               args);
+    if (args)
+        sysmem_freeptr(args);
+    t_jpatcher *again = inner ? patcher_of(reinterpret_cast<dictionary *>(inner)) : nullptr;
+    if (again) {
+        dictionary *second = dictionary_new();
+        jpatcher_appendtodictionary(again, second);
+        std::string difference = tyxtest::dictionary_difference(first, second);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "written again differs: %s\n", difference.c_str());
+            __builtin_trap();
+        }
+        object_free(second);
+        object_free(again);
+    }
+    object_free(copy);
+    object_free(first);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -124,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap(); // the name table lost a box
             exercise(b);
         }
-        object_free(p);
+        round_trip(p);
     }
     object_free(d);
     console_takerows();

@@ -11,7 +11,9 @@
 #include "patcher/jnewobj_standin.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/loadqueue_standin.h"
+#include "patcher/patchcord_internal.h"
 #include "patcher/patcher_hooks.h"
+#include "patcher/placeholder_internal.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/path.h"
@@ -282,9 +284,9 @@ void jpatcher_api_init(void)
     // jgraphics_init, mgraphics_initclass: the drawing layer.
     jpatcher_initclass();
     // patcherview_initclass: the patcher view. jwind_initclass: the shell.
-    // sarnwind_initclass: the device window. jpatchline_initclass: the patch
-    // cord. jpatchercontroller_initclass, jundo_initclass: the editing
-    // controller.
+    // sarnwind_initclass: the device window.
+    jpatchline_initclass();
+    // jpatchercontroller_initclass, jundo_initclass: the editing controller.
     jsonreader_initclass();
     jsonwriter_initclass();
     // localize_init: the shell. jnewobj_initclass: the object box, for now
@@ -298,7 +300,8 @@ void jpatcher_api_init(void)
     // jgraphics_tester_initclass: the drawing layer. jdatatest_initclass,
     // indexmap_initclass, jdataview_initclass, jinspector_initclass,
     // wiretap_initclass: the data views. jdrag_initclass: the patcher view.
-    // jbogus_initclass: the placeholder boxes. jclue_initclass: the shell.
+    jbogus_initclass();
+    // jclue_initclass: the shell.
     // docwindow_initclass: documentation. jed_initclass: the shell.
     // jpreset_initclass: the preset box. boxlayer_initclass: box layers.
     // objectpalette_definepreferences: the shell.

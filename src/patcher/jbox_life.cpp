@@ -290,6 +290,10 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     b->b_inspectbox = flag(flags, boxflag_inspectbox);
     t_atom_long face = 0;
     jpatcher_getboxfont(p, &b->b_fontname, &b->b_fontsize, &face);
+    // The patcher's default may be any size; a box's, as its "fontsize"
+    // attribute clips it, is 4 at least (or it would read back otherwise).
+    if (!(b->b_fontsize >= 4))
+        b->b_fontsize = 4;
     b->b_fontface = static_cast<char>(face);
     if (flag(flags, boxflag_textbuf))
         b->b_textbuf = atombuf_new(0, nullptr);
@@ -400,9 +404,13 @@ void jbox_ready(t_jbox *b)
     object_obex_lookup(b, s_pending, &list);
     if (list) {
         auto *l = static_cast<linklist *>(list);
+        // An attribute frozen already keeps the value it was frozen with: one
+        // that took a patcher argument was frozen with the "#" form, which a
+        // new freeze would replace by the argument's value.
         for (t_atom_long i = 0, n = linklist_getsize(l); i < n; ++i)
             if (auto *name = static_cast<symbol *>(linklist_getindex(l, i)))
-                object_attr_freeze(b, name, 1);
+                if (!object_attr_attr_getlong(b, name, sym("frozen")))
+                    object_attr_freeze(b, name, 1);
         object_obex_chuck(b, s_pending);
         object_free(l);
     }

@@ -10,6 +10,7 @@
 #include "kernel/classes_internal.h"
 #include "kernel/inout_internal.h"
 #include "kernel/obex_internal.h"
+#include "kernel/outlet_internal.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -293,6 +294,9 @@ void jbox_sort_outlet(t_jbox *b, void *port)
     if (prev)
         prev->d_next = nullptr;
     out->o_cache[0] = out->o_cache[1] = nullptr;
+    // Sends walk the route made from the list, not the list: without it
+    // made again the new order would not be the order of calling.
+    tyx::outlets::route_refresh(out);
     critical_exit(nullptr);
 }
 

@@ -167,8 +167,10 @@ t_max_err jbox_appendtodictionary(t_jbox *b, dictionary *d)
 {
     if (!b || !d)
         return 0;
-    symbol *cls = object_attr_get(b, sym("realclass")) ? object_attr_getsym(b, sym("realclass"))
-                                                       : object_classname(b);
+    symbol *cls =
+        object_attr_get(b, sym("realclass")) ? object_attr_getsym(b, sym("realclass")) : nullptr;
+    if (!cls || !cls->s_name[0])
+        cls = object_classname(b); // a placeholder that was never told its class
     dictionary_appendsym(d, sym("tyxclass"), cls);
     if (b->b_hint)
         dictionary_appendsym(d, sym("hint"), sym(b->b_hint));

@@ -121,6 +121,9 @@ struct t_jpatcher {
     t_atom_long tempbit;
     char save_frozen_text;
     char bulkupdate;
+    // Beyond the record: the boxes by id, so that finding a box by its id
+    // does not walk the list (a load finds every cord's two boxes).
+    struct t_jpatcher_boxindex *boxindex;
 };
 
 TYX_BEGIN_DECLS
@@ -223,6 +226,8 @@ t_max_err jpatcher_newobject(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
 t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d);
 void jpatcher_offsetobject(t_jpatcher *x, t_jbox *b);
 void jpatcher_appendnewobject(t_jpatcher *x, t_jbox *b);
+// Frees the boxes-by-id table, once the boxes are gone.
+void jpatcher_freeboxindex(t_jpatcher *x);
 // 0 when linked, -1 when the patcher cannot hold the box.
 t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b);

@@ -2,10 +2,13 @@
 // pasting a patcher dictionary's boxes, the box list and view list, box ids,
 // the name-change and new-object logs and the scripting-name table.
 #include <cstdio>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_cords.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
@@ -22,6 +25,10 @@
 #include "kernel/dictionary_internal.h"
 
 using namespace tyx::patcher;
+
+struct t_jpatcher_boxindex {
+    std::unordered_map<symbol *, t_jbox *> byid;
+};
 
 namespace {
 
@@ -197,8 +204,24 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
             jpatcher_newobject(x, sym("newobject"), 1, &e, &made);
         }
     }
-    // Cords come with the patch cord: until then the "lines" of a dictionary
-    // make nothing.
+    object *lines = nullptr;
+    if (dictionary_getatomarray(d, sym("lines"), &lines) == 0 && lines) {
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        atomarray_getatoms(reinterpret_cast<atomarray *>(lines), &n, &av);
+        // The cords are made from the last to the first: each new cord goes
+        // to the head of the list, which is written head first, so the list
+        // comes back in the order it was written, and an outlet's
+        // connections to boxes at one place keep their order through a save
+        // and a load. A cord that finds neither of its boxes is skipped.
+        std::vector<atom> elements(av, av + n);
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+            if (!atomisdictionary(&*e))
+                continue;
+            atom made;
+            jpatcher_newpatchline(x, sym("newpatchline"), 1, &*e, &made);
+        }
+    }
     if (logging)
         jpatcher_endlognamechanges(x);
     return 0;
@@ -232,13 +255,37 @@ t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b)
 {
     if (!x || !b || !x->boxes)
         return -1;
-    return linklist_insertindex(x->boxes, b, 0) < 0 ? -1 : 0;
+    if (!x->boxindex)
+        x->boxindex = new (std::nothrow) t_jpatcher_boxindex;
+    if (!x->boxindex)
+        return -1;
+    if (linklist_insertindex(x->boxes, b, 0) < 0)
+        return -1;
+    // Ids are unique within a patcher; the first box keeps an id it shares.
+    if (b->b_id && b->b_id->s_name[0])
+        x->boxindex->byid.emplace(b->b_id, b);
+    return 0;
 }
 
 void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b)
 {
-    if (x && b && x->boxes && !x->freeing && linklist_objptr2index(x->boxes, b) >= 0)
+    if (!x || !b || !x->boxes || x->freeing)
+        return;
+    if (x->boxindex) {
+        auto it = x->boxindex->byid.find(b->b_id);
+        if (it != x->boxindex->byid.end() && it->second == b)
+            x->boxindex->byid.erase(it);
+    }
+    if (linklist_objptr2index(x->boxes, b) >= 0)
         linklist_chuckobject(x->boxes, b);
+}
+
+void jpatcher_freeboxindex(t_jpatcher *x)
+{
+    if (!x)
+        return;
+    delete x->boxindex;
+    x->boxindex = nullptr;
 }
 
 void jpatcher_linkview(t_jpatcher *x, object *view)
@@ -266,14 +313,10 @@ symbol *jpatcher_newobjid(t_jpatcher *x)
 
 t_jbox *jpatcher_getboxfromid(t_jpatcher *x, symbol *id)
 {
-    if (!x || !x->boxes || !id)
+    if (!x || !x->boxes || !id || !x->boxindex)
         return nullptr;
-    for (t_atom_long i = 0, n = linklist_getsize(x->boxes); i < n; ++i) {
-        auto *b = static_cast<t_jbox *>(linklist_getindex(x->boxes, i));
-        if (b && b->b_id == id)
-            return b;
-    }
-    return nullptr;
+    auto it = x->boxindex->byid.find(id);
+    return it == x->boxindex->byid.end() ? nullptr : it->second;
 }
 
 t_jbox *jpatcher_getjboxfromobj(t_jpatcher *, void *obj)

@@ -387,6 +387,7 @@ void jpatcher_free(t_jpatcher *x)
         linklist_chuck(x->boxes);
         x->boxes = nullptr;
     }
+    jpatcher_freeboxindex(x);
     if (x->boxnames) {
         hashtab_chuck(x->boxnames);
         x->boxnames = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_cords.h"
 #include "tyx/atoms.h"
 #include "tyx/defer.h"
 #include "tyx/dispatch.h"
@@ -63,7 +64,7 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
         }
     }
     tell_views(x, s_boxnotify, argc, argv);
-    // The cords attached to the box follow it with the patch cord.
+    jpatcher_boxnotify_lines(x, b, name);
 }
 
 void do_linenotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)

@@ -114,15 +114,19 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 // A patcher given on the command line is loaded through the real loader: its
 // abstraction is found beside it and loaded with its arguments, a class that
 // nothing provides is reported, a box naming the patcher itself is refused
-// while the patcher still loads.
+// while the patcher still loads, and the cord between two boxes without the
+// ports it names is refused.
 TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
 {
     const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n";
     run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
     const char *const rows[] = {
-        "runtime_missing_class: No such object\n", "patcher attempting to load itself: ",
+        "runtime_missing_class: No such object\n",
+        "patcher attempting to load itself: ",
         "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
         "this is not permitted.\n",
+        "jpatchline_new: index out of range\n",
+        "jpatchline_completeconnection: index out of range.\n",
         "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n"};
     size_t at = 0;
     for (const char *row : rows) {
@@ -132,6 +136,26 @@ TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
             at = found;
     }
     EXPECT_NE(r.output.find("/uses_abstraction.tyxpat\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// Boxes of classes that do not exist load as placeholders, named in the
+// console, and a cord between them connects to the ports they grow; a cord
+// that finds neither of its boxes is left out.
+TEST(Runtime, UnknownClassesLoadAsPlaceholdersThatKeepTheirCords)
+{
+    const std::string loaded = "placeholders.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
+    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/placeholders.tyxpat");
+    size_t at = 0;
+    for (const char *row : {"unheard_of_dial: no such object\n",
+                            "unheard_of_meter: no such object\n", loaded.c_str()}) {
+        size_t found = r.output.find(row, at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << r.output;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_EQ(r.output.find("jpatchline"), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }

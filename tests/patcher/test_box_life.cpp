@@ -210,17 +210,22 @@ TEST_F(BoxLife, OtherClassesTakeThePatcherFirst)
     object_free(p);
 }
 
-// A class nobody knows makes no box: with no placeholder class to stand in,
-// the error names the class and the request fails.
-TEST_F(BoxLife, AnUnknownClassIsAFailureReportedAsOne)
+// A class nobody knows gets a placeholder box with the same dictionary, and
+// the error names the class; without "tyxclass" or a dictionary the request
+// fails.
+TEST_F(BoxLife, AnUnknownClassGetsAPlaceholder)
 {
     t_jpatcher *p = empty_patcher();
     dictionary *d = dictionary_sprintf("@tyxclass nosuchthing @patching_position 10 20");
     atom a, made;
     atom_setobj(&a, d);
-    EXPECT_EQ(jpatcher_newobject(p, S("newobject"), 1, &a, &made), -1);
-    EXPECT_EQ(atom_getobj(&made), nullptr);
+    EXPECT_EQ(jpatcher_newobject(p, S("newobject"), 1, &a, &made), 0);
+    auto *b = static_cast<t_jbox *>(atom_getobj(&made));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(object_classname(b), S("juibogus"));
+    EXPECT_EQ(b->b_bogus, 1);
     EXPECT_EQ(entry_text(d, "patching_rect"), "10 20 100 20");
+    EXPECT_EQ(rect_of(b, "patching_rect"), (std::vector<double>{10, 20, 100, 20}));
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "nosuchthing: no such object"));
     object_free(d);
 
@@ -230,7 +235,7 @@ TEST_F(BoxLife, AnUnknownClassIsAFailureReportedAsOne)
     object_free(d);
     atom_setlong(&a, 5);
     EXPECT_EQ(jpatcher_newobject(p, S("newobject"), 1, &a, &made), -1) << "no dictionary";
-    EXPECT_EQ(jpatcher_getcount(p), 0);
+    EXPECT_EQ(jpatcher_getcount(p), 1);
     object_free(p);
 }
 

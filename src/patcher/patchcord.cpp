@@ -1,0 +1,613 @@
+// The patch cord: making one from its dictionary or its four ends, plugging
+// it in and out of the kernel connection, completing a pending cord,
+// re-numbering its ports after a box changed them, its attributes and
+// writing its entry of the patcher dictionary.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "kernel/classes_internal.h"
+#include "kernel/obex_internal.h"
+#include "kernel/inout_internal.h"
+#include "patcher/attrvalues.h"
+#include "patcher/jbox_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "patcher/patchcord_internal.h"
+#include "patcher/patcher_cords.h"
+#include "patcher/placeholder_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/classes.h"
+#include "tyx/dictionary.h"
+#include "tyx/dispatch.h"
+#include "tyx/inout.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+
+using namespace tyx::patcher;
+
+namespace {
+
+mclass *s_class = nullptr;
+
+// The most values "midpoints" holds.
+constexpr t_atom_long kMaxMidpointValues = 1024;
+constexpr int32_t kFirstCapacity = 10;
+constexpr int32_t kGrowth = 20;
+
+symbol *sym(const char *s) { return gensym(s); }
+
+t_jpatchline *L(void *x) { return static_cast<t_jpatchline *>(x); }
+
+void *intptr(t_atom_long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+
+// A box atom: a box of this patcher, or a symbol taken through the paste's
+// name changes to a box id, else to a scripting name.
+t_jbox *resolve_box(t_jpatcher *p, const atom &a)
+{
+    if (a.a_type == A_SYM && a.a_w.w_sym) {
+        symbol *name = jpatcher_getnamechange(p, a.a_w.w_sym);
+        if (t_jbox *b = jpatcher_getboxfromid(p, name))
+            return b;
+        return jpatcher_getnamedbox(p, name);
+    }
+    if (a.a_type == A_OBJ) {
+        // Dictionaries and arrays read from a file are objects too: only a
+        // box of this patcher serves.
+        t_jbox *b = jpatcher_asbox(a.a_w.w_obj);
+        return b && jbox_patcher(b) == p ? b : nullptr;
+    }
+    return nullptr;
+}
+
+// A port index: a number, or -1 when none is given.
+int32_t resolve_index(const atom &a)
+{
+    if (a.a_type != A_LONG && a.a_type != A_FLOAT)
+        return -1;
+    t_atom_long n = atom_getlong(&a);
+    return n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+// One end from the atoms: a box and its index, taken only as a pair.
+void resolve_end(t_jpatcher *p, t_atom_long argc, const atom *argv, t_jbox **box, int32_t *index)
+{
+    *box = nullptr;
+    *index = -1;
+    if (argc < 2 || !argv)
+        return;
+    *box = resolve_box(p, argv[0]);
+    *index = resolve_index(argv[1]);
+}
+
+void resolve_end_of(t_jpatcher *p, dictionary *d, const char *key, t_jbox **box, int32_t *index)
+{
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    *box = nullptr;
+    *index = -1;
+    if (dictionary_hasentry(d, sym(key)) && dictionary_getatoms(d, sym(key), &n, &av) == 0)
+        resolve_end(p, n, av, box, index);
+}
+
+bool same_colour(const t_jrgba &a, const t_jrgba &b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+void notify(t_jpatchline *x, const char *what)
+{
+    if (x->patcher)
+        jpatcher_linenotify(x->patcher, &x->ob, sym(what));
+}
+
+// True when the port is still one of the box's: a box that changed its
+// object without unplugging its cords leaves them holding ports that are
+// gone, which must not be handed to the kernel.
+bool box_has_outlet(t_jbox *b, void *port)
+{
+    for (t_atom_long i = 0, n = jbox_numoutlets(b); i < n; ++i)
+        if (jbox_getoutlet(b, i) == port)
+            return true;
+    return false;
+}
+
+bool box_has_inlet(t_jbox *b, void *port)
+{
+    for (t_atom_long i = 0, n = jbox_numinlets(b); i < n; ++i)
+        if (jbox_getinlet(b, i) == port)
+            return true;
+    return false;
+}
+
+bool grow_midpoints(t_jpatchline_midpoints &m, int32_t want)
+{
+    if (want <= m.capacity)
+        return true;
+    int32_t capacity = std::max(m.capacity, kFirstCapacity);
+    while (capacity < want)
+        capacity += kGrowth;
+    auto *xy = static_cast<double *>(
+        sysmem_newptrclear(static_cast<t_ptr_size>(capacity) * 2 * sizeof(double)));
+    if (!xy)
+        return false;
+    if (m.xy && m.count > 0)
+        std::memcpy(xy, m.xy, static_cast<size_t>(m.count) * 2 * sizeof(double));
+    if (m.xy)
+        sysmem_freeptr(m.xy);
+    m.xy = xy;
+    m.capacity = capacity;
+    return true;
+}
+
+object *object_of(t_jbox *b) { return b->b_object ? b->b_object : &b->b_ob; }
+
+// ---- attributes
+
+t_max_err get_midpoints(void *x, void *, t_atom_long *count, atom **atoms)
+{
+    t_jpatchline_midpoints &m = L(x)->midpoints;
+    int n = static_cast<int>(m.count) * 2;
+    if (n == 0) {
+        *count = 0;
+        return 0;
+    }
+    return answer_doubles(count, atoms, m.xy, n);
+}
+
+t_max_err set_midpoints(void *x, void *, t_atom_long argc, atom *argv)
+{
+    t_atom_long n = std::min<t_atom_long>(argc > 0 && argv ? argc : 0, kMaxMidpointValues) & ~1;
+    std::vector<double> xy(static_cast<size_t>(n));
+    for (t_atom_long i = 0; i < n; ++i)
+        xy[static_cast<size_t>(i)] = atom_getfloat(argv + i);
+    jpatchline_setmidpoints(L(x), n, xy.data());
+    return 0;
+}
+
+t_max_err get_nummidpoints(void *x, void *, t_atom_long *count, atom **atoms)
+{
+    return answer_long(count, atoms, L(x)->midpoints.count);
+}
+
+t_max_err get_pending(void *x, void *, t_atom_long *count, atom **atoms)
+{
+    return answer_long(count, atoms, L(x)->box2 ? 0 : 1);
+}
+
+t_max_err get_nextline(void *x, void *, t_atom_long *count, atom **atoms)
+{
+    t_jpatchline *c = L(x);
+    void *next = nullptr;
+    if (c->patcher && c->patcher->lines) {
+        t_atom_long i = linklist_objptr2index(c->patcher->lines, c);
+        if (i >= 0)
+            next = linklist_getindex(c->patcher->lines, i + 1);
+    }
+    return answer_obj(count, atoms, next);
+}
+
+t_max_err set_hidden(void *x, void *, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv)
+        return -1;
+    jpatchline_sethidden(L(x), atom_getlong(argv));
+    return 0;
+}
+
+t_max_err set_color(void *x, void *, t_atom_long argc, atom *argv)
+{
+    double v[4];
+    if (!read_numbers(argc, argv, 4, v))
+        return -1;
+    t_jrgba c = {v[0], v[1], v[2], v[3]};
+    jpatchline_setcolor(L(x), &c);
+    return 0;
+}
+
+t_max_err set_defpaintmethod(void *x, void *, t_atom_long argc, atom *argv)
+{
+    L(x)->defpaintmethod = argc > 0 && argv ? atom_getsym(argv) : nullptr;
+    // The choice of paint method comes with the cord display.
+    return 0;
+}
+
+#define FIELD(f) static_cast<t_atom_long>(offsetof(t_jpatchline, f))
+constexpr t_atom_long kReadOnly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
+
+void add_attributes(mclass *c)
+{
+    // "startpoint" and "endpoint", computed from the ports' places, come with
+    // the cord geometry.
+    class_addattr(c, attr_offset_new("nummidpoints", sym("long"), kReadOnly,
+                                     TYX_METHOD(get_nummidpoints), nullptr, 0));
+    class_addattr(c, attr_offset_array_new("midpoints", sym("float64"), kMaxMidpointValues, 0,
+                                           TYX_METHOD(get_midpoints), TYX_METHOD(set_midpoints), 0,
+                                           0));
+    class_addattr(c,
+                  attr_offset_new("box1", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box1)));
+    class_addattr(c, attr_offset_new("outletnum", sym("long"), kReadOnly, nullptr, nullptr,
+                                     FIELD(outletnum)));
+    class_addattr(c,
+                  attr_offset_new("box2", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box2)));
+    class_addattr(
+        c, attr_offset_new("inletnum", sym("long"), kReadOnly, nullptr, nullptr, FIELD(inletnum)));
+    class_addattr(
+        c, attr_offset_new("pending", sym("char"), kReadOnly, TYX_METHOD(get_pending), nullptr, 0));
+    class_addattr(c, attr_offset_new("hidden", sym("char"), 0, nullptr, TYX_METHOD(set_hidden),
+                                     FIELD(hidden)));
+    class_addattr(c, attr_offset_array_new("color", sym("float64"), 4, 0, nullptr,
+                                           TYX_METHOD(set_color), 0, FIELD(color)));
+    class_addattr(c, attr_offset_new("straightthresh", sym("float64"), 0, nullptr, nullptr,
+                                     FIELD(straightthresh)));
+    class_addattr(c, attr_offset_new("straightstart", sym("char"), 0, nullptr, nullptr,
+                                     FIELD(straightstart)));
+    class_addattr(
+        c, attr_offset_new("straightend", sym("char"), 0, nullptr, nullptr, FIELD(straightend)));
+    class_addattr(c, attr_offset_new("nextline", sym("object"), kReadOnly, TYX_METHOD(get_nextline),
+                                     nullptr, 0));
+    class_addattr(
+        c, attr_offset_new("wiretap", sym("object"), kReadOnly, nullptr, nullptr, FIELD(wiretap)));
+    class_addattr(
+        c, attr_offset_new("inlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
+    class_addattr(
+        c, attr_offset_new("outlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(outlet_)));
+    class_addattr(c, attr_offset_new("defpaintmethod", sym("symbol"), 0, nullptr,
+                                     TYX_METHOD(set_defpaintmethod), FIELD(defpaintmethod)));
+}
+
+// ---- messages
+
+t_max_err line_completeconnection(t_jpatchline *x, t_jbox *box, t_atom_long index)
+{
+    return jpatchline_completeconnection(x, box, index);
+}
+
+void line_offsetmidpoints(t_jpatchline *x, double dx, double dy)
+{
+    jpatchline_offsetmidpoints(x, dx, dy);
+}
+
+t_max_err line_appendtodictionary(t_jpatchline *x, dictionary *d)
+{
+    return jpatchline_appendtodictionary(x, d);
+}
+
+} // namespace
+
+void jpatchline_initclass(void)
+{
+    if (s_class)
+        return;
+    mclass *c = class_new("jpatchline", TYX_METHOD(jpatchline_new), TYX_METHOD(jpatchline_free),
+                          static_cast<t_atom_long>(sizeof(t_jpatchline)), nullptr, A_GIMME, 0);
+    if (!c)
+        return;
+    add_attributes(c);
+    class_addmethod(c, TYX_METHOD(line_completeconnection), "completeconnection", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(line_offsetmidpoints), "offsetmidpoints", A_FLOAT, A_FLOAT, 0);
+    class_addmethod(c, TYX_METHOD(line_appendtodictionary), "appendtodictionary", A_CANT, 0);
+    // Bend points one by one, hit tests, "straighten", "lineup" and "route"
+    // come with the cord geometry and routing; painting, pulsing,
+    // watchpoints and probes with the cord display.
+    for (const char *s : {"watchpoint_id", "watchpoint_flags", "destination", "default_plcolor",
+                          "default_sigplcolor", "default_matrixplcolor", "patchlineupdate"})
+        gensym(s);
+    if (class_register(sym("nobox"), c) != 0) {
+        class_free(c);
+        return;
+    }
+    s_class = c;
+}
+
+mclass *jpatchline_class(void) { return s_class; }
+
+t_atom_long jpatchline_is_patchline(void *x)
+{
+    return x && s_class && object_isobject(x) && object_class(x) == s_class ? 1 : 0;
+}
+
+void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
+{
+    if (argc <= 0 || !argv || !s_class)
+        return nullptr;
+    void *first = argv[0].a_type == A_OBJ ? argv[0].a_w.w_obj : nullptr;
+    if (!jpatcher_is_patcher(first)) {
+        error("jpatchline_new: missing patcher");
+        return nullptr;
+    }
+    auto *p = static_cast<t_jpatcher *>(first);
+    dictionary *d =
+        argc >= 2 ? static_cast<dictionary *>(object_dictionaryarg(argc - 1, argv + 1)) : nullptr;
+    t_jbox *box1 = nullptr, *box2 = nullptr;
+    int32_t outletnum = -1, inletnum = -1;
+    if (d)
+        resolve_end_of(p, d, "source", &box1, &outletnum);
+    else
+        resolve_end(p, argc - 1, argv + 1, &box1, &outletnum);
+    if (box1 && !box1->b_bogus && jbox_numoutlets(box1) < static_cast<t_atom_long>(outletnum) + 1)
+        object_error(box1, "jpatchline_new: index out of range");
+    if (d)
+        resolve_end_of(p, d, "destination", &box2, &inletnum);
+    else if (argc >= 3)
+        resolve_end(p, argc - 3, argv + 3, &box2, &inletnum);
+
+    // A source needs its outlet, and a destination given with it its inlet;
+    // without a source only a destination with its inlet makes a cord.
+    bool accepted = box1 ? outletnum >= 0 && (!box2 || inletnum >= 0) : box2 && inletnum >= 0;
+    if (!accepted)
+        return nullptr;
+
+    auto *x = static_cast<t_jpatchline *>(object_alloc(s_class));
+    if (!x)
+        return nullptr;
+    std::memset(reinterpret_cast<char *>(x) + sizeof(object), 0,
+                sizeof(t_jpatchline) - sizeof(object));
+    if (!grow_midpoints(x->midpoints, kFirstCapacity)) {
+        object_free(x);
+        return nullptr;
+    }
+    x->patcher = p;
+    x->box1 = box1;
+    x->outletnum = outletnum;
+    x->box2 = box2;
+    x->inletnum = inletnum;
+    if (box1)
+        x->outlet_ = static_cast<outlet *>(jbox_getoutlet(box1, outletnum));
+    if (box2)
+        x->inlet_ = jbox_getinlet(box2, inletnum);
+    x->straightthresh = 6.0;
+    jpatcher_getdefaultcolor(p, sym("default_plcolor"), &x->color);
+
+    if (box1 && box2 && jpatchline_completeconnection(x, nullptr, 0) != 0) {
+        object_free(x);
+        return nullptr;
+    }
+    if (d) {
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        if (dictionary_hasentry(d, sym("hidden")) &&
+            dictionary_getatoms(d, sym("hidden"), &n, &av) == 0 && n > 0)
+            jpatchline_sethidden(x, atom_getlong(av));
+        double v[4];
+        if (dictionary_hasentry(d, sym("color")) &&
+            dictionary_getatoms(d, sym("color"), &n, &av) == 0 && read_numbers(n, av, 4, v)) {
+            t_jrgba c = {single(v[0]), single(v[1]), single(v[2]), single(v[3])};
+            jpatchline_setcolor(x, &c);
+        }
+        if (dictionary_hasentry(d, sym("midpoints")) &&
+            dictionary_getatoms(d, sym("midpoints"), &n, &av) == 0) {
+            n = std::min<t_atom_long>(n, kMaxMidpointValues) & ~1;
+            std::vector<double> xy(static_cast<size_t>(n));
+            for (t_atom_long i = 0; i < n; i += 2) {
+                xy[static_cast<size_t>(i)] = atom_getfloat(av + i) + p->pasteoffset.x;
+                xy[static_cast<size_t>(i + 1)] = atom_getfloat(av + i + 1) + p->pasteoffset.y;
+            }
+            jpatchline_setmidpoints(x, n, xy.data());
+        }
+        // Watchpoints ("watchpoint_id", "watchpoint_flags") come with the data
+        // views.
+    }
+    jpatcher_linkline(p, x);
+    notify(x, "newobject");
+    return x;
+}
+
+void jpatchline_free(t_jpatchline *x)
+{
+    if (x->connected && x->box1 && x->box2)
+        jpatchline_unplug(x);
+    if (x->linked)
+        notify(x, "free");
+    if (x->patcher)
+        jpatcher_unlinkline(x->patcher, x);
+    if (x->midpoints.xy)
+        sysmem_freeptr(x->midpoints.xy);
+    x->midpoints.xy = nullptr;
+}
+
+t_max_err jpatchline_plugin(t_jpatchline *x)
+{
+    if (!x || !x->box1 || !x->box2)
+        return -1;
+    x->outlet_ = nullptr;
+    x->inlet_ = nullptr;
+    auto *out = static_cast<outlet *>(jbox_getoutlet(x->box1, x->outletnum));
+    if (!out && x->box1->b_bogus)
+        out = static_cast<outlet *>(jbogus_makeoutlet(x->box1, x->outletnum));
+    if (!out) {
+        error("jpatchline_plugin: box missing outlet number %d", x->outletnum + 1);
+        return -1;
+    }
+    void *in = jbox_getinlet(x->box2, x->inletnum);
+    if (!in && x->box2->b_bogus)
+        in = jbogus_makeinlet(x->box2, x->inletnum);
+    if (!in) {
+        error("jpatchline_plugin: box missing inlet number %d", x->inletnum + 1);
+        return -1;
+    }
+    if (outlet_add(out, in) != 0) {
+        object_error(object_of(x->box1), "error connecting outlet %d to %s inlet %d",
+                     x->outletnum + 1, object_classname(object_of(x->box2))->s_name,
+                     x->inletnum + 1);
+        return -1;
+    }
+    x->connected = 1;
+    x->outlet_ = out;
+    x->inlet_ = in;
+    // The paint method is chosen with the cord display; the sticky straight
+    // ends are applied with the cord geometry.
+    jbox_sort_outlet(x->box1, out);
+    jpatchline_notifychanged(x);
+    jpatchline_patchlineupdate(x, 1);
+    return 0;
+}
+
+void jpatchline_unplug(t_jpatchline *x)
+{
+    if (!x || !x->outlet_ || !x->inlet_)
+        return;
+    x->connected = 0;
+    jpatchline_patchlineupdate(x, 0);
+    if (x->box1 && x->box2 && box_has_outlet(x->box1, x->outlet_) &&
+        box_has_inlet(x->box2, x->inlet_))
+        outlet_rm(x->outlet_, x->inlet_);
+    x->outlet_ = nullptr;
+    x->inlet_ = nullptr;
+}
+
+t_max_err jpatchline_completeconnection(t_jpatchline *x, t_jbox *box, t_atom_long index)
+{
+    if (!x)
+        return -1;
+    if (x->connected) {
+        error("jpatchline_completeconnection: connection already completed.");
+        return -1;
+    }
+    auto idx = static_cast<int32_t>(std::clamp<t_atom_long>(index, INT32_MIN, INT32_MAX));
+    if (box) {
+        if (!x->box1) {
+            x->box1 = box;
+            x->outletnum = idx;
+        } else {
+            x->box2 = box;
+            x->inletnum = idx;
+        }
+    }
+    if (x->box1 && x->box2) {
+        if (!jbox_getinlet(x->box2, x->inletnum) && !x->box2->b_bogus) {
+            error("jpatchline_completeconnection: index out of range.");
+            return -1;
+        }
+        return jpatchline_plugin(x);
+    }
+    error("jpatchline_completeeconnection: not enough information.");
+    return -1;
+}
+
+void jpatchline_updateinletnum(t_jpatchline *x, t_atom_long notifyflag)
+{
+    if (!x || !x->box2)
+        return;
+    for (t_atom_long i = 0, n = jbox_numinlets(x->box2); x->inlet_ && i < n; ++i)
+        if (jbox_getinlet(x->box2, i) == x->inlet_) {
+            x->inletnum = static_cast<int32_t>(i);
+            if (notifyflag)
+                jpatchline_notifychanged(x);
+            return;
+        }
+    error("jpatchline_updateinletnum: inlet not found");
+}
+
+void jpatchline_updateoutletnum(t_jpatchline *x, t_atom_long notifyflag)
+{
+    if (!x || !x->box1)
+        return;
+    for (t_atom_long i = 0, n = jbox_numoutlets(x->box1); x->outlet_ && i < n; ++i)
+        if (jbox_getoutlet(x->box1, i) == x->outlet_) {
+            x->outletnum = static_cast<int32_t>(i);
+            if (notifyflag)
+                jpatchline_notifychanged(x);
+            return;
+        }
+    error("jpatchline_updateoutletnum: outlet not found");
+}
+
+void jpatchline_notifychanged(t_jpatchline *x)
+{
+    if (!x)
+        return;
+    // The path is rebuilt before its next use, by the cord geometry.
+    x->path = nullptr;
+    notify(x, "linechanged");
+}
+
+t_max_err jpatchline_patchlineupdate(t_jpatchline *x, t_atom_long kind)
+{
+    if (!x || !x->box1 || !x->box2)
+        return -1;
+    static symbol *const s_update = sym("patchlineupdate");
+    object *src = object_of(x->box1);
+    object *dst = object_of(x->box2);
+    for (object *o : {src, dst})
+        if (method m = zgetfn(o, s_update))
+            m(o, x, intptr(kind), src, intptr(x->outletnum), dst, intptr(x->inletnum));
+    return 0;
+}
+
+void jpatchline_sethidden(t_jpatchline *x, t_atom_long flag)
+{
+    if (!x)
+        return;
+    x->hidden = flag ? 1 : 0;
+    notify(x, "hidden");
+}
+
+void jpatchline_setcolor(t_jpatchline *x, const t_jrgba *c)
+{
+    if (!x || !c)
+        return;
+    x->color = *c;
+    t_jrgba def = {0, 0, 0, 1};
+    if (x->patcher)
+        def = x->patcher->default_plcolor;
+    x->customcolor = same_colour(x->color, def) ? 0 : 1;
+    notify(x, "color");
+}
+
+t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)
+{
+    if (!x || !d)
+        return 0;
+    static symbol *const s_empty = sym("");
+    atom end[2];
+    atom_setsym(end, x->box1 ? x->box1->b_id : s_empty);
+    atom_setlong(end + 1, x->outletnum);
+    dictionary_appendatoms(d, sym("source"), 2, end);
+    atom_setsym(end, x->box2 ? x->box2->b_id : s_empty);
+    atom_setlong(end + 1, x->inletnum);
+    dictionary_appendatoms(d, sym("destination"), 2, end);
+    dictionary_appendlong(d, sym("hidden"), x->hidden);
+    if ((x->patcher && x->patcher->imprint) || x->customcolor) {
+        atom c[4];
+        atom_setfloat(c, x->color.red);
+        atom_setfloat(c + 1, x->color.green);
+        atom_setfloat(c + 2, x->color.blue);
+        atom_setfloat(c + 3, x->color.alpha);
+        dictionary_appendatoms(d, sym("color"), 4, c);
+    }
+    std::vector<atom> mp(static_cast<size_t>(x->midpoints.count) * 2);
+    for (size_t i = 0; i < mp.size(); ++i)
+        atom_setfloat(&mp[i], x->midpoints.xy[i]);
+    dictionary_appendatoms(d, sym("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
+    // "watchpoint_id" and "watchpoint_flags" come with the data views'
+    // watchpoints and the application preference that saves them.
+    return 0;
+}
+
+void jpatchline_setmidpoints(t_jpatchline *x, t_atom_long count, const double *xy)
+{
+    if (!x)
+        return;
+    t_atom_long n = std::min<t_atom_long>(count > 0 && xy ? count : 0, kMaxMidpointValues) / 2;
+    if (!grow_midpoints(x->midpoints, static_cast<int32_t>(n)))
+        return;
+    if (n > 0)
+        std::memcpy(x->midpoints.xy, xy, static_cast<size_t>(n) * 2 * sizeof(double));
+    x->midpoints.count = static_cast<int32_t>(n);
+    jpatchline_notifychanged(x);
+}
+
+void jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy)
+{
+    if (!x)
+        return;
+    for (int32_t i = 0; i < x->midpoints.count; ++i) {
+        x->midpoints.xy[2 * i] += dx;
+        x->midpoints.xy[2 * i + 1] += dy;
+    }
+    jpatchline_notifychanged(x);
+}

@@ -1,0 +1,80 @@
+// The patch cord: class "jpatchline" in "nobox", one connection from an
+// outlet of a source box to an inlet of a destination box in one patcher.
+// It owns the kernel connection while plugged in; a cord with one end
+// missing is pending and connects once both ends are known.
+#pragma once
+
+#include "tyx/dictionary.h"
+#include "tyx/jbox.h"
+#include "tyx/jgeometry.h"
+#include "tyx/types.h"
+
+struct t_jpatcher;
+struct outlet;
+
+// Bend points, in canvas coordinates from the source end on.
+struct t_jpatchline_midpoints {
+    int32_t count;    // points, never below 0
+    int32_t capacity; // at least 10; grows by 20
+    double *xy;       // capacity pairs
+};
+
+// Fields in this order; the instance is zeroed when made.
+struct t_jpatchline {
+    object ob;
+    t_jpatcher *patcher;
+    t_jbox *box1;      // null while pending at the source end
+    int32_t outletnum; // 0 = leftmost
+    outlet *outlet_;   // while connected; the start of a cord pending at its end
+    t_jbox *box2;      // null while pending at the destination end
+    object *wiretap;   // the watchpoint, or null
+    int32_t inletnum;  // 0 = leftmost
+    void *inlet_;      // while connected; the end of a cord pending at its start
+    t_jpatchline_midpoints midpoints;
+    void *path;         // the cached drawing path; null: rebuilt before use
+    t_rect bounds;      // of the cached path
+    void *paintmethod;  // null for a plain cord
+    uint32_t tempmarks; // the patcher's temporary marks
+    void *routedata;    // a routing in progress
+    t_jrgba color;
+    char connected;
+    char straightstart;
+    char straightend;
+    char hidden;
+    char pulsate;
+    char pulsephase;  // 0 to 5
+    char customcolor; // the colour differs from the patcher's default
+    char probing;
+    double straightthresh;
+    symbol *defpaintmethod;
+    char linked; // in its patcher's cord list
+};
+
+TYX_BEGIN_DECLS
+
+void jpatchline_initclass(void);
+mclass *jpatchline_class(void);
+// 1 for an object of class "jpatchline" (also asked of any pointer).
+t_atom_long jpatchline_is_patchline(void *x);
+
+// Made by class name in "nobox": the patcher, then the cord dictionary or
+// the four atoms source box, outlet, destination box, inlet.
+void *jpatchline_new(symbol *s, t_atom_long argc, atom *argv);
+void jpatchline_free(t_jpatchline *x);
+
+t_max_err jpatchline_plugin(t_jpatchline *x);
+void jpatchline_unplug(t_jpatchline *x);
+t_max_err jpatchline_completeconnection(t_jpatchline *x, t_jbox *box, t_atom_long index);
+void jpatchline_updateinletnum(t_jpatchline *x, t_atom_long notify);
+void jpatchline_updateoutletnum(t_jpatchline *x, t_atom_long notify);
+void jpatchline_notifychanged(t_jpatchline *x);
+// kind 0 disconnecting, 1 connected, 2 the outlet's order changed.
+t_max_err jpatchline_patchlineupdate(t_jpatchline *x, t_atom_long kind);
+void jpatchline_sethidden(t_jpatchline *x, t_atom_long flag);
+void jpatchline_setcolor(t_jpatchline *x, const t_jrgba *c);
+t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d);
+// Replaces the bend points (x, y pairs; at most 512 points).
+void jpatchline_setmidpoints(t_jpatchline *x, t_atom_long count, const double *xy);
+void jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy);
+
+TYX_END_DECLS
