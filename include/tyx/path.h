@@ -50,6 +50,8 @@ typedef struct t_fsspec {
 } t_fsspec;
 
 int16_t path_getdefault(void);
+/* The default path id, as the older interface names it. */
+int16_t defvolume(void);
 int16_t path_getapppath(void);
 int16_t path_getsupportpath(void);
 

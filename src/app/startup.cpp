@@ -32,6 +32,7 @@
 #include "files/xpcoll_internal.h"
 #include "files/xmltree_internal.h"
 #include "handover/handover_internal.h"
+#include "kernel/globalsymbol_internal.h"
 #include "kernel/memory_internal.h"
 #include "kernel/msgstack_internal.h"
 #include "kernel/obex_internal.h"
@@ -139,7 +140,7 @@ const startup_step k_startup[] = {
     {"post_init", post_init},
     {"bitwrap_init", later},
     {"internals_initclass", later},
-    {"globalsymbol_initclass", later},
+    {"globalsymbol_initclass", globalsymbol_initclass},
     {"sysexception_set", [] { sysexception_set(1); }},
     {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle
     {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},

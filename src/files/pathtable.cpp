@@ -313,3 +313,5 @@ extern "C" int16_t path_getdefault(void)
     std::lock_guard<std::mutex> lock(tyx::files::table_mutex());
     return tyx::files::g_default;
 }
+
+extern "C" int16_t defvolume(void) { return path_getdefault(); }

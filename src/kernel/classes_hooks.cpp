@@ -14,6 +14,7 @@ std::atomic<apply_sticky_fn> s_apply_sticky{nullptr};
 std::atomic<typed_accessor_fn> s_typed_accessor{nullptr};
 std::atomic<raw_accessor_fn> s_raw_accessor{nullptr};
 std::atomic<box_object_fn> s_box_object{nullptr};
+std::atomic<traverse_unique_fn> s_traverse_unique{nullptr};
 std::atomic<strip_plugin_suffix_fn> s_strip_plugin_suffix{nullptr};
 std::atomic<strip_suffix_fn> s_strip_suffix{nullptr};
 
@@ -42,6 +43,10 @@ apply_sticky_fn set_apply_sticky(apply_sticky_fn fn) { return swap_in(s_apply_st
 typed_accessor_fn set_typed_accessor(typed_accessor_fn fn) { return swap_in(s_typed_accessor, fn); }
 raw_accessor_fn set_raw_accessor(raw_accessor_fn fn) { return swap_in(s_raw_accessor, fn); }
 box_object_fn set_box_object(box_object_fn fn) { return swap_in(s_box_object, fn); }
+traverse_unique_fn set_traverse_unique(traverse_unique_fn fn)
+{
+    return swap_in(s_traverse_unique, fn);
+}
 strip_plugin_suffix_fn set_strip_plugin_suffix(strip_plugin_suffix_fn fn)
 {
     return swap_in(s_strip_plugin_suffix, fn);
@@ -105,6 +110,13 @@ int16_t strip_suffix(char *name, const t_fourcc *types, int16_t ntypes)
 {
     auto fn = registered(s_strip_suffix);
     return fn ? fn(name, types, ntypes) : 0;
+}
+
+void traverse_unique(object *patcher, t_atom_long (*fn)(void *, void *), void *arg,
+                     hashtab *visited, void **result)
+{
+    if (auto f = registered(s_traverse_unique))
+        f(patcher, fn, arg, visited, result);
 }
 
 } // namespace tyx::hooks

@@ -58,6 +58,17 @@ using box_object_fn = object *(*)(object *box);
 box_object_fn set_box_object(box_object_fn fn);
 object *box_object(object *box);
 
+// Patcher model: walks the patcher and the subpatchers of its boxes, each not
+// yet in the visited table: enters it, calls fn(patcher, arg) and, while that
+// answers 0, goes on below it; the result slot receives the first nonzero
+// result. patcher_eachdo sends "traverseunique" to a patcher whose class has
+// that method and comes here for the others. None: nothing is walked.
+using traverse_unique_fn = void (*)(object *patcher, t_atom_long (*fn)(void *, void *), void *arg,
+                                    hashtab *visited, void **result);
+traverse_unique_fn set_traverse_unique(traverse_unique_fn fn);
+void traverse_unique(object *patcher, t_atom_long (*fn)(void *, void *), void *arg,
+                     hashtab *visited, void **result);
+
 // File-type registry: cuts a plug-in file suffix (of either plug-in file type)
 // off the name in place; nonzero when it did. None: the name stays, 0.
 using strip_plugin_suffix_fn = int16_t (*)(char *name);

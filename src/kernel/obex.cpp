@@ -15,6 +15,7 @@
 #include "kernel/hashtab_internal.h"
 #include "kernel/inout_internal.h"
 #include "kernel/linklist_internal.h"
+#include "kernel/multigraph_internal.h"
 #include "kernel/obex_internal.h"
 #include "kernel/post_internal.h"
 #include "kernel/random_internal.h"
@@ -484,6 +485,7 @@ void obex_init(void)
     object_refpage_init();
     quickmap_initclass();
     symobject_initclass();
+    multigraph_init();
     parameter_init();
 }
 

@@ -264,6 +264,7 @@ void jpatcher_api_init(void)
     tyx::patcher::assert_main_thread("jpatcher_api_init");
     jpatcher_syms_init();
     tyx::hooks::set_box_object(box_object);
+    jpatcher_traverse_register();
     post_setobtrusive(patcher_of, show_obtrusive);
     tyx::loader::set_patcherfolder(patcher_folder);
     tyx::loader::set_prototype(patcher_prototype);

@@ -165,6 +165,20 @@ void jpatcher_freebang(t_jpatcher *x);
 // last, or when it has none.
 void *jpatcher_object_subpatcher(void *obj, t_atom_long index);
 
+// ---- walking patchers once each (patcher_traverse.cpp)
+
+// Enters the patcher in the visited table unless it is there, calls
+// fn(patcher, arg) with its result into out and, when that is 0, walks the
+// subpatchers of its boxes depth first in box order (their results unread).
+void jpatcher_traverseunique(t_jpatcher *x, t_atom_long (*fn)(void *, void *), void *arg,
+                             hashtab *visited, void **out);
+// "subpatcher": the patcher itself for index 0, else null. "getvnewobj": the
+// box that holds it.
+void *jpatcher_subpatcher(t_jpatcher *x, t_atom_long index, void *arg);
+void jpatcher_getvnewobj(t_jpatcher *x, void **out);
+// Registers the walk as the kernel's patcher walk.
+void jpatcher_traverse_register(void);
+
 // ---- the load sequence (patcher_loadbang.cpp)
 
 void jpatcher_loadbang(t_jpatcher *x);

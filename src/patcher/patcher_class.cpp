@@ -376,6 +376,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_deleteobj), "deleteobj", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_getnamedbox), "getnamedbox", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_patchernotify), "patchernotify", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
     jpatcher_addcordmessages(c);
     jpatcher_addloadqueuemessages(c);
 }

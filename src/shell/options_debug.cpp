@@ -6,6 +6,7 @@
 #include "files/filekind_internal.h"
 #include "files/searchpath_internal.h"
 #include "files/xpcoll_internal.h"
+#include "kernel/categories_internal.h"
 #include "kernel/classes_internal.h"
 #include "kernel/lockout_internal.h"
 #include "kernel/symbols_internal.h"
@@ -86,8 +87,11 @@ void tyx_printsymvalue(t_tyx *, symbol *s)
 
 void tyx_notypeinfo(t_tyx *, t_atom_long v) { options_filestate().notypeinfo = v != 0; }
 
-void tyx_oblist(t_tyx *, symbol *, symbol *, symbol *) { options_notyet("the object finder"); }
-void tyx_findertest(t_tyx *) { options_notyet("the object finder"); }
+void tyx_oblist(t_tyx *x, symbol *category, symbol *classname, symbol *more)
+{
+    finder_symaddclass(x, category, classname, more);
+}
+void tyx_findertest(t_tyx *) { finder_test(); }
 
 void tyx_pathtest(t_tyx *x, symbol *s, t_atom_long n) { path_test(x, s, n); }
 

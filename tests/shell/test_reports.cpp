@@ -2,6 +2,8 @@
 // switches they set.
 #include "shell_fixture.h"
 
+#include <algorithm>
+
 #include "kernel/lockout_internal.h"
 #include "tyx/qelem.h"
 
@@ -89,6 +91,19 @@ TEST_F(Options, ExternsListsOnlyClassesLoadedFromFiles)
     EXPECT_EQ(texts.size(), 1u);
 }
 
+TEST_F(Options, OblistFillsTheCategoriesThatFindertestLists)
+{
+    send("oblist", {S("op_Lists"), S("op_zeta")});
+    send("oblist", {S("op_Lists"), S("op_Alpha"), S("ignored")});
+    send("findertest");
+    auto texts = tyxtest::row_texts(tyxtest::POST);
+    auto at = std::find(texts.begin(), texts.end(), "cat: op_Lists");
+    ASSERT_NE(at, texts.end());
+    ASSERT_GE(texts.end() - at, 3);
+    EXPECT_EQ(std::vector<std::string>(at, at + 3),
+              (std::vector<std::string>{"cat: op_Lists", " op_Alpha", " op_zeta"}));
+}
+
 TEST_F(Options, ThePartsNotBuiltYetSaySo)
 {
     struct {
@@ -96,8 +111,6 @@ TEST_F(Options, ThePartsNotBuiltYetSaySo)
         std::vector<atom> args;
         const char *line;
     } cases[] = {
-        {"findertest", {}, "the object finder: not available yet"},
-        {"oblist", {S("cat"), S("counter")}, "the object finder: not available yet"},
         {"portenforce", {L(0)}, "the keyboard state: not available yet"},
         {"testdialog", {S("hello"), S("text")}, "the text dialog: not available yet"},
     };
