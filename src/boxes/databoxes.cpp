@@ -36,6 +36,17 @@ void call_int(object *thing, t_atom_long n)
     reinterpret_cast<int_fn>(getfn(thing, ps_int))(thing, n);
 }
 
+// The receiver that int's and float's send names in its first atom, or null
+// (a missing or non-symbol name is reported, an unbound one is not).
+object *send_target(void *x, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || argv[0].a_type != A_SYM) {
+        object_error(x, "%s", kBadSend);
+        return nullptr;
+    }
+    return argv[0].a_w.w_sym->s_thing;
+}
+
 // The assistance of int and float.
 void number_assist(void *, void *, t_atom_long io, t_atom_long index, char *text)
 {
@@ -70,11 +81,7 @@ void int_set(intbox *x, t_atom_long n) { x->value = n; }
 
 void int_send(intbox *x, symbol *, t_atom_long argc, atom *argv)
 {
-    if (argc < 1 || argv[0].a_type != A_SYM) {
-        object_error(x, "%s", kBadSend);
-        return;
-    }
-    object *thing = argv[0].a_w.w_sym->s_thing;
+    object *thing = send_target(x, argc, argv);
     if (!thing)
         return;
     if (argc > 1 && argv[1].a_type == A_LONG)
@@ -123,11 +130,7 @@ void float_set(floatbox *x, double f) { x->value = f; }
 
 void float_send(floatbox *x, symbol *, t_atom_long argc, atom *argv)
 {
-    if (argc < 1 || argv[0].a_type != A_SYM) {
-        object_error(x, "%s", kBadSend);
-        return;
-    }
-    object *thing = argv[0].a_w.w_sym->s_thing;
+    object *thing = send_target(x, argc, argv);
     if (!thing)
         return;
     if (argc > 1 && argv[1].a_type == A_FLOAT)

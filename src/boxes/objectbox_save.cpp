@@ -35,15 +35,7 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-struct Atoms {
-    t_atom_long n = 0;
-    atom *av = nullptr;
-    ~Atoms()
-    {
-        if (av)
-            sysmem_freeptr(av);
-    }
-};
+using Atoms = tyx::patcher::OwnedAtoms;
 
 struct Names {
     t_atom_long n = 0;

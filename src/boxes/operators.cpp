@@ -42,6 +42,29 @@ enum class Op { add, sub, mul, div, gt, ge, lt, le, eq, ne, band, bor, land, lor
 
 inline t_atom_long wrap(uint32_t v) { return static_cast<t_atom_long>(v); }
 
+template <Op K> constexpr bool is_comparison()
+{
+    return K == Op::gt || K == Op::ge || K == Op::lt || K == Op::le || K == Op::eq || K == Op::ne;
+}
+
+// The comparisons send 1 or 0 for integer and float operands alike.
+template <Op K, typename T> inline t_atom_long compare(T l, T r)
+{
+    static_assert(is_comparison<K>());
+    if constexpr (K == Op::gt)
+        return l > r;
+    else if constexpr (K == Op::ge)
+        return l >= r;
+    else if constexpr (K == Op::lt)
+        return l < r;
+    else if constexpr (K == Op::le)
+        return l <= r;
+    else if constexpr (K == Op::eq)
+        return l == r;
+    else
+        return l != r;
+}
+
 template <Op K> inline t_atom_long int_result(t_atom_long l, t_atom_long r)
 {
     const uint32_t ul = static_cast<uint32_t>(l), ur = static_cast<uint32_t>(r);
@@ -63,18 +86,8 @@ template <Op K> inline t_atom_long int_result(t_atom_long l, t_atom_long r)
         if (r == 0 || r == -1)
             return 0;
         return l % r;
-    } else if constexpr (K == Op::gt)
-        return l > r;
-    else if constexpr (K == Op::ge)
-        return l >= r;
-    else if constexpr (K == Op::lt)
-        return l < r;
-    else if constexpr (K == Op::le)
-        return l <= r;
-    else if constexpr (K == Op::eq)
-        return l == r;
-    else if constexpr (K == Op::ne)
-        return l != r;
+    } else if constexpr (is_comparison<K>())
+        return compare<K>(l, r);
     else if constexpr (K == Op::band)
         return l & r;
     else if constexpr (K == Op::bor)
@@ -109,21 +122,6 @@ template <Op K> inline double float_result(double l, double r)
         return std::fmod(l, r);
 }
 
-template <Op K> inline t_atom_long float_compare(double l, double r)
-{
-    if constexpr (K == Op::gt)
-        return l > r;
-    else if constexpr (K == Op::ge)
-        return l >= r;
-    else if constexpr (K == Op::lt)
-        return l < r;
-    else if constexpr (K == Op::le)
-        return l <= r;
-    else if constexpr (K == Op::eq)
-        return l == r;
-    else
-        return l != r;
-}
 
 // 1 divided by f; 0 gives an infinity of its sign.
 inline double reciprocal(double f) { return f == 0.0 ? std::copysign(INFINITY, f) : 1.0 / f; }
@@ -163,7 +161,7 @@ template <Op K> void fb_bang(fbinop *x)
     if constexpr (sends_float<K>())
         outlet_float(x->ob.o_outlet, float_result<K>(x->left, x->right));
     else
-        outlet_int(x->ob.o_outlet, float_compare<K>(x->left, x->right));
+        outlet_int(x->ob.o_outlet, compare<K>(x->left, x->right));
 }
 
 template <Op K> void fb_float(fbinop *x, double f)

@@ -227,6 +227,30 @@ void binbuf_setconvert(atom *a)
     a->a_w.w_sym = gensym(out.c_str());
 }
 
+t_atom_long atoms_from_types(atom *av, t_atom_long n, t_atom_long most, const char *types,
+                             va_list ap)
+{
+    for (const char *p = types; p && *p && n < most; ++p) {
+        switch (*p) {
+        case 'l':
+            atom_setlong(&av[n++], va_arg(ap, t_atom_long));
+            break;
+        case 'f':
+            atom_setfloat(&av[n++], va_arg(ap, double));
+            break;
+        case 's':
+            atom_setsym(&av[n++], va_arg(ap, symbol *));
+            break;
+        case 'o':
+            atom_setobj(&av[n++], va_arg(ap, void *));
+            break;
+        default:
+            break;
+        }
+    }
+    return n;
+}
+
 } // namespace tyx::files
 
 using namespace tyx::files;
@@ -547,25 +571,7 @@ t_max_err binbuf_valistinsert(t_binbuf *x, const char *fmt, va_list ap)
     if (!x || !fmt)
         return -1;
     atom av[32];
-    t_atom_long n = 0;
-    for (const char *p = fmt; *p && n < 32; ++p) {
-        switch (*p) {
-        case 'l':
-            atom_setlong(&av[n++], va_arg(ap, t_atom_long));
-            break;
-        case 'f':
-            atom_setfloat(&av[n++], va_arg(ap, double));
-            break;
-        case 's':
-            atom_setsym(&av[n++], va_arg(ap, symbol *));
-            break;
-        case 'o':
-            atom_setobj(&av[n++], va_arg(ap, void *));
-            break;
-        default:
-            break;
-        }
-    }
+    t_atom_long n = atoms_from_types(av, 0, 32, fmt, ap);
     return binbuf_insert(x, nullptr, n, av);
 }
 

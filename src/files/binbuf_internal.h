@@ -76,6 +76,12 @@ void binbuf_presize(t_binbuf *x, t_atom_long bytes);
 // The symbol conversion of set and append on one atom, in place.
 void binbuf_setconvert(atom *a);
 
+// Fills av from index n on, below most, with one atom per letter of types
+// taken from ap (l long, f float, s symbol, o object; other letters are
+// skipped); returns the new count.
+t_atom_long atoms_from_types(atom *av, t_atom_long n, t_atom_long most, const char *types,
+                             va_list ap);
+
 // Text of atoms: the pieces of binbuf_totext and atombuf_totext appended to
 // out. *first and *aftersemi carry the spacing from one atom to the next.
 void atomtext_append(std::string &out, const atom &a, bool &first, bool &aftersemi);

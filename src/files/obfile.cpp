@@ -109,6 +109,21 @@ t_max_err read_numbers(t_obfile *x, t_atom_long argc, atom *argv, atom *rv, Make
     return 0;
 }
 
+// One atom per byte read, made by make; readbytes and readchars differ only
+// in the atom.
+template <typename Make>
+t_max_err read_each_byte(t_obfile *x, t_atom_long argc, atom *argv, atom *rv, Make make)
+{
+    std::vector<unsigned char> b;
+    if (!read_bytes(x, count_arg(argc, argv, 0), b))
+        return 0;
+    std::vector<atom> out(b.size());
+    for (size_t i = 0; i < b.size(); i++)
+        make(&out[i], b[i]);
+    give_array(rv, out);
+    return 0;
+}
+
 void give_written(atom *rv, t_atom_long n)
 {
     if (rv)
@@ -143,26 +158,13 @@ t_max_err write_numbers(t_obfile *x, t_atom_long argc, atom *argv, atom *rv, Get
 
 t_max_err m_readbytes(t_obfile *x, symbol *, t_atom_long argc, atom *argv, atom *rv)
 {
-    std::vector<unsigned char> b;
-    if (!read_bytes(x, count_arg(argc, argv, 0), b))
-        return 0;
-    std::vector<atom> out(b.size());
-    for (size_t i = 0; i < b.size(); i++)
-        atom_setlong(&out[i], b[i]);
-    give_array(rv, out);
-    return 0;
+    return read_each_byte(x, argc, argv, rv, [](atom *a, unsigned char c) { atom_setlong(a, c); });
 }
 
 t_max_err m_readchars(t_obfile *x, symbol *, t_atom_long argc, atom *argv, atom *rv)
 {
-    std::vector<unsigned char> b;
-    if (!read_bytes(x, count_arg(argc, argv, 0), b))
-        return 0;
-    std::vector<atom> out(b.size());
-    for (size_t i = 0; i < b.size(); i++)
-        atom_setsym(&out[i], byte2symchar(b[i]));
-    give_array(rv, out);
-    return 0;
+    return read_each_byte(x, argc, argv, rv,
+                          [](atom *a, unsigned char c) { atom_setsym(a, byte2symchar(c)); });
 }
 
 t_max_err m_readstring(t_obfile *x, symbol *, t_atom_long argc, atom *argv, atom *rv)

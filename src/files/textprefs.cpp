@@ -20,24 +20,7 @@ void add_line(t_binbuf *b, atom *av, int n, const char *types, va_list ap)
 {
     if (!b)
         return;
-    for (const char *p = types; p && *p && n < kMost; ++p) {
-        switch (*p) {
-        case 'l':
-            atom_setlong(&av[n++], va_arg(ap, t_atom_long));
-            break;
-        case 'f':
-            atom_setfloat(&av[n++], va_arg(ap, double));
-            break;
-        case 's':
-            atom_setsym(&av[n++], va_arg(ap, symbol *));
-            break;
-        case 'o':
-            atom_setobj(&av[n++], va_arg(ap, void *));
-            break;
-        default:
-            break;
-        }
-    }
+    n = int(tyx::files::atoms_from_types(av, n, kMost, types, ap));
     binbuf_insert(b, nullptr, n, av);
 }
 

@@ -49,18 +49,9 @@ t_max_err set_array(t_xmltree_element *x, symbol *name, t_atom_long count, const
 {
     if (!x || !name || !values)
         return -1;
-    if (count > XMLTREE_MAX_ATOMS)
-        count = XMLTREE_MAX_ATOMS;
-    if (count < 0)
-        count = 0;
-    atom *a = static_cast<atom *>(sysmem_newptr((t_atom_long)sizeof(atom) * (count ? count : 1)));
-    if (!a)
-        return TYX_ERR_OUT_OF_MEMORY;
-    for (t_atom_long i = 0; i < count; i++)
-        set(&a[i], values[i]);
-    t_max_err e = xmltree_element_setattribute(x, name, count, a);
-    sysmem_freeptr(a);
-    return e;
+    return tyx::files::xmltree_store_values(count, values, set, [&](t_atom_long n, atom *a) {
+        return xmltree_element_setattribute(x, name, n, a);
+    });
 }
 
 } // namespace

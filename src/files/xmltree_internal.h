@@ -2,6 +2,7 @@
 // declaration text, entity conversion, printing and the node classes.
 #pragma once
 
+#include "tyx/memory.h"
 #include "tyx/xmltree.h"
 
 TYX_BEGIN_DECLS
@@ -36,3 +37,27 @@ char *xmltree_unconvert_entities(const char *text, t_ptr_size *length);
 void xmltree_atoms_totext(t_atom_long count, const atom *atoms, char *buf, size_t size);
 
 TYX_END_DECLS
+
+namespace tyx::files {
+
+// The typed setters of elements and nodes: count (held to 0 to
+// XMLTREE_MAX_ATOMS) values turned into atoms by set and handed to store as
+// (count, atoms); out of memory when the atoms cannot be had.
+template <typename T, typename Set, typename Store>
+t_max_err xmltree_store_values(t_atom_long count, const T *values, Set set, Store store)
+{
+    if (count > XMLTREE_MAX_ATOMS)
+        count = XMLTREE_MAX_ATOMS;
+    if (count < 0)
+        count = 0;
+    atom *a = static_cast<atom *>(sysmem_newptr((t_atom_long)sizeof(atom) * (count ? count : 1)));
+    if (!a)
+        return TYX_ERR_OUT_OF_MEMORY;
+    for (t_atom_long i = 0; i < count; i++)
+        set(&a[i], values[i]);
+    t_max_err e = store(count, a);
+    sysmem_freeptr(a);
+    return e;
+}
+
+} // namespace tyx::files

@@ -68,6 +68,18 @@ std::string value_text(t_xmltree_node *a)
     return s;
 }
 
+// The converted text in a new block, its length given back; null, length
+// unchanged, when no block can be had.
+char *new_text(const std::string &out, t_ptr_size *length)
+{
+    char *r = static_cast<char *>(sysmem_newptr((t_atom_long)out.size() + 1));
+    if (!r)
+        return nullptr;
+    memcpy(r, out.c_str(), out.size() + 1);
+    *length = (t_ptr_size)out.size();
+    return r;
+}
+
 } // namespace
 
 extern "C" {
@@ -86,14 +98,7 @@ char *xmltree_convert_entities(const char *text, t_ptr_size *length)
         else
             out += c;
     }
-    if (!any)
-        return nullptr;
-    char *r = static_cast<char *>(sysmem_newptr((t_atom_long)out.size() + 1));
-    if (!r)
-        return nullptr;
-    memcpy(r, out.c_str(), out.size() + 1);
-    *length = (t_ptr_size)out.size();
-    return r;
+    return any ? new_text(out, length) : nullptr;
 }
 
 char *xmltree_unconvert_entities(const char *text, t_ptr_size *length)
@@ -120,14 +125,7 @@ char *xmltree_unconvert_entities(const char *text, t_ptr_size *length)
         if (!hit)
             out += in[i++];
     }
-    if (!any)
-        return nullptr;
-    char *r = static_cast<char *>(sysmem_newptr((t_atom_long)out.size() + 1));
-    if (!r)
-        return nullptr;
-    memcpy(r, out.c_str(), out.size() + 1);
-    *length = (t_ptr_size)out.size();
-    return r;
+    return any ? new_text(out, length) : nullptr;
 }
 
 void xmltree_document_gen_header(t_xmltree_document *x, char **text)

@@ -13,6 +13,7 @@
 #include "tyx/dictionary.h"
 #include "tyx/jbox.h"
 #include "tyx/jgeometry.h"
+#include "tyx/memory.h"
 #include "tyx/types.h"
 
 struct t_jpatcher;
@@ -95,3 +96,18 @@ bool jbox_layout(t_jbox *b, double width, double height, double *textwidth, doub
                  t_atom_long *lines, double *minwidth, double *minheight);
 
 TYX_END_DECLS
+
+namespace tyx::patcher {
+
+// Atoms handed out by the kernel's getters, freed when they go.
+struct OwnedAtoms {
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    ~OwnedAtoms()
+    {
+        if (av)
+            sysmem_freeptr(av);
+    }
+};
+
+} // namespace tyx::patcher

@@ -47,16 +47,7 @@ private:
     void *saved_;
 };
 
-// Atoms from the kernel, freed when they go.
-struct Atoms {
-    t_atom_long n = 0;
-    atom *av = nullptr;
-    ~Atoms()
-    {
-        if (av)
-            sysmem_freeptr(av);
-    }
-};
+using Atoms = tyx::patcher::OwnedAtoms;
 
 bool flag(t_atom_long flags, t_atom_long bit) { return (flags & bit) != 0; }
 

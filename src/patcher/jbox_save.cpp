@@ -23,15 +23,7 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-struct Atoms {
-    t_atom_long n = 0;
-    atom *av = nullptr;
-    ~Atoms()
-    {
-        if (av)
-            sysmem_freeptr(av);
-    }
-};
+using Atoms = tyx::patcher::OwnedAtoms;
 
 bool same_atom(const atom &a, const atom &b)
 {

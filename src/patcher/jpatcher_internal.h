@@ -289,3 +289,21 @@ inline std::vector<void *> linklist_items(linklist *l)
     v.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return v;
 }
+
+// Calls fn with every patcher held by the objects of the boxes (an object may
+// hold several); boxes is a copy of a box list, from linklist_items.
+template <typename Fn> void jpatcher_each_subpatcher(const std::vector<void *> &boxes, Fn fn)
+{
+    for (void *b : boxes) {
+        object *obj = static_cast<t_jbox *>(b)->b_object;
+        if (!obj)
+            continue;
+        for (t_atom_long i = 0;; ++i) {
+            void *sub = jpatcher_object_subpatcher(obj, i);
+            if (!sub)
+                break;
+            if (jpatcher_is_patcher(sub))
+                fn(static_cast<t_jpatcher *>(sub));
+        }
+    }
+}

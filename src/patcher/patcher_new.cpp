@@ -336,18 +336,7 @@ void jpatcher_freebang(t_jpatcher *x)
         return;
     static symbol *const s_freebang = sym("freebang");
     std::vector<void *> boxes = linklist_items(x->boxes);
-    for (void *b : boxes) {
-        object *obj = static_cast<t_jbox *>(b)->b_object;
-        if (!obj)
-            continue;
-        for (t_atom_long i = 0;; ++i) {
-            void *sub = jpatcher_object_subpatcher(obj, i);
-            if (!sub)
-                break;
-            if (jpatcher_is_patcher(sub))
-                jpatcher_freebang(static_cast<t_jpatcher *>(sub));
-        }
-    }
+    jpatcher_each_subpatcher(boxes, [](t_jpatcher *sub) { jpatcher_freebang(sub); });
     for (void *b : boxes) {
         object *obj = static_cast<t_jbox *>(b)->b_object;
         if (obj)

@@ -21,18 +21,8 @@ void walk(t_jpatcher *x, t_atom_long (*fn)(void *, void *), void *arg, hashtab *
     if (r || !x->boxes)
         return;
     // Below the first patcher the answers are not looked at.
-    for (void *b : linklist_items(x->boxes)) {
-        object *obj = static_cast<t_jbox *>(b)->b_object;
-        if (!obj)
-            continue;
-        for (t_atom_long i = 0;; ++i) {
-            void *sub = jpatcher_object_subpatcher(obj, i);
-            if (!sub)
-                break;
-            if (jpatcher_is_patcher(sub))
-                walk(static_cast<t_jpatcher *>(sub), fn, arg, visited, nullptr);
-        }
-    }
+    jpatcher_each_subpatcher(linklist_items(x->boxes),
+                             [&](t_jpatcher *sub) { walk(sub, fn, arg, visited, nullptr); });
 }
 
 } // namespace
