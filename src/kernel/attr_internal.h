@@ -61,6 +61,17 @@ constexpr int kAttrFilterMax = 256;
 
 namespace tyx::attrs {
 
+// Atoms made for a call (a value read, a format expanded), freed when the
+// holder goes.
+struct held_atoms {
+    t_atom_long count = 0;
+    atom *atoms = nullptr;
+    held_atoms() = default;
+    held_atoms(const held_atoms &) = delete;
+    held_atoms &operator=(const held_atoms &) = delete;
+    ~held_atoms();
+};
+
 // The value types. A type outside the table has size 0 and, each time its
 // size is asked, posts "attribute: unknown type '%s'".
 enum class vtype { unknown, chr, lng, f32, f64, sym, obj, ptr, atm };

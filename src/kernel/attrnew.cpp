@@ -12,18 +12,14 @@
 
 using namespace tyx::attrs;
 
+tyx::attrs::held_atoms::~held_atoms()
+{
+    if (atoms)
+        sysmem_freeptr(atoms);
+}
+
 namespace {
 
-// A source's atoms, freed when it goes.
-struct held_atoms {
-    t_atom_long count = 0;
-    atom *atoms = nullptr;
-    ~held_atoms()
-    {
-        if (atoms)
-            sysmem_freeptr(atoms);
-    }
-};
 
 // Adds a freshly made attribute; one that could not be added goes.
 t_max_err add_made(void *attr, t_max_err (*add)(void *, void *), void *to)

@@ -9,18 +9,10 @@
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
 
+using tyx::attrs::held_atoms;
+
 namespace {
 
-// The atoms of a value, freed when it goes.
-struct held_atoms {
-    t_atom_long count = 0;
-    atom *atoms = nullptr;
-    ~held_atoms()
-    {
-        if (atoms)
-            sysmem_freeptr(atoms);
-    }
-};
 
 bool numeric(const atom &a) { return a.a_type == A_LONG || a.a_type == A_FLOAT; }
 

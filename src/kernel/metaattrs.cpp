@@ -95,16 +95,12 @@ t_max_err class_attr_addattr_parse(mclass *c, const char *attrname, const char *
 t_max_err class_attr_addattr_format(mclass *c, const char *attrname, const char *metaname,
                                     symbol *type, t_atom_long flags, const char *fmt, ...)
 {
-    t_atom_long count = 0;
-    atom *atoms = nullptr;
+    tyx::attrs::held_atoms a;
     va_list ap;
     va_start(ap, fmt);
-    atom_setformat_va(&count, &atoms, fmt, ap);
+    atom_setformat_va(&a.count, &a.atoms, fmt, ap);
     va_end(ap);
-    t_max_err err = class_attr_addattr_atoms(c, attrname, metaname, type, flags, count, atoms);
-    if (atoms)
-        sysmem_freeptr(atoms);
-    return err;
+    return class_attr_addattr_atoms(c, attrname, metaname, type, flags, a.count, a.atoms);
 }
 
 t_max_err object_attr_enforcelocal(void *x, symbol *attrname)
@@ -151,16 +147,12 @@ t_max_err object_attr_addattr_parse(void *x, const char *attrname, const char *m
 t_max_err object_attr_addattr_format(void *x, const char *attrname, const char *metaname,
                                      symbol *type, t_atom_long flags, const char *fmt, ...)
 {
-    t_atom_long count = 0;
-    atom *atoms = nullptr;
+    tyx::attrs::held_atoms a;
     va_list ap;
     va_start(ap, fmt);
-    atom_setformat_va(&count, &atoms, fmt, ap);
+    atom_setformat_va(&a.count, &a.atoms, fmt, ap);
     va_end(ap);
-    t_max_err err = object_attr_addattr_atoms(x, attrname, metaname, type, flags, count, atoms);
-    if (atoms)
-        sysmem_freeptr(atoms);
-    return err;
+    return object_attr_addattr_atoms(x, attrname, metaname, type, flags, a.count, a.atoms);
 }
 
 // ---- reading and writing
