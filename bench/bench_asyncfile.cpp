@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/startup_internal.h"
-#include "files/path_internal.h"
+#include "files/paths/path_internal.h"
 #include "tyx/asyncfile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "bench_support.h"
-#include "kernel/dispatch_internal.h"
+#include "kernel/messages/dispatch_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"

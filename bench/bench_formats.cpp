@@ -12,11 +12,11 @@
 #include <string>
 
 #include "bench_support.h"
-#include "files/binbuf_internal.h"
-#include "files/binfile_internal.h"
-#include "files/charset_internal.h"
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/text/binbuf_internal.h"
+#include "files/text/binfile_internal.h"
+#include "files/text/charset_internal.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"
 #include "tyx/fileformat.h"

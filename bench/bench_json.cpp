@@ -12,10 +12,10 @@
 #include <string>
 
 #include "bench_support.h"
-#include "files/jsonreader_internal.h"
-#include "files/jsonwriter_internal.h"
-#include "kernel/atomarray_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "files/json/jsonreader_internal.h"
+#include "files/json/jsonwriter_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
 #include "tyx/obex.h"

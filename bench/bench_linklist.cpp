@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "kernel/linklist_internal.h"
+#include "kernel/containers/linklist_internal.h"
 #include "tyx/linklist.h"
 
 namespace {

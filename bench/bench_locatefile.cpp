@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "files/charset_internal.h"
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
-#include "files/pathcache_internal.h"
-#include "files/searchpath_internal.h"
-#include "kernel/consolecapture.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/paths/pathcache_internal.h"
+#include "files/paths/searchpath_internal.h"
+#include "files/text/charset_internal.h"
+#include "kernel/console/consolecapture.h"
 #include "tyx/fileformat.h"
 #include "tyx/path.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/startup_internal.h"
-#include "kernel/classes_internal.h"
-#include "kernel/consolecapture.h"
+#include "kernel/console/consolecapture.h"
+#include "kernel/objects/classes_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"

@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "kernel/memory_internal.h"
-#include "kernel/obex_internal.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/objects/obex_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/critical_internal.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/memory_internal.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
 

@@ -1,8 +1,17 @@
-# One static library per subsystem folder, made of every source in the folder.
-# tyx_subsystem(NAME kernel DEPENDS ...) in src/<folder>/CMakeLists.txt.
+# One static library per subsystem folder, made of every source in the folder
+# and in the topic folders it names (its rooms).
+# tyx_subsystem(NAME kernel [FOLDERS memory symbols ...] DEPENDS ...) in
+# src/<folder>/CMakeLists.txt.
 function(tyx_subsystem)
-  cmake_parse_arguments(T "" "NAME" "DEPENDS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(T "" "NAME" "FOLDERS;DEPENDS" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(_f IN LISTS T_FOLDERS)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_f})
+      message(FATAL_ERROR "tyx_subsystem(${T_NAME}): no folder ${_f}")
+    endif()
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${_f}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${_f}/*.c)
+  endforeach()
+  file(GLOB _src CONFIGURE_DEPENDS ${_globs})
   add_library(tyx_${T_NAME} STATIC ${_src})
   target_include_directories(tyx_${T_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tyx_${T_NAME} PUBLIC tyx_headers Threads::Threads ${T_DEPENDS})

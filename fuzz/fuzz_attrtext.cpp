@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "kernel/attr_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dictionary.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "files/binbuf_internal.h"
+#include "files/text/binbuf_internal.h"
 #include "fuzz_support.h"
-#include "kernel/lexer_internal.h"
+#include "kernel/atoms/lexer_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "files/binbuf_internal.h"
-#include "files/binfile_internal.h"
-#include "files/toolfile_internal.h"
+#include "files/fileops/toolfile_internal.h"
+#include "files/text/binbuf_internal.h"
+#include "files/text/binfile_internal.h"
 #include "fuzz_support.h"
 #include "tyx/classes.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "files/xpcoll_internal.h"
+#include "files/collectives/xpcoll_internal.h"
 #include "fuzz_support.h"
 #include "tyx/collective.h"
 #include "tyx/sysfile.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/compression_internal.h"
+#include "files/text/compression_internal.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "files/jsonreader_internal.h"
-#include "files/jsonwriter_internal.h"
+#include "files/json/jsonreader_internal.h"
+#include "files/json/jsonwriter_internal.h"
 #include "fuzz_support.h"
-#include "kernel/atomarray_internal.h"
-#include "kernel/dictionary_internal.h"
-#include "kernel/stringobject_internal.h"
+#include "kernel/containers/stringobject_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/obex.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "kernel/lexer_internal.h"
+#include "kernel/atoms/lexer_internal.h"
 #include "tyx/lexer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

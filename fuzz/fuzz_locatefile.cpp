@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "files/pathcache_internal.h"
-#include "files/searchpath_internal.h"
+#include "files/paths/pathcache_internal.h"
+#include "files/paths/searchpath_internal.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/startup_internal.h"
-#include "files/jsonreader_internal.h"
-#include "kernel/consolecapture.h"
-#include "kernel/dictionary_internal.h"
+#include "files/json/jsonreader_internal.h"
+#include "kernel/console/consolecapture.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/patcher_dict.h"
 #include "../tests/support/dictionaries.h"
 #include "patcher/jbox_internal.h"

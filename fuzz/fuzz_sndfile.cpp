@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "files/sndfile_internal.h"
+#include "files/sound/sndfile_internal.h"
 #include "fuzz_support.h"
 #include "tyx/sysfile.h"
 

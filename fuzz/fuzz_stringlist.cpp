@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "files/extras_internal.h"
-#include "files/stringlistfiles_internal.h"
+#include "files/dialogs/extras_internal.h"
+#include "files/text/stringlistfiles_internal.h"
 #include "tyx/connection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -4,13 +4,13 @@
 
 #include <mutex>
 
-#include "files/charset_internal.h"
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
-#include "kernel/consolecapture.h"
-#include "kernel/memory_internal.h"
-#include "kernel/obex_internal.h"
-#include "kernel/symbols_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/text/charset_internal.h"
+#include "kernel/console/consolecapture.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/objects/obex_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/critical_internal.h"
 #include "platform/threads_internal.h"
 #include "tyx/charset.h"

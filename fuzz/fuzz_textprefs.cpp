@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files/textprefs_internal.h"
+#include "files/text/textprefs_internal.h"
 #include "fuzz_support.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"

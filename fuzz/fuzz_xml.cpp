@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "files/sysfile_internal.h"
-#include "files/xmltree_internal.h"
+#include "files/fileops/sysfile_internal.h"
+#include "files/xml/xmltree_internal.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -29,8 +29,8 @@ if(NOT LIST OR NOT OUT OR NOT MODE)
 endif()
 
 # The folders of src/ a function may belong to.
-set(_folders platform kernel sched files patcher boxes handover graphics view dataview shell
-  parameter docs app)
+set(_folders platform kernel sched files files/loading files/dialogs patcher boxes handover
+  graphics view dataview shell parameter docs app)
 
 file(STRINGS "${LIST}" _lines)
 set(_groups "")
@@ -50,7 +50,7 @@ foreach(_line IN LISTS _lines)
     set(_gn_${_g} 0)
     continue()
   endif()
-  if(NOT _line MATCHES "^([a-z]+) ([A-Za-z_][A-Za-z0-9_]*)( ([A-Za-z_][A-Za-z0-9_]*))?$")
+  if(NOT _line MATCHES "^([a-z/]+) ([A-Za-z_][A-Za-z0-9_]*)( ([A-Za-z_][A-Za-z0-9_]*))?$")
     message(FATAL_ERROR "interface.list: bad line: ${_line}")
   endif()
   if(NOT CMAKE_MATCH_1 IN_LIST _folders)

@@ -9,7 +9,7 @@
  *    32-bit float, a symbol pointer and an object pointer: 16 bytes in memory.
  *  - Records keep the field order of the interface with natural 64-bit
  *    alignment; nothing reads them by byte offset.
- *  - Methods are called through typed call thunks (see kernel/callthunks.h);
+ *  - Methods are called through typed call thunks (see kernel/messages/callthunks.h);
  *    argument limits still count 32-bit words, a double counting as two.
  */
 #ifndef TYX_TYPES_H

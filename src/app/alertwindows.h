@@ -3,7 +3,7 @@
 // display; without one, alerts stay console lines.
 #pragma once
 
-#include "kernel/alerts_internal.h"
+#include "kernel/console/alerts_internal.h"
 
 // Shows the alert and answers the result of the button pressed. Off the
 // message thread no window may be made: the alert is then a console line with

@@ -10,7 +10,7 @@
 #include "app/quitsignals.h"
 #include "app/sysabout.h"
 #include "app/startup_internal.h"
-#include "kernel/console_internal.h"
+#include "kernel/console/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"

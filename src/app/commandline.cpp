@@ -1,8 +1,8 @@
 // The command line: one path, opened as a dropped file.
 #include "app/commandline.h"
 
-#include "files/loader_internal.h"
-#include "files/path_internal.h"
+#include "files/loading/loader_internal.h"
+#include "files/paths/path_internal.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
 

@@ -1,7 +1,7 @@
 // The main loop's console drain.
 #include "app/consoleout.h"
 
-#include "kernel/console_internal.h"
+#include "kernel/console/console_internal.h"
 #include "tyx/console.h"
 
 #include <cstdio>

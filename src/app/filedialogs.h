@@ -4,7 +4,7 @@
 // cancelled.
 #pragma once
 
-#include "files/dialogs_internal.h"
+#include "files/dialogs/dialogs_internal.h"
 
 // Shows the dialog; true when the user chose. Off the message thread no
 // window may be made: the dialog is then cancelled.

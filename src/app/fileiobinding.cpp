@@ -3,9 +3,9 @@
 // start-up.
 #include "app/fileiobinding.h"
 
-#include "files/dialogs_internal.h"
-#include "files/filewatcher_internal.h"
-#include "files/sysfile_internal.h"
+#include "files/dialogs/dialogs_internal.h"
+#include "files/fileops/filewatcher_internal.h"
+#include "files/fileops/sysfile_internal.h"
 #include "tyx/path.h"
 #include "sched/asyncfile_internal.h"
 #include "sched/clocks_internal.h"

@@ -4,8 +4,8 @@
 // loop, or asks the toolkit to quit, which runs the shut-down chain.
 #include "app/quit_internal.h"
 
-#include "kernel/alerts_internal.h"
-#include "kernel/msgstack_internal.h"
+#include "kernel/console/alerts_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
 #include "tyx/fileformat.h"
 #include "tyx/symbols.h"
 

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "app/infoplist.h"
-#include "kernel/version_internal.h"
+#include "kernel/objects/version_internal.h"
 #include "platform/appbundle.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"

@@ -4,8 +4,8 @@
 #include "app/tick_internal.h"
 
 #include "app/consoleout.h"
-#include "kernel/memory_internal.h"
-#include "kernel/msgstack_internal.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/recovery_internal.h"

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "kernel/inout_internal.h"
-#include "kernel/numconvert.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/atoms/numconvert.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
 #include "tyx/types.h"

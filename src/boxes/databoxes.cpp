@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "boxes/boxsupport_internal.h"
-#include "kernel/inout_internal.h"
-#include "kernel/random_internal.h"
+#include "kernel/atoms/random_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "platform/tickcount.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "boxes/expr_internal.h"
-#include "kernel/inout_internal.h"
-#include "kernel/numconvert.h"
+#include "kernel/atoms/numconvert.h"
+#include "kernel/messages/inout_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/expr.h"

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "boxes/expr_internal.h"
-#include "kernel/numconvert.h"
+#include "kernel/atoms/numconvert.h"
 #include "tyx/post.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "boxes/expr_internal.h"
-#include "files/binbuf_internal.h"
-#include "kernel/inout_internal.h"
-#include "kernel/numconvert.h"
+#include "files/text/binbuf_internal.h"
+#include "kernel/atoms/numconvert.h"
+#include "kernel/messages/inout_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"

@@ -6,8 +6,8 @@
 #include "boxes/keyboxes_internal.h"
 
 #include "boxes/boxsupport_internal.h"
-#include "kernel/dispatch_internal.h"
-#include "kernel/inout_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "sched/keys_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"

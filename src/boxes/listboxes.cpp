@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
-#include "files/binbuf_internal.h"
-#include "kernel/inout_internal.h"
-#include "kernel/post_internal.h"
+#include "files/text/binbuf_internal.h"
+#include "kernel/console/post_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"

@@ -11,7 +11,7 @@
 // any load is dropped when the outermost run ends.
 #include "boxes/loadqueue_internal.h"
 
-#include "files/loader_hooks.h"
+#include "files/loading/loader_hooks.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "files/atombuf_internal.h"
-#include "files/loader_internal.h"
-#include "kernel/attr_internal.h"
-#include "kernel/classes_internal.h"
-#include "kernel/dictionary_internal.h"
-#include "kernel/dispatch_internal.h"
-#include "kernel/obex_internal.h"
+#include "files/loading/loader_internal.h"
+#include "files/text/atombuf_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/placeholder_internal.h"

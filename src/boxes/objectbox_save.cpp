@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "boxes/objectbox_internal.h"
-#include "files/atombuf_internal.h"
-#include "files/binbuf_internal.h"
-#include "kernel/attr_internal.h"
-#include "kernel/classes_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "files/text/atombuf_internal.h"
+#include "files/text/binbuf_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atomarray.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
-#include "kernel/nametab_internal.h"
+#include "kernel/objects/nametab_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "boxes/boxsupport_internal.h"
-#include "kernel/atoms_internal.h"
-#include "kernel/inout_internal.h"
+#include "kernel/atoms/atoms_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -7,7 +7,7 @@
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/patcher_hooks.h"
-#include "kernel/classes_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/attr_internal.h"
-#include "kernel/dictionary_internal.h"
-#include "kernel/dispatch_internal.h"
-#include "kernel/obex_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/classes_internal.h"
-#include "kernel/inout_internal.h"
-#include "kernel/obex_internal.h"
-#include "kernel/outlet_internal.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/messages/outlet_internal.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/attr_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/classes_internal.h"
-#include "kernel/obex_internal.h"
-#include "kernel/inout_internal.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/obex_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "patcher/attrvalues.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"

@@ -21,8 +21,8 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
-#include "kernel/classes_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/classes_internal.h"
 
 using namespace tyx::patcher;
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "kernel/obex_internal.h"
+#include "kernel/objects/obex_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_cords.h"

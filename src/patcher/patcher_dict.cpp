@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "kernel/dictionary_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"

@@ -10,7 +10,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
-#include "kernel/obex_internal.h"
+#include "kernel/objects/obex_internal.h"
 
 namespace {
 

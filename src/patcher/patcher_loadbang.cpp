@@ -3,7 +3,7 @@
 // every ordinary box (a subpatcher's own sequence among them) reacts, and the
 // load boxes fire last. And how an object is asked for its subpatchers,
 // which the free sequence walks.
-#include "kernel/dispatch_internal.h"
+#include "kernel/messages/dispatch_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"

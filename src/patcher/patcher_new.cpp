@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/dispatch_internal.h"
-#include "kernel/obex_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/objects/obex_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_hooks.h"

@@ -1,7 +1,7 @@
 // Walking a patcher and its subpatchers once each, and the answers the
 // kernel's walk over the windows asks of a patcher: its subpatcher (itself)
 // and the box that holds it.
-#include "kernel/classes_hooks.h"
+#include "kernel/objects/classes_hooks.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/hashtab.h"
 #include "tyx/jpatcher.h"

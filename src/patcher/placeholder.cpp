@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/classes_internal.h"
-#include "kernel/dictionary_internal.h"
-#include "kernel/nametab_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/nametab_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/placeholder_internal.h"

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "kernel/alerts_internal.h"
+#include "kernel/console/alerts_internal.h"
 #include "sched/systimer_internal.h"
 #include "tyx/defer.h"
 #include "tyx/strutil.h"

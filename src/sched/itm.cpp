@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <mutex>
 
-#include "kernel/attr_internal.h"
+#include "kernel/attributes/attr_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/itm_internal.h"
 #include "tyx/atoms.h"

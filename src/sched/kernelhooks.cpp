@@ -8,9 +8,9 @@
 // can outlive its owner even where the scheduler is used before its start-up.
 #include <mutex>
 
-#include "kernel/alerts_internal.h"
-#include "kernel/hooks.h"
-#include "kernel/memory_internal.h"
+#include "kernel/console/alerts_internal.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/objects/hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/deferredalert_internal.h"
 #include "sched/qelem_internal.h"

@@ -2,7 +2,7 @@
 // the old box constructor call, and stubs that say they are gone.
 #include "sched/legacy_internal.h"
 
-#include "kernel/post_internal.h"
+#include "kernel/console/post_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/legacy.h"

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "kernel/alerts_internal.h"
-#include "kernel/lockout_internal.h"
-#include "kernel/post_internal.h"
+#include "kernel/console/alerts_internal.h"
+#include "kernel/console/post_internal.h"
+#include "kernel/messages/lockout_internal.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "kernel/hooks.h"
-#include "kernel/lockout_internal.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/hooks.h"
 #include "platform/critical_internal.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"

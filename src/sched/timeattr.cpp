@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kernel/attr_internal.h"
+#include "kernel/attributes/attr_internal.h"
 #include "sched/itm_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "kernel/attr_internal.h"
+#include "kernel/attributes/attr_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/itm_internal.h"
 #include "tyx/atoms.h"

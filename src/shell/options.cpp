@@ -5,8 +5,8 @@
 // pages leave the others out.
 #include "shell/options_internal.h"
 
-#include "kernel/dispatch_internal.h"
-#include "kernel/inout_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"

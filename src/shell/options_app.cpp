@@ -3,7 +3,7 @@
 // forwarding forms, and the small-block counters.
 #include "shell/options_internal.h"
 
-#include "kernel/memory_internal.h"
+#include "kernel/memory/memory_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/quittasks_internal.h"
 #include "tyx/defer.h"

@@ -4,8 +4,8 @@
 // nothing in this edition.
 #include "shell/options_internal.h"
 
-#include "kernel/console_internal.h"
-#include "kernel/msgstack_internal.h"
+#include "kernel/console/console_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "sched/clocks_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"

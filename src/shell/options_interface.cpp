@@ -5,10 +5,10 @@
 // change of the preference of the same name makes.
 #include "shell/options_internal.h"
 
-#include "files/extras_internal.h"
-#include "files/searchpath_internal.h"
-#include "kernel/console_internal.h"
-#include "kernel/post_internal.h"
+#include "files/dialogs/extras_internal.h"
+#include "files/paths/searchpath_internal.h"
+#include "kernel/console/console_internal.h"
+#include "kernel/console/post_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"

@@ -4,7 +4,7 @@
 // its reply to a named receiver.
 #include "shell/options_internal.h"
 
-#include "kernel/msgstack_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"

@@ -3,7 +3,7 @@
 // that each step runs once in a process whichever entry comes first.
 #include "app/startup_internal.h"
 #include "handover/handover_internal.h"
-#include "kernel/consolecapture.h"
+#include "kernel/console/consolecapture.h"
 #include "platform/report.h"
 #include "sched/recovery_internal.h"
 #include "sched/systimer_internal.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "files/loader_internal.h"
+#include "files/loading/loader_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/linklist.h"
 #include "tyx/obex.h"

@@ -4,7 +4,7 @@
 // runs, and a load inside a run.
 #include "boxes/boxes_fixture.h"
 #include "boxes/loadqueue_internal.h"
-#include "kernel/post_internal.h"
+#include "kernel/console/post_internal.h"
 
 #include <iterator>
 

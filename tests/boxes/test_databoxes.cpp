@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "boxes/boxes_fixture.h"
-#include "kernel/random_internal.h"
+#include "kernel/atoms/random_internal.h"
 #include "support/console.h"
 
 using namespace boxtest;

@@ -3,7 +3,7 @@
 // made from its atoms, assistance, a chain of boxes, and evaluation that
 // allocates nothing.
 #include "expr_fixture.h"
-#include "kernel/inout_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "support/failpoints.h"
 #include "support/recorder.h"
 

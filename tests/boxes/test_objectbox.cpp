@@ -7,8 +7,8 @@
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/objectbox_internal.h"
-#include "files/loader_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "files/loading/loader_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/binbuf.h"
 #include "tyx/post.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "boxes/boxes_fixture.h"
-#include "kernel/nametab_internal.h"
+#include "kernel/objects/nametab_internal.h"
 #include "support/console.h"
 #include "tyx/attr.h"
 #include "tyx/hashtab.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/binbuf_internal.h"
+#include "files/text/binbuf_internal.h"
 #include "files_fixture.h"
 #include "support/atoms.h"
 #include "support/console.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/xpcoll_internal.h"
+#include "files/collectives/xpcoll_internal.h"
 #include "loader_fixture.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "files/jsonreader_internal.h"
-#include "files/jsonwriter_internal.h"
-#include "kernel/atomarray_internal.h"
-#include "kernel/dictionary_internal.h"
-#include "kernel/stringobject_internal.h"
+#include "files/json/jsonreader_internal.h"
+#include "files/json/jsonwriter_internal.h"
+#include "kernel/containers/stringobject_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "support/fixture.h"
 #include "tyx/atoms.h"
 #include "tyx/obex.h"

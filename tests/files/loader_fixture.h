@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/loader_internal.h"
+#include "files/loading/loader_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "search_fixture.h"
 #include "support/console.h"

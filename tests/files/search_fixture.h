@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
-#include "files/pathcache_internal.h"
-#include "files/searchpath_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/paths/pathcache_internal.h"
+#include "files/paths/searchpath_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "tyx/fileformat.h"

@@ -1,7 +1,7 @@
 // Atombufs: box texts lexed, written back, evaluated with arguments,
 // iterated, edited and saved.
 #include "binbuf_fixture.h"
-#include "files/atombuf_internal.h"
+#include "files/text/atombuf_internal.h"
 
 using namespace binbuf_test;
 using V = std::vector<std::string>;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/atomarray_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "support/start.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"

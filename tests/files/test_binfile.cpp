@@ -1,7 +1,7 @@
 // Binary patcher files byte by byte, their reading (bad tags, cut and
 // corrupted files, unknown symbol indices) and the fast loader.
 #include "binbuf_fixture.h"
-#include "files/binfile_internal.h"
+#include "files/text/binfile_internal.h"
 
 using namespace binbuf_test;
 using V = std::vector<std::string>;

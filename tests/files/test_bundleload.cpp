@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/path_internal.h"
+#include "files/paths/path_internal.h"
 #include "handover/handover_internal.h"
-#include "kernel/classes_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "sched/qelem_internal.h"
 #include "support/atoms.h"

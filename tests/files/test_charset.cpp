@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/charset_internal.h"
+#include "files/text/charset_internal.h"
 #include "files_fixture.h"
 #include "support/fixture.h"
 #include "tyx/charset.h"

@@ -7,10 +7,10 @@
 
 #include <cstring>
 
-#include "files/fileops_internal.h"
-#include "files/loader_internal.h"
+#include "files/fileops/fileops_internal.h"
+#include "files/loading/loader_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "kernel/memory_internal.h"
+#include "kernel/memory/memory_internal.h"
 #include "support/atoms.h"
 #include "support/failpoints.h"
 

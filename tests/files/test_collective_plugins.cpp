@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/loader_hooks.h"
-#include "files/path_internal.h"
+#include "files/loading/loader_hooks.h"
+#include "files/paths/path_internal.h"
 #include "handover/handover_internal.h"
-#include "kernel/classes_internal.h"
+#include "kernel/objects/classes_internal.h"
 
 using namespace collective_test;
 using namespace loader_test;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/binarydata_internal.h"
-#include "files/compression_internal.h"
+#include "files/text/binarydata_internal.h"
+#include "files/text/compression_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "support/failpoints.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/dialogs_internal.h"
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
-#include "files/textprefs_internal.h"
+#include "files/dialogs/dialogs_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/text/textprefs_internal.h"
 #include "files_fixture.h"
 #include "sched/clocks_internal.h"
 #include "support/console.h"

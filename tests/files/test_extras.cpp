@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "files/extras_internal.h"
-#include "files/frameworks_internal.h"
-#include "files/menus_internal.h"
-#include "files/prototypes_internal.h"
+#include "files/dialogs/extras_internal.h"
+#include "files/dialogs/menus_internal.h"
+#include "files/fileops/frameworks_internal.h"
+#include "files/loading/prototypes_internal.h"
 #include "loader_fixture.h"
 #include "support/console.h"
 #include "tyx/binbuf.h"

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "files/path_internal.h"
+#include "files/paths/path_internal.h"
 #include "files_fixture.h"
 #include "tyx/atoms.h"
 #include "support/console.h"
 #include "tyx/fileformat.h"
-#include "files/fileformat_internal.h"
+#include "files/fileops/fileformat_internal.h"
 #include "tyx/symbols.h"
 
 using namespace tyx::files;

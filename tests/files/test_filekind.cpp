@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "files/filekind_internal.h"
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
+#include "files/fileops/filekind_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/paths/path_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "tyx/atoms.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "files/fileformat_internal.h"
-#include "files/fileops_internal.h"
-#include "files/path_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/fileops/fileops_internal.h"
+#include "files/paths/path_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "tyx/fileformat.h"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "files/filewatcher_internal.h"
-#include "files/path_internal.h"
-#include "files/searchpath_internal.h"
+#include "files/fileops/filewatcher_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/paths/searchpath_internal.h"
 #include "files_fixture.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"

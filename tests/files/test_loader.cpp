@@ -9,10 +9,10 @@
 
 #include <fstream>
 
-#include "files/binbuf_internal.h"
-#include "files/loader_hooks.h"
-#include "kernel/lockout_internal.h"
-#include "kernel/memory_internal.h"
+#include "files/loading/loader_hooks.h"
+#include "files/text/binbuf_internal.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/messages/lockout_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/failpoints.h"

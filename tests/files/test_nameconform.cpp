@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "files/path_internal.h"
+#include "files/paths/path_internal.h"
 #include "files_fixture.h"
 #include "tyx/path.h"
 

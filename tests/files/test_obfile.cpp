@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "files/obfile_internal.h"
+#include "files/fileops/obfile_internal.h"
 #include "files_fixture.h"
-#include "kernel/atomarray_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "support/console.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "files/path_internal.h"
+#include "files/paths/path_internal.h"
 #include "files_fixture.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"

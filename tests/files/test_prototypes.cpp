@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "files/fileformat_internal.h"
-#include "files/path_internal.h"
-#include "files/prototypes_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/loading/prototypes_internal.h"
+#include "files/paths/path_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "tyx/atoms.h"

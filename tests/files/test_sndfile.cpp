@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/sndfile_internal.h"
-#include "files/sysfile_internal.h"
+#include "files/fileops/sysfile_internal.h"
+#include "files/sound/sndfile_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "tyx/memory.h"

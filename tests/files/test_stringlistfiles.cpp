@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/extras_internal.h"
-#include "files/stringlistfiles_internal.h"
+#include "files/dialogs/extras_internal.h"
+#include "files/text/stringlistfiles_internal.h"
 #include "support/console.h"
 #include "support/fixture.h"
 #include "support/scratchdir.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "files/sysfile_internal.h"
+#include "files/fileops/sysfile_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "support/failpoints.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/path_internal.h"
-#include "files/textprefs_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/text/textprefs_internal.h"
 #include "files_fixture.h"
 #include "support/console.h"
 #include "support/recorder.h"

@@ -1,7 +1,7 @@
 // Buffered byte streams on files and handles: buffering across 512-byte
 // pieces, the end of the data, seeking, byte order and switching to memory.
 #include "binbuf_fixture.h"
-#include "files/toolfile_internal.h"
+#include "files/fileops/toolfile_internal.h"
 
 using namespace binbuf_test;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/xmltree_internal.h"
-#include "kernel/consolecapture.h"
+#include "files/xml/xmltree_internal.h"
+#include "kernel/console/consolecapture.h"
 #include "support/start.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/attr_internal.h"
+#include "kernel/attributes/attr_internal.h"
 #include "kernel/containers_fixture.h"
 #include "support/atoms.h"
 #include "support/console.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/atomarray_internal.h"
-#include "kernel/dictionary_internal.h"
-#include "kernel/stringobject_internal.h"
+#include "kernel/containers/stringobject_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "support/atoms.h"
 #include "support/fixture.h"
 #include "tyx/atoms.h"

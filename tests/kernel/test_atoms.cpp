@@ -8,7 +8,7 @@
 #include <string>
 
 #include "classes_fixture.h"
-#include "kernel/atoms_internal.h"
+#include "kernel/atoms/atoms_internal.h"
 #include "tyx/atoms.h"
 
 using namespace classes_test;

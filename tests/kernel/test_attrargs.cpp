@@ -2,7 +2,7 @@
 // or an array, and the filter shortcuts.
 #include "kernel/attr_fixture.h"
 
-#include "kernel/dictionary_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/dictionary.h"
 #include "tyx/stringobject.h"

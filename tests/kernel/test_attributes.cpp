@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/attr_internal.h"
+#include "kernel/attributes/attr_internal.h"
 #include "support/failpoints.h"
 
 using namespace attrtest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/categories_internal.h"
+#include "kernel/objects/categories_internal.h"
 #include "support/console.h"
 #include "support/fixture.h"
 #include "tyx/memory.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/classes_hooks.h"
-#include "kernel/classes_internal.h"
-#include "kernel/dispatch_internal.h"
-#include "kernel/hooks.h"
-#include "kernel/lockout_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/hooks.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
 

@@ -1,9 +1,9 @@
 // The common symbols table: version, fixed order, and the shared entries.
 #include <gtest/gtest.h>
 
-#include "kernel/commonsyms_internal.h"
-#include "kernel/commonsyms_names.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/symbols/commonsyms_internal.h"
+#include "kernel/symbols/commonsyms_names.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "support/start.h"
 #include "tyx/commonsyms.h"
 #include "tyx/symbols.h"

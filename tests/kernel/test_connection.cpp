@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/connection_internal.h"
+#include "kernel/messages/connection_internal.h"
 
 using namespace classes_test;
 

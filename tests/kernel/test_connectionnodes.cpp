@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/inout_internal.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "tyx/inout.h"
 
 using namespace classes_test;

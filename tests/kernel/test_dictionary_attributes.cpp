@@ -3,7 +3,7 @@
 // dictionaries and boxes made from text.
 #include "kernel/attr_fixture.h"
 
-#include "kernel/dictionary_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/dictionary.h"
 
 using namespace attrtest;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/dispatch_internal.h"
+#include "kernel/messages/dispatch_internal.h"
 #include "tyx/post.h"
 
 using namespace classes_test;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/eval_internal.h"
+#include "kernel/messages/eval_internal.h"
 #include "support/atoms.h"
 #include "support/console.h"
 #include "support/fixture.h"

@@ -4,7 +4,7 @@
 #include "kernel/containers_fixture.h"
 #include "support/fixture.h"
 
-#include "kernel/globalsymbol_internal.h"
+#include "kernel/symbols/globalsymbol_internal.h"
 
 using namespace containers_test;
 using tyxtest::ERROR;

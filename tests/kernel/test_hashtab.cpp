@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "kernel/hashtab_internal.h"
+#include "kernel/containers/hashtab_internal.h"
 #include "support/failpoints.h"
 #include "tyx/memory.h"
 

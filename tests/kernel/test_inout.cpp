@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/inout_internal.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "support/atoms.h"
 #include "support/console.h"
 #include "support/start.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/classes_hooks.h"
-#include "kernel/classes_internal.h"
-#include "kernel/install_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/install_internal.h"
 #include "tyx/atoms.h"
 
 using namespace classes_test;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/atoms_internal.h"
-#include "kernel/lexer_internal.h"
+#include "kernel/atoms/atoms_internal.h"
+#include "kernel/atoms/lexer_internal.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/lexer.h"

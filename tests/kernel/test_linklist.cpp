@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/containers/linklist_internal.h"
 #include "kernel/containers_fixture.h"
-#include "kernel/linklist_internal.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"

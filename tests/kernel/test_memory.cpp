@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/consolecapture.h"
-#include "kernel/heaps.h"
-#include "kernel/memory_internal.h"
+#include "kernel/console/consolecapture.h"
+#include "kernel/memory/heaps.h"
+#include "kernel/memory/memory_internal.h"
 #include "support/failpoints.h"
 #include "support/fixture.h"
 #include "tyx/memory.h"

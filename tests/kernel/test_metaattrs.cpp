@@ -2,8 +2,8 @@
 // arguments of the containing patcher, and the kernel's own test class.
 #include "kernel/attr_fixture.h"
 
-#include "kernel/dictionary_internal.h"
-#include "kernel/registry_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/registry_internal.h"
 #include "tyx/dictionary.h"
 #include "tyx/registry.h"
 

@@ -3,7 +3,7 @@
 #include "support/fixture.h"
 #include "support/threads.h"
 
-#include "kernel/msgstack_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/registry.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "kernel/multigraph_internal.h"
+#include "kernel/containers/multigraph_internal.h"
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
 

@@ -3,9 +3,9 @@
 // registered again; and the aliases a file's table entries give the class
 // being installed.
 #include "classes_fixture.h"
-#include "kernel/classes_internal.h"
-#include "kernel/install_internal.h"
-#include "kernel/nametab_internal.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/install_internal.h"
+#include "kernel/objects/nametab_internal.h"
 
 using namespace classes_test;
 

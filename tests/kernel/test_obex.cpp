@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/obex_internal.h"
+#include "kernel/objects/obex_internal.h"
 #include "tyx/inout.h"
 #include "tyx/memory.h"
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "kernel/classes_hooks.h"
-#include "kernel/dispatch_internal.h"
-#include "kernel/dictionary_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "tyx/dictionary.h"
 #include "tyx/registry.h"
 

@@ -4,7 +4,7 @@
 #include "kernel/containers_fixture.h"
 #include "support/fixture.h"
 
-#include "kernel/olddict_internal.h"
+#include "kernel/containers/olddict_internal.h"
 #include "support/atoms.h"
 #include "tyx/linklist.h"
 

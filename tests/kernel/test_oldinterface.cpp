@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/dispatch_internal.h"
-#include "kernel/oldinterface_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/objects/oldinterface_internal.h"
 #include "tyx/atoms.h"
 
 using namespace classes_test;

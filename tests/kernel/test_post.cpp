@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/atoms_internal.h"
-#include "kernel/console_internal.h"
-#include "kernel/consolecapture.h"
-#include "kernel/hooks.h"
-#include "kernel/lockout_internal.h"
-#include "kernel/post_internal.h"
+#include "kernel/atoms/atoms_internal.h"
+#include "kernel/console/console_internal.h"
+#include "kernel/console/consolecapture.h"
+#include "kernel/console/post_internal.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/lockout.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/consolecapture.h"
-#include "kernel/inout_internal.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/console/consolecapture.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "support/atoms.h"
 #include "support/start.h"
 #include "tyx/classes.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/random_internal.h"
+#include "kernel/atoms/random_internal.h"
 #include "tyx/random.h"
 
 namespace {

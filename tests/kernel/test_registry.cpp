@@ -3,9 +3,9 @@
 // registrations that run out of memory.
 #include "kernel/containers_fixture.h"
 
-#include "kernel/lockout_internal.h"
-#include "kernel/obex_internal.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/obex_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "support/failpoints.h"
 #include "tyx/lockout.h"
 

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/inout_internal.h"
+#include "kernel/messages/inout_internal.h"
 #include "support/atoms.h"
 #include "support/console.h"
 #include "support/start.h"
-#include "kernel/symbols_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"

@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "kernel/smallobjects_internal.h"
+#include "kernel/objects/smallobjects_internal.h"
 #include "tyx/dispatch.h"
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
 #include "tyx/quickmap.h"
 #include "tyx/attr.h"
 #include "tyx/symobject.h"
-#include "kernel/atoms_internal.h"
+#include "kernel/atoms/atoms_internal.h"
 
 using namespace dicttest;
 using tyxtest::L;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/strutil_internal.h"
+#include "kernel/atoms/strutil_internal.h"
 #include "support/start.h"
 #include "tyx/memory.h"
 #include "tyx/strutil.h"

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/hooks.h"
-#include "kernel/lockout_internal.h"
-#include "kernel/symbolhash.h"
-#include "kernel/symbols_internal.h"
-#include "kernel/symbols_static.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/hooks.h"
+#include "kernel/symbols/symbolhash.h"
+#include "kernel/symbols/symbols_internal.h"
+#include "kernel/symbols/symbols_static.h"
 #include "support/console.h"
 #include "support/failpoints.h"
 #include "support/fixture.h"

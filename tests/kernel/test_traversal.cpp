@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "classes_fixture.h"
-#include "kernel/classes_hooks.h"
-#include "kernel/traversal_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/traversal_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/hashtab.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/attr_internal.h"
-#include "kernel/classes_internal.h"
-#include "kernel/inout_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"

@@ -3,7 +3,7 @@
 // freed; and what happens when the dictionary is not what it should be.
 #include "patcher/patcher_fixture.h"
 
-#include "kernel/dispatch_internal.h"
+#include "kernel/messages/dispatch_internal.h"
 #include "support/recorder.h"
 #include "tyx/post.h"
 #include "tyx/registry.h"

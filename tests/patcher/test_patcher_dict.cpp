@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "cords_fixture.h"
-#include "kernel/dictionary_internal.h"
-#include "files/jsonreader_internal.h"
-#include "files/jsonwriter_internal.h"
-#include "files/loader_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "files/json/jsonreader_internal.h"
+#include "files/json/jsonwriter_internal.h"
+#include "files/loading/loader_internal.h"
 #include "support/dictionaries.h"
 #include "tyx/atomarray.h"
 #include "tyx/jpatcher.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kernel/dispatch_internal.h"
+#include "kernel/messages/dispatch_internal.h"
 
 using namespace patchertest;
 

@@ -4,8 +4,8 @@
 // patcher of its rectangle.
 #include "patcher/patcher_fixture.h"
 
-#include "kernel/dispatch_internal.h"
-#include "kernel/traversal_internal.h"
+#include "kernel/messages/dispatch_internal.h"
+#include "kernel/objects/traversal_internal.h"
 #include "tyx/traversal.h"
 
 using namespace patchertest;

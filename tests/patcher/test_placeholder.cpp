@@ -3,7 +3,7 @@
 // grow the ports saved cords name (within a bound), ignore every message, and
 // answer help names.
 #include "cords_fixture.h"
-#include "kernel/dictionary_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "support/dictionaries.h"
 
 using namespace patchertest;

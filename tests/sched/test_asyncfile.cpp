@@ -2,7 +2,7 @@
 // and completion, the ring at its limit with a request in flight, the
 // handle's own mistakes, and refusal once the thread has ended.
 #include "sched_support.h"
-#include "files/path_internal.h"
+#include "files/paths/path_internal.h"
 #include "sched/asyncfile_internal.h"
 #include "sched/quittasks_internal.h"
 #include "support/scratchdir.h"

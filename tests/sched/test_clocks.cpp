@@ -3,8 +3,8 @@
 // and the MIDI packet dispatch.
 #include <cstring>
 
-#include "kernel/hooks.h"
-#include "kernel/lockout_internal.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/hooks.h"
 #include "sched/recovery_internal.h"

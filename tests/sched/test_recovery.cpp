@@ -11,7 +11,7 @@
 #include "support/threads.h"
 #include <pthread.h>
 
-#include "kernel/hooks.h"
+#include "kernel/objects/hooks.h"
 
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"

@@ -2,10 +2,10 @@
 // front-window table, and the file tables and switches they set.
 #include "shell_fixture.h"
 
-#include "files/fileformat_internal.h"
-#include "files/loader_internal.h"
-#include "files/searchpath_internal.h"
-#include "kernel/nametab_internal.h"
+#include "files/fileops/fileformat_internal.h"
+#include "files/loading/loader_internal.h"
+#include "files/paths/searchpath_internal.h"
+#include "kernel/objects/nametab_internal.h"
 #include "tyx/attr.h"
 
 using namespace shelltest;

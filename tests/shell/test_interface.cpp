@@ -2,12 +2,12 @@
 // the application commands of the menus.
 #include "shell_fixture.h"
 
-#include "files/dialogs_internal.h"
-#include "files/extras_internal.h"
-#include "files/searchpath_internal.h"
+#include "files/dialogs/dialogs_internal.h"
+#include "files/dialogs/extras_internal.h"
+#include "files/paths/searchpath_internal.h"
 #include "tyx/fileformat.h"
 #include "tyx/fontmap.h"
-#include "kernel/console_internal.h"
+#include "kernel/console/console_internal.h"
 #include "sched/clocks_internal.h"
 #include "tyx/path.h"
 

@@ -3,7 +3,7 @@
 // version and edition probes and their forwarding forms.
 #include "shell_fixture.h"
 
-#include "kernel/msgstack_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"

@@ -6,7 +6,7 @@
 
 #include "app/quit_internal.h"
 #include "boxes/expr_patchfile.h"
-#include "kernel/console_internal.h"
+#include "kernel/console/console_internal.h"
 #include "tyx/attr.h"
 
 using namespace shelltest;

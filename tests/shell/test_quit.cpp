@@ -5,7 +5,7 @@
 #include "shell_fixture.h"
 
 #include "app/quit_internal.h"
-#include "kernel/msgstack_internal.h"
+#include "kernel/messages/msgstack_internal.h"
 #include "support/alerts.h"
 #include "tyx/attr.h"
 #include "sched/qelem_internal.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "kernel/lockout_internal.h"
+#include "kernel/messages/lockout_internal.h"
 #include "tyx/qelem.h"
 
 using namespace shelltest;

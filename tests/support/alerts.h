@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/alerts_internal.h"
+#include "kernel/console/alerts_internal.h"
 
 namespace tyxtest {
 

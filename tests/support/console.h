@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/consolecapture.h"
+#include "kernel/console/consolecapture.h"
 
 namespace tyxtest {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/failpoints.h"
+#include "kernel/memory/failpoints.h"
 
 namespace tyxtest {
 

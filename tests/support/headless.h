@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "files/loader_internal.h"
-#include "kernel/consolecapture.h"
+#include "files/loading/loader_internal.h"
+#include "kernel/console/consolecapture.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"

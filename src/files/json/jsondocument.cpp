@@ -1,0 +1,33 @@
+// Reading a whole JSON document, as the patcher loader and the reading of
+// dictionary files do. Unlike a bare parse, a text that ends before its
+// top-level value is complete (an empty or cut-off file) is a failure: a
+// truncated patcher must not load as nothing.
+#include "files/json/jsonreader_internal.h"
+
+#include "tyx/obex.h"
+#include "tyx/post.h"
+
+t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length, atom *out)
+{
+    if (!out)
+        return -1;
+    jsonreader *r = jsonreader_new();
+    if (!r)
+        return -1;
+    atom value{};
+    value.a_type = A_NOTHING;
+    t_max_err err = text ? jsonreader_parse_len(r, text, length, &value) : -1;
+    if (err == 0 && value.a_type == A_NOTHING)
+        err = -1; // the reader stopped inside the value
+    if (err != 0) {
+        r->result = -1; // so that the description says where it stopped
+        char why[256];
+        jsonreader_errorstring(r, text, why);
+        error("error parsing patcher file %s", name ? name : "");
+        error("%s", why);
+    } else {
+        *out = value;
+    }
+    object_free(r);
+    return err;
+}

@@ -1,0 +1,205 @@
+// Loading by class name: the classes already loaded, the kernel's loading of
+// a class's plug-in, the class-name table, and the files along the search
+// path, plug-ins first, then patchers used as abstractions.
+#include <cstring>
+
+#include "files/fileops/fileops_internal.h"
+#include "files/loading/loader_internal.h"
+#include "files/paths/path_internal.h"
+#include "kernel/memory/memory_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/install_internal.h"
+#include "kernel/objects/nametab_internal.h"
+#include "tyx/dispatch.h"
+#include "tyx/fileformat.h"
+#include "tyx/filekind.h"
+#include "tyx/obex.h"
+#include "tyx/path.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+
+using namespace tyx::files;
+
+namespace {
+
+// The next load by name: its folder and type, used instead of a search once.
+int16_t g_nextpath = 0;
+t_fourcc g_nexttype = 0;
+bool g_nextset = false;
+
+bool is_plugin(t_fourcc t)
+{
+    return t == TYX_TYPE_PLUGIN || t == TYX_TYPE_PLUGINFILE || t == TYX_TYPE_NONE;
+}
+
+// Finds the file of that name among plug-ins and patchers: in the next-load
+// folder when one is set, else along the search path.
+bool find_file(char *name, int16_t *path, t_fourcc *type)
+{
+    t_fourcc types[6];
+    int16_t n = 0;
+    typelist_make(types, 3, &n);
+    if (g_nextset) {
+        t_fileinfo info;
+        if (path_extendedfileinfo(name, g_nextpath, &info, types, n, 1) != 0 || !info.type)
+            return false;
+        *path = g_nextpath;
+        *type = g_nexttype ? g_nexttype : info.type;
+        return true;
+    }
+    return locatefile_extended(name, path, type, types, n) == 0;
+}
+
+void send_setclass(void *o)
+{
+    static symbol *const s_setclass = gensym("setclass");
+    if (o && zgetfn(o, s_setclass))
+        object_method(o, s_setclass);
+}
+
+} // namespace
+
+extern "C" {
+
+void *auxtable_search(int16_t *found, symbol *s, int16_t argc, atom *argv)
+{
+    if (found)
+        *found = 0;
+    if (g_tyx_memislow) {
+        if (found)
+            *found = 1;
+        return nullptr;
+    }
+    mclass *c = s ? class_getifloaded_casefree(gensym("box"), s) : nullptr;
+    if (!c)
+        return nullptr;
+    if (found)
+        *found = 1;
+    return object_new_typed(gensym("box"), c->c_sym, argc, argv);
+}
+
+void *auxtable_checkname(const char *name, int16_t argc, atom *argv)
+{
+    if (!name)
+        return nullptr;
+    mclass *c = class_findbyname_casefree(gensym("box"), gensym(name));
+    return c ? object_new_typed(gensym("box"), c->c_sym, argc, argv) : nullptr;
+}
+
+symbol *auxtable_checksym(symbol *s)
+{
+    mclass *c = s ? class_findbyname_casefree(gensym("box"), s) : nullptr;
+    return c ? c->c_sym : nullptr;
+}
+
+t_atom_long IsExternal(symbol *name) { return classname_isexternal(name); }
+
+int16_t external_vol(symbol *name) { return classname_getpath(name); }
+
+void *extload(const char *name, int16_t path, symbol *classname, int16_t argc, atom *argv)
+{
+    if (g_tyx_memislow || !name)
+        return nullptr;
+    if (external_load(name, path, classname) != 0)
+        return nullptr;
+    int16_t found = 0;
+    void *o = classname ? auxtable_search(&found, classname, argc, argv) : nullptr;
+    if (!o && (!classname || std::strcmp(name, classname->s_name) != 0)) {
+        char stripped[TYX_FILENAME_CHARS];
+        copy_name(stripped, name, sizeof stripped);
+        static const t_fourcc plugins[] = {TYX_TYPE_PLUGIN, TYX_TYPE_PLUGINFILE};
+        fileformat_stripsuffix(stripped, plugins, 2);
+        o = auxtable_search(&found, gensym(stripped), argc, argv);
+    }
+    return o;
+}
+
+t_max_err loader_loadclass(symbol *classname)
+{
+    if (!classname)
+        return TYX_ERR_GENERIC;
+    char name[TYX_PATH_CHARS];
+    nametab_filename(name, classname);
+    t_fourcc types[6];
+    int16_t n = 0, path = 0;
+    t_fourcc type = 0;
+    typelist_make(types, 3, &n);
+    if (locatefile_extended(name, &path, &type, types, n) != 0 || !is_plugin(type))
+        return TYX_ERR_GENERIC;
+    return external_load(name, path, classname) == 0 ? TYX_ERR_NONE : TYX_ERR_GENERIC;
+}
+
+void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass)
+{
+    if (!s)
+        return nullptr;
+    symbol *pp = gensym("#P");
+    object *patcher = pp->s_thing;
+    int16_t found = 0;
+    void *o = auxtable_search(&found, s, argc, argv);
+    if (found)
+        return o;
+    if (class_load(s) == TYX_ERR_NONE) {
+        o = auxtable_search(&found, s, argc, argv);
+        if (found)
+            return o;
+    }
+    char name[TYX_PATH_CHARS];
+    bool mapped = nametab_filename(name, s) != 0;
+    object *receiver = gensym("#N")->s_thing;
+    if (mapped && receiver && zgetfn(receiver, gensym(name)))
+        return typedmess(receiver, gensym(name), argc, argv);
+    int16_t path = 0;
+    t_fourcc type = 0;
+    if (find_file(name, &path, &type)) {
+        if (!mapped && is_plugin(type))
+            if ((o = auxtable_checkname(name, argc, argv)))
+                return o;
+        g_nextset = false;
+        g_nextpath = 0;
+        g_nexttype = 0;
+        if (is_plugin(type)) {
+            if ((o = extload(name, path, s, argc, argv)))
+                return o;
+        } else {
+            symbol *kind = nullptr;
+            bool reference = type == TYX_TYPE_TEXT && filekind_getname(name, path, &kind) == 0 &&
+                             kind == gensym("reffile");
+            if (!reference) {
+                o = intload_type(name, path, type, nullptr, argc, argv, 0);
+                if (o && setclass)
+                    send_setclass(o);
+                pp->s_thing = patcher;
+                return o;
+            }
+        }
+    }
+    object_error(gensym("#B")->s_thing, "%s: No such object", s->s_name);
+    pp->s_thing = patcher;
+    return nullptr;
+}
+
+void *newload(symbol *s, int16_t argc, atom *argv)
+{
+    void *o = newload_internal(s, argc, argv, 1);
+    g_nextset = false;
+    g_nextpath = 0;
+    g_nexttype = 0;
+    return o;
+}
+
+void loader_setpath(t_fourcc type, int16_t path)
+{
+    g_nexttype = type;
+    g_nextpath = path;
+    g_nextset = true;
+}
+
+void loader_init(void)
+{
+    tyx::hooks::set_load_class_file(loader_loadclass);
+    tyx::hooks::set_loading_file(install_loadingfile);
+}
+
+} // extern "C"

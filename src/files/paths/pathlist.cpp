@@ -1,0 +1,280 @@
+// The path lists: singly linked lists of folders in search order, built from a
+// folder and its subfolders, never holding one folder twice. The search list
+// also keeps a watcher per folder and the fast cache in step with its nodes.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "files/paths/pathcache_internal.h"
+#include "files/paths/path_internal.h"
+#include "files/paths/searchpath_internal.h"
+#include "tyx/fileformat.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+
+namespace tyx::files {
+
+namespace {
+
+t_pathlink *g_lists[LIST_ACTION + 1] = {};
+watcher_maker g_watchermaker = nullptr;
+
+bool is_search(t_pathlink **list) { return list == &g_lists[LIST_SEARCH]; }
+
+// The search list's side of a new node: its watcher and its files in the cache.
+void search_added(t_pathlink *node)
+{
+    if (g_watchermaker)
+        node->watcher = g_watchermaker(node->path, pathwatch_object());
+    if (pathcache_fast *cache = path_getcache())
+        pathcache_fast_addfolder(cache, node->path);
+    pathcache_addfolder(node->path); // the file database's call: nothing happens
+}
+
+void search_removed(t_pathlink *node)
+{
+    if (pathcache_fast *cache = path_getcache())
+        pathcache_fast_removefolder(cache, node->path);
+    pathcache_removefolder(node->path);
+}
+
+// The walk of a recursive build: the plain subfolders of `folder`, depth first.
+void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
+{
+    void *state = path_openfolder(folder);
+    if (!state)
+        return;
+    char name[TYX_FILENAME_CHARS];
+    t_fourcc type = 0;
+    while (path_foldernextfile(state, &type, name, 0)) {
+        if (type != TYX_TYPE_FOLDER || name[0] == '.' || (skip && !strcmp(name, skip)))
+            continue;
+        int16_t sub = 0;
+        if (path_getpath(folder, name, &sub))
+            continue;
+        t_pathlink *node = pathlink_new(sub, key, folder, 1);
+        if (!node)
+            break;
+        if (pathlist_append(list, node))
+            walk(list, sub, key, skip);
+        else
+            pathlink_free(node);
+    }
+    path_closefolder(state);
+}
+
+} // namespace
+
+t_pathlink **pathlist_head(pathlist_id which) { return &g_lists[which]; }
+
+t_pathlink *pathlink_new(int16_t path, int16_t key, int16_t parent, int16_t recursive)
+{
+    auto *n = static_cast<t_pathlink *>(sysmem_newptrclear(sizeof(t_pathlink)));
+    if (!n)
+        return nullptr;
+    n->path = path;
+    n->key = key;
+    n->parent = parent;
+    n->recursive = recursive ? 1 : 0;
+    return n;
+}
+
+void pathlink_free(t_pathlink *node)
+{
+    if (!node)
+        return;
+    if (node->watcher)
+        object_free(node->watcher);
+    sysmem_freeptr(node);
+}
+
+t_pathlink *pathlist_find(t_pathlink *list, int16_t path)
+{
+    for (t_pathlink *n = list; n; n = n->next)
+        if (n->path == path)
+            return n;
+    return nullptr;
+}
+
+bool pathlist_append(t_pathlink **list, t_pathlink *node)
+{
+    if (!list || !node)
+        return false;
+    t_pathlink **at = list;
+    while (*at) {
+        if ((*at)->path == node->path)
+            return false;
+        at = &(*at)->next;
+    }
+    node->next = nullptr;
+    *at = node;
+    if (is_search(list))
+        search_added(node);
+    if (list == &g_lists[LIST_DEFAULT])
+        path_setdefaultid(g_lists[LIST_DEFAULT]->path);
+    return true;
+}
+
+void pathlist_build(t_pathlink **list, int16_t path, int16_t recursive, const char *skip)
+{
+    if (!list || path >= 0)
+        return;
+    if (recursive && path_isroot(path)) {
+        error("cannot build search path from root directory");
+        return;
+    }
+    t_pathlink *node = pathlink_new(path, path, 0, recursive);
+    if (!node)
+        return;
+    if (!pathlist_append(list, node))
+        pathlink_free(node);
+    if (recursive)
+        walk(list, path, path, skip);
+}
+
+void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void *), void *data)
+{
+    if (!list)
+        return;
+    t_pathlink **at = list;
+    while (*at) {
+        t_pathlink *n = *at;
+        if (!match(n, data)) {
+            at = &n->next;
+            continue;
+        }
+        *at = n->next;
+        if (is_search(list))
+            search_removed(n);
+        pathlink_free(n);
+    }
+    if (list == &g_lists[LIST_DEFAULT])
+        path_setdefaultid(g_lists[LIST_DEFAULT] ? g_lists[LIST_DEFAULT]->path : 0);
+}
+
+void pathlist_clear(t_pathlink **list)
+{
+    pathlist_removeif(
+        list, [](const t_pathlink *, void *) { return true; }, nullptr);
+}
+
+int32_t pathlist_searchrank(int16_t path)
+{
+    int32_t i = 0;
+    for (t_pathlink *n = g_lists[LIST_SEARCH]; n; n = n->next, i++)
+        if (n->path == path)
+            return i;
+    return INT32_MAX;
+}
+
+watcher_maker pathlist_setwatchermaker(watcher_maker maker)
+{
+    watcher_maker old = g_watchermaker;
+    g_watchermaker = maker;
+    return old;
+}
+
+} // namespace tyx::files
+
+using namespace tyx::files;
+
+extern "C" {
+
+int16_t path_getnext(t_pathlink *list, int16_t *path)
+{
+    if (!path)
+        return -1;
+    if (*path == 0) {
+        if (!list)
+            return -1;
+        *path = list->path;
+        return 0;
+    }
+    t_pathlink *n = pathlist_find(list, *path);
+    if (!n || !n->next)
+        return -1;
+    *path = n->next->path;
+    return 0;
+}
+
+int16_t path_listcount(t_pathlink *list)
+{
+    int16_t n = 0;
+    for (; list; list = list->next)
+        n++;
+    return n;
+}
+
+int16_t path_inlist(t_pathlink *list, int16_t path) { return pathlist_find(list, path) ? 1 : 0; }
+
+t_handle path_tobuffer(t_pathlink *list)
+{
+    std::string text;
+    for (t_pathlink *n = list; n; n = n->next) {
+        char buf[TYX_PATH_CHARS];
+        if (path_topathname(n->path, nullptr, buf) == 0) {
+            text += buf;
+            text += '\n';
+        }
+    }
+    t_handle h = sysmem_newhandle(static_cast<t_atom_long>(text.size() + 1));
+    if (!h)
+        return nullptr;
+    memcpy(*h, text.c_str(), text.size() + 1);
+    return h;
+}
+
+void path_printlist(t_pathlink *list)
+{
+    for (t_pathlink *n = list; n; n = n->next) {
+        char buf[TYX_PATH_CHARS];
+        if (path_topathname(n->path, nullptr, buf) == 0)
+            post(" %s", buf);
+    }
+}
+
+int16_t path_setdefault(int16_t path, int16_t recursive)
+{
+    if (path >= 0)
+        return -1;
+    t_pathlink **list = pathlist_head(LIST_DEFAULT);
+    pathlist_clear(list);
+    pathlist_build(list, path, recursive, nullptr);
+    return 0;
+}
+
+int16_t path_restoredefault(int16_t path) { return path_setdefault(path, 0); }
+
+int16_t path_setdefaultlist(t_pathlink *list)
+{
+    t_pathlink **dst = pathlist_head(LIST_DEFAULT);
+    if (list == *dst)
+        return 0;
+    pathlist_clear(dst);
+    for (t_pathlink *n = list; n; n = n->next) {
+        t_pathlink *copy = pathlink_new(n->path, n->key, n->parent, n->recursive);
+        if (!copy)
+            return -1;
+        if (!pathlist_append(dst, copy))
+            pathlink_free(copy);
+    }
+    return 0;
+}
+
+int16_t path_addsearchpath(int16_t path, int16_t parent)
+{
+    if (path >= 0)
+        return -1;
+    t_pathlink **list = pathlist_head(LIST_SEARCH);
+    int16_t key = *list ? (*list)->path : path;
+    t_pathlink *node = pathlink_new(path, key, parent, 0);
+    if (!node)
+        return -1;
+    if (!pathlist_append(list, node))
+        pathlink_free(node);
+    return 0;
+}
+
+} // extern "C"

@@ -1,0 +1,194 @@
+// The console sink: rows queued from any thread under one lock, drained by the
+// main loop (or a test). Until the console window exists the queue is the list
+// of posts that wait for it.
+#include "tyx/console.h"
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "kernel/console/console_internal.h"
+#include "kernel/console/consolecapture.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/symbols.h"
+
+
+int32_t g_tyx_mirrortoconsole = 0;
+int32_t g_tyx_startupwind = 0;
+
+namespace {
+
+struct Row {
+    void *object;
+    std::string name;
+    std::string text;
+    int16_t kind;
+    int16_t flags;
+};
+
+std::mutex s_lock;
+std::deque<Row> s_rows;    // guarded by s_lock
+t_atom_long s_dropped = 0; // guarded by s_lock: rows refused since the last drain
+std::atomic<void (*)(void)> s_drainrequest{nullptr};
+std::atomic<void (*)(void)> s_showwindow{nullptr};
+
+// Writes the whole text and one line break with one call where the system
+// allows, so that lines mirrored from several threads rarely interleave.
+void mirror_line(const char *text, size_t len)
+{
+    char nl = '\n';
+    struct iovec iov[2] = {{const_cast<char *>(text), len}, {&nl, 1}};
+    int n = 2;
+    struct iovec *v = iov;
+    while (n > 0) {
+        ssize_t w = ::writev(1, v, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // nowhere to report a failing standard output
+        }
+        size_t done = static_cast<size_t>(w);
+        while (n > 0 && done >= v->iov_len) {
+            done -= v->iov_len;
+            ++v;
+            --n;
+        }
+        if (n > 0) {
+            v->iov_base = static_cast<char *>(v->iov_base) + done;
+            v->iov_len -= done;
+        }
+    }
+}
+
+bool is_valid_object(void *x) { return x && static_cast<object *>(x)->o_magic == TYX_OBJECT_MAGIC; }
+
+// The console name of an object: its "postname" answer when that is a
+// non-empty symbol, else its class name.
+const char *object_name(void *x)
+{
+    if (!is_valid_object(x))
+        return "";
+    static std::atomic<symbol *> s_postname{nullptr};
+    symbol *sel = s_postname.load(std::memory_order_relaxed);
+    if (!sel) {
+        sel = gensym("postname");
+        s_postname.store(sel, std::memory_order_relaxed);
+    }
+    method m = sel ? zgetfn(x, sel) : nullptr;
+    if (m) {
+        symbol *s = nullptr;
+        reinterpret_cast<void *(*)(void *, symbol **)>(m)(x, &s);
+        if (s && s->s_name && s->s_name[0])
+            return s->s_name;
+    }
+    symbol *c = object_classname(x);
+    return (c && c->s_name) ? c->s_name : "";
+}
+
+} // namespace
+
+extern "C" symbol *console_objectname(void *x) { return gensym(object_name(x)); }
+
+extern "C" void object_poststring(void *x, int16_t kind, int16_t flags, const char *text)
+{
+    if (!text)
+        text = "";
+    size_t len = std::strlen(text);
+    // The text goes out as it is: never as a format.
+    if (__atomic_load_n(&g_tyx_mirrortoconsole, __ATOMIC_RELAXED))
+        mirror_line(text, len);
+
+    // The name is taken before the lock: asking an object may post.
+    std::string name = object_name(x);
+    bool was_empty = false;
+    {
+        std::lock_guard<std::mutex> g(s_lock);
+        if (s_rows.size() >= CONSOLE_MAXROWS) {
+            ++s_dropped;
+            return;
+        }
+        was_empty = s_rows.empty();
+        s_rows.push_back(Row{x, std::move(name), std::string(text, len), kind, flags});
+    }
+    if (was_empty) {
+        if (auto request = s_drainrequest.load())
+            request();
+    }
+}
+
+extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
+{
+    std::deque<Row> rows;
+    t_atom_long dropped;
+    {
+        std::lock_guard<std::mutex> g(s_lock);
+        rows.swap(s_rows);
+        dropped = s_dropped;
+        s_dropped = 0;
+    }
+    t_atom_long n = 0;
+    for (const Row &r : rows) {
+        console_row cr{r.object, r.name.c_str(), r.text.c_str(), r.kind, r.flags};
+        if (fun)
+            fun(arg, &cr);
+        ++n;
+    }
+    if (dropped > 0) {
+        char msg[160];
+        std::snprintf(
+            msg, sizeof msg,
+            "Too many lines (> %ld) were posted to the Tyx Window at once; output truncated.",
+            static_cast<long>(CONSOLE_MAXROWS));
+        console_row cr{nullptr, "", msg, 1, 7};
+        if (fun)
+            fun(arg, &cr);
+        ++n;
+    }
+    return n;
+}
+
+extern "C" t_atom_long console_pending(void)
+{
+    std::lock_guard<std::mutex> g(s_lock);
+    return static_cast<t_atom_long>(s_rows.size());
+}
+
+extern "C" void console_setdrainrequest(void (*request)(void)) { s_drainrequest.store(request); }
+
+extern "C" void console_setshowwindow(void (*show)(void)) { s_showwindow.store(show); }
+
+extern "C" void jtyxwindow_show(void)
+{
+    if (auto show = s_showwindow.load())
+        show();
+}
+
+extern "C" void console_setmirror(t_atom_long on)
+{
+    __atomic_store_n(&g_tyx_mirrortoconsole, on ? 1 : 0, __ATOMIC_RELAXED);
+}
+
+extern "C" t_atom_long console_getmirror(void)
+{
+    return __atomic_load_n(&g_tyx_mirrortoconsole, __ATOMIC_RELAXED);
+}
+
+std::vector<ConsoleRow> console_takerows()
+{
+    std::vector<ConsoleRow> out;
+    console_drain(
+        [](void *arg, const console_row *r) {
+            static_cast<std::vector<ConsoleRow> *>(arg)->push_back(
+                ConsoleRow{r->kind, r->name, r->text, r->object, r->flags});
+        },
+        &out);
+    return out;
+}

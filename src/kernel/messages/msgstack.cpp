@@ -1,0 +1,168 @@
+// The message debugger's stacks and queries. A stack per thread is kept in a
+// table from thread to stack, filled on first use from any thread.
+#include "kernel/messages/msgstack_internal.h"
+
+#include <mutex>
+
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/hashtab.h"
+#include "tyx/obex.h"
+#include "tyx/registry.h"
+#include "tyx/symbols.h"
+#include "tyx/threads.h"
+
+namespace {
+
+std::once_flag s_once;
+std::mutex s_tablelock; // the per-thread table has no lock of its own
+hashtab *s_table = nullptr;
+mclass *s_stackclass = nullptr;
+mclass *s_nodeclass = nullptr;
+mclass *s_statsclass = nullptr;
+
+// The trace switch: nothing in this edition turns it on.
+const bool s_trace = false;
+// Whether the debugger reports holding execution although nothing traces:
+// only tests set it, to see what the callers do while execution is held.
+bool s_heldfortests = false;
+
+symbol *thread_key(void *thread) { return static_cast<symbol *>(thread); }
+
+void *stack_getbase(msg_stack *x) { return x->s_first; }
+void *stack_gettop(msg_stack *x) { return x->s_last; }
+void *stack_addclient(msg_stack *x)
+{
+    ++x->s_clients;
+    return nullptr;
+}
+void *stack_removeclient(msg_stack *x)
+{
+    --x->s_clients;
+    return nullptr;
+}
+void stack_free(msg_stack *x)
+{
+    if (x->s_mutex)
+        systhread_mutex_free(static_cast<systhread_mutex>(x->s_mutex));
+}
+
+t_atom_long node_getsize(msg_stack_node *x) { return x->n_argc; }
+t_atom_long node_getindex(msg_stack_node *x)
+{
+    t_atom_long i = 0;
+    for (msg_stack_node *n = x->n_prev; n; n = n->n_prev)
+        ++i;
+    return i;
+}
+void *node_getsrc(msg_stack_node *x) { return x->n_src; }
+void *node_getdst(msg_stack_node *x) { return x->n_dst; }
+
+mclass *make_class(const char *name, size_t size, method freefn)
+{
+    mclass *c = class_new(name, nullptr, freefn, static_cast<t_atom_long>(size), nullptr, 0);
+    return c;
+}
+
+void init_once()
+{
+    s_table = hashtab_new(0);
+    if (s_table)
+        hashtab_flags(s_table, 1); // the stacks stay: threads ask again
+    if ((s_stackclass = make_class("msg_stack", sizeof(msg_stack), TYX_METHOD(stack_free)))) {
+        class_addmethod(s_stackclass, TYX_METHOD(stack_getbase), "getstackbase", A_CANT, 0);
+        class_addmethod(s_stackclass, TYX_METHOD(stack_gettop), "getstacktop", A_CANT, 0);
+        class_addmethod(s_stackclass, TYX_METHOD(stack_addclient), "addclient", A_CANT, 0);
+        class_addmethod(s_stackclass, TYX_METHOD(stack_removeclient), "removeclient", A_CANT, 0);
+        class_register(gensym("nobox"), s_stackclass);
+    }
+    // Its read-only attributes ("classsym", "messagesym", "arguments",
+    // "patchersym", "breakpoint", "senderclasssym") are a placeholder until
+    // the attribute layer exists: no record is ever made to carry them.
+    if ((s_nodeclass = make_class("msg_stack_node", sizeof(msg_stack_node), nullptr))) {
+        class_addmethod(s_nodeclass, TYX_METHOD(node_getsize), "getsize", A_CANT, 0);
+        class_addmethod(s_nodeclass, TYX_METHOD(node_getindex), "getindex", A_CANT, 0);
+        class_addmethod(s_nodeclass, TYX_METHOD(node_getsrc), "getsrc", A_CANT, 0);
+        class_addmethod(s_nodeclass, TYX_METHOD(node_getdst), "getdst", A_CANT, 0);
+        class_register(gensym("nobox"), s_nodeclass);
+    }
+    if ((s_statsclass = make_class("msg_stack_stats", sizeof(object), nullptr)))
+        class_register(gensym("nobox"), s_statsclass);
+    gensym("__MSG_STACK_CURRENT__")->s_thing =
+        reinterpret_cast<object *>(reinterpret_cast<void *>(msg_stack_current));
+}
+
+// The calling thread's stack when it has one; never makes one.
+msg_stack *existing_stack()
+{
+    std::lock_guard<std::mutex> g(s_tablelock);
+    void *v = nullptr;
+    if (s_table && hashtab_lookup(s_table, thread_key(systhread_self()), &v) == 0)
+        return static_cast<msg_stack *>(v);
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+void msg_stack_init(void) { std::call_once(s_once, init_once); }
+
+msg_stack *msg_stack_current(void)
+{
+    msg_stack_init();
+    if (msg_stack *s = existing_stack())
+        return s;
+    if (!s_stackclass || !s_table)
+        return nullptr;
+    auto *x = static_cast<msg_stack *>(object_alloc(s_stackclass));
+    if (!x)
+        return nullptr;
+    x->s_thread = systhread_self();
+    x->s_clients = 0;
+    x->s_first = x->s_last = nullptr;
+    x->s_stats = nullptr;
+    systhread_mutex m = nullptr;
+    if (systhread_mutex_new(&m, SYSTHREAD_MUTEX_NORMAL) == 0)
+        x->s_mutex = m;
+    x = static_cast<msg_stack *>(object_register(gensym("stack"), symbol_unique(), x));
+    std::lock_guard<std::mutex> g(s_tablelock);
+    hashtab_store(s_table, thread_key(x->s_thread), x);
+    return x;
+}
+
+t_atom_long msg_stack_objectcount(void)
+{
+    msg_stack *s = existing_stack();
+    if (!s)
+        return 0;
+    t_atom_long n = 0;
+    for (msg_stack_node *r = s->s_first; r; r = r->n_next)
+        ++n;
+    return n;
+}
+
+t_atom_long msg_stack_contains_object(void *x)
+{
+    msg_stack *s = existing_stack();
+    if (!s || !x)
+        return 0;
+    if (s->s_first && s->s_first->n_src == x)
+        return 1;
+    for (msg_stack_node *r = s->s_first; r; r = r->n_next)
+        if (r->n_dst == x)
+            return 1;
+    return 0;
+}
+
+t_atom_long msg_debug_canstep(void) { return 0; }
+
+t_atom_long msg_debug_canpause(void) { return s_trace && msg_stack_objectcount() > 0; }
+
+void msg_debug_pollautostep(void) {}
+
+t_atom_long msg_debug_holdsexecution(void) { return s_trace || s_heldfortests ? 1 : 0; }
+
+void msg_debug_setholdsexecution(t_atom_long on) { s_heldfortests = on != 0; }
+
+} // extern "C"

@@ -1,0 +1,318 @@
+// Class namespaces: registration of classes ("box", "nobox" or any other
+// namespace), lookup of loaded classes by name with and without case and
+// plug-in suffix, and finding a class by loading its plug-in.
+#include <cstring>
+
+#include "kernel/containers/hashtab_internal.h"
+#include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/classes_internal.h"
+#include "tyx/hashtab.h"
+#include "tyx/linklist.h"
+#include "tyx/lockout.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
+
+using namespace tyx::classes;
+
+namespace {
+
+// Namespace symbol -> table of class name -> class record.
+hashtab *g_namespaces = nullptr;
+
+// Namespace tables hold many classes ("box" holds every box class).
+constexpr t_atom_long kNamespaceSlots = 1009;
+
+symbol *sym_box()
+{
+    static symbol *const s = gensym("box");
+    return s;
+}
+symbol *sym_nobox()
+{
+    static symbol *const s = gensym("nobox");
+    return s;
+}
+
+hashtab *namespace_table(symbol *ns, bool make)
+{
+    if (!g_namespaces)
+        return nullptr;
+    void *t = nullptr;
+    hashtab_lookup(g_namespaces, ns, &t);
+    if (!t && make) {
+        t = hashtab_new(kNamespaceSlots);
+        if (t) {
+            // Class records are not objects: the table must never free them.
+            hashtab_flags(static_cast<hashtab *>(t), OBJ_FLAG_DATA);
+            hashtab_store(g_namespaces, ns, t);
+        }
+    }
+    return static_cast<hashtab *>(t);
+}
+
+mclass *lookup_exact(hashtab *t, symbol *name)
+{
+    void *c = nullptr;
+    if (t && name)
+        hashtab_lookup(t, name, &c);
+    return static_cast<mclass *>(c);
+}
+
+// Case-insensitive comparison in the C locale: only ASCII letters fold.
+bool same_ignoring_case(const char *a, const char *b)
+{
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
+mclass *lookup_casefree(hashtab *t, symbol *name)
+{
+    if (!t || !name)
+        return nullptr;
+    t_atom_long count = 0;
+    symbol **keys = nullptr;
+    hashtab_getkeys(t, &count, &keys);
+    mclass *found = nullptr;
+    for (t_atom_long i = 0; i < count && !found; ++i)
+        if (keys[i] && same_ignoring_case(keys[i]->s_name, name->s_name))
+            found = lookup_exact(t, keys[i]);
+    if (keys)
+        sysmem_freeptr(keys);
+    return found;
+}
+
+// Box registration: a class defined while its plug-in loads takes the file's
+// name (without suffix) as its file name.
+t_max_err box_register(mclass *c)
+{
+    symbol *file = nullptr;
+    int16_t path = 0;
+    if (tyx::hooks::loading_file(&file, &path) && file) {
+        symbol *stripped = strip_plugin_suffix(file);
+        c->c_filename = stripped ? stripped : file;
+    }
+    return namespace_register(sym_box(), c);
+}
+
+// A builtin box answers its name through the new-object receiver.
+bool is_builtin_box(symbol *name)
+{
+    static symbol *const s_patcher = gensym("patcher");
+    static symbol *const s_p = gensym("p");
+    static symbol *const s_newobj = gensym("#N");
+    if (name == s_patcher || name == s_p)
+        return true;
+    object *receiver = s_newobj->s_thing;
+    return receiver && zgetfn(receiver, name) != nullptr;
+}
+
+} // namespace
+
+namespace tyx::classes {
+
+symbol *strip_plugin_suffix(symbol *name)
+{
+    if (!name)
+        return nullptr;
+    size_t n = std::strlen(name->s_name);
+    char *buf = static_cast<char *>(sysmem_newptr(static_cast<t_atom_long>(n + 1)));
+    if (!buf)
+        return nullptr;
+    std::memcpy(buf, name->s_name, n + 1);
+    tyx::hooks::strip_plugin_suffix(buf); // the file-type registry knows the suffixes
+    symbol *result = std::strcmp(buf, name->s_name) != 0 ? gensym(buf) : nullptr;
+    sysmem_freeptr(buf);
+    return result;
+}
+
+t_max_err namespace_register(symbol *ns, mclass *c)
+{
+    static symbol *const s_namespace = gensym("namespace");
+    static symbol *const s_filevolume = gensym("filevolume");
+    if (g_tyx_kerneldebug) {
+        post("registering class %s in %s", c->c_sym->s_name, ns->s_name);
+        if (c->c_attributes)
+            hashtab_print(c->c_attributes);
+    }
+    hashtab *t = namespace_table(ns, true);
+    if (!t)
+        return TYX_ERR_GENERIC;
+    if (lookup_exact(t, c->c_sym))
+        return TYX_ERR_DUPLICATE;
+    hashtab_storeflags(t, c->c_sym, c, OBJ_FLAG_DATA);
+    if (!(c->c_flags & CLASS_FLAG_ALIAS)) {
+        if (auto *old = static_cast<symbol *>(class_extra_lookup(c, s_namespace))) {
+            post("warning duplicate class registration for %s (was %s, registering %s)",
+                 c->c_sym->s_name, old->s_name, ns->s_name);
+            hashtab_chuckkey(c->c_extra, s_namespace);
+        }
+        class_extra_storeflags(c, s_namespace, ns, OBJ_FLAG_DATA);
+        symbol *file = nullptr;
+        int16_t path = 0;
+        if (tyx::hooks::loading_file(&file, &path))
+            class_extra_storeflags(c, s_filevolume,
+                                   reinterpret_cast<void *>(static_cast<intptr_t>(path)),
+                                   OBJ_FLAG_DATA);
+    }
+    // Classes registered in "box" would get their reference information from
+    // the documentation layer here; this edition has none.
+    return TYX_ERR_NONE;
+}
+
+void namespace_forget(mclass *c)
+{
+    if (!g_namespaces || !c || !c->c_sym)
+        return;
+    symbol *ns = class_namespace(c);
+    if (!ns->s_name[0])
+        return;
+    hashtab *t = namespace_table(ns, false);
+    if (lookup_exact(t, c->c_sym) == c)
+        hashtab_chuckkey(t, c->c_sym);
+}
+
+} // namespace tyx::classes
+
+t_max_err class_namespaces_init(void)
+{
+    if (g_namespaces)
+        return TYX_ERR_NONE;
+    g_namespaces = hashtab_new(0);
+    if (!g_namespaces) {
+        error("couldn't make class namespace");
+        return TYX_ERR_GENERIC;
+    }
+    return TYX_ERR_NONE;
+}
+
+t_max_err class_register(symbol *ns, mclass *c)
+{
+    static symbol *const s_methods = gensym("methods");
+    if (!c)
+        return TYX_ERR_INVALID_PTR;
+    if (!ns)
+        ns = sym_nobox();
+    bool box = (c->c_flags & CLASS_FLAG_BOX) || ns == sym_box();
+    if (box) {
+        c->c_flags |= CLASS_FLAG_BOX;
+        class_addmethod(c, TYX_METHOD(object_sendbox), "sendbox", A_GIMME, 0);
+    }
+    tyx::hooks::build_prototype(c);
+    if (c->c_attributes)
+        hashtab_readonly(c->c_attributes, 1);
+    if (c->c_extra) {
+        hashtab_readonly(c->c_extra, 1);
+        if (auto *t = static_cast<hashtab *>(class_extra_lookup(c, s_methods))) {
+            hashtab_readonly(t, 1);
+            c->c_methods = t;
+        }
+    }
+    // A refused box registration (a duplicate name) is reported like any other.
+    return box ? box_register(c) : namespace_register(ns, c);
+}
+
+mclass *class_getifloaded(symbol *ns, symbol *name)
+{
+    if (!name)
+        return nullptr;
+    hashtab *t = namespace_table(ns ? ns : sym_nobox(), false);
+    if (!t)
+        return nullptr;
+    if (mclass *c = lookup_exact(t, name))
+        return c;
+    return lookup_exact(t, strip_plugin_suffix(name));
+}
+
+mclass *class_getifloaded_casefree(symbol *ns, symbol *name)
+{
+    if (!name)
+        return nullptr;
+    hashtab *t = namespace_table(ns ? ns : sym_nobox(), false);
+    if (!t)
+        return nullptr;
+    symbol *stripped = strip_plugin_suffix(name);
+    if (mclass *c = lookup_exact(t, name))
+        return c;
+    if (mclass *c = lookup_exact(t, stripped))
+        return c;
+    if (mclass *c = lookup_casefree(t, name))
+        return c;
+    return lookup_casefree(t, stripped);
+}
+
+mclass *class_findbyname(symbol *ns, symbol *name)
+{
+    if (mclass *c = class_getifloaded(ns, name))
+        return c;
+    if (!name || ((!ns || ns == sym_box()) && is_builtin_box(name)))
+        return nullptr;
+    if (class_load(name) != TYX_ERR_NONE)
+        return nullptr;
+    return class_getifloaded(ns, name);
+}
+
+mclass *class_findbyname_casefree(symbol *ns, symbol *name)
+{
+    if (mclass *c = class_getifloaded_casefree(ns, name))
+        return c;
+    if (!name || ((!ns || ns == sym_box()) && is_builtin_box(name)))
+        return nullptr;
+    if (class_load(name) != TYX_ERR_NONE)
+        return nullptr;
+    return class_getifloaded_casefree(ns, name);
+}
+
+t_max_err class_load(symbol *name)
+{
+    if (!name)
+        return TYX_ERR_GENERIC;
+    return tyx::hooks::load_class_file(name);
+}
+
+t_max_err class_namespace_getclassnames(symbol *ns, t_atom_long *count, symbol ***names)
+{
+    if (!count || !names)
+        return TYX_ERR_INVALID_PTR;
+    *count = 0;
+    *names = nullptr;
+    hashtab *t = namespace_table(ns ? ns : sym_nobox(), false);
+    if (!t)
+        return TYX_ERR_NONE;
+    return hashtab_getkeys(t, count, names);
+}
+
+symbol *class_namespace(mclass *c)
+{
+    static symbol *const s_namespace = gensym("namespace");
+    auto *ns = static_cast<symbol *>(class_extra_lookup(c, s_namespace));
+    return ns ? ns : gensym("");
+}
+
+symbol *object_namespace(void *x) { return class_namespace(object_class(x)); }
+
+int16_t class_getpath(mclass *c)
+{
+    static symbol *const s_filevolume = gensym("filevolume");
+    return static_cast<int16_t>(reinterpret_cast<intptr_t>(class_extra_lookup(c, s_filevolume)));
+}
+
+t_atom_long class_isexternal(mclass *c) { return class_getpath(c) != 0; }
+
+int16_t classname_getpath(symbol *name)
+{
+    return class_getpath(class_getifloaded(sym_box(), name));
+}
+
+t_atom_long classname_isexternal(symbol *name) { return classname_getpath(name) != 0; }

@@ -1,0 +1,496 @@
+// The per-object extension: where it is kept, its named values and fast
+// slots, per-object tables and instance methods; and the start-up and
+// shut-down of the object system.
+#include "tyx/obex.h"
+
+#include <cstdarg>
+#include <initializer_list>
+
+#include "kernel/atoms/random_internal.h"
+#include "kernel/attributes/attr_internal.h"
+#include "kernel/console/post_internal.h"
+#include "kernel/containers/containers_boot.h"
+#include "kernel/containers/hashtab_internal.h"
+#include "kernel/containers/linklist_internal.h"
+#include "kernel/containers/multigraph_internal.h"
+#include "kernel/containers/stringobject_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/messages/inout_internal.h"
+#include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/classes_internal.h"
+#include "kernel/objects/obex_internal.h"
+#include "kernel/objects/registry_internal.h"
+#include "kernel/objects/smallobjects_internal.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/hashtab.h"
+#include "tyx/inout.h"
+#include "tyx/memory.h"
+#include "tyx/post.h"
+#include "tyx/random.h"
+#include "tyx/registry.h"
+#include "tyx/symbols.h"
+
+#include <time.h>
+
+void methodobject_registerclasses();
+
+namespace {
+
+bool s_obex_started = false;
+mclass *s_container_class = nullptr;
+
+constexpr int32_t kObexSlots = 7;
+constexpr int32_t kMethodsSlots = 13;
+
+symbol *sym(const char *s) { return gensym(s); }
+
+enum class fast { none, attributes, patcher, box, time };
+
+fast fast_slot(symbol *key)
+{
+    // Looked up on every extension access: the names are interned once.
+    static symbol *const s_attributes = sym("attributes");
+    static symbol *const s_patcher = sym("#P");
+    static symbol *const s_box = sym("#B");
+    static symbol *const s_time = sym("time");
+    if (key == s_attributes)
+        return fast::attributes;
+    if (key == s_patcher)
+        return fast::patcher;
+    if (key == s_box)
+        return fast::box;
+    if (key == s_time)
+        return fast::time;
+    return fast::none;
+}
+
+void **fast_ref(obex_data *d, fast f)
+{
+    switch (f) {
+    case fast::attributes:
+        return &d->attributes;
+    case fast::patcher:
+        return &d->patcher;
+    case fast::box:
+        return &d->box;
+    case fast::time:
+        return &d->time;
+    default:
+        return nullptr;
+    }
+}
+
+void **offset_ref(object *x, mclass *c)
+{
+    return reinterpret_cast<void **>(reinterpret_cast<char *>(x) + c->c_obexoffset);
+}
+
+// Whether objects of the class can carry an extension at all.
+bool can_carry(mclass *c) { return c && (c->c_obexoffset > 0 || !c->c_tiny); }
+
+mclass *container_class()
+{
+    if (!s_container_class) {
+        s_container_class =
+            class_new("obex_container", nullptr, (method)inlet_free, sizeof(inlet), nullptr, 0);
+        if (s_container_class) {
+            s_container_class->c_tiny = 1;
+            class_register(nullptr, s_container_class);
+        }
+    }
+    return s_container_class;
+}
+
+hashtab *make_obex()
+{
+    hashtab *t = hashtab_new(kObexSlots);
+    if (!t)
+        return nullptr;
+    auto *d = static_cast<obex_data *>(sysmem_newptrclear(sizeof(obex_data)));
+    if (!d) {
+        freeobject(t);
+        return nullptr;
+    }
+    d->notify = OBEX_NOTIFY_UNKNOWN;
+    d->refcount = 1;
+    t->obexdata = d;
+    return t;
+}
+
+void free_obex_table(hashtab *t)
+{
+    if (!t)
+        return;
+    if (t->obexdata) {
+        sysmem_freeptr(t->obexdata);
+        t->obexdata = nullptr;
+    }
+    freeobject(t);
+}
+
+hashtab *methods_of(void *x, bool make)
+{
+    void *t = nullptr;
+    if (object_obex_lookup(x, sym("methods"), &t) == 0 && t)
+        return static_cast<hashtab *>(t);
+    if (!make)
+        return nullptr;
+    hashtab *m = hashtab_new(kMethodsSlots);
+    if (!m)
+        return nullptr;
+    if (object_obex_store(x, sym("methods"), m) != 0) {
+        freeobject(m);
+        return nullptr;
+    }
+    return m;
+}
+
+} // namespace
+
+t_atom_long obex_initialized(void) { return s_obex_started ? 1 : 0; }
+
+// ---- where the extension is kept
+
+hashtab *object_obex_get(void *xv)
+{
+    auto *x = static_cast<object *>(xv);
+    if (!x || !x->o_messlist)
+        return nullptr;
+    mclass *c = object_class(x);
+    if (!c)
+        return nullptr;
+    if (c->c_obexoffset > 0)
+        return static_cast<hashtab *>(*offset_ref(x, c));
+    if (c->c_tiny)
+        return nullptr;
+    auto *first = reinterpret_cast<inlet *>(x->o_inlet);
+    return first ? static_cast<hashtab *>(first->i_obex) : nullptr;
+}
+
+t_max_err object_obex_set(void *xv, hashtab *obex)
+{
+    auto *x = static_cast<object *>(xv);
+    if (!x || !x->o_messlist)
+        return TYX_ERR_INVALID_PTR;
+    mclass *c = object_class(x);
+    if (!c)
+        return -1;
+    if (c->c_obexoffset > 0) {
+        *offset_ref(x, c) = obex;
+        return 0;
+    }
+    if (c->c_tiny)
+        return -1;
+    if (!x->o_inlet) {
+        if (!obex)
+            return 0;
+        mclass *cc = container_class();
+        auto *box = cc ? static_cast<inlet *>(object_alloc(cc)) : nullptr;
+        if (!box)
+            return -1;
+        box->i_receiver = nullptr;
+        box->i_owner = x;
+        box->i_selector = nullptr;
+        box->i_method = nullptr;
+        box->i_next = nullptr;
+        box->i_feeding = nullptr;
+        box->i_obex = nullptr;
+        x->o_inlet = reinterpret_cast<struct inlet *>(box);
+    }
+    auto *first = reinterpret_cast<inlet *>(x->o_inlet);
+    auto *present = static_cast<hashtab *>(first->i_obex);
+    if (present && obex && present != obex) {
+        error("object_obex_set_sneaky: already existing outlet object %s for %s",
+              object_classname(present)->s_name, object_classname(x)->s_name);
+        return -1;
+    }
+    first->i_obex = obex;
+    return 0;
+}
+
+hashtab *object_obex_enforce(void *x)
+{
+    hashtab *t = object_obex_get(x);
+    if (t || !x)
+        return t;
+    if (!s_obex_started || !can_carry(object_class(x)))
+        return nullptr;
+    t = make_obex();
+    if (!t)
+        return nullptr;
+    if (object_obex_set(x, t) != 0) {
+        free_obex_table(t);
+        return nullptr;
+    }
+    return t;
+}
+
+obex_data *object_obex_data(void *x)
+{
+    hashtab *t = object_obex_get(x);
+    return t ? static_cast<obex_data *>(t->obexdata) : nullptr;
+}
+
+t_max_err object_obex_autostimulate_set(void *x, t_atom_long flag)
+{
+    obex_data *d = object_obex_data(x);
+    if (!d)
+        return -1;
+    if (flag)
+        d->flags |= OBEX_FLAG_SELFATTACHED;
+    else
+        d->flags &= ~OBEX_FLAG_SELFATTACHED;
+    return 0;
+}
+
+// ---- named values
+
+t_max_err object_obex_lookup(void *x, symbol *key, void **value)
+{
+    if (value)
+        *value = nullptr;
+    hashtab *t = object_obex_get(x);
+    if (!t || !value)
+        return -1;
+    fast f = fast_slot(key);
+    if (f != fast::none) {
+        auto *d = static_cast<obex_data *>(t->obexdata);
+        *value = d ? *fast_ref(d, f) : nullptr;
+        return *value ? 0 : -1;
+    }
+    return hashtab_lookup(t, key, value);
+}
+
+t_max_err object_obex_storeflags(void *x, symbol *key, void *value, t_atom_long flags)
+{
+    hashtab *t = object_obex_enforce(x);
+    if (!t)
+        return -1;
+    fast f = fast_slot(key);
+    t_max_err err = 0;
+    if (f != fast::patcher && f != fast::box)
+        err = hashtab_storeflags(t, key, value, flags);
+    // A value the table did not take must not be left in its fast slot.
+    if (f != fast::none && err == 0)
+        if (auto *d = static_cast<obex_data *>(t->obexdata))
+            *fast_ref(d, f) = value;
+    return err;
+}
+
+t_max_err object_obex_store(void *x, symbol *key, void *value)
+{
+    return object_obex_storeflags(x, key, value, 0);
+}
+
+t_max_err object_obex_chuck(void *x, symbol *key)
+{
+    hashtab *t = object_obex_get(x);
+    if (!t)
+        return -1;
+    fast f = fast_slot(key);
+    if (f == fast::patcher || f == fast::box)
+        return hashtab_chuckkey(t, key);
+    t_max_err err = hashtab_chuckkey(t, key);
+    // the table no longer holds the value, so neither does its fast slot
+    if (f != fast::none && err == 0)
+        if (auto *d = static_cast<obex_data *>(t->obexdata))
+            *fast_ref(d, f) = nullptr;
+    return err;
+}
+
+void object_obex_dumpout(void *x, symbol *s, t_atom_long argc, atom *argv)
+{
+    void *out = nullptr;
+    if (object_obex_lookup(x, sym("dumpout"), &out) != 0 || !out)
+        return;
+    outlet_anything(static_cast<outlet *>(out), s,
+                    static_cast<int16_t>(argc > 32767 ? 32767 : (argc < 0 ? 0 : argc)), argv);
+}
+
+void object_obex_free(void *x)
+{
+    hashtab *t = object_obex_get(x);
+    if (!t)
+        return;
+    if (!object_isobject(t) || object_class(t) != hashtab_class()) {
+        bug("object_obex_free: %lx: bad obex object",
+            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(t)));
+        return;
+    }
+    hashtab_chuckkey(t, sym("dumpout"));
+    hashtab_chuckkey(t, sym("#P"));
+    hashtab_chuckkey(t, sym("#B"));
+    if (t->obexdata) {
+        sysmem_freeptr(t->obexdata);
+        t->obexdata = nullptr;
+    }
+    // clear the pointer first: values freed with the table must not find it
+    mclass *c = object_class(x);
+    if (c && c->c_obexoffset > 0)
+        *offset_ref(static_cast<object *>(x), c) = nullptr;
+    else if (auto *first = reinterpret_cast<inlet *>(static_cast<object *>(x)->o_inlet))
+        first->i_obex = nullptr;
+    freeobject(t);
+}
+
+// ---- per-object tables
+
+t_max_err object_sticky(void *x, symbol *table, symbol *key, void *value)
+{
+    if (!x || !table || !key || !value)
+        return TYX_ERR_INVALID_PTR;
+    void *sub = nullptr;
+    if (object_obex_lookup(x, table, &sub) != 0 || !sub) {
+        hashtab *t = hashtab_new(0);
+        if (!t)
+            return -1;
+        if (object_obex_store(x, table, t) != 0) {
+            freeobject(t);
+            return -1;
+        }
+        sub = t;
+    }
+    return hashtab_store(static_cast<hashtab *>(sub), key, value);
+}
+
+t_max_err object_sticky_clear(void *x, symbol *table, symbol *key)
+{
+    if (!x || !table)
+        return TYX_ERR_INVALID_PTR;
+    void *sub = nullptr;
+    if (object_obex_lookup(x, table, &sub) != 0 || !sub)
+        return -1;
+    if (key && key != sym("all"))
+        return hashtab_delete(static_cast<hashtab *>(sub), key);
+    hashtab *t = object_obex_get(x);
+    return t ? hashtab_delete(t, table) : -1;
+}
+
+// ---- instance methods
+
+t_max_err(object_addmethod)(void *x, method m, const char *sel, ...)
+{
+    if (!x)
+        return TYX_ERR_INVALID_PTR;
+    messlist e;
+    e.m_sym = sel ? gensym(sel) : nullptr;
+    e.m_fun = m;
+    va_list ap;
+    va_start(ap, sel);
+    int first = va_arg(ap, int);
+    tyx::classes::read_types(e.m_type, 7, first, ap);
+    va_end(ap);
+    void *mob = method_object_new_messlist(&e);
+    if (!mob)
+        return -1;
+    void *sticky = nullptr;
+    if (object_obex_lookup(x, sym("sticky_method"), &sticky) == 0 && sticky)
+        tyx::hooks::apply_sticky(mob, static_cast<hashtab *>(sticky));
+    t_max_err err = object_addmethod_object(x, mob);
+    if (err != 0)
+        freeobject(mob);
+    return err;
+}
+
+t_max_err object_addmethod_object(void *x, void *mob)
+{
+    if (!x || !mob)
+        return TYX_ERR_INVALID_PTR;
+    symbol *name = method_object_getname(mob);
+    if (!name)
+        return TYX_ERR_INVALID_PTR;
+    hashtab *t = methods_of(x, true);
+    if (!t)
+        return -1;
+    return hashtab_store(t, name, mob);
+}
+
+t_max_err object_chuckmethod(void *x, symbol *s)
+{
+    if (!x || !s)
+        return TYX_ERR_INVALID_PTR;
+    hashtab *t = methods_of(x, false);
+    return t ? hashtab_chuckkey(t, s) : -1;
+}
+
+t_max_err object_deletemethod(void *x, symbol *s)
+{
+    if (!x || !s)
+        return TYX_ERR_INVALID_PTR;
+    hashtab *t = methods_of(x, false);
+    return t ? hashtab_delete(t, s) : -1;
+}
+
+void *object_getmethod_object(void *x, symbol *s)
+{
+    if (!x || !s)
+        return nullptr;
+    if (hashtab *t = methods_of(x, false)) {
+        void *mob = nullptr;
+        if (hashtab_lookup(t, s, &mob) == 0 && mob)
+            return mob;
+    }
+    return class_getmethod_object(object_class(x), s);
+}
+
+// ---- neighbouring layers: nothing to do until they exist
+
+void sketch_init(void) {}
+void parameter_init(void) {}
+void parameter_free(void) {}
+void object_refpage_init(void) {}
+// The options object keeps texts read from the reference pages; they go
+// with the table.
+void object_refpage_free(void)
+{
+    if (void *options = sym("tyx")->s_thing)
+        object_method(options, sym("killjargon"));
+}
+
+// ---- start-up and shut-down
+
+void obex_init(void)
+{
+    if (s_obex_started)
+        return;
+    s_obex_started = true;
+
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    rand_setseed(static_cast<t_atom_long>((ts.tv_sec * 1000 + ts.tv_nsec / 1000000) & 0x7fffffff));
+    (void)rerand();
+
+    for (const char *s : {"runtime_architecture", "CFM", "default", "object_clone", "methods",
+                          "stdargs", "all", "time"})
+        gensym(s);
+
+    containers_boot();
+    if (class_namespaces_init() != 0)
+        return;
+    class_register(nullptr, linklist_class());
+    class_register(nullptr, hashtab_class());
+    class_register(nullptr, hashtab_entry_class());
+    registry_init();
+
+    atomarray_init();
+    attr_init();
+    methodobject_registerclasses();
+    registry_initclasses();
+    string_initclass();
+    dictionary_initclass();
+    obex_tester_init();
+    sketch_init();
+    object_refpage_init();
+    quickmap_initclass();
+    symobject_initclass();
+    multigraph_init();
+    parameter_init();
+}
+
+void obex_shutdown(void)
+{
+    object_refpage_free();
+    parameter_free();
+}
