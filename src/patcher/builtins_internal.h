@@ -88,8 +88,8 @@
 
 // t_jpatcher: a subpatcher's "box" (the object box that holds it) and the
 // patcher's "linecount" for the old text form; jpatcher_getboxfont: the
-// patcher's box font, else the preferences' (the interface's call of that
-// name, with the old font numbers, comes with the legacy font table).
+// patcher's box font, else the preferences' (the plug-in form of that call,
+// which takes the old font numbers, waits for the legacy font table).
 #include "patcher/jpatcher_internal.h"
 
 // jbox_setinlet: the box takes its object's ports; jbox_swapme: text entered
