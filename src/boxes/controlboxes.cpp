@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
-#include "kernel/console/post_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/inout.h"

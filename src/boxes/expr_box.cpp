@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "boxes/expr_internal.h"
-#include "kernel/atoms/numconvert.h"
-#include "kernel/messages/inout_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/expr.h"
@@ -362,7 +361,7 @@ void *c_expr_new(symbol *, t_atom_long argc, atom *argv)
             break;
         case EX_SIN:
             std::snprintf(sel, sizeof sel, "sm%d", i);
-            c_inlet_new(x, x, gensym("symbol"), gensym(sel));
+            inlet4(x, x, "symbol", sel);
             break;
         case EX_VIN:
             object_error(x, "bad type (%lx) inlet = %d\n", static_cast<unsigned long>(EX_VIN), i);

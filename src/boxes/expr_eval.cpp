@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "boxes/expr_internal.h"
-#include "kernel/atoms/numconvert.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/post.h"
 
 namespace {

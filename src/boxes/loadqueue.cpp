@@ -11,8 +11,7 @@
 // any load is dropped when the outermost run ends.
 #include "boxes/loadqueue_internal.h"
 
-#include "files/loading/loader_hooks.h"
-#include "patcher/patcher_hooks.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
 

@@ -4,23 +4,17 @@
 #include "boxes/objectbox_internal.h"
 
 #include <cstring>
+#include <initializer_list>
 
-#include "files/loading/loader_internal.h"
-#include "files/text/atombuf_internal.h"
-#include "kernel/attributes/attr_internal.h"
-#include "kernel/dictionaries/dictionary_internal.h"
-#include "kernel/messages/dispatch_internal.h"
-#include "kernel/objects/classes_internal.h"
-#include "kernel/objects/obex_internal.h"
-#include "patcher/jbox_internal.h"
-#include "patcher/jpatcher_internal.h"
-#include "patcher/placeholder_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
+#include "tyx/hashtab.h"
+#include "tyx/jpatcher.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -58,7 +52,7 @@ mclass *ui_class_named(symbol *s)
     if (!s)
         return nullptr;
     mclass *c = class_findbyname_casefree(sym("box"), s);
-    return c && class_is_ui(c) ? c : nullptr;
+    return tyx::boxes::class_is_ui(c) ? c : nullptr;
 }
 
 t_jpatcher *patcher_of(dictionary *d)
@@ -88,11 +82,11 @@ void make_subpatcher(t_jpatcher *p, dictionary *d)
     if (dictionary_getdictionary(d, sym("patcher"), &saved) == 0 && saved) {
         pd = reinterpret_cast<dictionary *>(saved);
     } else {
-        pd = dictionary_fromtext("@visible 1 @locked 0");
+        pd = dictionary_sprintf("@visible 1 @locked 0");
         made = pd != nullptr;
         if (!pd)
             return;
-        dictionary_readonly(pd, 1);
+        tyx::boxes::dictionary_setreadonly(pd);
     }
     t_atom_long n = 0;
     atom *av = nullptr;
@@ -192,7 +186,8 @@ void *replace_by_ui(t_jnewobj *x, dictionary *d, t_jpatcher *p)
     atom a, made;
     atom_setobj(&a, nd);
     atom_setobj(&made, nullptr);
-    jpatcher_newobject(p, sym("newobject"), 1, &a, &made);
+    if (p)
+        object_method_typed(p, sym("newobject"), 1, &a, &made);
     object_free(nd);
     return atom_getobj(&made);
 }
@@ -209,8 +204,8 @@ void adopt(t_jnewobj *x, object *o)
     void *named = nullptr;
     object_obex_lookup(o, s_box, &named);
     if (named != &x->b) {
-        if (named)
-            object_obex_chuck(o, s_box);
+        if (named) // taken out first: a value stored over is freed
+            hashtab_chuckkey(object_obex_get(o), s_box);
         object_obex_store(o, s_box, &x->b);
         void *patcher = nullptr;
         if (object_obex_lookup(o, s_p, &patcher) != 0 || !patcher)
@@ -376,7 +371,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
             keep_for_placeholder(x, d);
         }
         auto *o = static_cast<object *>(g_tyx_newest);
-        if (o && object_class(o) && class_is_ui(object_class(o))) {
+        if (o && tyx::boxes::class_is_ui(object_class(o))) {
             object_free(o);
             g_tyx_newest = nullptr;
             return replace_by_ui(x, d, p);

@@ -12,6 +12,7 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
 #include "kernel/messages/inout_internal.h"
+#include "kernel/objects/freewatch.h"
 #include "tyx/critical.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
