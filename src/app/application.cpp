@@ -57,6 +57,11 @@ void TyxApplication::initialise(const juce::String &commandLine)
     auto *app =
         static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
     tyxapplication_setupeventtimer(app);
+    // A patcher loaded during start-up (the collective of single-application
+    // mode) that quit did so before the application object existed: the
+    // decided quit is carried out now.
+    if (app && wind_quitting())
+        tyxapplication_quit(app, 1);
     processCommandLine(commandLine);
 }
 
