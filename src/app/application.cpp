@@ -118,7 +118,7 @@ void app_requestquit()
         object_method(options, gensym("quit"));
         return;
     }
-    // Until the options object exists its "quit" is done here: the quit step,
-    // deferred to the main thread.
+    // Before start-up binds the options object its "quit" is done here: the
+    // quit step, deferred to the main thread.
     quit_request();
 }

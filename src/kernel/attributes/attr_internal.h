@@ -86,6 +86,10 @@ void write_value(vtype t, void *to, const atom *from);
 // memory (count 0). n 0 gives count 0 and, when nothing was given, a null
 // array.
 t_max_err result_array(t_atom_long n, t_atom_long *count, atom **atoms);
+// The set method of a read-only attribute whose value is computed: it writes
+// nothing (an "attr_offset" left with its default set method would write at
+// its offset) and answers an error.
+t_max_err refuse_set(void *x, void *attr, t_atom_long count, atom *atoms);
 
 // Typed calls of get and set methods.
 t_max_err call_getter(method m, void *x, void *attr, t_atom_long *count, atom **atoms);
