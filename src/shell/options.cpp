@@ -164,7 +164,7 @@ extern "C" void m_obj_init(void)
     if (tyx->s_thing)
         return;
     // The new-object receiver of "#N" belongs to the built-in box classes,
-    // which bind it at their own start-up once they exist.
+    // which bind it at their own start-up (qnew_init, in the same step).
     tyx_initclass();
     t_tyx *x = tyx_new();
     if (!x)

@@ -123,14 +123,16 @@ symbol *sym_get();
 symbol *sym_set();
 
 // The object defaults registration of an attribute with "defaultname" (the
-// application shell registers it); unregistered: nothing.
+// application shell's object defaults will register it; they are not built
+// yet); unregistered: nothing.
 using defaults_register_fn = void (*)(mclass *c, void *attr);
 defaults_register_fn set_defaults_register(defaults_register_fn fn);
 
 // The documentable messages of a class for the quick reference: the entries
-// and their count in a new array freed with sysmem_freeptr. The documentation
-// layer registers its own; unregistered, the entries of the class's message
-// list that a typed message can reach.
+// and their count in a new array freed with sysmem_freeptr. The reference
+// pages of the documentation subsystem will register theirs (they are not
+// built yet); unregistered, the entries of the class's message list that a
+// typed message can reach.
 using documented_messages_fn = t_atom_long (*)(mclass *c, void *x, messlist ***entries);
 documented_messages_fn set_documented_messages(documented_messages_fn fn);
 t_atom_long documented_messages(mclass *c, void *x, messlist ***entries);
