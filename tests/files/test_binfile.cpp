@@ -193,13 +193,15 @@ TEST_F(Binfile, CutAndCorruptedFilesReadAsWellFormedAtoms)
                 EXPECT_EQ(whole.rfind(last, 0), 0u) << "cut at " << n << ": " << last;
             }
         }
-        if (n == full.size())
+        if (n == full.size()) {
             EXPECT_EQ(got, want);
+        }
         dir.write("cut.tyb", as_string(cut));
         console_takerows();
         EXPECT_EQ(bf_fastload("cut.tyb", path, 1, 0, nullptr), nullptr) << n;
-        if (n < kHeader.size())
+        if (n < kHeader.size()) {
             EXPECT_TRUE(posted(ERROR, "cut.tyb: can't open, bad header.")) << n;
+        }
     }
     unsigned seed = 12345;
     for (int round = 0; round < 300; ++round) {
@@ -217,8 +219,9 @@ TEST_F(Binfile, CutAndCorruptedFilesReadAsWellFormedAtoms)
             EXPECT_TRUE(named || a.a_type == A_LONG || a.a_type == A_FLOAT || a.a_type == A_SEMI ||
                         a.a_type == A_COMMA || a.a_type == A_DOLLAR)
                 << round << ": type " << a.a_type;
-            if (named)
+            if (named) {
                 EXPECT_NE(a.a_w.w_sym, nullptr) << round;
+            }
         }
     }
     console_takerows();
