@@ -10,6 +10,7 @@
 #include "app/quitsignals.h"
 #include "app/sysabout.h"
 #include "app/startup_internal.h"
+#include "files/loading/loader_hooks.h"
 #include "kernel/console/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
@@ -40,6 +41,9 @@ void TyxApplication::initialise(const juce::String &commandLine)
     else {
         alert_setpresenter(alertwindow_present);             // headless, alerts stay console lines
         tyx::files::dialog_setpresenter(filedialog_present); // headless, dialogs are cancelled
+        // The user is asked before a plug-in of a document's collective
+        // loads; headless it is refused with a line that says how to allow it.
+        tyx::loader::set_consent(tyx::loader::consent_alert);
     }
     quitsignals_install(app_requestquit);
     // A patcher's load sequence runs once per tick of the main loop.
@@ -53,6 +57,11 @@ void TyxApplication::initialise(const juce::String &commandLine)
     auto *app =
         static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
     tyxapplication_setupeventtimer(app);
+    // A patcher loaded during start-up (the collective of single-application
+    // mode) that quit did so before the application object existed: the
+    // decided quit is carried out now.
+    if (app && wind_quitting())
+        tyxapplication_quit(app, 1);
     processCommandLine(commandLine);
 }
 
@@ -109,7 +118,7 @@ void app_requestquit()
         object_method(options, gensym("quit"));
         return;
     }
-    // Until the options object exists its "quit" is done here: the quit step,
-    // deferred to the main thread.
+    // Before start-up binds the options object its "quit" is done here: the
+    // quit step, deferred to the main thread.
     quit_request();
 }

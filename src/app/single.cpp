@@ -9,12 +9,14 @@
 
 #include "files/fileops/fileformat_internal.h"
 #include "files/paths/path_internal.h"
+#include "tyx/collective.h"
 #include "tyx/fileformat.h"
 #include "tyx/symbols.h"
 
 namespace {
 
 bool s_single = false;
+t_xpcoll *s_collective = nullptr; // the bundle's collective, kept once opened
 
 std::string first_suffix(t_fourcc type)
 {
@@ -63,17 +65,17 @@ t_atom_long single_check(void)
 
 void single_open(void)
 {
-    if (!single_check())
+    if (s_collective || !single_check())
         return;
-    // Placeholder until collectives exist: the bundle's collective cannot be
-    // opened yet.
+    std::string name = single_collectivename(sysinfo_current().filename);
+    s_collective =
+        xpcoll_open(name.c_str(), path_contentspath(), TYX_TYPE_COLLECTIVE, 0, 0, nullptr);
 }
 
 void single_checkappforfiles(void)
 {
-    if (!single_check())
-        return;
-    // Placeholder until collectives exist: nothing was opened to load.
+    if (s_collective && single_check())
+        xpcoll_load(s_collective, 0, nullptr);
 }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/sysinfo_internal.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
@@ -104,9 +105,13 @@ void *sysabout_notify(sysabout *x, symbol *, symbol *msg, void *sender, void *)
     return nullptr;
 }
 
-// Enabled; the rest is the kernel's command-enabling, a placeholder until
-// class commands exist.
-t_atom_long sysabout_updatecommand(sysabout *, symbol *) { return 1; }
+// Enabled; the kernel's command-enabling runs the class's enabler of the
+// command, should one be registered, for the rest.
+t_atom_long sysabout_updatecommand(sysabout *x, symbol *s)
+{
+    object_commandenabled(x, s);
+    return 1;
+}
 
 void make_class()
 {
@@ -176,8 +181,10 @@ extern "C" void sysabout_show(void)
     if (!s_instance || !s_instance->a_patcher)
         return;
     object_method_typed(s_instance->a_patcher, gensym("vis"), 0, nullptr, nullptr);
-    // The first view's "owner" attribute is set to the About object once the
-    // patcher model and attributes exist; a placeholder until then.
+    // The first view belongs to the About object (until patcher views exist
+    // "vis" makes none, and there is no view to tell).
+    if (void *view = object_attr_getobj(s_instance->a_patcher, gensym("firstview")))
+        object_attr_setobj(view, gensym("owner"), s_instance);
 }
 
 extern "C" void sysabout_post(const char *) {}

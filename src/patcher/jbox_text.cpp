@@ -219,8 +219,7 @@ void jbox_bfixwidth(t_jbox *b, symbol *, t_atom_long argc, atom *argv)
     t_atom_long n = 0;
     if (!jbox_layout(b, wrap, r.height, &tw, &th, &n, &mw, &mh))
         return;
-    // The application's width factor is 1 until its options exist.
-    double width = std::max(tw + 2, jbox_iowidth(b));
+    double width = std::max(tw + 2, jbox_iowidth(b)) * tyx::patcher::fixwidth_ratio();
     double height = std::max(th, mh);
     setrect(b, which, {r.x, r.y, width, height});
     jpatcher_boxnotify(jbox_patcher(b), b, sym("textchanged"));

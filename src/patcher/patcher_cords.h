@@ -69,8 +69,9 @@ TYX_END_DECLS
 
 namespace tyx::patcher {
 
-// The application's box colour table, registered by the shell: the colour of
-// index 1 to 16. Unregistered: none, and cords keep their default colour.
+// The application's box colour table, which the shell will register with
+// that table (not built yet): the colour of index 1 to 16. Unregistered:
+// none, and cords keep their default colour.
 using boxcolor_fn = bool (*)(t_atom_long index, t_jrgba *c);
 boxcolor_fn set_boxcolor(boxcolor_fn fn);
 

@@ -21,6 +21,7 @@ std::atomic<default_color_fn> s_default_color{nullptr};
 std::atomic<defaults_instance_fn> s_defaults_instance{nullptr};
 std::atomic<font_ratio_fn> s_font_ratio{nullptr};
 std::atomic<untitled_name_fn> s_untitled_name{nullptr};
+std::atomic<fixwidth_ratio_fn> s_fixwidth_ratio{nullptr};
 std::atomic<serialno_fn> s_serialno{nullptr};
 
 template <class F> F swap_in(std::atomic<F> &slot, F fn)
@@ -104,6 +105,14 @@ symbol *untitled_name()
     auto fn = registered(s_untitled_name);
     symbol *s = fn ? fn() : nullptr;
     return s ? s : gensym("Untitled");
+}
+
+fixwidth_ratio_fn set_fixwidth_ratio(fixwidth_ratio_fn fn) { return swap_in(s_fixwidth_ratio, fn); }
+
+double fixwidth_ratio()
+{
+    auto fn = registered(s_fixwidth_ratio);
+    return fn ? fn() : 1.0;
 }
 
 font_ratio_fn set_font_ratio(font_ratio_fn fn) { return swap_in(s_font_ratio, fn); }

@@ -2,6 +2,11 @@
 // (it mirrors the console) or with one (the main loop prints the console),
 // it shows the console lines on standard output, and SIGINT or SIGTERM ends it
 // with exit status 0.
+#include "files/collectives/xpcoll_internal.h"
+#include "files/paths/path_internal.h"
+#include "support/start.h"
+#include "tyx/collective.h"
+#include "tyx/fileformat.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +223,34 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
     fs::remove_all(templ);
     EXPECT_NE(r.output.find("Info.plist: mismatched tag at line 1\n"), std::string::npos)
         << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A copy of the application bundle that holds a collective of its own name
+// runs in single-application mode: it opens the collective at start-up and
+// loads it, so the patcher inside prints and quits by itself (the quit it
+// asks for during start-up is carried out once the application object exists).
+TEST(Runtime, ASingleApplicationBundleOpensAndLoadsItsOwnCollective)
+{
+    namespace fs = std::filesystem;
+    tyx_test_start();
+    fs::path app = fs::canonical(TYX_TEST_RUNTIME).parent_path().parent_path().parent_path();
+    char templ[] = "/tmp/tyxtest-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    fs::path copy = fs::path(templ) / "TyxRuntime.app";
+    fs::copy(app, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    int16_t contents = tyx::files::path_registerposix((copy / "Contents").string());
+    int16_t examples = tyx::files::path_registerposix(TYX_TEST_EXAMPLES);
+    t_xpcoll *coll = nullptr;
+    ASSERT_EQ(xpcoll_beginwrite("TyxRuntime.tyf", contents, &coll), 0);
+    ASSERT_EQ(xpcoll_addfile(coll, "hello.tyxpat", examples, nullptr, TYX_TYPE_JSON, XPCOLL_LOAD),
+              0);
+    ASSERT_EQ(xpcoll_endwrite(coll), 0);
+    run_result r =
+        run_app(0, "", "", TYX_TEST_EMPTY, (copy / "Contents/Linux/TyxRuntime").string());
+    fs::remove_all(templ);
+    EXPECT_NE(r.output.find("hello \n"), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }

@@ -28,7 +28,8 @@ t_atom_long console_drain(console_drainfun fun, void *arg);
 t_atom_long console_pending(void);
 
 // Called (outside the queue lock) when a row arrives in an empty queue, so
-// that the main loop can schedule a drain; null (the default) for none.
+// that the console window can schedule a drain; null (the default) for none:
+// until that window exists the application's main loop drains every tick.
 void console_setdrainrequest(void (*request)(void));
 
 // The console window's presenter: shows the window and drains the
