@@ -233,7 +233,7 @@ void *send(object *r, atom *stack, t_atom_long n)
 }
 
 template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack,
-                               t_atom_long stacksize)
+                               t_atom_long stacksize, const eval_observer *observer)
 {
     if (nargs < 0 || !args)
         nargs = 0;
@@ -275,8 +275,11 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
             }
             src.next();
         }
-        if (!dropped && n > 0)
+        if (!dropped && n > 0) {
             result = send(r, stack, n);
+            if (observer && observer->sent)
+                observer->sent(observer->context, r, result);
+        }
     }
     return result;
 }
@@ -286,6 +289,12 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
 extern "C" {
 
 void *aeval(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *receiver)
+{
+    return aeval_observed(count, av, nargs, args, receiver, nullptr);
+}
+
+void *aeval_observed(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *receiver,
+                     const eval_observer *observer)
 {
     if (count <= 0 || !av)
         return nullptr;
@@ -303,16 +312,23 @@ void *aeval(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *re
         stack = big.get();
     }
     ArraySource src{av, count};
-    return run(src, nargs, args, receiver, stack, size);
+    return run(src, nargs, args, receiver, stack, size, observer);
 }
 
 void *eval_tracked(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs, atom *args,
                    void *receiver, atom *stack, t_atom_long stacksize)
 {
+    return eval_tracked_observed(h, valueoffset, nargs, args, receiver, stack, stacksize, nullptr);
+}
+
+void *eval_tracked_observed(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs,
+                            atom *args, void *receiver, atom *stack, t_atom_long stacksize,
+                            const eval_observer *observer)
+{
     if (!h || !valueoffset)
         return nullptr;
     StreamSource src{h, valueoffset};
-    return run(src, nargs, args, receiver, stack, stacksize);
+    return run(src, nargs, args, receiver, stack, stacksize, observer);
 }
 
 void *eval_internal(t_handle h, t_atom_long valueoffset, t_atom_long nargs, atom *args,
