@@ -6,8 +6,10 @@
 #include "tyx/path.h"
 #include "tyx/post.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -68,20 +70,32 @@ std::string commandline_path(const std::string &commandline)
 
 void commandline_process(const std::string &commandline)
 {
-    std::string path = commandline_path(commandline);
-    if (path.empty())
+    const std::string given = commandline_path(commandline);
+    if (given.empty())
         return;
+    std::string path = given;
     // A relative path names a file from the folder the application was started in.
     if (path[0] != '/' && path.find(":/") == std::string::npos) {
         char cwd[PATH_MAX];
         if (getcwd(cwd, sizeof cwd))
             path = std::string(cwd) + "/" + path;
     }
+    // A name that opens nothing is said, so that a typo does not pass for a
+    // patcher that prints nothing: no such file, a folder, a dangling or
+    // looping link.
+    int why = 0;
+    struct stat st;
+    if (path[0] == '/')
+        why = stat(path.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     std::vector<uint16_t> utf16 = utf16_of(path);
     int16_t id = 0;
     char name[TYX_PATH_CHARS] = {};
-    if (path_fromunicodepathname(utf16.data(), &id, name, 1) != 0)
+    if (!why && path_fromunicodepathname(utf16.data(), &id, name, 1) != 0)
+        why = ENOENT;
+    if (why) {
+        error("can't load patcher: error %d opening %s", why, given.c_str());
         return;
+    }
     s_opener(id, name);
 }
 
