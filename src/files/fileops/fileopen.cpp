@@ -53,7 +53,7 @@ int open_existing(int dirfd, const std::string &raw, int mode)
         path_setfileerror(errno == ENXIO ? EINVAL : errno);
         return -1;
     }
-    struct stat st;
+    struct stat st = {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         path_setfileerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         close(fd);
