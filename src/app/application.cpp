@@ -77,22 +77,24 @@ void TyxApplication::eventCallback(const std::function<void()> &handleKey)
     app_keyevent(handleKey);
 }
 
-void app_keyevent(const std::function<void()> &handleKey)
+void app_recovered(const std::function<void()> &work)
 {
     // Without a recovery record ("no matching exception" has been posted) the
-    // key is handled without a point.
+    // work runs without a point.
     if (!sysexception_currentthreadbuf()) {
-        handleKey();
+        work();
         return;
     }
     t_ptr_size r = sysexception_call(
         0, [](void *f) { (*static_cast<const std::function<void()> *>(f))(); },
-        const_cast<std::function<void()> *>(&handleKey));
+        const_cast<std::function<void()> *>(&work));
     // A handler carried by the unwind (the stack guard's abort) has run at
     // the point already; one without a handler still aborts here.
     if (r == 1)
         sched_abort();
 }
+
+void app_keyevent(const std::function<void()> &handleKey) { app_recovered(handleKey); }
 
 const juce::String TyxApplication::getApplicationName() { return "TyxRuntime"; }
 
@@ -109,7 +111,10 @@ void TyxApplication::systemRequestedQuit() { app_requestquit(); }
 
 void TyxApplication::processCommandLine(const juce::String &commandLine)
 {
-    commandline_process(commandLine.toStdString());
+    // What the file's load sets going (its loadbangs) runs under the recovery
+    // point like any event, so that a loop in it ends at the stack guard.
+    const std::string text = commandLine.toStdString();
+    app_recovered([&text] { commandline_process(text); });
 }
 
 void app_requestquit()

@@ -52,11 +52,15 @@ static_assert(kEntries == 92, "the receiver answers 92 box names");
 
 // Not built yet, by name: "vpatcher" and the old text's boxes come with the
 // old patcher text; "vpreset" with the preset box; "picture", "active" and
-// "opened" with their own boxes; "comlet" with the port boxes; "send", "s",
+// "opened" with their own boxes; comlet's keeping of its atoms for the next
+// port box with the port boxes (it makes nothing already); "send", "s",
 // "receive", "r", "grab" and "pvar" with the named bindings; the MIDI boxes,
 // "midiformat", "midiparse", "stripnote" and "sustain" with the MIDI
 // manager; "seq", "follow" and "setclock" with the sequencer and the clock
 // sources.
+
+// "comlet" and "tcin" make no object, and say nothing: they are known names.
+void *nothing_new(symbol *, t_atom_long, atom *) { return nullptr; }
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -67,6 +71,8 @@ void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 const registry_entry k_own[] = {
     {"anything", TYX_METHOD(anything_new), {A_GIMME, 0}},
     {"vtable", TYX_METHOD(vtable_new), {A_GIMME, 0}},
+    {"comlet", TYX_METHOD(nothing_new), {A_GIMME, 0}},
+    {"tcin", TYX_METHOD(nothing_new), {A_GIMME, 0}},
 };
 
 template <class F> void add_family(std::unordered_map<std::string, registry_entry> &t, F lister)

@@ -114,6 +114,17 @@ void loadbang_dequeue(void)
     }
     s_head = nullptr;
     Run r{nullptr, first, s_runs};
+    // The run is taken off the list however it ends: a stack overflow in a
+    // loadbang unwinds through here to the thread's recovery point.
+    struct Unlink {
+        Run &r;
+        ~Unlink()
+        {
+            s_runs = r.outer;
+            if (!s_runs)
+                s_head = nullptr;
+        }
+    } unlink{r};
     s_runs = &r;
     while (r.next) {
         r.current = r.next;
@@ -122,9 +133,6 @@ void loadbang_dequeue(void)
         send(r.current, s_clean);
         r.current = nullptr;
     }
-    s_runs = r.outer;
-    if (!s_runs)
-        s_head = nullptr;
 }
 
 void loadqueue_register(void)

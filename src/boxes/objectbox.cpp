@@ -72,7 +72,8 @@ bool has_inner_separator(const t_atombuf *buf)
 }
 
 // The subpatcher of a "p" box: its saved dictionary or a new empty one, with
-// the holding patcher's arguments while it is made.
+// the holding patcher's arguments while it is made, unless the dictionary
+// holds arguments of its own, which it keeps.
 void make_subpatcher(t_jpatcher *p, dictionary *d)
 {
     static symbol *const s_arguments = sym("arguments");
@@ -91,9 +92,8 @@ void make_subpatcher(t_jpatcher *p, dictionary *d)
     t_atom_long n = 0;
     atom *av = nullptr;
     bool added = false;
-    if (p && object_attr_get(p, s_arguments) &&
+    if (p && !dictionary_hasentry(pd, s_arguments) && object_attr_get(p, s_arguments) &&
         object_attr_getvalueof(p, s_arguments, &n, &av) == 0 && n > 0) {
-        dictionary_deleteentry(pd, s_arguments);
         dictionary_appendatoms(pd, s_arguments, n, av);
         added = true;
     }

@@ -44,6 +44,9 @@ t_jpatchline *L(void *x) { return static_cast<t_jpatchline *>(x); }
 
 void *intptr(t_atom_long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
 
+// A port number as the user counts them, from 1; wide enough for the last.
+long long ordinal(int32_t index) { return static_cast<long long>(index) + 1; }
+
 // A box atom: a box of this patcher, or a symbol taken through the paste's
 // name changes to a box id, else to a scripting name.
 t_jbox *resolve_box(t_jpatcher *p, const atom &a)
@@ -328,7 +331,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
         resolve_end_of(p, d, "source", &box1, &outletnum);
     else
         resolve_end(p, argc - 1, argv + 1, &box1, &outletnum);
-    if (box1 && !box1->b_bogus && jbox_numoutlets(box1) < static_cast<t_atom_long>(outletnum) + 1)
+    if (box1 && !box1->b_bogus && jbox_numoutlets(box1) <= outletnum)
         object_error(box1, "jpatchline_new: index out of range");
     if (d)
         resolve_end_of(p, d, "destination", &box2, &inletnum);
@@ -419,20 +422,20 @@ t_max_err jpatchline_plugin(t_jpatchline *x)
     if (!out && x->box1->b_bogus)
         out = static_cast<outlet *>(jbogus_makeoutlet(x->box1, x->outletnum));
     if (!out) {
-        error("jpatchline_plugin: box missing outlet number %d", x->outletnum + 1);
+        error("jpatchline_plugin: box missing outlet number %lld", ordinal(x->outletnum));
         return -1;
     }
     void *in = jbox_getinlet(x->box2, x->inletnum);
     if (!in && x->box2->b_bogus)
         in = jbogus_makeinlet(x->box2, x->inletnum);
     if (!in) {
-        error("jpatchline_plugin: box missing inlet number %d", x->inletnum + 1);
+        error("jpatchline_plugin: box missing inlet number %lld", ordinal(x->inletnum));
         return -1;
     }
     if (outlet_add(out, in) != 0) {
-        object_error(object_of(x->box1), "error connecting outlet %d to %s inlet %d",
-                     x->outletnum + 1, object_classname(object_of(x->box2))->s_name,
-                     x->inletnum + 1);
+        object_error(object_of(x->box1), "error connecting outlet %lld to %s inlet %lld",
+                     ordinal(x->outletnum), object_classname(object_of(x->box2))->s_name,
+                     ordinal(x->inletnum));
         return -1;
     }
     x->connected = 1;

@@ -324,18 +324,11 @@ void patcher_frontcoll(t_jpatcher *x, t_xpcoll *coll, t_atom_long)
 
 void patcher_loadbang(t_jpatcher *x) { jpatcher_loadbang(x); }
 
-// Stand-in for showing the patcher in a window, until there are patcher
-// views: the patcher says what it holds.
-void patcher_vis(t_jpatcher *x)
-{
-    const char *name = x->filename && x->filename->s_name[0] ? x->filename->s_name : "Untitled";
-    object_post(&x->ob, "%s: %ld boxes, %ld lines (no patcher view yet)", name,
-                static_cast<long>(jpatcher_getcount(x)),
-                static_cast<long>(x->lines ? linklist_getsize(x->lines) : 0));
-}
-
-// Stand-ins with the windows: bringing the window to the front, and the
-// window class of a loaded patcher.
+// Stand-ins with the windows: showing the patcher (placeholder until there
+// are patcher views, which make and show one; headless nothing would show
+// it), bringing the window to the front, and the window class of a loaded
+// patcher. "write" and "writeas" do nothing: this edition never writes a
+// patcher to a file.
 void patcher_nothing(t_jpatcher *) {}
 
 void patcher_getname(t_jpatcher *x, symbol **name) { jpatcher_getname(x, name); }
@@ -367,7 +360,7 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_filename), "filename", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
-    class_addmethod(c, TYX_METHOD(patcher_vis), "vis", 0);
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "vis", 0);
     class_addmethod(c, TYX_METHOD(patcher_nothing), "front", 0);
     class_addmethod(c, TYX_METHOD(patcher_nothing), "setclass", 0);
     class_addmethod(c, TYX_METHOD(patcher_getname), "getname", A_CANT, 0);
@@ -379,6 +372,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
     jpatcher_addcordmessages(c);
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "write", 0);
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "writeas", 0);
     jpatcher_addloadqueuemessages(c);
 }
 

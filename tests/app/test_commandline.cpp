@@ -1,6 +1,7 @@
 // The command line: one path, with one pair of surrounding quotes removed,
 // reaches the file opener as a folder id and a file name.
 #include "app/commandline.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
@@ -80,10 +81,16 @@ TEST(CommandLine, QuotedAndUnquotedPathsOpenTheSameFile)
     ASSERT_EQ(g_opened.size(), 3u);
     EXPECT_EQ(g_opened[2].path, g_opened[0].path);
 
-    // Nothing that is not an existing file reaches the opener.
+    // Nothing that is not an existing file reaches the opener: an empty
+    // command line says nothing, a missing file is named in the error.
+    console_takerows();
     commandline_process("");
     commandline_process("\"\"");
+    EXPECT_TRUE(tyxtest::rows().empty());
     commandline_process((dir / "missing.tyxpat").string());
+    EXPECT_EQ(tyxtest::rows(),
+              (std::vector<tyxtest::Row>{{tyxtest::ERROR, "can't load patcher: error 2 opening " +
+                                                              (dir / "missing.tyxpat").string()}}));
     EXPECT_EQ(g_opened.size(), 3u);
 
     commandline_setopener(nullptr);

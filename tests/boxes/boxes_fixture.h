@@ -298,9 +298,13 @@ public:
         object_method(obj_, gensym("assist"), nullptr, intptr_t(io), intptr_t(index), text);
         return text;
     }
+    // The answer to "inletinfo" for an inlet: 1 cold, 0 hot, kUntouched when
+    // the box left the caller's answer alone (as the standard answer does for
+    // the leftmost inlet).
+    static constexpr int kUntouched = -1;
     int inletinfo(int index)
     {
-        char cold = -1;
+        char cold = kUntouched;
         object_method(obj_, gensym("inletinfo"), nullptr, intptr_t(index), &cold);
         return cold;
     }

@@ -401,7 +401,9 @@ TEST_F(BinbufTest, LoadEvalAndVinsert)
     EXPECT_EQ(show(contents(b)), (V{"Sbb_le", "Sset", "L3", "F0.25", "O", ";"}));
     binbuf_clear(b);
     binbuf_vinsert(b, "ssl", gensym("bb_le"), gensym("set"), static_cast<t_atom_long>(9));
-    EXPECT_EQ(binbuf_loadeval(b, 0, nullptr, nullptr), r.object());
+    // Evaluated, but only a message to the new-object receiver makes the
+    // loaded object: what another receiver's method returns is no object.
+    EXPECT_EQ(binbuf_loadeval(b, 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(r.log, V{"set 9"});
     binbuf_clear(b);
     binbuf_vinsert(b, "sl", gensym("table"), static_cast<t_atom_long>(9));

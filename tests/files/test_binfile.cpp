@@ -234,7 +234,9 @@ TEST_F(Binfile, FastLoad)
     ASSERT_EQ(binbuf_write(b, "fast.tyb", path, 1), 0);
     freeobject(b);
     atom args[2] = {L(0), L(9)};
-    EXPECT_EQ(bf_fastload("fast.tyb", path, 1, 2, args), r.object());
+    // Evaluated; no message went to the new-object receiver, so no object
+    // was loaded.
+    EXPECT_EQ(bf_fastload("fast.tyb", path, 1, 2, args), nullptr);
     EXPECT_EQ(r.log, (V{"set 9 caf\xC3\xA9", "bang"}));
     EXPECT_EQ(g_binbuf_format, 2);
 

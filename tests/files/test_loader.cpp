@@ -7,6 +7,7 @@
 // files and loading by name.
 #include "loader_fixture.h"
 
+#include <cstring>
 #include <fstream>
 
 #include "files/loading/loader_hooks.h"
@@ -51,9 +52,9 @@ TEST_F(LoaderTest, AJsonPatcherBecomesAPatcherAndItsBoxesTheirObjects)
     EXPECT_EQ(posts(),
               (std::vector<std::string>{"loadprobe new a 1", "loadprobe new b",
                                         "loadprobe loadbang b", "loadprobe loadbang a 1"}));
+    // With no patcher view to show it in, "vis" shows nothing and says nothing.
     object_method(p, gensym("vis"));
-    EXPECT_EQ(posts(),
-              std::vector<std::string>{"one.tyxpat: 2 boxes, 0 lines (no patcher view yet)"});
+    EXPECT_EQ(posts(), std::vector<std::string>{});
     object_free(p);
 }
 
@@ -185,10 +186,14 @@ namespace {
 
 struct made {
     object ob;
+    int number; // in the order made, from 1
 };
 
 mclass *g_made_class = nullptr;
 std::vector<std::string> g_events;
+int g_made_count = 0;
+
+void made_free(made *x) { g_events.push_back("free " + std::to_string(x->number)); }
 
 void made_filename(made *, const char *name, t_atom_long path, t_atom_long format)
 {
@@ -198,7 +203,8 @@ void made_filename(made *, const char *name, t_atom_long path, t_atom_long forma
 // The old vocabulary's "#N" receiver, for these tests only: "make" returns a
 // new object, telling whether the lockout flag was raised; "starve" also marks
 // memory low. The new-object receiver's methods are called without it, as
-// constructors are. The options object "tyx" takes "showdoc".
+// constructors are. The options object "tyx" takes "showdoc", and "int",
+// whose method returns nothing.
 struct receiver {
     object ob;
 };
@@ -207,7 +213,10 @@ void *receiver_make(symbol *, t_atom_long argc, atom *argv)
 {
     g_events.push_back("make " + atoms_text(argc, argv) +
                        (lockout_get() ? " locked" : " unlocked"));
-    return object_alloc(g_made_class);
+    auto *x = static_cast<made *>(object_alloc(g_made_class));
+    if (x)
+        x->number = ++g_made_count;
+    return x;
 }
 
 void *receiver_starve(symbol *s, t_atom_long argc, atom *argv)
@@ -228,6 +237,8 @@ void *receiver_showdoc(receiver *, symbol *, t_atom_long argc, atom *argv)
     return nullptr;
 }
 
+void receiver_int(receiver *, t_atom_long n) { g_events.push_back("int " + std::to_string(n)); }
+
 void edit_text(const char *name, int16_t) { g_events.push_back(std::string("edit ") + name); }
 void edit_binbuf(t_binbuf *, const char *name, int16_t)
 {
@@ -245,7 +256,8 @@ protected:
     {
         LoaderTest::SetUp();
         if (!g_made_class) {
-            g_made_class = class_new("loader_made", nullptr, nullptr, sizeof(made), nullptr, 0);
+            g_made_class =
+                class_new("loader_made", nullptr, TYX_METHOD(made_free), sizeof(made), nullptr, 0);
             class_addmethod(g_made_class, TYX_METHOD(made_filename), "filename", A_CANT, 0);
             class_register(gensym("nobox"), g_made_class);
             mclass *r =
@@ -257,6 +269,7 @@ protected:
             receiver_class = r;
             mclass *t = class_new("loader_options", nullptr, nullptr, sizeof(receiver), nullptr, 0);
             class_addmethod(t, TYX_METHOD(receiver_showdoc), "showdoc", A_GIMME, 0);
+            class_addmethod(t, TYX_METHOD(receiver_int), "int", A_LONG, 0);
             class_register(gensym("nobox"), t);
             options_class = t;
         }
@@ -269,6 +282,7 @@ protected:
         tyx::loader::set_editor(edit_text, edit_binbuf);
         tyx::loader::set_opened(opened);
         g_events.clear();
+        g_made_count = 0;
     }
     void TearDown() override
     {
@@ -310,6 +324,58 @@ TEST_F(OldFormats, ABinaryPatcherIsFastLoaded)
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(g_events, (std::vector<std::string>{"make 4 locked", "filename old.tyb 2"}));
     object_free(o);
+}
+
+// The loaded object is what the last message made through the new-object
+// receiver; a last message to another receiver, whose method may return
+// nothing, loads nothing. The other objects made, which no box took, are
+// freed. Text and binary files alike.
+TEST_F(OldFormats, TheLoadedObjectIsWhatTheLastMessageMadeAndTheRestIsFreed)
+{
+    const struct {
+        const char *what;
+        const char *text;
+        std::vector<std::string> events; // of the load
+        bool loaded;
+    } cases[] = {
+        {"two made",
+         "#N make 1;\n#N make 2;\n",
+         {"make 1 locked", "make 2 locked", "free 1"},
+         true},
+        {"made, then a method returning nothing",
+         "#N make 1;\ntyx 9;\n",
+         {"make 1 locked", "int 9", "free 1"},
+         false},
+        {"only a method returning nothing", "tyx,9", {"int 9"}, false},
+    };
+    for (const auto &c : cases) {
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", text"));
+            std::string name = binary ? "last.tyb" : "last.pat";
+            if (binary) {
+                t_binbuf *b = binbuf_new();
+                const size_t n = std::strlen(c.text);
+                t_handle h = sysmem_newhandle(static_cast<t_atom_long>(n));
+                std::memcpy(*h, c.text, n);
+                ASSERT_EQ(binbuf_text(b, h, static_cast<t_atom_long>(n)), 0);
+                sysmem_freehandle(h);
+                ASSERT_EQ(binbuf_write(b, name.c_str(), lib, 1), 0);
+                freeobject(b);
+            } else {
+                put("lib/" + name, c.text);
+            }
+            g_events.clear();
+            g_made_count = 0;
+            void *o = fileload(name.c_str(), lib);
+            std::vector<std::string> events = c.events;
+            if (c.loaded)
+                events.push_back("filename " + name + (binary ? " 2" : " 0"));
+            EXPECT_EQ(g_events, events);
+            EXPECT_EQ(o != nullptr, c.loaded);
+            if (o)
+                object_free(o);
+        }
+    }
 }
 
 TEST_F(OldFormats, AnObjectMadeWhileMemoryRanLowIsDropped)
@@ -356,12 +422,10 @@ TEST_F(OldFormats, DroppedFiles)
         EXPECT_EQ(dropload(c.name, lib), c.result);
         EXPECT_EQ(g_events, c.events);
     }
-    // The dropped patcher was shown ("vis"), with its loadbang.
-    std::vector<std::string> said = posts();
-    EXPECT_NE(std::find(said.begin(), said.end(), "loadprobe loadbang dropped"), said.end());
-    EXPECT_NE(std::find(said.begin(), said.end(),
-                        "dropped.tyxpat: 1 boxes, 0 lines (no patcher view yet)"),
-              said.end());
+    // The dropped patcher ran its loadbang; being shown ("vis"), with no
+    // patcher view yet, adds nothing to the console.
+    EXPECT_EQ(posts(),
+              (std::vector<std::string>{"loadprobe new dropped", "loadprobe loadbang dropped"}));
 }
 
 TEST_F(LoaderTest, PatchersAreFoundByNameAlongTheSearchPath)
@@ -378,7 +442,8 @@ TEST_F(LoaderTest, PatchersAreFoundByNameAlongTheSearchPath)
     EXPECT_EQ(result, -1);
     void *q = stringload("named");
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(posts().back(), "named.tyxpat: 1 boxes, 0 lines (no patcher view yet)");
+    // Loaded with no arguments, then shown ("vis"), which says nothing.
+    EXPECT_EQ(posts(), (std::vector<std::string>{"loadprobe new #1", "loadprobe loadbang #1"}));
     object_free(q);
 }
 

@@ -187,8 +187,8 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
     if (!s_recursion.empty())
         s_recursion.pop_back();
     lockout_set(lock);
-    lowload_postload(was);
     --s_lowload_type_recurse_level;
+    lowload_postload(was);
     return result;
 }
 

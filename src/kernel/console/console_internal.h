@@ -43,8 +43,9 @@ void jtyxwindow_show(void);
 // class name; the empty symbol for null.
 symbol *console_objectname(void *x);
 
-// Mirroring of console lines to standard output (off by default). Read it
-// with console_getmirror; the variable is kept for the options object.
+// Mirroring of console lines to standard output (off by default): the flag
+// is the low byte of the value set. Read it with console_getmirror; the
+// variable is kept for the options object.
 extern int32_t g_tyx_mirrortoconsole;
 void console_setmirror(t_atom_long on);
 t_atom_long console_getmirror(void);
