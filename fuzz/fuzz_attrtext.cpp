@@ -3,6 +3,8 @@
 // as creation arguments, the quick reference of the result, and the atoms'
 // text read back. Nothing may be read or written outside its block, and every
 // object made must go again.
+// coverage: src/kernel/dictionaries/dictionary_text.cpp src/kernel/attributes/attrargs.cpp
+// coverage: src/kernel/atoms/atomgettext.cpp src/kernel/attributes/quickref.cpp
 #include <cstdint>
 #include <string>
 

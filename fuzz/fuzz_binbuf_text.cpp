@@ -1,6 +1,7 @@
 // Binbuf text: reading any bytes (old or current rules by the first byte),
 // writing the atoms back, reading that text again, and evaluating them with
 // arguments. Text written must read back as the same atoms.
+// coverage: src/files/text/binbuf_text.cpp src/files/text/binbuf_eval.cpp
 #include <cmath>
 #include <cstdint>
 #include <cstring>

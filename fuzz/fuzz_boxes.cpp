@@ -4,6 +4,8 @@
 // through its constructor entry, every outlet feeds a receiver that takes
 // anything, the messages go in as through cords, and the box is freed: no
 // input may crash, hang or leak.
+// coverage: src/boxes/operators.cpp src/boxes/databoxes.cpp src/boxes/listboxes.cpp
+// coverage: src/boxes/routingboxes.cpp src/boxes/keyboxes.cpp src/boxes/valuebox.cpp
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -1,6 +1,7 @@
 // File names as patchers give them, looked up along the search lists, in the
 // fast cache and through the walk: every name, however it is spelled, must
 // come back found or unchanged, inside its buffer, without touching a file.
+// coverage: src/files/paths/locatefile.cpp
 #include <cstdint>
 #include <cstring>
 #include <mutex>

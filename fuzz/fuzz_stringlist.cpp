@@ -1,6 +1,7 @@
 // String-list files: any text either becomes a list whose every string can
 // be read back within its bounds, or is refused; a list read back formats as
 // an assistance string without running a conversion that writes.
+// coverage: src/files/text/stringlistfiles.cpp src/files/text/stringlists.cpp
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -1,5 +1,6 @@
 // The preference-file reader on any text: it must end, stay inside the text,
 // and never let a line through that is not a declared `tyx` setting.
+// coverage: src/files/text/textprefs_read.cpp
 #include <cstdint>
 #include <cstring>
 #include <vector>

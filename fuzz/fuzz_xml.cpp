@@ -1,6 +1,8 @@
 // XML: any bytes read into a tree. A tree read whole and declared UTF-8 is
 // written out; that text must read again, and written once more it must give
 // the same text (the layout settles after one write).
+// coverage: src/files/xml/xmldocument.cpp src/files/xml/xmlwrite.cpp
+// coverage: src/files/xml/xmltree_classes.cpp
 #include <unistd.h>
 
 #include <cstdint>

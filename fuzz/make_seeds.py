@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Writes the binary seeds of fuzz/corpus/: binary patchers and collectives.
+
+The text seeds are written by hand; these are easier to get right from a
+description of each file. Run from anywhere; it rewrites only the files named
+here.
+"""
+import os
+import struct
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+# ---- binary patchers: a version word, then one tag byte an atom
+
+class Binary:
+    def __init__(self):
+        self.out = bytearray(b"\x02\x00\x00\x00")
+        self.symbols = {}
+
+    def _counted(self, kind, small, v):
+        if 0 <= v <= 15:
+            self.out.append(small * 16 + v)
+        elif 16 <= v <= 255:
+            self.out += bytes([kind * 16 + 1, v])
+        elif -32768 <= v <= 32767:
+            self.out += bytes([kind * 16 + 2]) + struct.pack("<h", v)
+        else:
+            self.out += bytes([kind * 16 + 4]) + struct.pack("<i", v)
+
+    def long(self, v):
+        self._counted(1, 5, v)
+        return self
+
+    def float(self, f):
+        self.out += b"\x24" + struct.pack("<f", f)
+        return self
+
+    def sym(self, s, dollar=False):
+        kind, small = (13, 9) if dollar else (3, 7)
+        known = s in self.symbols
+        index = self.symbols.setdefault(s, len(self.symbols))
+        self._counted(kind, small, index)
+        if not known:
+            self.out += s.encode("utf-8") + b"\x00"
+        return self
+
+    def semi(self):
+        self.out.append(0xA0)
+        return self
+
+    def comma(self):
+        self.out.append(0xB0)
+        return self
+
+    def dollar(self, n):
+        self.out.append(0xC0 + n)
+        return self
+
+    def message(self, *atoms):
+        for a in atoms:
+            if isinstance(a, bool):
+                raise TypeError(a)
+            if isinstance(a, int):
+                self.long(a)
+            elif isinstance(a, float):
+                self.float(a)
+            elif a == ",":
+                self.comma()
+            elif a.startswith("$") and a[1:].isdigit():
+                self.dollar(int(a[1:]))
+            elif a.startswith("$"):
+                self.sym(a[1:], dollar=True)
+            else:
+                self.sym(a)
+        return self.semi()
+
+
+def binary_patcher():
+    b = Binary()
+    b.message("#N", "vpatcher", 10, 20, 300, 400)
+    b.message("#P", "newex", 10, 10, 50, 196617, "+", 1)
+    b.message("#P", "newex", 10, 40, 50, 196617, "print", "$1", "$sum")
+    b.message("#P", "message", 10, 70, 50, 196617, 1.5, ",", 2, "$2")
+    b.message("#P", "connect", 0, 0, 1, 0)
+    for i in range(20):  # symbols past the small indexes, longs of every width
+        b.message("#X", "name%d" % i, i * 300, -70000, 40000, 200)
+    b.message("#P", "pop")
+    return bytes(b.out)
+
+
+def binary_messages():
+    b = Binary()
+    b.message("table", 1, 2, 3, -4, 100000)
+    b.message("print", "hello", 2.5)
+    return bytes(b.out)
+
+
+# ---- collectives: big-endian chunks, a header and a directory of entries
+
+def chunk(cid, body):
+    return cid.encode("ascii") + struct.pack(">I", len(body) + 8) + body
+
+
+def word(cid, v):
+    return chunk(cid, struct.pack(">I", v & 0xFFFFFFFF))
+
+
+def text(cid, s):
+    return chunk(cid, s.encode("utf-8") + b"\x00")
+
+
+def collective(entries):
+    """entries: (file name, type, bytes, flags, extra sub-chunks)."""
+    data = bytearray()
+    dire = bytearray()
+    for name, ftype, body, flags, extra in entries:
+        offset = 16 + len(data)
+        data += body
+        dire += chunk("dire", chunk("type", ftype.encode("ascii")) + text("fnam", name) +
+                      word("sz32", len(body)) + word("of32", offset) + word("vers", 1) +
+                      word("flag", flags) + extra)
+    directory = 16 + len(data)
+    head = b"ty@c" + struct.pack(">I", 16) + struct.pack(">Q", directory)
+    return head + bytes(data) + chunk("dlst", bytes(dire))
+
+
+JSON_PATCHER = b"""{"patcher": {"fileversion": 1, "boxes": [
+ {"box": {"tyxclass": "newobj", "id": "obj-1", "text": "loadbang", "patching_rect": [20, 20, 80, 22]}},
+ {"box": {"tyxclass": "message", "id": "obj-2", "text": "hello $1", "patching_rect": [20, 50, 80, 22]}},
+ {"box": {"tyxclass": "newobj", "id": "obj-3", "text": "print coll", "patching_rect": [20, 80, 80, 22]}},
+ {"box": {"tyxclass": "newobj", "id": "obj-4", "text": "inner", "patching_rect": [20, 110, 80, 22]}}],
+ "lines": [{"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}},
+  {"patchline": {"source": ["obj-2", 0], "destination": ["obj-3", 0]}}]}}
+"""
+
+INNER = b"""{"patcher": {"boxes": [{"box": {"tyxclass": "newobj", "id": "obj-1",
+ "text": "+ #1", "patching_rect": [0, 0, 40, 22]}}]}}"""
+
+TEXT_PATCHER = b"#N vpatcher 10 20 300 400;\n#P newex 10 10 50 196617 print text;\n#P pop;\n"
+
+
+def collectives():
+    return {
+        "load": collective([
+            ("main.tyxpat", "JSON", JSON_PATCHER, 1, b""),
+            ("inner.tyxpat", "JSON", INNER, 0, b""),
+            ("init*prefs.txt", "TEXT", b"max v8 1;\n", 1, b""),
+            ("old.pat", "TEXT", TEXT_PATCHER, 1, b""),
+            ("bin.tyb", "tyxb", binary_messages(), 1, b""),
+            ("notes.txt", "TEXT", b"just text", 0, b""),
+        ]),
+        "resources": collective([
+            ("icon", "rsrc", b"\x00\x01\x02\x03", 2,
+             word("rsrc", 0x49434E23) + word("rsid", 128) + text("rnam", "icon")),
+            ("main.tyxpat", "JSON", INNER, 1, text("auth", "me") + word("crea", 0x74797820) +
+             word("cvrs", 3) + word("comp", 0) + word("cksm", 7)),
+        ]),
+        "plugins": collective([
+            ("thing.tyo", "iLaX", b"", 0, b""),
+            ("thing/plist", "TEXT", b"<plist><dict></dict></plist>", 0, b""),
+            ("thing/executable", "TEXT", b"\x7fELF not really", 0, b""),
+            ("thing/resource", "TEXT", b"res", 0, b""),
+            ("thing/resfile/a.txt", "TEXT", b"a", 0, b""),
+            ("old.frag", "xcfm", b"code", 0, b""),
+            ("main.tyxpat", "JSON", b'{"patcher": {"boxes": [{"box": {"tyxclass": "newobj", '
+             b'"id": "obj-1", "text": "thing", "patching_rect": [0, 0, 40, 22]}}]}}', 1, b""),
+        ]),
+        "badplugin": collective([
+            ("../up.tyo", "iLaX", b"", 0, b""),
+            ("up.tyo", "iLaX", b"", 0, b""),
+            ("up/plist", "TEXT", b"p", 0, b""),
+            ("up/resfile/../../x", "TEXT", b"x", 0, b""),
+        ]),
+        "encrypted": collective([
+            ("secret.tyxpat", "JSON", bytes(~c & 0xFF for c in INNER), 1, text("dcpt", "fuzzdecrypt")),
+            ("locked.txt", "TEXT", b"abc", 1, text("dcpt", "nosuchclass")),
+        ]),
+    }
+
+
+def write(folder, name, data):
+    os.makedirs(os.path.join(CORPUS, folder), exist_ok=True)
+    with open(os.path.join(CORPUS, folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    write("binbuf_file", "patcher.tyb", binary_patcher())
+    write("binbuf_file", "messages.tyb", binary_messages())
+    write("patcherfile", "binary", b"\x02" + binary_patcher())
+    write("patcherfile", "binary-table", b"\x02" + binary_messages())
+    for name, data in collectives().items():
+        write("collective_load", name, data)
+    for name in ("resources", "encrypted", "plugins"):
+        write("collective", name, collectives()[name])
+
+
+if __name__ == "__main__":
+    main()
