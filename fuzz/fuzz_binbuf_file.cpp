@@ -2,10 +2,14 @@
 // whole into a handle with its line breaks made native. What a reading gives
 // is written back in its own form and read again: a binary file read back
 // gives the same atoms, a text file as many messages. Every reading is also
-// saved as the text of an old box line.
+// saved as the text of an old box line. The file is also read as text in its
+// own encoding with each kind of line break: a text read with line feeds
+// holds no carriage return, and one written and read again is the same.
 // coverage: src/files/text/binbuf_file.cpp src/files/text/binfile.cpp
+// coverage: src/files/fileops/textfiles.cpp src/files/text/charset.cpp
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "files/text/binbuf_internal.h"
 #include "files/text/binfile_internal.h"
@@ -13,6 +17,9 @@
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
+#include "tyx/fileformat.h"
+#include "tyx/path.h"
+#include "tyx/sysfile.h"
 
 namespace {
 
@@ -61,6 +68,48 @@ void read_back(t_binbuf *b, int16_t folder, int16_t binary)
     freeobject(again);
 }
 
+std::string text_of(t_handle h)
+{
+    return std::string(*h, size_t(sysmem_handlesize(h)));
+}
+
+void read_text(int16_t folder, size_t size)
+{
+    static const t_atom_long kFlags[] = {TEXT_LB_NATIVE | TEXT_NULL_TERMINATE, TEXT_LB_CR,
+                                         TEXT_LB_CRLF | TEXT_RAW, TEXT_LB_LF, 0};
+    for (t_atom_long flags : kFlags) {
+        t_filehandle f = nullptr;
+        if (path_opensysfile("in", folder, &f, PATH_PERM_READ) != 0)
+            return;
+        t_handle h = sysmem_newhandle(0);
+        t_ptr_size limit = flags == TEXT_LB_CR ? t_ptr_size(size / 2) : 0;
+        t_max_err r = sysfile_readtextfile(f, h, limit, flags);
+        sysfile_close(f);
+        std::string text = text_of(h);
+        if (r == 0 && flags & TEXT_NULL_TERMINATE && (text.empty() || text.back() != 0))
+            __builtin_trap();
+        if (r == 0 && flags == TEXT_LB_LF) {
+            if (text.find('\r') != std::string::npos)
+                __builtin_trap();
+            t_filehandle out = nullptr;
+            if (path_createsysfile("text.txt", folder, TYX_TYPE_TEXT, &out) == 0) {
+                t_max_err w = sysfile_writetextfile(out, h, TEXT_LB_LF);
+                sysfile_close(out);
+                t_filehandle in = nullptr;
+                t_handle again = sysmem_newhandle(0);
+                if (w == 0 && path_opensysfile("text.txt", folder, &in, PATH_PERM_READ) == 0) {
+                    if (sysfile_readtextfile(in, again, 0, TEXT_LB_LF) != 0 ||
+                        text_of(again) != text)
+                        __builtin_trap(); // written text reads back otherwise
+                    sysfile_close(in);
+                }
+                sysmem_freehandle(again);
+            }
+        }
+        sysmem_freehandle(h);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -80,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         freeobject(b);
     }
+    read_text(folder, size);
     t_handle h = nullptr;
     t_atom_long n = 0;
     if (readtohandle("in", folder, &h, &n) == 0) {

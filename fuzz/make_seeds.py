@@ -179,6 +179,52 @@ def collectives():
     }
 
 
+# ---- sound files: AIFF chunks big-endian, WAVE chunks little-endian
+
+def ext80(rate):
+    """An 80-bit extended float of a whole rate."""
+    exp = rate.bit_length() - 1
+    return struct.pack(">HQ", 16383 + exp, rate << (63 - exp))
+
+
+def aiff_chunk(cid, body):
+    return cid.encode("ascii") + struct.pack(">I", len(body)) + body + (b"\x00" if len(body) % 2 else b"")
+
+
+def aiff(form, comm_type, extra=b""):
+    comm = struct.pack(">hIh", 2, 4, 16) + ext80(44100)
+    if comm_type:
+        comm += comm_type + b"\x00\x00"
+    body = form + aiff_chunk("COMM", comm) + extra + aiff_chunk("SSND", b"\x00" * 8 + b"\x01\x02" * 8)
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+def markers():
+    marks = struct.pack(">h", 2)
+    for i, name in ((1, b"one"), (2, b"second")):
+        m = struct.pack(">hI", i, i * 100) + bytes([len(name)]) + name
+        marks += m + (b"\x00" if len(m) % 2 else b"")
+    inst = bytes([60, 0, 0, 127, 0, 127]) + struct.pack(">h", 0) + struct.pack(">hhh", 1, 1, 2) * 2
+    return aiff_chunk("MARK", marks) + aiff_chunk("INST", inst) + aiff_chunk("MARK", struct.pack(">h", 0))
+
+
+def wave_extensible(subformat):
+    """The extensible form as this system writes it: the SubFormat at offset
+    28 of a 44-byte format body."""
+    guid = struct.pack("<IHH", subformat, 0, 0x10) + bytes([0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+    fmt = struct.pack("<HHIIHH", 0xFFFE, 2, 8000, 16000, 2, 8) + struct.pack("<HHII", 26, 8, 3, 0) + guid
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", 4) + b"\x00" * 4
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def padded(data, remainder, pad=b" "):
+    """The bytes made as long as a multiple of three plus remainder (the
+    collective harness picks the kind of a single entry by it)."""
+    while len(data) % 3 != remainder:
+        data += pad
+    return data
+
+
 def write(folder, name, data):
     os.makedirs(os.path.join(CORPUS, folder), exist_ok=True)
     with open(os.path.join(CORPUS, folder, name), "wb") as f:
@@ -192,6 +238,15 @@ def main():
     write("patcherfile", "binary-table", b"\x02" + binary_messages())
     for name, data in collectives().items():
         write("collective_load", name, data)
+    write("collective_load", "single.tyxpat", padded(JSON_PATCHER, 0))
+    write("collective_load", "single.pat", padded(TEXT_PATCHER, 1))
+    write("collective_load", "single.tyb", padded(binary_messages(), 2, b"\xa0"))
+    write("sndfile", "markers.aif", aiff(b"AIFF", None, markers()))
+    write("sndfile", "float.aifc", aiff(b"AIFC", b"fl32"))
+    write("sndfile", "unknown.aifc", aiff(b"AIFC", b"ima4"))
+    write("sndfile", "swapped.aifc", aiff(b"AIFC", b"sowt"))
+    for code, name in ((6, "alaw"), (7, "ulaw"), (99, "unknown")):
+        write("sndfile", "extensible-%s.wav" % name, wave_extensible(code))
     for name in ("resources", "encrypted", "plugins"):
         write("collective", name, collectives()[name])
 
