@@ -14,6 +14,7 @@
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
+#include "boxes/operators_internal.h"
 #include "fuzz_support.h"
 #include "kernel/atoms/atoms_internal.h"
 #include "kernel/messages/dispatch_internal.h"
