@@ -19,6 +19,7 @@
 #include "files/collectives/xpcoll_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/paths/path_internal.h"
+#include "fuzz_known_faults.h"
 #include "fuzz_world.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"

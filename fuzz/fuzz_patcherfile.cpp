@@ -14,6 +14,7 @@
 
 #include "files/fileops/fileops_internal.h"
 #include "files/loading/loader_internal.h"
+#include "fuzz_known_faults.h"
 #include "fuzz_world.h"
 #include "tyx/loader.h"
 #include "tyx/obex.h"
