@@ -4,8 +4,8 @@
 // gives the same atoms, a text file as many messages. Every reading is also
 // saved as the text of an old box line. The file is also read as text in its
 // own encoding with each kind of line break: a text read with line feeds
-// holds no carriage return, and one written and read again is the same
-// (less a last zero byte, which ends the text written).
+// holds no carriage return, and one without zero bytes written and read
+// again is the same (less a last zero byte, which ends the text written).
 // coverage: src/files/text/binbuf_file.cpp src/files/text/binfile.cpp
 // coverage: src/files/fileops/textfiles.cpp src/files/text/charset.cpp
 #include <cstdint>
@@ -69,10 +69,7 @@ void read_back(t_binbuf *b, int16_t folder, int16_t binary)
     freeobject(again);
 }
 
-std::string text_of(t_handle h)
-{
-    return std::string(*h, size_t(sysmem_handlesize(h)));
-}
+std::string text_of(t_handle h) { return std::string(*h, size_t(sysmem_handlesize(h))); }
 
 void read_text(int16_t folder, size_t size)
 {
@@ -98,11 +95,14 @@ void read_text(int16_t folder, size_t size)
                 sysfile_close(out);
                 t_filehandle in = nullptr;
                 t_handle again = sysmem_newhandle(0);
-                // A last zero byte ends the text written.
+                // A last zero byte ends the text written; a text with a zero
+                // byte inside is no text, and reads as another encoding.
                 std::string written = text;
                 if (!written.empty() && written.back() == 0)
                     written.pop_back();
-                if (w == 0 && path_opensysfile("text.txt", folder, &in, PATH_PERM_READ) == 0) {
+                bool plain = written.find('\0') == std::string::npos;
+                if (w == 0 && plain &&
+                    path_opensysfile("text.txt", folder, &in, PATH_PERM_READ) == 0) {
                     if (sysfile_readtextfile(in, again, 0, TEXT_LB_LF) != 0 ||
                         text_of(again) != written)
                         __builtin_trap(); // written text reads back otherwise
