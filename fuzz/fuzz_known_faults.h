@@ -33,9 +33,12 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:bf_fastload\n";
 }
 
-// Whether every message of the atoms goes to "#N" or "tyx".
+// Whether every message of the atoms goes to "#N" or "tyx" (table data, the
+// first atom "table", is not evaluated at all).
 inline bool fuzz_known_receivers(const std::vector<atom> &atoms)
 {
+    if (!atoms.empty() && atoms[0].a_type == A_SYM && atoms[0].a_w.w_sym == gensym("table"))
+        return true;
     bool first = true;
     for (const atom &a : atoms) {
         if (a.a_type == A_SEMI) {

@@ -89,6 +89,15 @@ def binary_patcher():
     return bytes(b.out)
 
 
+def binary_loadable():
+    """Messages to "#N" and "tyx" only (see fuzz_known_faults.h)."""
+    b = Binary()
+    b.message("#N", "print", "bin", "$1")
+    b.message("#N", "+", 2)
+    b.message("tyx", "sleep", 2)
+    return bytes(b.out)
+
+
 def binary_messages():
     b = Binary()
     b.message("table", 1, 2, 3, -4, 100000)
@@ -137,7 +146,9 @@ JSON_PATCHER = b"""{"patcher": {"fileversion": 1, "boxes": [
 INNER = b"""{"patcher": {"boxes": [{"box": {"tyxclass": "newobj", "id": "obj-1",
  "text": "+ #1", "patching_rect": [0, 0, 40, 22]}}]}}"""
 
-TEXT_PATCHER = b"#N vpatcher 10 20 300 400;\n#P newex 10 10 50 196617 print text;\n#P pop;\n"
+# Messages to "#N" and "tyx" only: the loader harnesses pass over others (see
+# fuzz_known_faults.h).
+TEXT_PATCHER = b"#N vpatcher 10 20 300 400;\n#N print text;\n#N + 1;\n"
 
 
 def collectives():
@@ -145,9 +156,9 @@ def collectives():
         "load": collective([
             ("main.tyxpat", "JSON", JSON_PATCHER, 1, b""),
             ("inner.tyxpat", "JSON", INNER, 0, b""),
-            ("init*prefs.txt", "TEXT", b"max v8 1;\n", 1, b""),
+            ("init*prefs.txt", "TEXT", b"tyx sleep 2;\n", 1, b""),
             ("old.pat", "TEXT", TEXT_PATCHER, 1, b""),
-            ("bin.tyb", "tyxb", binary_messages(), 1, b""),
+            ("bin.tyb", "tyxb", binary_loadable(), 1, b""),
             ("notes.txt", "TEXT", b"just text", 0, b""),
         ]),
         "resources": collective([
@@ -156,15 +167,22 @@ def collectives():
             ("main.tyxpat", "JSON", INNER, 1, text("auth", "me") + word("crea", 0x74797820) +
              word("cvrs", 3) + word("comp", 0) + word("cksm", 7)),
         ]),
+        # The executable is no shared object: written out, it can never load.
         "plugins": collective([
             ("thing.tyo", "iLaX", b"", 0, b""),
             ("thing/plist", "TEXT", b"<plist><dict></dict></plist>", 0, b""),
-            ("thing/executable", "TEXT", b"\x7fELF not really", 0, b""),
+            ("thing/executable", "TEXT", b"not a shared object", 0, b""),
             ("thing/resource", "TEXT", b"res", 0, b""),
             ("thing/resfile/a.txt", "TEXT", b"a", 0, b""),
             ("old.frag", "xcfm", b"code", 0, b""),
             ("main.tyxpat", "JSON", b'{"patcher": {"boxes": [{"box": {"tyxclass": "newobj", '
              b'"id": "obj-1", "text": "thing", "patching_rect": [0, 0, 40, 22]}}]}}', 1, b""),
+        ]),
+        # One that looks like a shared object, which the harness never agrees to.
+        "elfplugin": collective([
+            ("elf.tyo", "iLaX", b"", 0, b""),
+            ("elf/plist", "TEXT", b"<plist/>", 0, b""),
+            ("elf/executable", "TEXT", b"\x7fELF\x02\x01\x01", 0, b""),
         ]),
         "badplugin": collective([
             ("../up.tyo", "iLaX", b"", 0, b""),
@@ -236,6 +254,7 @@ def main():
     write("binbuf_file", "messages.tyb", binary_messages())
     write("patcherfile", "binary", b"\x02" + binary_patcher())
     write("patcherfile", "binary-table", b"\x02" + binary_messages())
+    write("patcherfile", "binary-loadable", b"\x0a" + binary_loadable())
     for name, data in collectives().items():
         write("collective_load", name, data)
     write("collective_load", "single.tyxpat", padded(JSON_PATCHER, 0))
