@@ -7,7 +7,7 @@
 // holds no carriage return, and one without zero bytes written and read
 // again is the same (less a last zero byte, which ends the text written).
 // coverage: src/files/text/binbuf_file.cpp src/files/text/binfile.cpp
-// coverage: src/files/fileops/textfiles.cpp src/files/text/charset.cpp
+// coverage: src/files/fileops/textfiles.cpp
 #include <cstdint>
 #include <cstring>
 #include <string>

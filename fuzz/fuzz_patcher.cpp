@@ -6,7 +6,7 @@
 // each box by its own name, and the patcher written, read into a new
 // patcher and written again gives the same dictionary.
 // coverage: src/patcher/patcher_new.cpp src/patcher/patchcord.cpp src/patcher/jbox_life.cpp
-// coverage: src/patcher/placeholder.cpp src/patcher/patcher_attrs.cpp
+// coverage: src/patcher/placeholder.cpp
 #include <cstdint>
 #include <cstdio>
 #include <map>
