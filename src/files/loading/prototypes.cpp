@@ -50,8 +50,10 @@ object *g_sink = nullptr;
 t_fourcc g_types[6];
 int16_t g_ntypes = 0;
 // The classes in the order they were gathered, so that a search over all of
-// them is repeatable.
-std::vector<class_record> g_table;
+// them is repeatable. Never destroyed: destroyed at exit, it would drop the
+// lists it owns while they are still listed, and leave a table that calls made
+// during the exit would use after its end.
+std::vector<class_record> &g_table = *new std::vector<class_record>;
 
 void *protorec_new(symbol *filename, symbol *name, t_atom_long path)
 {
