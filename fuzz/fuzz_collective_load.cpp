@@ -19,7 +19,6 @@
 #include "files/collectives/xpcoll_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/paths/path_internal.h"
-#include "fuzz_known_faults.h"
 #include "fuzz_world.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"
@@ -68,31 +67,6 @@ void free_loaded(void *, t_xpcoll *, void *loaded)
 {
     if (loaded)
         object_free(loaded);
-}
-
-// Whether every text and binary patcher entry may be loaded (see
-// fuzz_known_faults.h): they are loaded by name too, from inside the others.
-bool loads_safely(t_xpcoll *coll)
-{
-    for (t_atom_long i = 0, n = linklist_getsize(coll->entries); i < n; ++i) {
-        auto *e = static_cast<xpcentry *>(linklist_getindex(coll->entries, i));
-        if (e->type != TYX_TYPE_TEXT && e->type != TYX_TYPE_BINPATCHER)
-            continue;
-        t_filehandle f = nullptr;
-        if (xpcoll_openentry(coll, e, &f) != 0)
-            continue;
-        t_handle h = nullptr;
-        bool read = sysfile_readtohandle(f, &h) == 0 && h;
-        sysfile_close(f);
-        bool safe = !read ||
-                    fuzz_loads_safely(reinterpret_cast<unsigned char *>(*h),
-                                      size_t(sysmem_handlesize(h)), e->type == TYX_TYPE_BINPATCHER);
-        if (h)
-            sysmem_freehandle(h);
-        if (!safe)
-            return false;
-    }
-    return true;
 }
 
 void ask_for_plugins(t_xpcoll *coll)
@@ -148,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     atom_setsym(&args[1], gensym("three"));
     if (t_xpcoll *coll = xpcoll_opensysfile("fuzz.tyf", type, f, 0, 2, args)) {
         xpcoll_setclientcallback(coll, nullptr, free_loaded);
-        if (loads_safely(coll))
-            xpcoll_load(coll, 2, args);
+        xpcoll_load(coll, 2, args);
         ask_for_plugins(coll);
         xpcoll_dereference(coll);
     }

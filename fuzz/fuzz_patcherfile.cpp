@@ -6,8 +6,7 @@
 // name alone, by type, or the text read from memory); the rest is the file.
 // The loader tells the kind apart by name and content, builds what it holds
 // and hands back the object made, which is then freed. Nothing the file holds
-// may crash, hang or leak. (fuzz_known_faults.h passes over what the loader
-// does not survive yet.)
+// may crash, hang or leak.
 // coverage: src/files/loading/loader.cpp src/files/loading/loader_json.cpp
 // coverage: src/files/text/binbuf_eval.cpp
 #include <cstdint>
@@ -16,7 +15,6 @@
 
 #include "files/fileops/fileops_internal.h"
 #include "files/loading/loader_internal.h"
-#include "fuzz_known_faults.h"
 #include "fuzz_world.h"
 #include "tyx/loader.h"
 #include "tyx/obex.h"
@@ -36,8 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::error_code ignored;
     for (const auto &e : std::filesystem::directory_iterator(fuzz_scratch() + "/patcherfile"))
         std::filesystem::remove(e.path(), ignored);
-    if (!fuzz_file_loads_safely(name, data + 1, size - 1))
-        return 0;
     fuzz_writefile(std::string("patcherfile/") + name, text, size - 1);
     atom args[3];
     atom_setlong(&args[0], 7);
