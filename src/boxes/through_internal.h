@@ -36,6 +36,9 @@ namespace tyx::boxes {
 // made when the thing is empty; null (reported by the caller) when the thing
 // is an object of another class or out of memory.
 through *through_join(symbol *name);
+// True when the name is bound to an object of another class, which these
+// boxes may not use.
+bool through_refuses(symbol *name);
 // One member fewer; the binding is freed with the last.
 void through_leave(through *x);
 
