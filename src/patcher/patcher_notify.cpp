@@ -79,12 +79,13 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
         linklist_chuckobject(x->newobjects, b);
     if (name == s_free || name == s_unset) {
         symbol *varname = b->b_varname;
-        if (varname && varname->s_name[0]) {
+        void *held = nullptr;
+        // Only a name this box holds goes: it may be another's already, or
+        // have gone with an earlier announcement of the same free.
+        if (varname && varname->s_name[0] && x->boxnames &&
+            hashtab_lookup(x->boxnames, varname, &held) == 0 && held == b) {
             object_notify(x, s_unset, varname);
-            void *held = nullptr;
-            // Only this box's entry goes: the name may already be another's.
-            if (x->boxnames && hashtab_lookup(x->boxnames, varname, &held) == 0 && held == b)
-                hashtab_chuckkey(x->boxnames, varname);
+            hashtab_chuckkey(x->boxnames, varname);
             queue_pvars(x, sym("disconnectsym"), varname);
         }
     } else if (name == s_set) {
