@@ -250,8 +250,10 @@ TEST_F(Bindings, APresetCollectsThroughTheSend)
 {
     Box r("r bind_preset");
     std::string elements = "pack";
-    for (int i = 0; i < 300; ++i)
-        elements += " " + std::to_string(i);
+    for (int i = 0; i < 300; ++i) {
+        elements += ' ';
+        elements += std::to_string(i);
+    }
     Box small("pack 1 2");
     Box big(elements.c_str());
     ASSERT_EQ(outlet_add(outlet_nth(r.get(), 0), small.get()), 0);

@@ -21,7 +21,13 @@ struct probe {
     std::vector<std::string> *log;
 };
 
-void probe_int(probe *x, t_atom_long n) { x->log->push_back(x->tag + (" " + std::to_string(n))); }
+void probe_int(probe *x, t_atom_long n)
+{
+    std::string line = x->tag;
+    line += ' ';
+    line += std::to_string(n);
+    x->log->push_back(line);
+}
 
 probe *probe_new(const char *tag, std::vector<std::string> *log)
 {

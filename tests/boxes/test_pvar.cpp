@@ -20,7 +20,10 @@ struct probe {
 
 void probe_int(probe *x, t_atom_long n)
 {
-    x->log->push_back(std::to_string(x->index) + ": " + std::to_string(n));
+    std::string line = std::to_string(x->index);
+    line += ": ";
+    line += std::to_string(n);
+    x->log->push_back(line);
 }
 
 class Pvar : public PatcherTest {

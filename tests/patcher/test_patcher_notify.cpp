@@ -94,7 +94,12 @@ t_max_err tv_tinge(tingeview *x, symbol *, t_atom_long argc, atom *argv, atom *r
 {
     std::string line = "tinge";
     for (t_atom_long i = 0; i < argc; ++i)
-        line += argv[i].a_type == A_OBJ ? " box" : " " + std::to_string(atom_getlong(argv + i));
+        if (argv[i].a_type == A_OBJ) {
+            line += " box";
+        } else {
+            line += ' ';
+            line += std::to_string(atom_getlong(argv + i));
+        }
     x->log->push_back(line);
     atom_setobj(rv, x->tinge);
     return 0;
