@@ -134,17 +134,18 @@ t_max_err portbox_stdargs(dictionary *d, symbol *, t_atom_long argc, atom *argv)
     static symbol *const s_kept = gensym("g_inout_binlet");
     std::string comment;
     bool taken = false;
-    if (object *kept = s_kept->s_thing) {
-        if (object_classname(kept) == sym("binbuf")) {
-            t_handle h = sysmem_newhandle(0);
-            t_atom_long size = 0;
-            if (h && binbuf_totext(reinterpret_cast<t_binbuf *>(kept), h, &size) == 0) {
-                comment.assign(*h, static_cast<size_t>(size));
-                taken = true;
-            }
-            if (h)
-                sysmem_freehandle(h);
+    // Only the buffer a "comlet" line made: anything else bound there is
+    // another's.
+    object *kept = s_kept->s_thing;
+    if (kept && object_classname(kept) == sym("binbuf")) {
+        t_handle h = sysmem_newhandle(0);
+        t_atom_long size = 0;
+        if (h && binbuf_totext(reinterpret_cast<t_binbuf *>(kept), h, &size) == 0) {
+            comment.assign(*h, static_cast<size_t>(size));
+            taken = true;
         }
+        if (h)
+            sysmem_freehandle(h);
         s_kept->s_thing = nullptr;
         object_free(kept);
     }
