@@ -71,6 +71,11 @@ print("everyday boxes (bench_boxes)")
 b = run("bench_boxes")
 show(b, [("BM_boxes_chain", "BM_direct_chain")], unit="ns an addition")
 
+print("named bindings (bench_bindings)")
+nb = run("bench_bindings")
+show(nb, [("BM_SendToTenReceives", "BM_OutletWithTenCords"),
+          ("BM_SendToTenReceivesOnwards", "BM_OutletWithTenCords")], unit="ns a delivery")
+
 print("linked list (bench_linklist)")
 l = run("bench_linklist")
 show(l, [("BM_LinklistNextLoop", "BM_StdListLoop"), ("BM_LinklistNextLoopReadOnly", "BM_StdListLoop"),

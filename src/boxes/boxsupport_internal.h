@@ -19,6 +19,10 @@ constexpr size_t kAssistSize = 512;
 // The room of the buffer an operator writes its name into.
 constexpr size_t kOpnameSize = 256;
 
+// The most outlets a box given its count of outlets makes (grab, pvar): a
+// count past it is refused as a mistake rather than filling memory.
+constexpr t_atom_long kMostOutlets = 4096;
+
 // Assistance "inlet" and "outlet" selectors of the assist method.
 enum { ASSIST_INLET = 1, ASSIST_OUTLET = 2 };
 

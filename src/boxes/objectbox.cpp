@@ -193,11 +193,11 @@ void *replace_by_ui(t_jnewobj *x, dictionary *d, t_jpatcher *p)
 }
 
 // Makes the box hold the newest object: through its "imbed" when it has
-// one, else the box borrows its ports; the object's extension names the box.
+// one (a subpatcher learns its box there, and its port boxes attach their
+// ports), else the box borrows its ports; the object's extension names the
+// box.
 void adopt(t_jnewobj *x, object *o)
 {
-    if (jpatcher_is_patcher(o))
-        reinterpret_cast<t_jpatcher *>(o)->box = &x->b.b_ob;
     jbox_setinlet(&x->b, o);
     static symbol *const s_box = sym("#B");
     static symbol *const s_p = sym("#P");

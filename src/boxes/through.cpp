@@ -114,6 +114,12 @@ void through_dblclick(through *) {}
 
 namespace tyx::boxes {
 
+bool through_refuses(symbol *name)
+{
+    object *thing = name ? name->s_thing : nullptr;
+    return thing && (!s_through_class || object_class(thing) != s_through_class);
+}
+
 through *through_join(symbol *name)
 {
     if (!name)

@@ -152,8 +152,7 @@ void *value_new(symbol *, t_atom_long argc, atom *argv)
     if (!x)
         return nullptr;
     x->binding = nullptr;
-    bool taken =
-        name->s_thing && (!through_getclass() || object_class(name->s_thing) != through_getclass());
+    bool taken = through_refuses(name);
     x->binding = through_join(name);
     if (!x->binding) {
         if (taken)

@@ -81,15 +81,30 @@
 // such as ";" and "$1" and take at most 4096 or 32767 atoms.
 #include "files/text/binbuf_internal.h"
 
+// outlet_substmess, outlet_fanmess, substmess ("grab"): a message sent into
+// another box with that box's outlets replaced by grab's for the length of
+// the message; the interface sends only through a box's own outlets.
+#include "kernel/messages/inout_internal.h"
+
+// g_tyx_kerneldebug ("pvar"): with the debug flag of the options object's
+// "debug" on, pvar posts its connections; the interface does not read the
+// flag.
+#include "kernel/messages/lockout_internal.h"
+
+// comlet_new (the new-object receiver's "comlet"): the comment line of the
+// old text form is the port boxes', which are the patcher model's; the
+// receiver's entry is its constructor.
+#include "patcher/portboxes_internal.h"
+
 // ---- The object box "newobj" (objectbox.cpp, objectbox_save.cpp)
 //
 // The object box is the patcher model's box for text: it makes the object of
 // its text as the patcher makes boxes and stands in the patcher's records.
 
-// t_jpatcher: a subpatcher's "box" (the object box that holds it) and the
-// patcher's "linecount" for the old text form; jpatcher_getboxfont: the
-// patcher's box font, else the preferences' (the plug-in form of that call,
-// which takes the old font numbers, waits for the legacy font table).
+// t_jpatcher: the patcher's "linecount" for the old text form;
+// jpatcher_getboxfont: the patcher's box font, else the preferences' (the
+// plug-in form of that call, which takes the old font numbers, waits for
+// the legacy font table).
 #include "patcher/jpatcher_internal.h"
 
 // jbox_setinlet: the box takes its object's ports; jbox_swapme: text entered

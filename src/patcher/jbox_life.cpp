@@ -12,6 +12,7 @@
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_cords.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
@@ -427,8 +428,10 @@ void jbox_free(t_jbox *b)
         void *port = object_attr_getobj(b, sym(in ? "inlet" : "outlet"));
         if (port) {
             auto *holder = p ? reinterpret_cast<t_jbox *>(p->box) : nullptr;
-            // The cords of the parent patcher that end at the port go with the
-            // patch cord.
+            // The cords at the port in the holding box's patcher go first:
+            // they would hold a port that is gone.
+            if (holder)
+                jpatcher_freeportlines(jbox_patcher(holder), holder, port);
             object_free(port);
             if (holder) {
                 jbox_io(holder);

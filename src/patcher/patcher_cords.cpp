@@ -9,6 +9,7 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
+#include "patcher/patcher_marks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "tyx/atoms.h"
@@ -281,22 +282,43 @@ void jpatcher_offsetlines(t_jpatchline *line, t_jpatcher_offsetdata *data)
         }
 }
 
+void jpatcher_updateline(t_jpatchline *l, t_atom_long resort)
+{
+    if (!l)
+        return;
+    jpatchline_updateinletnum(l, 0);
+    jpatchline_updateoutletnum(l, 0);
+    if (resort && l->outlet_ && l->box1 && l->box2) {
+        jbox_sort_outlet(l->box1, l->outlet_);
+        jpatchline_patchlineupdate(l, 2);
+    }
+    // "straighten" comes with the cord geometry.
+    jpatchline_notifychanged(l);
+}
+
 void jpatcher_updateconnectedlines(t_jpatcher *x, t_jbox *b)
 {
     if (!x || !b)
         return;
-    for (t_jpatchline *l : lines_of(x)) {
-        if (!touches(l, b))
-            continue;
-        jpatchline_updateinletnum(l, 0);
-        jpatchline_updateoutletnum(l, 0);
-        if (l->box2 == b && l->outlet_ && l->box1) {
-            jbox_sort_outlet(l->box1, l->outlet_);
-            jpatchline_patchlineupdate(l, 2);
-        }
-        // "straighten" comes with the cord geometry.
+    for (t_jpatchline *l : lines_of(x))
+        if (touches(l, b))
+            jpatcher_updateline(l, l->box2 == b);
+}
+
+void jpatcher_updatelines(t_jpatcher *x)
+{
+    for (t_jpatchline *l : lines_of(x))
         jpatchline_notifychanged(l);
-    }
+}
+
+void jpatcher_freeportlines(t_jpatcher *x, t_jbox *b, void *port)
+{
+    if (!x || !b || !port || x->freeing)
+        return;
+    for (t_jpatchline *l : lines_of(x))
+        if ((l->box2 == b && l->inlet_ == port) || (l->box1 == b && l->outlet_ == port))
+            if (x->lines && linklist_objptr2index(x->lines, l) >= 0)
+                object_free(l);
 }
 
 void jpatcher_renumberconnectedlines(t_jpatcher *x, t_jbox *b)
@@ -331,7 +353,7 @@ void jpatcher_boxnotify_lines(t_jpatcher *x, t_jbox *b, symbol *name)
         jpatcher_freeconnectedlines(x, b);
     } else if (name == s_rect) {
         if (x->bulkupdate)
-            b->b_tempmarks |= 1u << (x->tempbit & 31);
+            jpatcher_box_settemp(x, b, 1);
         else
             jpatcher_updateconnectedlines(x, b);
     } else if (name == s_ports) {
