@@ -17,6 +17,7 @@
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
+#include "tyx/jvalues.h"
 #include "tyx/linklist.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
@@ -25,8 +26,6 @@
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-tyx::patcher::boxcolor_fn s_boxcolor = nullptr;
 
 std::vector<t_jpatchline *> lines_of(t_jpatcher *x)
 {
@@ -61,24 +60,6 @@ bool connect_box(t_jpatcher *x, const atom &a, t_jbox **b)
 }
 
 } // namespace
-
-namespace tyx::patcher {
-
-boxcolor_fn set_boxcolor(boxcolor_fn fn)
-{
-    boxcolor_fn old = s_boxcolor;
-    s_boxcolor = fn;
-    return old;
-}
-
-} // namespace tyx::patcher
-
-bool jpatcher_boxcolor(t_atom_long index, t_jrgba *c)
-{
-    if (!c || !s_boxcolor)
-        return false;
-    return s_boxcolor(index >= 1 && index <= 16 ? index : 1, c);
-}
 
 void jpatcher_addcordmessages(mclass *c)
 {
@@ -160,9 +141,11 @@ t_max_err jpatcher_connectobj(t_jpatcher *x, t_jbox *src, t_atom_long outletnum,
     x->lastline = line ? &line->ob : nullptr;
     if (!line)
         return -1;
-    t_jrgba c;
-    if (colorindex && jpatcher_boxcolor(colorindex - 1, &c))
+    if (colorindex) {
+        t_jrgba c;
+        set_jrgba_from_boxcolor_index(colorindex - 1, &c);
         jpatchline_setcolor(line, &c);
+    }
     if (hidden)
         jpatchline_sethidden(line, 1);
     return 0;
@@ -216,8 +199,8 @@ void jpatcher_lcolor(t_jpatcher *x, t_atom_long n)
         c = {0.6667, 0.6667, 0.6667, 1};
     else if (n < 1)
         jpatcher_getdefaultcolor(x, sym("default_plcolor"), &c);
-    else if (!jpatcher_boxcolor(n, &c))
-        return;
+    else
+        set_jrgba_from_boxcolor_index(n, &c);
     jpatchline_setcolor(line, &c);
 }
 

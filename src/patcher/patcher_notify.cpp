@@ -9,6 +9,7 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
+#include "patcher/patcher_queries.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -260,4 +261,55 @@ void jpatcher_redrawsweep(t_jpatcher *x)
             jpatcher_boxnotify(x, b, s_redraw);
         }
     }
+}
+
+// ---- what the patcher hears
+
+namespace {
+
+// The tinges shown while a view moves boxes, until it is done; one move at a
+// time in the whole application.
+linklist *s_movetinges = nullptr;
+
+symbol *attr_name(void *attr)
+{
+    static symbol *const s_getname = sym("getname");
+    return attr && zgetfn(attr, s_getname) ? static_cast<symbol *>(object_method(attr, s_getname))
+                                           : nullptr;
+}
+
+} // namespace
+
+t_max_err jpatcher_notify(t_jpatcher *x, symbol *, symbol *msg, void *sender, void *data)
+{
+    if (!x || !msg)
+        return 0;
+    if (msg == sym("inspectorchange")) {
+        jpatcher_dirty(x);
+        return 0;
+    }
+    // "defaultvaluechanged" is the object defaults' notification, which
+    // comes with them.
+    t_atom_long views = jpatcher_getnumviews(x);
+    t_atom_long index = x->views ? linklist_objptr2index(x->views, sender) : -1;
+    // Only the echo between two views of this patcher is of interest.
+    if (index < 0 || views <= 1)
+        return 0;
+    auto *view = static_cast<object *>(sender);
+    if (msg == sym("attr_modified")) {
+        if (attr_name(data) == sym("selectedboxes") && !x->dragging)
+            jpatcher_checktinge(x, view, views, index, 0);
+    } else if (msg == sym("startdrag")) {
+        x->dragging = 1;
+    } else if (msg == sym("enddrag")) {
+        x->dragging = 0;
+        jpatcher_checktinge(x, view, views, index, 0);
+    } else if (msg == sym("startmoveboxes")) {
+        jpatcher_fadetinges(s_movetinges);
+        s_movetinges = jpatcher_checktinge(x, view, views, index, 1);
+    } else if (msg == sym("endmoveboxes")) {
+        jpatcher_fadetinges(s_movetinges);
+        s_movetinges = nullptr;
+    }
+    return 0;
 }
