@@ -30,6 +30,25 @@ void set_bit(t_jpatcher *x, uint32_t bit) { x->tempbit = static_cast<t_atom_long
 
 bool is_dictionary(void *o) { return object_classname(o) == sym("dictionary"); }
 
+// A moniker's entry of one atom of the kind asked for; anything else names
+// nothing.
+symbol *moniker_symbol(dictionary *d, const char *key)
+{
+    atom a;
+    if (dictionary_getatom(d, sym(key), &a) != 0 || a.a_type != A_SYM)
+        return nullptr;
+    return atom_getsym(&a);
+}
+
+bool moniker_number(dictionary *d, const char *key, t_atom_long *n)
+{
+    atom a;
+    if (dictionary_getatom(d, sym(key), &a) != 0 || a.a_type != A_LONG)
+        return false;
+    *n = atom_getlong(&a);
+    return true;
+}
+
 // The box of this patcher a reference names, or null.
 t_jbox *box_named(t_jpatcher *x, const atom *a)
 {
@@ -128,29 +147,21 @@ void *jpatcher_objectformoniker(t_jpatcher *x, void *o)
     if (!is_dictionary(o))
         return o;
     auto *d = static_cast<dictionary *>(o);
-    symbol *type = nullptr;
-    if (dictionary_getsym(d, sym("type"), &type) != 0 || !type)
-        return nullptr;
+    symbol *type = moniker_symbol(d, "type");
     if (type == sym("jbox")) {
-        symbol *id = nullptr;
+        t_jbox *b = jpatcher_getboxfromid(x, moniker_symbol(d, "id"));
         t_atom_long first = 0;
-        if (dictionary_getsym(d, sym("id"), &id) != 0 || !id)
-            return nullptr;
-        t_jbox *b = jpatcher_getboxfromid(x, id);
-        dictionary_getdeflong(d, sym("isfirstin"), &first, 0);
+        moniker_number(d, "isfirstin", &first);
         return b && first ? static_cast<void *>(b->b_object) : b;
     }
     if (type == sym("jpatchline")) {
-        symbol *from = nullptr, *to = nullptr;
+        t_jbox *src = jpatcher_getboxfromid(x, moniker_symbol(d, "box1"));
+        t_jbox *dst = jpatcher_getboxfromid(x, moniker_symbol(d, "box2"));
         t_atom_long outletnum = 0, inletnum = 0;
-        if (dictionary_getsym(d, sym("box1"), &from) != 0 ||
-            dictionary_getsym(d, sym("box2"), &to) != 0 ||
-            dictionary_getlong(d, sym("outletnum"), &outletnum) != 0 ||
-            dictionary_getlong(d, sym("inletnum"), &inletnum) != 0)
+        if (!src || !dst || !moniker_number(d, "outletnum", &outletnum) ||
+            !moniker_number(d, "inletnum", &inletnum))
             return nullptr;
-        t_jbox *src = jpatcher_getboxfromid(x, from);
-        t_jbox *dst = jpatcher_getboxfromid(x, to);
-        return src && dst ? jpatcher_getpatchline(x, src, outletnum, dst, inletnum) : nullptr;
+        return jpatcher_getpatchline(x, src, outletnum, dst, inletnum);
     }
     return nullptr;
 }

@@ -75,7 +75,7 @@ void jpatcher_sortboxes_byzorder(t_jpatcher *x, t_atom_long fromfront, t_atom_lo
                                  atom *atoms);
 // The atoms: a class name and n; the n-th box (from 1) whose object is of
 // the class. The atoms: a class name and arguments; the first box of the
-// class whose text is the arguments.
+// class whose text is those atoms.
 t_jbox *jpatcher_nthintobox(t_jpatcher *x, t_atom_long argc, atom *argv);
 t_jbox *jpatcher_classintobox(t_jpatcher *x, t_atom_long argc, atom *argv);
 // For each box of the patcher dictionary holding every required key (in the

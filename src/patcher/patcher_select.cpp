@@ -251,7 +251,7 @@ t_jbox *jpatcher_classintobox(t_jpatcher *x, t_atom_long argc, atom *argv)
     for (void *item : linklist_items(x->boxes)) {
         auto *b = static_cast<t_jbox *>(item);
         if (b->b_object && object_classname(b->b_object) == cls &&
-            jpatcher_atombuf_match(b->b_textbuf, argc - 1, argv + 1))
+            jpatcher_atombuf_match(b->b_textbuf, argc, argv))
             return b;
     }
     return nullptr;
