@@ -1,8 +1,8 @@
 // The patcher's announcements to its views: box, cord and patcher
 // notifications handed to the main thread, the scripting-name table and the
 // pvar boxes kept in step on the way, the sweep that turns pending box
-// redraws into notifications, the bulk update that re-lays cords once, and
-// the selection shown across views.
+// redraws into notifications, the bulk update that re-lays cords once, the
+// selection shown across views, and what the patcher hears from its views.
 #include <vector>
 
 #include "patcher/jpatcher_internal.h"

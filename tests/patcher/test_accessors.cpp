@@ -9,6 +9,7 @@
 #include "queries_fixture.h"
 #include "support/scratchdir.h"
 #include "tyx/dictionary.h"
+#include "tyx/helpfiles.h"
 #include "tyx/jpatchline.h"
 #include "tyx/patcherview.h"
 #include "tyx/textfield.h"
@@ -58,7 +59,11 @@ TEST_F(Accessors, ALoadedFileAnswersThroughThem)
         {"first cord: the first written",
          [&] { return std::to_string(jpatcher_get_firstline(p) == &bent->ob); }, "1"},
         {"no view", [&] { return id_of(jpatcher_get_firstview(p)); }, "null"},
-        {"rect", [&] { t_rect r; return jpatcher_get_rect(p, &r) ? "error" : text_of(r); },
+        {"rect",
+         [&] {
+             t_rect r;
+             return jpatcher_get_rect(p, &r) ? "error" : text_of(r);
+         },
          "10 20 500 400"},
         {"gridsize",
          [&] {
@@ -67,7 +72,10 @@ TEST_F(Accessors, ALoadedFileAnswersThroughThem)
          },
          "12 8"},
         {"bgcolor, single precision",
-         [&] { t_jrgba c; return jpatcher_get_bgcolor(p, &c) ? "error" : text_of(c); },
+         [&] {
+             t_jrgba c;
+             return jpatcher_get_bgcolor(p, &c) ? "error" : text_of(c);
+         },
          text_of({F(0.1), F(0.2), F(0.3), 1})},
         {"fileversion", [&] { return std::to_string(jpatcher_get_fileversion(p)); }, "1"},
         {"locked", [&] { return std::to_string(jpatcher_get_locked(p)); }, "1"},
@@ -80,8 +88,8 @@ TEST_F(Accessors, ALoadedFileAnswersThroughThem)
         {"box varname", [&] { return S_(jbox_get_varname(box(5))); }, "end"},
         {"box class: its object's", [&] { return S_(jbox_get_tyxclass(box(1))); }, "pcobj"},
         {"box patcher", [&] { return std::to_string(jbox_get_patcher(box(1)) == p); }, "1"},
-        {"held object",
-         [&] { return std::to_string(jbox_get_object(box(1)) == box(1)->b_object); }, "1"},
+        {"held object", [&] { return std::to_string(jbox_get_object(box(1)) == box(1)->b_object); },
+         "1"},
         {"hidden", [&] { return std::to_string(jbox_get_hidden(box(3))); }, "1"},
         {"background", [&] { return std::to_string(jbox_get_background(box(4))); }, "1"},
         {"presentation", [&] { return std::to_string(jbox_get_presentation(box(5))); }, "1"},
@@ -90,12 +98,14 @@ TEST_F(Accessors, ALoadedFileAnswersThroughThem)
         {"no text field", [&] { return id_of(jbox_get_textfield(box(1))); }, "null"},
         {"next of the front-most", [&] { return id_of(jbox_get_nextobject(box(1))); }, "null"},
         {"before the front-most", [&] { return id_of(jbox_get_prevobject(box(1))); }, "obj-2"},
-        {"patching rect", [&] { return rect_text(jbox_get_patching_rect, box(2)); },
-         "80 50 60 20"},
+        {"patching rect", [&] { return rect_text(jbox_get_patching_rect, box(2)); }, "80 50 60 20"},
         {"presentation rect", [&] { return rect_text(jbox_get_presentation_rect, box(5)); },
          "5 5 40 20"},
         {"rect for no view",
-         [&] { t_rect r; return jbox_get_rect_for_view(box(5), nullptr, &r) ? "e" : text_of(r); },
+         [&] {
+             t_rect r;
+             return jbox_get_rect_for_view(box(5), nullptr, &r) ? "e" : text_of(r);
+         },
          "40 200 40 20"},
         {"rect for a presentation view",
          [&] {
@@ -110,7 +120,10 @@ TEST_F(Accessors, ALoadedFileAnswersThroughThem)
          },
          "300 100 80 80"},
         {"patching position",
-         [&] { t_pt q; return jbox_get_patching_position(box(5), &q) ? "e" : text_of({q.x, q.y}); },
+         [&] {
+             t_pt q;
+             return jbox_get_patching_position(box(5), &q) ? "e" : text_of({q.x, q.y});
+         },
          "40 200"},
         {"patching size",
          [&] {
@@ -330,4 +343,48 @@ TEST_F(Accessors, DictionaryFiles)
     }
     EXPECT_NE(dictionary_read("no such file.json", out, &d), 0);
     EXPECT_EQ(dictionary_read("case.json", out, nullptr), -1);
+}
+
+namespace {
+
+struct browser {
+    object ob;
+};
+
+std::vector<std::string> &browsed()
+{
+    static std::vector<std::string> v;
+    return v;
+}
+
+void browser_open(browser *, symbol *, t_atom_long argc, atom *argv)
+{
+    for (t_atom_long i = 0; i < argc; ++i)
+        browsed().push_back(atom_getsym(argv + i)->s_name);
+}
+
+} // namespace
+
+// A query goes to the options object's file browser with the text as one
+// symbol, whatever quotes or settings it holds.
+TEST_F(Accessors, AQueryIsOneSymbolWhateverItHolds)
+{
+    static mclass *k = [] {
+        mclass *m = class_new("ac_options", nullptr, nullptr, sizeof(browser), nullptr, 0);
+        class_addmethod(m, TYX_METHOD(browser_open), "newfilebrowser", A_GIMME, 0);
+        class_register(S("nobox"), m);
+        return m;
+    }();
+    auto *fake = static_cast<browser *>(object_alloc(k));
+    object *options = S("tyx")->s_thing;
+    S("tyx")->s_thing = &fake->ob;
+    browsed().clear();
+    classname_openquery("pa\" @default_query other; 100%_s");
+    S("tyx")->s_thing = options;
+    object_free(fake);
+    EXPECT_EQ(browsed(),
+              (std::vector<std::string>{
+                  "@default_query", "ezquery text contains pa\" @default_query other; 100%_s"}));
+    classname_openhelp("pack");
+    classname_openrefpage(nullptr);
 }
