@@ -25,8 +25,7 @@ protected:
     // As a patch sends it: what the method answers is not seen.
     void send(const char *sel, std::vector<atom> args)
     {
-        object_method_typed(p, S(sel), static_cast<t_atom_long>(args.size()), args.data(),
-                            nullptr);
+        object_method_typed(p, S(sel), static_cast<t_atom_long>(args.size()), args.data(), nullptr);
     }
     std::string order()
     {
@@ -177,8 +176,8 @@ TEST_F(Arrange, Scaling)
         double factor;
         const char *rect;
     } scales[] = {
-        {2, "20 40 60 80"}, {1, "10 20 30 40"}, {0.5, "10 20 30 40"}, {20, "100 200 300 400"},
-        {3, "30 60 90 120"}, {1, "10 20 30 40"},
+        {2, "20 40 60 80"},      {1, "10 20 30 40"},  {0.5, "10 20 30 40"},
+        {20, "100 200 300 400"}, {3, "30 60 90 120"}, {1, "10 20 30 40"},
     };
     for (const Case &k : scales) {
         jpatcher_scale(p, k.factor);

@@ -30,7 +30,10 @@ protected:
 };
 
 t_atom_long s_fixwidth = 0;
-t_atom_long preferences(symbol *name) { return name == gensym("fixwidthonfontchange") ? s_fixwidth : 0; }
+t_atom_long preferences(symbol *name)
+{
+    return name == gensym("fixwidthonfontchange") ? s_fixwidth : 0;
+}
 
 } // namespace
 
@@ -40,8 +43,8 @@ TEST_F(BoxText, FontFaceAndSize)
     struct Case {
         const char *value;
         t_atom_long face;
-    } faces[] = {{"bold", 1}, {"italic", 2}, {"bold_italic", 3}, {"heavy", 0},
-                 {"2", 2},    {"1.5", 2},    {"3", 3}};
+    } faces[] = {{"bold", 1}, {"italic", 2}, {"bold_italic", 3}, {"heavy", 0}, {"2", 2},
+                 {"1.5", 2},  {"3", 3}};
     for (const Case &c : faces) {
         object_attr_setparse(b, S("fontface"), c.value);
         EXPECT_EQ(object_attr_getlong(b, S("fontface")), c.face) << c.value;
@@ -203,9 +206,9 @@ TEST_F(BoxText, HintsAnnotationsAndFlags)
     EXPECT_EQ(b->b_opaque, 1);
     object_attr_setlong(b, S("hidden"), 7);
     EXPECT_EQ(jbox_get_hidden(b), 1);
-    EXPECT_EQ(heard_about(b, "boxnotify"),
-              (std::vector<std::string>{"annotation", "ignoreclick", "ignoreclick", "opaque",
-                                        "hidden"}));
+    EXPECT_EQ(
+        heard_about(b, "boxnotify"),
+        (std::vector<std::string>{"annotation", "ignoreclick", "ignoreclick", "opaque", "hidden"}));
 
     // A box that paints from an image is redrawn when its text is set.
     object_attr_setlong(b, S("useimagebuffer"), 1);
@@ -218,5 +221,6 @@ TEST_F(BoxText, HintsAnnotationsAndFlags)
     heard().clear();
     jbox_show_caption(b);
     jbox_hide_caption(b);
-    EXPECT_EQ(heard_about(b, "boxnotify"), (std::vector<std::string>{"showcaption", "hidecaption"}));
+    EXPECT_EQ(heard_about(b, "boxnotify"),
+              (std::vector<std::string>{"showcaption", "hidecaption"}));
 }

@@ -39,9 +39,8 @@ TEST_F(Colours, BoxColourIndexesCountFromOne)
         t_atom_long index;
         const char *rgb;
     } cases[] = {
-        {1, "255 255 255 1"},  {2, "204 156 97 1"},  {3, "255 189 156 1"}, {7, "40 204 140 1"},
-        {16, "255 138 215 1"}, {0, "255 255 255 1"}, {17, "255 255 255 1"},
-        {-3, "255 255 255 1"},
+        {1, "255 255 255 1"},  {2, "204 156 97 1"},  {3, "255 189 156 1"},  {7, "40 204 140 1"},
+        {16, "255 138 215 1"}, {0, "255 255 255 1"}, {17, "255 255 255 1"}, {-3, "255 255 255 1"},
     };
     for (const Case &c : cases) {
         t_jrgba got = {0, 0, 0, 0};
@@ -58,9 +57,8 @@ TEST_F(Colours, BoxColourIndexesCountFromOne)
     const t_jrgba almost_red = {1, 0.35, 0.7, 1};
     EXPECT_EQ(get_boxcolor_index_from_jrgba(&almost_red), 15);
     // The application's table answers when it is registered.
-    auto old = tyx::patcher::set_boxcolor_index([](const t_rgbcolor *c) -> t_atom_long {
-        return c->red == 65535 ? 99 : 98;
-    });
+    auto old = tyx::patcher::set_boxcolor_index(
+        [](const t_rgbcolor *c) -> t_atom_long { return c->red == 65535 ? 99 : 98; });
     const t_jrgba white = {1, 1, 1, 1};
     EXPECT_EQ(get_boxcolor_index_from_jrgba(&white), 99);
     tyx::patcher::set_boxcolor_index(old);
@@ -96,9 +94,9 @@ TEST_F(Colours, TheColorAttributeTakesAnIndexOrNumbers)
         const char *value;
         const char *rgb;
     } cases[] = {
-        {"3", "204 140 140 1"},   {"16", "255 255 255 1"},  {"-1", "255 255 255 1"},
-        {"0.5 0.5 0.5", "128 128 128 1"}, {"0 1 0 0.5", "0 255 0 0.5"},
-        {"1 0", "0 255 0 0.5"},    {"15", "255 138 215 1"},
+        {"3", "204 140 140 1"},           {"16", "255 255 255 1"},      {"-1", "255 255 255 1"},
+        {"0.5 0.5 0.5", "128 128 128 1"}, {"0 1 0 0.5", "0 255 0 0.5"}, {"1 0", "0 255 0 0.5"},
+        {"15", "255 138 215 1"},
     };
     for (const Case &c : cases) {
         object_attr_setparse(b, S("color"), c.value);

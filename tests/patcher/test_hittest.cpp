@@ -110,16 +110,15 @@ TEST_F(HitTest, NearestBoxesAndPorts)
         t_jbox *b = nullptr;
         t_atom_long index = -5;
         t_max_err err =
-            c.other ? (c.outlets ? jpatcher_nearestconnectableoutlet(arranged, nullptr, c.x, c.y,
-                                                                     c.other, c.port, 5,
-                                                                     all.data(), &b, &index)
-                                 : jpatcher_nearestconnectableinlet(arranged, nullptr, c.x, c.y,
-                                                                    c.other, c.port, 5,
-                                                                    all.data(), &b, &index))
+            c.other ? (c.outlets
+                           ? jpatcher_nearestconnectableoutlet(arranged, nullptr, c.x, c.y, c.other,
+                                                               c.port, 5, all.data(), &b, &index)
+                           : jpatcher_nearestconnectableinlet(arranged, nullptr, c.x, c.y, c.other,
+                                                              c.port, 5, all.data(), &b, &index))
                     : (c.outlets ? jpatcher_nearestoutlet(arranged, nullptr, c.x, c.y, 5,
                                                           all.data(), &b, &index)
-                                 : jpatcher_nearestinlet(arranged, nullptr, c.x, c.y, 5,
-                                                         all.data(), &b, &index));
+                                 : jpatcher_nearestinlet(arranged, nullptr, c.x, c.y, 5, all.data(),
+                                                         &b, &index));
         EXPECT_EQ(err, 0) << c.what;
         EXPECT_EQ(id_of(b), c.box) << c.what;
         EXPECT_EQ(index, c.index) << c.what;

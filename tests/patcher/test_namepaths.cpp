@@ -181,9 +181,9 @@ TEST_F(NamePaths, PathsResolveToABoxAnAttributeAndAPatcher)
         EXPECT_EQ(attr ? attr->s_name : "null", c.attr) << c.path;
         EXPECT_EQ(where(reinterpret_cast<t_jpatcher *>(in)), c.in) << c.path;
         EXPECT_EQ(jpatcher_resolvebox(&from->ob, S(c.path), nullptr), b) << c.path;
-        EXPECT_EQ(where(reinterpret_cast<t_jpatcher *>(
-                      jpatcher_resolvepatcher(&from->ob, S(c.path)))),
-                  c.patcher)
+        EXPECT_EQ(
+            where(reinterpret_cast<t_jpatcher *>(jpatcher_resolvepatcher(&from->ob, S(c.path)))),
+            c.patcher)
             << c.path;
     }
     // The object of the box found: the one it holds, or the box itself.

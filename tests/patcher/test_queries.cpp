@@ -33,8 +33,11 @@ protected:
 std::string ids(t_atom_long n, const atom *av)
 {
     std::string out;
-    for (t_atom_long i = 0; i < n; ++i)
-        out += (out.empty() ? "" : " ") + id_of(atom_getobj(av + i));
+    for (t_atom_long i = 0; i < n; ++i) {
+        if (!out.empty())
+            out += ' ';
+        out += id_of(atom_getobj(av + i));
+    }
     return out;
 }
 
@@ -82,8 +85,9 @@ TEST_F(Queries, MonikersRoundTrip)
     EXPECT_EQ(jpatcher_monikerforobject(nullptr, box(1)), nullptr);
     object_free(plain);
     // Bad monikers name nothing.
-    for (const char *bad : {"@type jbox @id 7", "@type jpatchline @box1 obj-1 @outletnum x "
-                                                "@box2 obj-5 @inletnum 0",
+    for (const char *bad : {"@type jbox @id 7",
+                            "@type jpatchline @box1 obj-1 @outletnum x "
+                            "@box2 obj-5 @inletnum 0",
                             "@type 3", ""}) {
         dictionary *d = dictionary_sprintf("%s", bad);
         EXPECT_EQ(jpatcher_objectformoniker(arranged, d), nullptr) << bad;
@@ -268,7 +272,8 @@ TEST_F(Queries, IterateWalksBoxesAndSubpatchers)
     t_jpatchline *l = cord(p, a, 0, c == nullptr ? a : e, 0);
     (void)l;
     jpatcher_applytolines(
-        p, [](void *line, void *list, void *, void *) {
+        p,
+        [](void *line, void *list, void *, void *) {
             static_cast<std::vector<void *> *>(list)->push_back(line);
         },
         &lines, nullptr, nullptr);
@@ -350,9 +355,17 @@ TEST_F(Queries, QueryAttr)
         {"numinlets", 0, 0, {tyxtest::L(2), tyxtest::L(2)}, "", nullptr},
         {"varname", 0, 0, {tyxtest::S("front")}, "obj-1", nullptr},
         {"numinlets", 0, 0, {tyxtest::F(2)}, "", nullptr},
-        {"patching_rect", 1, 0, {tyxtest::L(1), tyxtest::L(1), tyxtest::L(1), tyxtest::L(1)},
-         "", "jpatcher_queryattr: can't test array attr in this way"},
-        {"varname", -1, 0, {tyxtest::L(1)}, "",
+        {"patching_rect",
+         1,
+         0,
+         {tyxtest::L(1), tyxtest::L(1), tyxtest::L(1), tyxtest::L(1)},
+         "",
+         "jpatcher_queryattr: can't test array attr in this way"},
+        {"varname",
+         -1,
+         0,
+         {tyxtest::L(1)},
+         "",
          "jpatcher_queryattr: not meaningful on this data type"},
         {"numinlets", 7, 1, {tyxtest::L(1)}, "", "jpatcher_queryattr: unknown attr_op"},
     };
@@ -361,8 +374,8 @@ TEST_F(Queries, QueryAttr)
         t_atom_long n = static_cast<t_atom_long>(list.size());
         console_takerows();
         EXPECT_EQ(jpatcher_queryattr(arranged, S(c.attr), c.op, c.invert,
-                                     static_cast<t_atom_long>(c.values.size()), c.values.data(),
-                                     &n, list.data()),
+                                     static_cast<t_atom_long>(c.values.size()), c.values.data(), &n,
+                                     list.data()),
                   0);
         EXPECT_EQ(ids(n, list.data()), c.kept) << c.attr << " " << c.op;
         auto rows = tyxtest::rows();
@@ -589,8 +602,9 @@ TEST_F(Queries, TheOldBoxFont)
         t_atom_long number;
         std::string want;
     } cases[] = {
-        {-1, "", 4, "Monaco 12"}, {-1, "", 5, " 12"},         {7, "Geneva", 4, "Geneva 10"},
-        {0, "Geneva", 4, "Monaco 10"}, {-100, "Geneva", 5, "Geneva 10"},
+        {-1, "", 4, "Monaco 12"},         {-1, "", 5, " 12"},
+        {7, "Geneva", 4, "Geneva 10"},    {0, "Geneva", 4, "Monaco 10"},
+        {-100, "Geneva", 5, "Geneva 10"},
     };
     for (const Case &c : cases) {
         p->oldfont->id = c.id;
