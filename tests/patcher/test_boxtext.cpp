@@ -1,10 +1,17 @@
 // What a box shows besides its geometry: its font attributes (and the size
 // an older file gives), lines re-laid for a count, widths fitted to the text,
 // widths kept when the font changes, the legacy font numbers, redraws of a
-// box's peers, hints, annotations and display flags.
+// box's peers, hints, annotations and display flags, and the text another
+// thread fills.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "patcher/accessors_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "queries_fixture.h"
+#include "tyx/binbuf.h"
+#include "tyx/critical.h"
 
 using namespace patchertest;
 
@@ -223,4 +230,29 @@ TEST_F(BoxText, HintsAnnotationsAndFlags)
     jbox_hide_caption(b);
     EXPECT_EQ(heard_about(b, "boxnotify"),
               (std::vector<std::string>{"showcaption", "hidecaption"}));
+}
+
+// A box whose text another thread fills under the default critical region
+// copies it into its text field inside the same region: never half-written.
+TEST_F(BoxText, ASafeCopyWaitsForTheWriter)
+{
+    box_class("bt_buf", boxflag_textfield | boxflag_textbuf);
+    t_jbox *b = box_from(p, "@tyxclass bt_buf @text \"old words\" @linecount 0");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->b_textbuf, nullptr);
+    ASSERT_EQ(b->b_textbuf->a_argc, 2);
+    std::atomic<bool> inside{false};
+    std::thread writer([&] {
+        critical_enter(nullptr);
+        inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        atom_setsym(b->b_textbuf->a_argv, gensym("new"));
+        atom_setsym(b->b_textbuf->a_argv + 1, gensym("text"));
+        critical_exit(nullptr);
+    });
+    while (!inside)
+        std::this_thread::yield();
+    jbox_updatetextfield_safe(b, 1);
+    writer.join();
+    EXPECT_EQ(textfield_text(b), "new text");
 }
