@@ -11,8 +11,10 @@
 // any load is dropped when the outermost run ends.
 #include "boxes/loadqueue_internal.h"
 
+#include "boxes/putback.h"
 #include "files/loading/loader_hooks.h"
 #include "patcher/patcher_hooks.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
 
@@ -24,8 +26,13 @@ struct Run {
     Run *outer;
 };
 
-object *s_head = nullptr; // the newest queued object
-Run *s_runs = nullptr;    // the innermost run first
+// The queue and the runs under way; the built-in classes' shut-down puts them
+// back.
+struct loadqueue_state {
+    object *head = nullptr; // the newest queued object
+    Run *runs = nullptr;    // the innermost run first
+};
+loadqueue_state s_loadqueue;
 
 symbol *s_set() { return gensym("setnextloadbang"); }
 symbol *s_get() { return gensym("getnextloadbang"); }
@@ -77,16 +84,16 @@ extern "C" {
 void loadbang_queueobject(void *x)
 {
     auto *o = static_cast<object *>(x);
-    if (!o || o == s_head)
+    if (!o || o == s_loadqueue.head)
         return;
-    set_next(o, s_head);
-    s_head = o;
+    set_next(o, s_loadqueue.head);
+    s_loadqueue.head = o;
 }
 
 void loadbang_clearqueue(void)
 {
-    if (!s_runs)
-        s_head = nullptr;
+    if (!s_loadqueue.runs)
+        s_loadqueue.head = nullptr;
 }
 
 void loadbang_deleteobject(void *x)
@@ -94,8 +101,8 @@ void loadbang_deleteobject(void *x)
     auto *o = static_cast<object *>(x);
     if (!o)
         return;
-    unlink_from(&s_head, o);
-    for (Run *r = s_runs; r; r = r->outer) {
+    unlink_from(&s_loadqueue.head, o);
+    for (Run *r = s_loadqueue.runs; r; r = r->outer) {
         if (r->current == o)
             r->current = nullptr;
         unlink_from(&r->next, o);
@@ -107,15 +114,15 @@ void loadbang_dequeue(void)
     static symbol *const s_loadbang = gensym("loadbang");
     static symbol *const s_clean = gensym("clean");
     object *first = nullptr;
-    for (object *o = s_head; o;) {
+    for (object *o = s_loadqueue.head; o;) {
         object *n = next_of(o);
         set_next(o, first);
         first = o;
         o = n;
     }
-    s_head = nullptr;
-    Run r{nullptr, first, s_runs};
-    s_runs = &r;
+    s_loadqueue.head = nullptr;
+    Run r{nullptr, first, s_loadqueue.runs};
+    s_loadqueue.runs = &r;
     while (r.next) {
         r.current = r.next;
         r.next = next_of(r.current);
@@ -123,9 +130,9 @@ void loadbang_dequeue(void)
         send(r.current, s_clean);
         r.current = nullptr;
     }
-    s_runs = r.outer;
-    if (!s_runs)
-        s_head = nullptr;
+    s_loadqueue.runs = r.outer;
+    if (!s_loadqueue.runs)
+        s_loadqueue.head = nullptr;
 }
 
 void loadqueue_register(void)
@@ -136,3 +143,5 @@ void loadqueue_register(void)
 }
 
 } // extern "C"
+
+void loadqueue_putback() { tyx::putback(s_loadqueue); }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "boxes/putback.h"
 #include "files/loading/loader_internal.h"
 #include "files/text/atombuf_internal.h"
 #include "kernel/attributes/attr_internal.h"
@@ -15,6 +16,7 @@
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/placeholder_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
@@ -27,7 +29,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the built-in classes' shut-down puts it back.
+struct objectbox_class {
+    mclass *cls = nullptr;
+};
+objectbox_class s_objectbox;
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -315,11 +321,11 @@ t_atom_long jnewobj_containsuiobj(t_jnewobj *x)
 void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!d || !s_class)
+    if (!d || !s_objectbox.cls)
         return nullptr;
     t_atom_long donewobj = 0;
     dictionary_getdeflong(d, sym("donewobj"), &donewobj, 0);
-    auto *x = static_cast<t_jnewobj *>(object_alloc(s_class));
+    auto *x = static_cast<t_jnewobj *>(object_alloc(s_objectbox.cls));
     if (!x)
         return nullptr;
     x->bgcolor = {1, 1, 1, 1};
@@ -439,7 +445,7 @@ void jnewobj_postname(t_jnewobj *x, symbol **name)
 
 void jnewobj_initclass(void)
 {
-    if (s_class)
+    if (s_objectbox.cls)
         return;
     mclass *c = class_new("newobj", TYX_METHOD(jnewobj_new), TYX_METHOD(jnewobj_free),
                           static_cast<t_atom_long>(sizeof(t_jnewobj)), nullptr, A_GIMME, 0);
@@ -472,7 +478,9 @@ void jnewobj_initclass(void)
         return;
     }
     class_alias(c, sym("newex"));
-    s_class = c;
+    s_objectbox.cls = c;
 }
 
 } // extern "C"
+
+void objectbox_putback() { tyx::putback(s_objectbox); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boxes/objectbox_internal.h"
+#include "boxes/putback.h"
 #include "files/text/atombuf_internal.h"
 #include "files/text/binbuf_internal.h"
 #include "kernel/attributes/attr_internal.h"
@@ -17,6 +18,7 @@
 #include "kernel/objects/classes_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "platform/putback.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -325,6 +327,12 @@ void jnewobj_enter(t_jnewobj *x)
 
 void jnewobj_pupdate(t_jnewobj *x, symbol *, t_atom_long, atom *) { jnewobj_enter(x); }
 
+namespace {
+// The query object of the completions, made on first use; the built-in
+// classes' shut-down puts it back.
+object *s_query = nullptr;
+} // namespace
+
 void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *count,
                                   symbol ***names)
 {
@@ -334,7 +342,6 @@ void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *co
         *names = nullptr;
     if (!text || !count || !names)
         return;
-    static object *s_query = nullptr;
     if (!s_query)
         s_query = static_cast<object *>(object_new_typed(sym("box"), sym("ezquery"), 0, nullptr));
     if (!s_query)
@@ -443,3 +450,10 @@ void jnewobj_addsavemethods(mclass *c)
 }
 
 } // extern "C"
+
+void objectboxsave_putback()
+{
+    if (s_query)
+        object_free(s_query);
+    tyx::putback(s_query);
+}

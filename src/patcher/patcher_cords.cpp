@@ -11,6 +11,8 @@
 #include "patcher/patcher_dict.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -25,7 +27,12 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-tyx::patcher::boxcolor_fn s_boxcolor = nullptr;
+// What the shell's box colour table registered; the patcher model's shut-down
+// puts it back.
+struct cord_hooks {
+    tyx::patcher::boxcolor_fn boxcolor = nullptr;
+};
+cord_hooks s_cordhooks;
 
 std::vector<t_jpatchline *> lines_of(t_jpatcher *x)
 {
@@ -65,8 +72,8 @@ namespace tyx::patcher {
 
 boxcolor_fn set_boxcolor(boxcolor_fn fn)
 {
-    boxcolor_fn old = s_boxcolor;
-    s_boxcolor = fn;
+    boxcolor_fn old = s_cordhooks.boxcolor;
+    s_cordhooks.boxcolor = fn;
     return old;
 }
 
@@ -74,9 +81,9 @@ boxcolor_fn set_boxcolor(boxcolor_fn fn)
 
 bool jpatcher_boxcolor(t_atom_long index, t_jrgba *c)
 {
-    if (!c || !s_boxcolor)
+    if (!c || !s_cordhooks.boxcolor)
         return false;
-    return s_boxcolor(index >= 1 && index <= 16 ? index : 1, c);
+    return s_cordhooks.boxcolor(index >= 1 && index <= 16 ? index : 1, c);
 }
 
 void jpatcher_addcordmessages(mclass *c)
@@ -338,3 +345,5 @@ void jpatcher_boxnotify_lines(t_jpatcher *x, t_jbox *b, symbol *name)
         jpatcher_renumberconnectedlines(x, b);
     }
 }
+
+void patchercords_putback() { tyx::putback(s_cordhooks); }

@@ -4,7 +4,9 @@
 
 #include <mutex>
 
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/schedule_internal.h"
 #include "tyx/classes.h"
@@ -15,17 +17,20 @@ using namespace tyx::sched;
 
 namespace {
 
-RecordClass g_spawn_class;
-
-// The live repeaters, so that freeing a receiver can mark its repeaters
-// without anyone reading the freed receiver afterwards.
-std::mutex g_live_mutex;
-
 struct LiveNode {
     t_spawn *rep;
     LiveNode *next;
 };
-LiveNode *g_livelist = nullptr;
+
+// The class and the live repeaters, so that freeing a receiver can mark its
+// repeaters without anyone reading the freed receiver afterwards; the
+// scheduler's shut-down puts them back.
+struct repeater_state {
+    RecordClass spawn_class;
+    LiveNode *livelist = nullptr; // guarded by g_live_mutex
+};
+repeater_state s_repeaters;
+std::mutex g_live_mutex;
 
 void live_add(t_spawn *x)
 {
@@ -36,8 +41,8 @@ void live_add(t_spawn *x)
     }
     std::lock_guard<std::mutex> g(g_live_mutex);
     n->rep = x;
-    n->next = g_livelist;
-    g_livelist = n;
+    n->next = s_repeaters.livelist;
+    s_repeaters.livelist = n;
 }
 
 void live_remove(t_spawn *x)
@@ -45,7 +50,7 @@ void live_remove(t_spawn *x)
     LiveNode *found = nullptr;
     {
         std::lock_guard<std::mutex> g(g_live_mutex);
-        for (LiveNode **p = &g_livelist; *p; p = &(*p)->next) {
+        for (LiveNode **p = &s_repeaters.livelist; *p; p = &(*p)->next) {
             if ((*p)->rep == x) {
                 found = *p;
                 *p = found->next;
@@ -96,7 +101,7 @@ namespace tyx::sched {
 void spawn_forget_receiver(void *receiver)
 {
     std::lock_guard<std::mutex> g(g_live_mutex);
-    for (LiveNode *n = g_livelist; n; n = n->next) {
+    for (LiveNode *n = s_repeaters.livelist; n; n = n->next) {
         if (n->rep->s_receiver == receiver) {
             n->rep->s_receiver = defer_gone_receiver();
         }
@@ -110,8 +115,8 @@ extern "C" {
 t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_t argc, atom *argv,
                    int16_t front)
 {
-    t_spawn *x =
-        record_new<t_spawn>(g_spawn_class, "spawn", reinterpret_cast<method>(spawn_free), false);
+    t_spawn *x = record_new<t_spawn>(s_repeaters.spawn_class, "spawn",
+                                     reinterpret_cast<method>(spawn_free), false);
     if (!x) {
         return nullptr;
     }
@@ -161,3 +166,22 @@ void spawn_free(t_spawn *x)
 }
 
 } // extern "C"
+
+// A repeater still running at shut-down ends without its free function: its
+// receiver may be gone already.
+void repeater_putback()
+{
+    for (;;) {
+        t_spawn *x = nullptr;
+        {
+            std::lock_guard<std::mutex> g(g_live_mutex);
+            if (s_repeaters.livelist)
+                x = s_repeaters.livelist->rep;
+        }
+        if (!x)
+            break;
+        x->s_freefn = nullptr;
+        freeobject(x); // leaves the list
+    }
+    tyx::putback(s_repeaters);
+}

@@ -4,6 +4,7 @@
 
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/registry_internal.h"
+#include "support/perstart.h"
 #include "tyx/dictionary.h"
 #include "tyx/registry.h"
 
@@ -81,15 +82,15 @@ TEST_F(AttrTest, MarksGoOnALocalCopyOnly)
 
     // A mark the class's attribute carries is overridden for this object only.
     atom on = L(1);
-    ASSERT_EQ(class_attr_addattr_atoms(thing_class(), "float32", "disabled", gensym("char"), 0, 1,
-                                       &on),
-              0);
+    ASSERT_EQ(
+        class_attr_addattr_atoms(thing_class(), "float32", "disabled", gensym("char"), 0, 1, &on),
+        0);
     EXPECT_EQ(object_attr_setdisabled(x, k("float32"), 0), 0);
     EXPECT_EQ(object_attr_attr_getlong(x, k("float32"), k("disabled")), 0);
     EXPECT_EQ(object_attr_attr_getlong(y, k("float32"), k("disabled")), 1);
-    EXPECT_EQ(class_attr_attr_getvalueof(thing_class(), k("float32"), k("disabled"), nullptr,
-                                         nullptr),
-              -1);
+    EXPECT_EQ(
+        class_attr_attr_getvalueof(thing_class(), k("float32"), k("disabled"), nullptr, nullptr),
+        -1);
     atom off = L(0);
     class_attr_attr_setvalueof(thing_class(), k("float32"), k("disabled"), 1, &off);
     object_detach_byptr(client, x);
@@ -106,8 +107,9 @@ TEST_F(AttrTest, EnforcingALocalCopy)
     EXPECT_EQ(object_attr_enforcelocal(x, k("long")), 0);
     EXPECT_EQ(object_attr_get(x, k("long")), local) << "already local: kept";
     EXPECT_EQ(object_attr_enforcelocal(x, k("nosuch")), -1);
-    EXPECT_EQ(rows(), (std::vector<Row>{
-                          {ERROR, "object_attr_enforcelocal: could not enforce nosuch in at_thing"}}));
+    EXPECT_EQ(rows(),
+              (std::vector<Row>{
+                  {ERROR, "object_attr_enforcelocal: could not enforce nosuch in at_thing"}}));
     // The local copy still reaches the object's field.
     object_attr_setlong(x, k("long"), 3);
     EXPECT_EQ(x->l, 3);
@@ -230,12 +232,13 @@ struct patcher {
 
 mclass *patcher_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *m = class_new("at_patcher", nullptr, nullptr, sizeof(patcher), nullptr, 0);
         class_obexoffset_set(m, offsetof(patcher, obex));
         class_register(gensym("nobox"), m);
         return m;
-    }();
+    });
     return c;
 }
 
@@ -317,7 +320,10 @@ namespace {
 
 std::vector<std::string> g_typed;
 
-void typed_target(void *, t_atom_long n, double f) { g_typed.push_back(std::to_string(n) + " " + std::to_string(f)); }
+void typed_target(void *, t_atom_long n, double f)
+{
+    g_typed.push_back(std::to_string(n) + " " + std::to_string(f));
+}
 
 } // namespace
 

@@ -5,12 +5,14 @@
 
 #include "files/fileops/fileops_internal.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
 #include "files/paths/path_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/install_internal.h"
 #include "kernel/objects/nametab_internal.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
 #include "tyx/filekind.h"
@@ -23,10 +25,14 @@ using namespace tyx::files;
 
 namespace {
 
-// The next load by name: its folder and type, used instead of a search once.
-int16_t g_nextpath = 0;
-t_fourcc g_nexttype = 0;
-bool g_nextset = false;
+// The next load by name: its folder and type, used instead of a search once;
+// the loader's shut-down puts it back.
+struct next_load {
+    int16_t path = 0;
+    t_fourcc type = 0;
+    bool set = false;
+};
+next_load s_next;
 
 bool is_plugin(t_fourcc t)
 {
@@ -40,12 +46,12 @@ bool find_file(char *name, int16_t *path, t_fourcc *type)
     t_fourcc types[6];
     int16_t n = 0;
     typelist_make(types, 3, &n);
-    if (g_nextset) {
+    if (s_next.set) {
         t_fileinfo info;
-        if (path_extendedfileinfo(name, g_nextpath, &info, types, n, 1) != 0 || !info.type)
+        if (path_extendedfileinfo(name, s_next.path, &info, types, n, 1) != 0 || !info.type)
             return false;
-        *path = g_nextpath;
-        *type = g_nexttype ? g_nexttype : info.type;
+        *path = s_next.path;
+        *type = s_next.type ? s_next.type : info.type;
         return true;
     }
     return locatefile_extended(name, path, type, types, n) == 0;
@@ -156,9 +162,9 @@ void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass)
         if (!mapped && is_plugin(type))
             if ((o = auxtable_checkname(name, argc, argv)))
                 return o;
-        g_nextset = false;
-        g_nextpath = 0;
-        g_nexttype = 0;
+        s_next.set = false;
+        s_next.path = 0;
+        s_next.type = 0;
         if (is_plugin(type)) {
             if ((o = extload(name, path, s, argc, argv)))
                 return o;
@@ -183,17 +189,17 @@ void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass)
 void *newload(symbol *s, int16_t argc, atom *argv)
 {
     void *o = newload_internal(s, argc, argv, 1);
-    g_nextset = false;
-    g_nextpath = 0;
-    g_nexttype = 0;
+    s_next.set = false;
+    s_next.path = 0;
+    s_next.type = 0;
     return o;
 }
 
 void loader_setpath(t_fourcc type, int16_t path)
 {
-    g_nexttype = type;
-    g_nextpath = path;
-    g_nextset = true;
+    s_next.type = type;
+    s_next.path = path;
+    s_next.set = true;
 }
 
 void loader_init(void)
@@ -203,3 +209,5 @@ void loader_init(void)
 }
 
 } // extern "C"
+
+void classload_putback() { tyx::putback(s_next); }

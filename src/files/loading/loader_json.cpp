@@ -9,6 +9,8 @@
 #include "files/json/jsonreader_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
 #include "tyx/hashtab.h"
@@ -25,8 +27,13 @@ t_atom_long g_jpatcher_loaddepth = 0;
 
 namespace {
 
-hashtab *s_jsoncache = nullptr; // "<name>+<path>" -> dictionary (owned)
-t_atom_long s_parses = 0;
+// The parses kept for patchers loaded more than once; the loader's shut-down
+// puts them back.
+struct jsoncache_state {
+    hashtab *cache = nullptr; // "<name>+<path>" -> dictionary (owned)
+    t_atom_long parses = 0;
+};
+jsoncache_state s_json;
 
 symbol *cache_key(const char *name, int16_t path)
 {
@@ -45,11 +52,11 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
         return nullptr;
     ++g_jpatcher_loaddepth;
     bool madecache = false;
-    if (!s_jsoncache && (s_jsoncache = hashtab_new(0)))
+    if (!s_json.cache && (s_json.cache = hashtab_new(0)))
         madecache = true;
     void *cached = nullptr;
-    if (s_jsoncache)
-        hashtab_lookup(s_jsoncache, cache_key(name, path), &cached);
+    if (s_json.cache)
+        hashtab_lookup(s_json.cache, cache_key(name, path), &cached);
     void *result = nullptr;
     if (cached) {
         result =
@@ -78,8 +85,8 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
     }
     --g_jpatcher_loaddepth;
     if (madecache) {
-        object_free(s_jsoncache);
-        s_jsoncache = nullptr;
+        object_free(s_json.cache);
+        s_json.cache = nullptr;
     }
     return result;
 }
@@ -89,7 +96,7 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
 {
     if (!text)
         return nullptr;
-    ++s_parses;
+    ++s_json.parses;
     atom out;
     atom_setsym(&out, gensym(""));
     if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
@@ -104,7 +111,7 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
     }
     auto *d = static_cast<dictionary *>(top);
     void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
-    if (!s_jsoncache || !name || hashtab_store(s_jsoncache, cache_key(name, path), d) != 0)
+    if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
         object_free(d);
     return result;
 }
@@ -136,7 +143,7 @@ void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d
     return object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a);
 }
 
-t_atom_long loader_jsonparses(void) { return s_parses; }
+t_atom_long loader_jsonparses(void) { return s_json.parses; }
 
 void *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length)
 {
@@ -156,3 +163,11 @@ void *lowload_jpatcher_frombuffer_withobexprototype(const char *text, t_ptr_size
 }
 
 } // extern "C"
+
+void loaderjson_putback()
+{
+    g_jpatcher_loaddepth = 0;
+    if (s_json.cache)
+        object_free(s_json.cache);
+    tyx::putback(s_json);
+}

@@ -8,6 +8,8 @@
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -18,16 +20,21 @@ namespace tyx::files {
 
 namespace {
 
-t_pathlink *g_lists[LIST_ACTION + 1] = {};
-watcher_maker g_watchermaker = nullptr;
+// The lists and what the file watchers registered; the file layer's shut-down
+// puts them back.
+struct pathlist_state {
+    t_pathlink *lists[LIST_ACTION + 1] = {};
+    watcher_maker watchermaker = nullptr;
+};
+pathlist_state s_pathlists;
 
-bool is_search(t_pathlink **list) { return list == &g_lists[LIST_SEARCH]; }
+bool is_search(t_pathlink **list) { return list == &s_pathlists.lists[LIST_SEARCH]; }
 
 // The search list's side of a new node: its watcher and its files in the cache.
 void search_added(t_pathlink *node)
 {
-    if (g_watchermaker)
-        node->watcher = g_watchermaker(node->path, pathwatch_object());
+    if (s_pathlists.watchermaker)
+        node->watcher = s_pathlists.watchermaker(node->path, pathwatch_object());
     if (pathcache_fast *cache = path_getcache())
         pathcache_fast_addfolder(cache, node->path);
     pathcache_addfolder(node->path); // the file database's call: nothing happens
@@ -67,7 +74,7 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
 
 } // namespace
 
-t_pathlink **pathlist_head(pathlist_id which) { return &g_lists[which]; }
+t_pathlink **pathlist_head(pathlist_id which) { return &s_pathlists.lists[which]; }
 
 t_pathlink *pathlink_new(int16_t path, int16_t key, int16_t parent, int16_t recursive)
 {
@@ -112,8 +119,8 @@ bool pathlist_append(t_pathlink **list, t_pathlink *node)
     *at = node;
     if (is_search(list))
         search_added(node);
-    if (list == &g_lists[LIST_DEFAULT])
-        path_setdefaultid(g_lists[LIST_DEFAULT]->path);
+    if (list == &s_pathlists.lists[LIST_DEFAULT])
+        path_setdefaultid(s_pathlists.lists[LIST_DEFAULT]->path);
     return true;
 }
 
@@ -150,8 +157,9 @@ void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void
             search_removed(n);
         pathlink_free(n);
     }
-    if (list == &g_lists[LIST_DEFAULT])
-        path_setdefaultid(g_lists[LIST_DEFAULT] ? g_lists[LIST_DEFAULT]->path : 0);
+    if (list == &s_pathlists.lists[LIST_DEFAULT])
+        path_setdefaultid(s_pathlists.lists[LIST_DEFAULT] ? s_pathlists.lists[LIST_DEFAULT]->path
+                                                          : 0);
 }
 
 void pathlist_clear(t_pathlink **list)
@@ -163,7 +171,7 @@ void pathlist_clear(t_pathlink **list)
 int32_t pathlist_searchrank(int16_t path)
 {
     int32_t i = 0;
-    for (t_pathlink *n = g_lists[LIST_SEARCH]; n; n = n->next, i++)
+    for (t_pathlink *n = s_pathlists.lists[LIST_SEARCH]; n; n = n->next, i++)
         if (n->path == path)
             return i;
     return INT32_MAX;
@@ -171,8 +179,8 @@ int32_t pathlist_searchrank(int16_t path)
 
 watcher_maker pathlist_setwatchermaker(watcher_maker maker)
 {
-    watcher_maker old = g_watchermaker;
-    g_watchermaker = maker;
+    watcher_maker old = s_pathlists.watchermaker;
+    s_pathlists.watchermaker = maker;
     return old;
 }
 
@@ -278,3 +286,13 @@ int16_t path_addsearchpath(int16_t path, int16_t parent)
 }
 
 } // extern "C"
+
+// Each list lets its nodes go, and the search list its watchers and cache
+// entries with them.
+void pathlist_putback()
+{
+    using namespace tyx::files;
+    for (t_pathlink *&list : s_pathlists.lists)
+        pathlist_clear(&list);
+    tyx::putback(s_pathlists);
+}

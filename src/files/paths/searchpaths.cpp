@@ -8,6 +8,8 @@
 
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
@@ -15,10 +17,15 @@ namespace tyx::files {
 
 namespace {
 
-bool g_exclusive = false;
-bool g_slow = false;
-bool g_single = false;
-singlecheck_fun g_singlecheck = nullptr;
+// The search settings and what the application registered; the file layer's
+// shut-down puts them back.
+struct searchpaths_state {
+    bool exclusive = false;
+    bool slow = false;
+    bool single = false;
+    singlecheck_fun singlecheck = nullptr;
+};
+searchpaths_state s_searchpaths;
 
 // Not a resource file: this platform has no resource forks.
 int16_t g_prefresfile = -1;
@@ -76,13 +83,16 @@ void bind(const char *name, void *address) { gensym(name)->s_thing = (object *)a
 
 } // namespace
 
-void path_setcollectiveexclusive(bool on) { g_exclusive = on; }
-bool path_collectiveexclusive() { return g_exclusive; }
-void path_setslowsearch(bool on) { g_slow = on; }
-bool path_slowsearch() { return g_slow; }
-void path_setsinglecheck(singlecheck_fun check) { g_singlecheck = check; }
-bool path_singleapp() { return g_single; }
-void path_readsinglemode() { g_single = g_singlecheck && g_singlecheck(); }
+void path_setcollectiveexclusive(bool on) { s_searchpaths.exclusive = on; }
+bool path_collectiveexclusive() { return s_searchpaths.exclusive; }
+void path_setslowsearch(bool on) { s_searchpaths.slow = on; }
+bool path_slowsearch() { return s_searchpaths.slow; }
+void path_setsinglecheck(singlecheck_fun check) { s_searchpaths.singlecheck = check; }
+bool path_singleapp() { return s_searchpaths.single; }
+void path_readsinglemode()
+{
+    s_searchpaths.single = s_searchpaths.singlecheck && s_searchpaths.singlecheck();
+}
 
 void searchlists_init()
 {
@@ -91,11 +101,11 @@ void searchlists_init()
     if (app) {
         path_setdefault(app, 0);
         t_pathlink **search = pathlist_head(LIST_SEARCH);
-        if (!g_single)
+        if (!s_searchpaths.single)
             pathlist_build(search, path_getsupportpath(), 1, "images");
         if (!path_isroot(app))
-            pathlist_build(search, app, g_single ? 0 : 1, nullptr);
-        if (g_single) {
+            pathlist_build(search, app, s_searchpaths.single ? 0 : 1, nullptr);
+        if (s_searchpaths.single) {
             int16_t contents = path_contentspath();
             pathlist_build(search, contents, 1, nullptr);
             pathlist_build(pathlist_head(LIST_SUPPORT), contents, 1, nullptr);
@@ -235,3 +245,5 @@ void path_printnamed(const char *name)
 }
 
 } // extern "C"
+
+void searchpaths_putback() { tyx::putback(tyx::files::s_searchpaths); }
