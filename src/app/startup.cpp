@@ -218,7 +218,8 @@ void startup_run(startup_table t, unsigned where)
 namespace {
 
 // Runs the start-up steps of the places not yet started, so that each step
-// runs once in a process whichever of the two entries came first.
+// runs once from a start to the next shut-down whichever of the two entries
+// came first.
 void start(unsigned where)
 {
     unsigned todo = where & ~s_chain.started;

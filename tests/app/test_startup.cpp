@@ -92,6 +92,22 @@ const ordering k_shutdown_order[] = {
      {"xpcoll_close", "machoglue_close"},
      "quit tasks of plug-ins (the file I/O thread's end among them) run while what they use is "
      "there"},
+    {"quittask_exec",
+     {"options_shutdown"},
+     "what quit tasks free (the application's objects among them) goes while every subsystem is "
+     "whole"},
+    {"options_shutdown", {"jpatcher_freeall"}, "the shell frees the patchers it opened itself"},
+    {"jpatcher_freeall",
+     {"boxes_shutdown", "jpatcher_api_shutdown"},
+     "boxes go with their patchers while the built-in classes and the patcher model are whole"},
+    {"boxes_shutdown", {"jpatcher_api_shutdown"}, "a layer goes before the layers it stands on"},
+    {"jpatcher_api_shutdown", {"dialogs_shutdown"}, "a layer goes before the layers it stands on"},
+    {"dialogs_shutdown", {"loader_shutdown"}, "a layer goes before the layers it stands on"},
+    {"loader_shutdown", {"files_shutdown"}, "a layer goes before the layers it stands on"},
+    {"files_shutdown", {"sched_shutdown"}, "a layer goes before the layers it stands on"},
+    {"sched_shutdown",
+     {"kernel_shutdown"},
+     "the kernel, whose classes every other layer's objects are of, goes last"},
 };
 
 std::vector<std::string> names_of(startup_table t)

@@ -398,4 +398,8 @@ int16_t path_translate_obsolete(const t_fsspec *spec, int16_t *path, char *name)
 
 } // extern "C"
 
-void path_putback() { tyx::putback(tyx::files::s_paths); }
+void path_putback()
+{
+    path_setexistingfile(nullptr, 0);
+    tyx::putback(tyx::files::s_paths);
+}

@@ -531,5 +531,10 @@ extern "C" void utils_resetcount(void)
     tyx::heapcache::reset_totals();
 }
 
-// The heaps themselves stay; only the scheduler's query goes.
-void heaps_putback(void) { utils_settimerlevelquery(nullptr); }
+// The heaps themselves stay; the scheduler's query and the low-memory flag
+// go.
+void heaps_putback(void)
+{
+    utils_settimerlevelquery(nullptr);
+    g_tyx_memislow = 0;
+}
