@@ -1,8 +1,8 @@
 // The key boxes. The first box of a class makes four shared outlets that
 // belong to no box (character, platform code, modifiers, platform-independent
-// code) and keeps them until the built-in classes shut down; every box of the class
-// joins its own four outlets to them, so one value the key entry points send
-// through a shared outlet reaches the matching outlet of every box.
+// code) and keeps them until the built-in classes shut down; every box of the
+// class joins its own four outlets to them, so one value the key entry points
+// send through a shared outlet reaches the matching outlet of every box.
 #include <initializer_list>
 
 #include "boxes/keyboxes_internal.h"

@@ -2,7 +2,8 @@
 // turn: each part keeps its process-wide state in one record and puts it
 // back as the process began with it, so that the file layer can start again
 // in the same process. The folder table stays, as the symbols do: a path id
-// names its folder for the whole process.
+// names its folder for the whole process; so do the special folders, found
+// from the program's own place, and the one reader of the system's notices.
 #pragma once
 
 // Puts the file layer back, after loading and the dialogs and before the

@@ -1,7 +1,8 @@
 // The scheduler's shut-down, sched_shutdown, and the parts it puts back in
 // turn: each part keeps its process-wide state in one record and puts it
 // back as the process began with it, so that the scheduler can start again
-// in the same process.
+// in the same process. What belongs to the process stays: the worker pools'
+// threads, the host clock's origin and each thread's recovery record.
 #pragma once
 
 // Puts the scheduler back, after the layers above have shut down and before
