@@ -3,6 +3,7 @@
 // the way, and the sweep that turns pending box redraws into notifications.
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_cords.h"
 #include "tyx/atoms.h"
@@ -70,13 +71,13 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 void do_linenotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("linenotify"), argc, argv);
+        tell_views(x, TYX_SYM("linenotify"), argc, argv);
 }
 
 void do_patchernotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("patchernotify"), argc, argv);
+        tell_views(x, TYX_SYM("patchernotify"), argc, argv);
 }
 
 void announce(t_jpatcher *x, method fn, symbol *name, void *what)

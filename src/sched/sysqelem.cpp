@@ -1,6 +1,7 @@
 // System queue elements: a short list the tick services at a limited rate
 // (at most 10 elements, no more often than the flush interval of timer time),
 // also while the message debugger holds execution.
+#include <atomic>
 
 #include "sched/defer_internal.h"
 #include "sched/qelem_internal.h"
@@ -20,6 +21,9 @@ namespace {
 
 mclass *g_sysqelem_class = nullptr;
 linklist *g_list = nullptr;
+// How many elements the list holds, read without the region by the check
+// every freed object makes.
+std::atomic<int> g_listed{0};
 critical g_region = nullptr;
 double g_flushinterval = 1000.0 / 30.0;
 double g_lastservice = 0;
@@ -30,7 +34,7 @@ namespace tyx::sched {
 
 void sysqelem_forget_receiver(void *x)
 {
-    if (!g_list) {
+    if (!g_list || g_listed.load(std::memory_order_acquire) == 0) {
         return;
     }
     critical_enter(g_region);
@@ -109,6 +113,7 @@ void sysqelem_set(sysqelem *x)
     if (!x->s_set) {
         x->s_set = 1;
         linklist_append(g_list, x);
+        g_listed.fetch_add(1, std::memory_order_release);
     }
     critical_exit(g_region);
 }
@@ -121,6 +126,7 @@ void sysqelem_unset(sysqelem *x)
     critical_enter(g_region);
     if (linklist_objptr2index(g_list, x) >= 0) {
         linklist_chuckobject(g_list, x);
+        g_listed.fetch_sub(1, std::memory_order_release);
         x->s_set = 0;
     }
     critical_exit(g_region);
@@ -145,6 +151,7 @@ void sysqelem_dequeue(void)
         sysqelem *x = static_cast<sysqelem *>(linklist_getindex(g_list, 0));
         if (x) {
             linklist_chuckindex(g_list, 0);
+            g_listed.fetch_sub(1, std::memory_order_release);
             x->s_set = 0;
         }
         critical_exit(g_region);

@@ -1,6 +1,7 @@
 // The path lists: singly linked lists of folders in search order, built from a
 // folder and its subfolders, never holding one folder twice. The search list
 // also keeps a watcher per folder and the fast cache in step with its nodes.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 
 t_pathlink *g_lists[LIST_ACTION + 1] = {};
 watcher_maker g_watchermaker = nullptr;
+std::atomic<uint64_t> g_searchgeneration{0};
 
 bool is_search(t_pathlink **list) { return list == &g_lists[LIST_SEARCH]; }
 
@@ -69,6 +71,10 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
 
 t_pathlink **pathlist_head(pathlist_id which) { return &g_lists[which]; }
 
+uint64_t path_searchgeneration() { return g_searchgeneration.load(std::memory_order_acquire); }
+
+void path_searchchanged() { g_searchgeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 t_pathlink *pathlink_new(int16_t path, int16_t key, int16_t parent, int16_t recursive)
 {
     auto *n = static_cast<t_pathlink *>(sysmem_newptrclear(sizeof(t_pathlink)));
@@ -110,6 +116,8 @@ bool pathlist_append(t_pathlink **list, t_pathlink *node)
     }
     node->next = nullptr;
     *at = node;
+    if (list != &g_lists[LIST_DEFAULT])
+        path_searchchanged();
     if (is_search(list))
         search_added(node);
     if (list == &g_lists[LIST_DEFAULT])
@@ -146,6 +154,8 @@ void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void
             continue;
         }
         *at = n->next;
+        if (list != &g_lists[LIST_DEFAULT])
+            path_searchchanged();
         if (is_search(list))
             search_removed(n);
         pathlink_free(n);

@@ -33,6 +33,12 @@ void pathlist_build(t_pathlink **list, int16_t path, int16_t recursive, const ch
 // fast cache and their watchers go.
 void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void *), void *data);
 void pathlist_clear(t_pathlink **list);
+// A count that grows at every change to what a search by name can find
+// outside the default folder: a list other than the default one, the fast
+// cache, the open collectives. An answer remembered from a search holds while
+// the count stays the same (the default folder is part of its key).
+uint64_t path_searchgeneration();
+void path_searchchanged();
 // The position of a folder on the search list, from 0; a large number when
 // it is not on it.
 int32_t pathlist_searchrank(int16_t path);
