@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "files/loading/loader_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -198,14 +199,17 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
         atom *av = nullptr;
         atomarray_getatoms(reinterpret_cast<atomarray *>(boxes), &n, &av);
         // The elements are read from a copy: making a box may not change the
-        // array, but nothing here relies on that.
+        // array, but nothing here relies on that. A class name found in no
+        // file is looked for once, not once for each box that names it.
         std::vector<atom> elements(av, av + n);
+        loader_beginload();
         for (atom &e : elements) {
             if (!atomisdictionary(&e))
                 continue;
             atom made;
             jpatcher_newobject(x, TYX_SYM("newobject"), 1, &e, &made);
         }
+        loader_endload();
     }
     object *lines = nullptr;
     if (dictionary_getatomarray(d, TYX_SYM("lines"), &lines) == 0 && lines) {

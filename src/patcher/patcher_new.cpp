@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/objects/classes_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/obex_internal.h"
@@ -127,8 +128,12 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
     make_lists(x);
     x->redrawqelem = static_cast<object *>(
         object_new(TYX_SYM("nobox"), TYX_SYM("sysqelem"), x, TYX_METHOD(redraw_qelem_fn), 0, 0));
+    // The controller is the window layer's class: made when that has
+    // registered it, never looked for on disk.
     x->controller =
-        static_cast<object *>(object_new(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"), x));
+        class_getifloaded(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"))
+            ? static_cast<object *>(object_new(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"), x))
+            : nullptr;
     jpatcher_initdefaults(x);
 
     if (hashtab *proto = jpatcher_getobexprototype())
