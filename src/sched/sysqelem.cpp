@@ -21,9 +21,16 @@ namespace {
 
 mclass *g_sysqelem_class = nullptr;
 linklist *g_list = nullptr;
-// How many elements the list holds, read without the region by the check
-// every freed object makes.
-std::atomic<int> g_listed{0};
+// How many of the listed elements are deferred calls (the only ones that
+// name a receiver), read without the region by the check every freed object
+// makes.
+std::atomic<int> g_defers{0};
+
+void count_listed(const sysqelem *x, int by)
+{
+    if (is_defer_sysqelem(x))
+        g_defers.fetch_add(by, std::memory_order_release);
+}
 critical g_region = nullptr;
 double g_flushinterval = 1000.0 / 30.0;
 double g_lastservice = 0;
@@ -34,7 +41,7 @@ namespace tyx::sched {
 
 void sysqelem_forget_receiver(void *x)
 {
-    if (!g_list || g_listed.load(std::memory_order_acquire) == 0) {
+    if (!g_list || g_defers.load(std::memory_order_acquire) == 0) {
         return;
     }
     critical_enter(g_region);
@@ -113,7 +120,7 @@ void sysqelem_set(sysqelem *x)
     if (!x->s_set) {
         x->s_set = 1;
         linklist_append(g_list, x);
-        g_listed.fetch_add(1, std::memory_order_release);
+        count_listed(x, 1);
     }
     critical_exit(g_region);
 }
@@ -126,7 +133,7 @@ void sysqelem_unset(sysqelem *x)
     critical_enter(g_region);
     if (linklist_objptr2index(g_list, x) >= 0) {
         linklist_chuckobject(g_list, x);
-        g_listed.fetch_sub(1, std::memory_order_release);
+        count_listed(x, -1);
         x->s_set = 0;
     }
     critical_exit(g_region);
@@ -151,7 +158,7 @@ void sysqelem_dequeue(void)
         sysqelem *x = static_cast<sysqelem *>(linklist_getindex(g_list, 0));
         if (x) {
             linklist_chuckindex(g_list, 0);
-            g_listed.fetch_sub(1, std::memory_order_release);
+            count_listed(x, -1);
             x->s_set = 0;
         }
         critical_exit(g_region);
