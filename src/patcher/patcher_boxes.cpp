@@ -24,6 +24,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/classes_internal.h"
 
@@ -193,6 +194,10 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
     object *inner = nullptr;
     if (dictionary_getdictionary(d, TYX_SYM("patcher"), &inner) == 0 && inner)
         d = reinterpret_cast<dictionary *>(inner);
+    // A file's dictionary that no one keeps after the load: each box's and
+    // cord's part goes once made, so that a load never holds the whole
+    // parse beside the whole patcher.
+    const bool consume = d == loader_consumable();
     object *boxes = nullptr;
     if (dictionary_getatomarray(d, TYX_SYM("boxes"), &boxes) == 0 && boxes) {
         t_atom_long n = 0;
@@ -203,11 +208,14 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
         // file is looked for once, not once for each box that names it.
         std::vector<atom> elements(av, av + n);
         loader_beginload();
-        for (atom &e : elements) {
+        for (size_t i = 0; i < elements.size(); ++i) {
+            atom &e = elements[i];
             if (!atomisdictionary(&e))
                 continue;
             atom made;
             jpatcher_newobject(x, TYX_SYM("newobject"), 1, &e, &made);
+            if (consume)
+                tyx::values::free_owned(av + i);
         }
         loader_endload();
     }
@@ -222,11 +230,13 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
         // connections to boxes at one place keep their order through a save
         // and a load. A cord that finds neither of its boxes is skipped.
         std::vector<atom> elements(av, av + n);
-        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-            if (!atomisdictionary(&*e))
+        for (size_t i = elements.size(); i-- > 0;) {
+            if (!atomisdictionary(&elements[i]))
                 continue;
             atom made;
-            jpatcher_newpatchline(x, TYX_SYM("newpatchline"), 1, &*e, &made);
+            jpatcher_newpatchline(x, TYX_SYM("newpatchline"), 1, &elements[i], &made);
+            if (consume)
+                tyx::values::free_owned(av + i);
         }
     }
     if (logging)

@@ -14,6 +14,7 @@
 #include "files/loading/loader_hooks.h"
 #include "files/paths/pathcache_internal.h"
 #include "files/text/binbuf_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -58,6 +59,50 @@ TEST_F(LoaderTest, AJsonPatcherBecomesAPatcherAndItsBoxesTheirObjects)
     EXPECT_EQ(posts(),
               std::vector<std::string>{"one.tyxpat: 2 boxes, 0 lines (no patcher view yet)"});
     object_free(p);
+}
+
+namespace {
+
+// "dictcount": notes how many dictionaries exist when it is made.
+mclass *g_dictcount = nullptr;
+std::vector<t_atom_long> g_dictionary_counts;
+
+void *dictcount_new(symbol *, t_atom_long, atom *)
+{
+    g_dictionary_counts.push_back(dictionary_instancecount());
+    return object_alloc(g_dictcount);
+}
+
+} // namespace
+
+TEST_F(LoaderTest, AFileIsLoadedBoxByBoxWithoutHoldingTheBoxesItMadeButAKeptParseStaysWhole)
+{
+    if (!g_dictcount) {
+        g_dictcount = class_new("dictcount", TYX_METHOD(dictcount_new), nullptr, sizeof(object),
+                                nullptr, A_GIMME, 0);
+        class_register(gensym("box"), g_dictcount);
+    }
+    patcher("counted.tyxpat", {"dictcount", "dictcount", "dictcount", "dictcount"}, 0);
+    g_dictionary_counts.clear();
+    void *p = fileload("counted.tyxpat", lib);
+    ASSERT_NE(p, nullptr);
+    std::vector<t_atom_long> counts = g_dictionary_counts;
+    ASSERT_EQ(counts.size(), 4u);
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_LT(counts[i], counts[i - 1]) << "box " << i << ": the boxes before it are gone";
+    object_free(p);
+    // An abstraction's parse is kept for its other instances: whole for each.
+    patcher("twice.tyxpat", {"counted", "counted"});
+    g_dictionary_counts.clear();
+    void *q = fileload("twice.tyxpat", lib);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(objects_made(q), 2);
+    counts = g_dictionary_counts;
+    ASSERT_EQ(counts.size(), 8u) << "every box of both instances";
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_GE(counts[i], counts[i - 1]) << "the first instance leaves its parse whole";
+    object_free(q);
+    console_takerows();
 }
 
 TEST_F(LoaderTest, APatcherThatWouldLoadItselfIsRefusedWhileTheOuterOneLoads)

@@ -110,6 +110,10 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
                                int16_t argc, atom *argv);
 void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d, int16_t argc,
                                    atom *argv);
+// The patcher dictionary of the JSON load in hand when nothing keeps it
+// after the load: the patcher it makes may free the dictionary of each box
+// and cord once that is made. Null otherwise.
+dictionary *loader_consumable(void);
 // How many JSON patcher texts were parsed so far.
 t_atom_long loader_jsonparses(void);
 
