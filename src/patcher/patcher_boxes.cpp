@@ -207,7 +207,10 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
         // array, but nothing here relies on that. A class name found in no
         // file is looked for once, not once for each box that names it.
         std::vector<atom> elements(av, av + n);
-        loader_beginload();
+        struct Load { // ended also when an unwind leaves through a box
+            Load() { loader_beginload(); }
+            ~Load() { loader_endload(); }
+        } load;
         for (size_t i = 0; i < elements.size(); ++i) {
             atom &e = elements[i];
             if (!atomisdictionary(&e))
@@ -217,7 +220,6 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
             if (consume)
                 tyx::values::free_owned(av + i);
         }
-        loader_endload();
     }
     object *lines = nullptr;
     if (dictionary_getatomarray(d, TYX_SYM("lines"), &lines) == 0 && lines) {

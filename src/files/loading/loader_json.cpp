@@ -113,13 +113,15 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
     }
     auto *d = static_cast<dictionary *>(top);
     // Kept for later instances only inside a load that goes on afterwards.
+    struct Consumable { // put back also when an unwind leaves through the load
+        dictionary *was = s_consumable;
+        ~Consumable() { s_consumable = was; }
+    } keep;
     object *p = nullptr;
-    dictionary *was = s_consumable;
     if (outermost || !s_jsoncache || !name)
         if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
             s_consumable = reinterpret_cast<dictionary *>(p);
     void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
-    s_consumable = was;
     if (!s_jsoncache || !name || hashtab_store(s_jsoncache, cache_key(name, path), d) != 0)
         object_free(d);
     return result;
