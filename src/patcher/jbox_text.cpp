@@ -89,9 +89,11 @@ void jbox_redrawpeers(t_jbox *b)
     if (!p || p->freed || !p->boxes)
         return;
     mclass *c = object_class(b);
-    for (t_atom_long i = 0, n = linklist_getsize(p->boxes); i < n; ++i) {
-        auto *other = static_cast<t_jbox *>(linklist_getindex(p->boxes, i));
-        if (other && other != b && object_class(other) == c)
+    // One walk of a copy of the list (an indexed walk would go over the list
+    // again for each box).
+    for (void *o : linklist_items(p->boxes)) {
+        auto *other = static_cast<t_jbox *>(o);
+        if (other != b && jpatcher_holdsbox(p, other) && object_class(other) == c)
             jbox_redraw(other);
     }
 }

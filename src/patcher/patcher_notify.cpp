@@ -112,9 +112,11 @@ void jpatcher_redrawsweep(t_jpatcher *x)
     static symbol *const s_redraw = sym("redraw");
     if (!x || !x->boxes)
         return;
-    for (t_atom_long i = 0, n = linklist_getsize(x->boxes); i < n; ++i) {
-        auto *b = static_cast<t_jbox *>(linklist_getindex(x->boxes, i));
-        if (b && b->b_redrawstate) {
+    // One walk of a copy of the list: an indexed walk would go over the list
+    // again for each box, and a notice may free boxes.
+    for (void *o : linklist_items(x->boxes)) {
+        auto *b = static_cast<t_jbox *>(o);
+        if (jpatcher_holdsbox(x, b) && b->b_redrawstate) {
             b->b_redrawstate = 0;
             jpatcher_boxnotify(x, b, s_redraw);
         }
