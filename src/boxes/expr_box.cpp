@@ -36,6 +36,7 @@ void expr_free(expr *x)
         sysmem_freeptr(x->nodes);
         x->nodes = nullptr;
     }
+    x->program = nullptr;
 }
 
 void expr_int(expr *x, t_atom_long n)
@@ -308,8 +309,16 @@ void expr_lst(expr *x, t_atom_long i, t_atom_long argc, const atom *argv)
 
 void expr_bang(expr *x)
 {
+    if (x->program) {
+        // An integer expression: its value goes out without a result record.
+        t_atom_long v = ex_runprogram(x);
+        ex_setint(&x->result, v);
+        if (x->out)
+            outlet_int(x->out, v);
+        return;
+    }
     ex_ex r;
-    if (!ex_eval(x, x->nodes, &r))
+    if (!ex_value(x, &r))
         return;
     x->result = r;
     switch (r.kind) {

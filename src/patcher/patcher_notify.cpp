@@ -5,6 +5,7 @@
 // the selection shown across views.
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
@@ -104,13 +105,13 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 void do_linenotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("linenotify"), argc, argv);
+        tell_views(x, TYX_SYM("linenotify"), argc, argv);
 }
 
 void do_patchernotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("patchernotify"), argc, argv);
+        tell_views(x, TYX_SYM("patchernotify"), argc, argv);
 }
 
 void announce(t_jpatcher *x, method fn, symbol *name, void *what)
@@ -253,9 +254,11 @@ void jpatcher_redrawsweep(t_jpatcher *x)
     static symbol *const s_redraw = sym("redraw");
     if (!x || !x->boxes)
         return;
-    for (t_atom_long i = 0, n = linklist_getsize(x->boxes); i < n; ++i) {
-        auto *b = static_cast<t_jbox *>(linklist_getindex(x->boxes, i));
-        if (b && b->b_redrawstate) {
+    // One walk of a copy of the list: an indexed walk would go over the list
+    // again for each box, and a notice may free boxes.
+    for (void *o : linklist_items(x->boxes)) {
+        auto *b = static_cast<t_jbox *>(o);
+        if (jpatcher_holdsbox(x, b) && b->b_redrawstate) {
             b->b_redrawstate = 0;
             jpatcher_boxnotify(x, b, s_redraw);
         }

@@ -3,6 +3,7 @@
 // function so that the function may set, unset or free elements (itself
 // included) and defer more work.
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -26,6 +27,9 @@ std::mutex g_queue_mutex;
 // last element, or at the stub when the queue is empty.
 qelem g_stub = {};
 qelem *g_tail = &g_stub;
+// How many elements are queued, changed under the mutex and read without it
+// by the check every freed object makes.
+std::atomic<int> g_queued{0};
 std::once_flag g_first_qelem;
 
 // Both unlinks need the mutex held.
@@ -38,6 +42,7 @@ void unlink_locked(qelem *q)
                 g_tail = prev;
             }
             q->q_next = nullptr;
+            g_queued.fetch_sub(1, std::memory_order_relaxed);
             return;
         }
     }
@@ -48,6 +53,7 @@ void append_locked(qelem *q)
     q->q_next = nullptr;
     g_tail->q_next = q;
     g_tail = q;
+    g_queued.fetch_add(1, std::memory_order_relaxed);
 }
 
 struct QueueLock {
@@ -71,6 +77,7 @@ qelem *qelem_new(void *arg, method fn)
         std::lock_guard<std::mutex> g(g_queue_mutex);
         g_stub.q_next = nullptr;
         g_tail = &g_stub;
+        g_queued.store(0, std::memory_order_relaxed);
         gensym("qelem_setowner")->s_thing =
             reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
     });
@@ -110,6 +117,7 @@ void qelem_front(qelem *q)
     if (g_tail == &g_stub) {
         g_tail = q;
     }
+    g_queued.fetch_add(1, std::memory_order_relaxed);
 }
 
 void qelem_unset(qelem *q)
@@ -174,6 +182,7 @@ void sched_dequeue(void)
             g_tail = &g_stub;
         }
         q->q_next = nullptr;
+        g_queued.fetch_sub(1, std::memory_order_relaxed);
         method fn = q->q_fn;
         void *arg = q->q_arg;
         g.unlock();
@@ -199,7 +208,7 @@ void sched_purgeqelems(object *x)
     }
     const bool purge = sched_purge_get(x) != 0;
     qelem *dropped = nullptr;
-    {
+    if (g_queued.load(std::memory_order_acquire) > 0) {
         QueueLock l;
         for (qelem *prev = &g_stub; prev->q_next;) {
             qelem *q = prev->q_next;
@@ -211,6 +220,7 @@ void sched_purgeqelems(object *x)
                 q->q_set = 0;
                 q->q_next = dropped;
                 dropped = q;
+                g_queued.fetch_sub(1, std::memory_order_relaxed);
                 continue;
             }
             // A waiting call without owner ("idlepriority") for this receiver

@@ -2,6 +2,7 @@
 // low-priority queue; its result is the delay to the next run (0 at once,
 // negative ends it). A clock re-queues the element after a delay.
 
+#include <atomic>
 #include <mutex>
 
 #include "sched/clocks_internal.h"
@@ -26,6 +27,7 @@ struct LiveNode {
     LiveNode *next;
 };
 LiveNode *g_livelist = nullptr;
+std::atomic<int> g_live{0}; // the list's length, read without the mutex by every free
 
 void live_add(t_spawn *x)
 {
@@ -38,6 +40,7 @@ void live_add(t_spawn *x)
     n->rep = x;
     n->next = g_livelist;
     g_livelist = n;
+    g_live.fetch_add(1, std::memory_order_release);
 }
 
 void live_remove(t_spawn *x)
@@ -49,6 +52,7 @@ void live_remove(t_spawn *x)
             if ((*p)->rep == x) {
                 found = *p;
                 *p = found->next;
+                g_live.fetch_sub(1, std::memory_order_release);
                 break;
             }
         }
@@ -95,6 +99,8 @@ namespace tyx::sched {
 
 void spawn_forget_receiver(void *receiver)
 {
+    if (g_live.load(std::memory_order_acquire) == 0)
+        return;
     std::lock_guard<std::mutex> g(g_live_mutex);
     for (LiveNode *n = g_livelist; n; n = n->next) {
         if (n->rep->s_receiver == receiver) {

@@ -1,6 +1,7 @@
 // System queue elements: a short list the tick services at a limited rate
 // (at most 10 elements, no more often than the flush interval of timer time),
 // also while the message debugger holds execution.
+#include <atomic>
 
 #include "sched/defer_internal.h"
 #include "sched/qelem_internal.h"
@@ -20,6 +21,16 @@ namespace {
 
 mclass *g_sysqelem_class = nullptr;
 linklist *g_list = nullptr;
+// How many of the listed elements are deferred calls (the only ones that
+// name a receiver), read without the region by the check every freed object
+// makes.
+std::atomic<int> g_defers{0};
+
+void count_listed(const sysqelem *x, int by)
+{
+    if (is_defer_sysqelem(x))
+        g_defers.fetch_add(by, std::memory_order_release);
+}
 critical g_region = nullptr;
 double g_flushinterval = 1000.0 / 30.0;
 double g_lastservice = 0;
@@ -30,7 +41,7 @@ namespace tyx::sched {
 
 void sysqelem_forget_receiver(void *x)
 {
-    if (!g_list) {
+    if (!g_list || g_defers.load(std::memory_order_acquire) == 0) {
         return;
     }
     critical_enter(g_region);
@@ -109,6 +120,7 @@ void sysqelem_set(sysqelem *x)
     if (!x->s_set) {
         x->s_set = 1;
         linklist_append(g_list, x);
+        count_listed(x, 1);
     }
     critical_exit(g_region);
 }
@@ -121,6 +133,7 @@ void sysqelem_unset(sysqelem *x)
     critical_enter(g_region);
     if (linklist_objptr2index(g_list, x) >= 0) {
         linklist_chuckobject(g_list, x);
+        count_listed(x, -1);
         x->s_set = 0;
     }
     critical_exit(g_region);
@@ -145,6 +158,7 @@ void sysqelem_dequeue(void)
         sysqelem *x = static_cast<sysqelem *>(linklist_getindex(g_list, 0));
         if (x) {
             linklist_chuckindex(g_list, 0);
+            count_listed(x, -1);
             x->s_set = 0;
         }
         critical_exit(g_region);

@@ -51,6 +51,27 @@ TEST_F(SearchPath, StartUpListsAndTheirSymbols)
     EXPECT_NE(path_getcache(), nullptr);
 }
 
+bool s_built_ran = false;
+
+TEST_F(SearchPath, FoldersBuiltLaterJoinAtTheListsFirstUseAndThenTheWaitingCallsRun)
+{
+    folder("later/sub");
+    int16_t later = folder("later");
+    roots.push_back(later);
+    s_built_ran = false;
+    pathlist_buildlater(later, 1, nullptr);
+    EXPECT_TRUE(pathlist_searchwaiting());
+    pathlist_whenbuilt([] { s_built_ran = true; });
+    EXPECT_FALSE(s_built_ran);
+    EXPECT_EQ(below(*pathlist_slot(LIST_SEARCH)), names{}) << "nothing walked yet";
+    EXPECT_EQ(below(pathlist_first(LIST_SEARCH)), (names{"later", "later/sub"}));
+    EXPECT_FALSE(pathlist_searchwaiting());
+    EXPECT_TRUE(s_built_ran);
+    s_built_ran = false;
+    pathlist_whenbuilt([] { s_built_ran = true; });
+    EXPECT_TRUE(s_built_ran) << "nothing waits: at once";
+}
+
 TEST_F(SearchPath, BuildsSubfoldersDepthFirstInListingOrder)
 {
     folder("root/b");

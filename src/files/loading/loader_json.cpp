@@ -27,6 +27,12 @@ namespace {
 
 hashtab *s_jsoncache = nullptr; // "<name>+<path>" -> dictionary (owned)
 t_atom_long s_parses = 0;
+// The outermost load's parse is next: the cache that would keep it goes
+// with that load.
+bool s_outermost = false;
+// The patcher dictionary of the load in hand when nothing keeps it after the
+// load (loader_consumable).
+dictionary *s_consumable = nullptr;
 
 symbol *cache_key(const char *name, int16_t path)
 {
@@ -69,6 +75,7 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                 if (sysmem_resizehandle(h, n + 1) == 0)
                     (*h)[n] = 0;
             }
+            s_outermost = madecache;
             result = jpatcher_load_frombuffer(name, path, *h, n, argc, argv);
         }
         if (h)
@@ -90,6 +97,8 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
     if (!text)
         return nullptr;
     ++s_parses;
+    bool outermost = s_outermost;
+    s_outermost = false;
     atom out;
     atom_setsym(&out, gensym(""));
     if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
@@ -103,6 +112,15 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
         return nullptr;
     }
     auto *d = static_cast<dictionary *>(top);
+    // Kept for later instances only inside a load that goes on afterwards.
+    struct Consumable { // put back also when an unwind leaves through the load
+        dictionary *was = s_consumable;
+        ~Consumable() { s_consumable = was; }
+    } keep;
+    object *p = nullptr;
+    if (outermost || !s_jsoncache || !name)
+        if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
+            s_consumable = reinterpret_cast<dictionary *>(p);
     void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
     if (!s_jsoncache || !name || hashtab_store(s_jsoncache, cache_key(name, path), d) != 0)
         object_free(d);
@@ -137,6 +155,8 @@ void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d
 }
 
 t_atom_long loader_jsonparses(void) { return s_parses; }
+
+dictionary *loader_consumable(void) { return s_consumable; }
 
 void *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length)
 {

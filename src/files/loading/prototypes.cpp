@@ -43,6 +43,7 @@ struct class_record {
 };
 
 bool g_started = false;
+bool g_findlater = false; // the folder is looked for when the search list is built
 int16_t g_folder = 0;
 mclass *g_recclass = nullptr;
 mclass *g_sinkclass = nullptr;
@@ -70,8 +71,34 @@ void sink_anything(object *, symbol *, t_atom_long, atom *) {}
 
 bool is_dictfile(symbol *filename) { return std::strstr(filename->s_name, ".tyxproto") != nullptr; }
 
+void gather();
+void leave_search_path();
+
+// The prototype folder, found on the search list once that is built (start-up
+// does not walk the search folders): gathered, then taken off the list.
+void find_folder()
+{
+    if (!g_findlater)
+        return;
+    g_findlater = false;
+    if (path_sysnameinpath("object-prototypes", &g_folder) != 0)
+        g_folder = 0;
+    if (!g_folder)
+        return;
+    gather();
+    leave_search_path();
+}
+
+// Before the folder or its prototypes are read.
+void settle()
+{
+    if (g_findlater)
+        tyx::files::pathlist_head(tyx::files::LIST_SEARCH); // builds it, and finds the folder
+}
+
 class_record *find(symbol *classname)
 {
+    settle();
     if (!classname)
         return nullptr;
     for (class_record &c : g_table)
@@ -214,8 +241,6 @@ void prototype_init5(void)
     if (g_started)
         return;
     g_started = true;
-    if (path_sysnameinpath("object-prototypes", &g_folder) != 0)
-        g_folder = 0;
     g_recclass = class_new("protorec", reinterpret_cast<method>(protorec_new), nullptr,
                            static_cast<t_atom_long>(sizeof(t_protorec)), nullptr, A_CANT, 0);
     if (g_recclass)
@@ -233,10 +258,8 @@ void prototype_init5(void)
     t_fourcc known = 0;
     if (fileformat_type("x.tyxproto", &known) != 0 || known != TYX_TYPE_JSON)
         fileformat_add(gensym(".tyxproto"), gensym("JSON"), 0, nullptr, nullptr);
-    if (!g_folder)
-        return;
-    gather();
-    leave_search_path();
+    g_findlater = true;
+    tyx::files::pathlist_whenbuilt(find_folder);
 }
 
 t_atom_long prototype_count(symbol *classname)
@@ -278,6 +301,7 @@ int16_t prototype_getpath(symbol *classname, int16_t create)
         return c->path;
     if (!create)
         return 0;
+    settle();
     int16_t made = 0;
     if (path_getpath(g_folder, classname->s_name, &made) != 0 &&
         path_createfolder(g_folder, classname->s_name, &made) != 0)
@@ -344,7 +368,11 @@ void prototype_apply(void *, void *) {}
 
 namespace tyx::files {
 
-int16_t prototype_folder() { return g_folder; }
+int16_t prototype_folder()
+{
+    settle();
+    return g_folder;
+}
 
 void prototype_gatherfolder(int16_t folder)
 {
@@ -352,6 +380,7 @@ void prototype_gatherfolder(int16_t folder)
         if (c.list)
             object_free(c.list);
     g_table.clear();
+    g_findlater = false; // this folder, not the search list's
     g_folder = folder;
     if (g_folder)
         gather();

@@ -38,6 +38,7 @@ mclass *s_nameclass = nullptr;
 mclass *s_fileclass = nullptr;
 
 pathcache_fast *s_cache = nullptr; // the path layer's cache
+bool s_cachelater = false;         // to be built at its first use
 bool s_allowed = true;             // building is allowed
 
 void filename_entry_free(filename_entry *x)
@@ -232,19 +233,36 @@ pathcache_fast *path_setcache(pathcache_fast *cache)
 {
     pathcache_fast *old = s_cache;
     s_cache = cache;
+    s_cachelater = false;
+    path_searchchanged();
     return old;
 }
+
+pathcache_fast *path_builtcache() { return s_cache; }
 
 } // namespace tyx::files
 
 extern "C" {
 
-pathcache_fast *path_getcache(void) { return s_cache; }
+pathcache_fast *path_getcache(void)
+{
+    if (s_cachelater && !s_cache) [[unlikely]] {
+        s_cachelater = false;
+        pathlist_head(LIST_SEARCH); // its folders first
+        path_buildcache();
+    }
+    return s_cache;
+}
 
 void path_buildcache(void)
 {
     if (!s_allowed)
         return;
+    if (pathlist_searchwaiting()) {
+        // Built with the search list, at the first use of either.
+        s_cachelater = true;
+        return;
+    }
     if (s_cache) {
         printf("error: s_pathcache_fast is already allocated!\n");
         fflush(stdout);
@@ -257,6 +275,7 @@ void path_buildcache(void)
     for (t_pathlink *n = pathlist_first(LIST_SEARCH); n; n = n->next)
         pathcache_fast_addfolder(c, n->path);
     s_cache = c;
+    path_searchchanged();
 }
 
 pathcache_fast *pathcache_fast_new(void)
@@ -296,6 +315,7 @@ void pathcache_fast_clear(pathcache_fast *cache)
         return;
     hashtab_clear(cache->fullnames);
     hashtab_clear(cache->names);
+    path_searchchanged();
 }
 
 t_atom_long pathcache_fast_getsize(pathcache_fast *cache)
@@ -306,6 +326,7 @@ t_atom_long pathcache_fast_getsize(pathcache_fast *cache)
 t_max_err pathcache_fast_addfile(pathcache_fast *cache, const char *name, int16_t path,
                                  t_fourcc type)
 {
+    path_searchchanged();
     return add_ranked(cache, name, path, type, pathlist_searchrank(path));
 }
 
@@ -313,6 +334,7 @@ t_max_err pathcache_fast_addfolder(pathcache_fast *cache, int16_t path)
 {
     if (!cache)
         return -1;
+    path_searchchanged();
     void *state = path_openfolder(path);
     if (!state)
         return -1;
@@ -330,6 +352,7 @@ t_max_err pathcache_fast_removefolder(pathcache_fast *cache, int16_t path)
 {
     if (!cache)
         return -1;
+    path_searchchanged();
     t_atom_long count = 0;
     symbol **keys = nullptr;
     if (hashtab_getkeys(cache->names, &count, &keys) != 0)

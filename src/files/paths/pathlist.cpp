@@ -1,9 +1,11 @@
 // The path lists: singly linked lists of folders in search order, built from a
 // folder and its subfolders, never holding one folder twice. The search list
 // also keeps a watcher per folder and the fast cache in step with its nodes.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
@@ -20,6 +22,18 @@ namespace {
 
 t_pathlink *g_lists[LIST_ACTION + 1] = {};
 watcher_maker g_watchermaker = nullptr;
+std::atomic<uint64_t> g_searchgeneration{0};
+
+// The folders start-up puts on the search list, built at the list's first
+// use: a run that looks for nothing by name never walks the application's
+// folder, nor watches its folders. Part of the lists' state.
+struct later_build {
+    int16_t path;
+    int16_t recursive;
+    std::string skip;
+};
+std::vector<later_build> g_later;
+std::vector<void (*)()> g_whenbuilt; // run once those builds are done
 
 bool is_search(t_pathlink **list) { return list == &g_lists[LIST_SEARCH]; }
 
@@ -28,14 +42,14 @@ void search_added(t_pathlink *node)
 {
     if (g_watchermaker)
         node->watcher = g_watchermaker(node->path, pathwatch_object());
-    if (pathcache_fast *cache = path_getcache())
+    if (pathcache_fast *cache = path_builtcache())
         pathcache_fast_addfolder(cache, node->path);
     pathcache_addfolder(node->path); // the file database's call: nothing happens
 }
 
 void search_removed(t_pathlink *node)
 {
-    if (pathcache_fast *cache = path_getcache())
+    if (pathcache_fast *cache = path_builtcache())
         pathcache_fast_removefolder(cache, node->path);
     pathcache_removefolder(node->path);
 }
@@ -67,7 +81,46 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
 
 } // namespace
 
-t_pathlink **pathlist_head(pathlist_id which) { return &g_lists[which]; }
+void build_waiting()
+{
+    std::vector<later_build> todo;
+    todo.swap(g_later);
+    for (const later_build &b : todo)
+        pathlist_build(&g_lists[LIST_SEARCH], b.path, b.recursive,
+                       b.skip.empty() ? nullptr : b.skip.c_str());
+    std::vector<void (*)()> then;
+    then.swap(g_whenbuilt);
+    for (void (*fn)() : then)
+        fn();
+}
+
+t_pathlink **pathlist_head(pathlist_id which)
+{
+    if (which == LIST_SEARCH && !g_later.empty()) [[unlikely]]
+        build_waiting();
+    return &g_lists[which];
+}
+
+t_pathlink **pathlist_slot(pathlist_id which) { return &g_lists[which]; }
+
+void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip)
+{
+    g_later.push_back({path, recursive, skip ? skip : ""});
+}
+
+bool pathlist_searchwaiting() { return !g_later.empty(); }
+
+void pathlist_whenbuilt(void (*fn)())
+{
+    if (g_later.empty())
+        fn();
+    else
+        g_whenbuilt.push_back(fn);
+}
+
+uint64_t path_searchgeneration() { return g_searchgeneration.load(std::memory_order_acquire); }
+
+void path_searchchanged() { g_searchgeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 t_pathlink *pathlink_new(int16_t path, int16_t key, int16_t parent, int16_t recursive)
 {
@@ -110,6 +163,8 @@ bool pathlist_append(t_pathlink **list, t_pathlink *node)
     }
     node->next = nullptr;
     *at = node;
+    if (list != &g_lists[LIST_DEFAULT])
+        path_searchchanged();
     if (is_search(list))
         search_added(node);
     if (list == &g_lists[LIST_DEFAULT])
@@ -146,6 +201,8 @@ void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void
             continue;
         }
         *at = n->next;
+        if (list != &g_lists[LIST_DEFAULT])
+            path_searchchanged();
         if (is_search(list))
             search_removed(n);
         pathlink_free(n);
@@ -163,7 +220,7 @@ void pathlist_clear(t_pathlink **list)
 int32_t pathlist_searchrank(int16_t path)
 {
     int32_t i = 0;
-    for (t_pathlink *n = g_lists[LIST_SEARCH]; n; n = n->next, i++)
+    for (t_pathlink *n = pathlist_first(LIST_SEARCH); n; n = n->next, i++)
         if (n->path == path)
             return i;
     return INT32_MAX;

@@ -18,6 +18,7 @@ namespace {
 bool g_exclusive = false;
 bool g_slow = false;
 bool g_single = false;
+bool g_buildlater = false;
 singlecheck_fun g_singlecheck = nullptr;
 
 // Not a resource file: this platform has no resource forks.
@@ -79,6 +80,7 @@ void bind(const char *name, void *address) { gensym(name)->s_thing = (object *)a
 void path_setcollectiveexclusive(bool on) { g_exclusive = on; }
 bool path_collectiveexclusive() { return g_exclusive; }
 void path_setslowsearch(bool on) { g_slow = on; }
+void path_setsearchlater(bool on) { g_buildlater = on; }
 bool path_slowsearch() { return g_slow; }
 void path_setsinglecheck(singlecheck_fun check) { g_singlecheck = check; }
 bool path_singleapp() { return g_single; }
@@ -90,18 +92,23 @@ void searchlists_init()
     int16_t app = path_getapppath();
     if (app) {
         path_setdefault(app, 0);
-        t_pathlink **search = pathlist_head(LIST_SEARCH);
+        auto build = [](int16_t path, int16_t recursive, const char *skip) {
+            if (g_buildlater)
+                pathlist_buildlater(path, recursive, skip);
+            else
+                pathlist_build(pathlist_head(LIST_SEARCH), path, recursive, skip);
+        };
         if (!g_single)
-            pathlist_build(search, path_getsupportpath(), 1, "images");
+            build(path_getsupportpath(), 1, "images");
         if (!path_isroot(app))
-            pathlist_build(search, app, g_single ? 0 : 1, nullptr);
+            build(app, g_single ? 0 : 1, nullptr);
         if (g_single) {
             int16_t contents = path_contentspath();
-            pathlist_build(search, contents, 1, nullptr);
+            build(contents, 1, nullptr);
             pathlist_build(pathlist_head(LIST_SUPPORT), contents, 1, nullptr);
         }
     }
-    bind("__pathlist_search__", pathlist_head(LIST_SEARCH));
+    bind("__pathlist_search__", pathlist_slot(LIST_SEARCH)); // built at its first use
     bind("__pathlist_startup__", pathlist_head(LIST_STARTUP));
     bind("__pathlist_help__", pathlist_head(LIST_HELP));
     bind("__pathlist_default__", pathlist_head(LIST_DEFAULT));
