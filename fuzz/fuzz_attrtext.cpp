@@ -1,8 +1,10 @@
 // Texts that become attribute settings: dictionaries from "@name values..."
 // text and from box texts, objects made from them and from the parsed atoms
 // as creation arguments, the quick reference of the result, and the atoms'
-// text read back. Nothing may be read or written outside its block, and every
-// object made must go again.
+// text read back; what is read is also dumped to the console. Nothing may be
+// read or written outside its block, and every object made must go again.
+// coverage: src/kernel/dictionaries/dictionary_text.cpp src/kernel/attributes/attrargs.cpp
+// coverage: src/kernel/atoms/atomgettext.cpp src/kernel/attributes/quickref.cpp
 #include <cstdint>
 #include <string>
 
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string text(reinterpret_cast<const char *>(data), size);
 
     if (dictionary *d = dictionary_fromtext(text.c_str())) {
+        dictionary_dump(d, 1, 0);
         atom a;
         atom_setobj(&a, d);
         if (void *x = tester(1, &a)) {

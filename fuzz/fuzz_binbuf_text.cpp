@@ -1,6 +1,8 @@
 // Binbuf text: reading any bytes (old or current rules by the first byte),
 // writing the atoms back, reading that text again, and evaluating them with
-// arguments. Text written must read back as the same atoms.
+// arguments in one of the ways the first byte picks. Text written must read
+// back as the same atoms.
+// coverage: src/files/text/binbuf_text.cpp src/files/text/binbuf_eval.cpp
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,7 +90,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     atom_setlong(&args[0], 1);
     atom_setsym(&args[1], gensym("a"));
     atom_setfloat(&args[2], 2.5);
-    binbuf_eval(b, 3, args, nullptr);
+    // Bits 2 to 4 of the first byte pick the way of evaluating.
+    switch ((data[0] >> 2) & 7) {
+    case 0:
+        binbuf_eval(b, 3, args, nullptr);
+        break;
+    case 1:
+        binbuf_eval_dynamic(b, 3, args, nullptr, 0);
+        break;
+    case 2:
+        binbuf_eval_dynamic(b, 3, args, nullptr, 300);
+        break;
+    case 3:
+        binbuf_make(b, 3, args, nullptr);
+        break;
+    case 4:
+        binbuf_bang(b);
+        break;
+    case 5:
+        binbuf_int(b, -4);
+        break;
+    case 6:
+        binbuf_float(b, 0.25);
+        break;
+    default:
+        binbuf_fixfix(b, 1, 2);
+        break;
+    }
+    binbuf_chkload(b);
     if (data[0] & 2)
         binbuf_addtext(b, h, static_cast<t_atom_long>(size - 1));
 

@@ -1,6 +1,7 @@
 // Binary patcher reading: any bytes through the fast loader's decoder and
 // through the atom reader on a memory stream; what was read is written back
 // and must decode to the same atoms.
+// coverage: src/files/text/binfile.cpp
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -4,17 +4,17 @@
 // through its constructor entry, every outlet feeds a receiver that takes
 // anything, the messages go in as through cords, and the box is freed: no
 // input may crash, hang or leak.
+// coverage: src/boxes/operators.cpp src/boxes/databoxes.cpp src/boxes/listboxes.cpp
+// coverage: src/boxes/routingboxes.cpp src/boxes/keyboxes.cpp src/boxes/valuebox.cpp
+// coverage: src/boxes/controlboxes.cpp src/boxes/if_box.cpp src/boxes/expr_box.cpp
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "boxes/databoxes_internal.h"
+#include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
-#include "boxes/listboxes_internal.h"
 #include "boxes/operators_internal.h"
-#include "boxes/routingboxes_internal.h"
-#include "boxes/valuebox_internal.h"
 #include "fuzz_support.h"
 #include "kernel/atoms/atoms_internal.h"
 #include "kernel/messages/dispatch_internal.h"
@@ -45,19 +45,17 @@ mclass *sink_class()
     return c;
 }
 
+// The entry of a built-in box of any family. "anything" and "vtable" load
+// by name what the search path holds, which is no part of a box.
 const tyx::boxes::registry_entry *find_entry(const char *name)
 {
-    using lister = const tyx::boxes::registry_entry *(*)(size_t *);
-    for (lister f :
-         {tyx::boxes::operators_registry_entries, tyx::boxes::databoxes_registry_entries,
-          tyx::boxes::listboxes_registry_entries, tyx::boxes::routingboxes_registry_entries,
-          tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries}) {
-        size_t n = 0;
-        const tyx::boxes::registry_entry *e = f(&n);
-        for (size_t i = 0; i < n; ++i)
-            if (std::strcmp(e[i].name, name) == 0)
-                return &e[i];
-    }
+    if (!std::strcmp(name, "anything") || !std::strcmp(name, "vtable"))
+        return nullptr;
+    size_t n = 0;
+    const tyx::boxes::registry_entry *e = tyx::boxes::classregistry_entries(&n);
+    for (size_t i = 0; i < n; ++i)
+        if (e[i].fn && std::strcmp(e[i].name, name) == 0)
+            return &e[i];
     return nullptr;
 }
 

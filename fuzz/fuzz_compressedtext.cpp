@@ -1,5 +1,6 @@
 // Compressed patcher text: any bytes unpacked under a small limit. What they
 // unpack to, packed again, unpacks to the same text.
+// coverage: src/files/text/compression.cpp
 #include <cstdint>
 #include <cstring>
 #include <string>

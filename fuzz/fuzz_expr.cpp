@@ -3,6 +3,8 @@
 // input and a table bound to "t"; a walk that succeeds ends exactly at the end
 // of the node list. The same text is then built and evaluated on atoms as a
 // plug-in does, and lexed on its own.
+// coverage: src/boxes/expr_lexer.cpp src/boxes/expr_parser.cpp src/boxes/expr_eval.cpp
+// coverage: src/boxes/expr_funs.cpp src/boxes/expr_box.cpp
 #include <cstdint>
 #include <cstring>
 

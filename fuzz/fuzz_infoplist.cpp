@@ -1,5 +1,6 @@
 // Info.plist reading: any bytes either give the top-level texts, or a
 // refusal with a reason and nothing kept; the same bytes give the same answer.
+// coverage: src/app/infoplist.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -4,6 +4,7 @@
 // reader drops, which the writer leaves raw), floats that write the same, and
 // keys merged where dropping those bytes makes two of them one. Writing the
 // second reading gives the same text again, and so does writing a clone.
+// coverage: src/files/json/jsonreader.cpp src/files/json/jsonreader_errors.cpp
 #include <cmath>
 #include <cstdint>
 #include <cstring>

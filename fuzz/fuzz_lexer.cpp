@@ -1,6 +1,7 @@
 // The text lexer under both rule sets, with the full token buffer and with a
 // small one: every call must stay inside the text and the buffer, always
 // move forward, and end.
+// coverage: src/kernel/atoms/lexer.cpp
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -4,11 +4,15 @@
 // crash or hang. The few messages that reach outside the process (quitting,
 // opening files by name, search folders, loading the audio extension) or
 // change how every later line reads (the symbol context) are left out.
+// coverage: src/shell/options.cpp src/shell/options_app.cpp src/shell/options_commands.cpp
+// coverage: src/shell/options_debug.cpp src/shell/options_files.cpp
+// coverage: src/shell/options_interface.cpp
+// coverage: src/shell/options_sched.cpp
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "fuzz_world.h"
 #include "shell/options_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
@@ -17,29 +21,13 @@
 
 namespace {
 
-bool left_out(symbol *sel, t_atom_long argc, const atom *argv)
-{
-    static const char *const kOut[] = {
-        "quit",          "quitnow",       "openfile",
-        "openfilefront", "setsearchpath", "setsearchpath_nonrecursive",
-        "sethelppath",   "dspstatus",     "setmirrortoconsole",
-        "usecontext",    "setcontext",    "externs",
-    };
-    for (const char *name : kOut)
-        if (sel == gensym(name))
-            return true;
-    // The application folder searched with its subfolders.
-    return sel == gensym("setoption") && argc > 0 && argv[0].a_type == A_SYM &&
-           argv[0].a_w.w_sym == gensym("usesearchpath");
-}
-
 void send(std::vector<atom> &msg)
 {
     if (msg.empty() || msg[0].a_type != A_SYM)
         return;
     symbol *sel = msg[0].a_w.w_sym;
     auto argc = static_cast<t_atom_long>(msg.size() - 1);
-    if (argc > 256 || left_out(sel, argc, msg.data() + 1))
+    if (argc > 256 || fuzz_options_leftout(sel, argc, msg.data() + 1))
         return;
     typedmess(gensym("tyx")->s_thing, sel, static_cast<int16_t>(argc), msg.data() + 1);
 }

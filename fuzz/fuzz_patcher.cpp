@@ -5,6 +5,8 @@
 // boxes of one patcher have different ids, the scripting-name table names
 // each box by its own name, and the patcher written, read into a new
 // patcher and written again gives the same dictionary.
+// coverage: src/patcher/patcher_new.cpp src/patcher/patchcord.cpp src/patcher/jbox_life.cpp
+// coverage: src/patcher/placeholder.cpp
 #include <cstdint>
 #include <cstdio>
 #include <map>

@@ -1,6 +1,7 @@
 // Sound-file headers: any bytes read as a file of every type a reader knows.
 // A reading that succeeds gives a frame size of sample size times channels,
 // offsets inside 32 bits, and marker blocks the caller can free.
+// coverage: src/files/sound/sndfile.cpp
 #include <cstdint>
 #include <cstring>
 

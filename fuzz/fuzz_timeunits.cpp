@@ -2,6 +2,7 @@
 // under every combination of the parsing flags, written back in every unit
 // and read again, and set as the value of a time value. Nothing may be read
 // or written outside its block, and nothing may be left behind.
+// coverage: src/sched/itmunits.cpp
 #include <cstdint>
 #include <mutex>
 #include <string>

@@ -1,6 +1,10 @@
 // XML: any bytes read into a tree. A tree read whole and declared UTF-8 is
 // written out; that text must read again, and written once more it must give
-// the same text (the layout settles after one write).
+// the same text (the layout settles after one write). Any tree is also
+// written as a document file in its declared encoding and read back by name,
+// and the bytes with their entities replaced and restored are the same bytes.
+// coverage: src/files/xml/xmldocument.cpp src/files/xml/xmlwrite.cpp
+// coverage: src/files/xml/xmltree_classes.cpp
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,22 +14,14 @@
 #include <string>
 
 #include "files/fileops/sysfile_internal.h"
+#include "files/paths/path_internal.h"
 #include "files/xml/xmltree_internal.h"
 #include "fuzz_support.h"
+#include "tyx/atoms.h"
 
 namespace {
 
-std::string scratch()
-{
-    static std::string path = [] {
-        const char *t = getenv("TMPDIR");
-        std::string p = std::string(t && t[0] == '/' ? t : "/tmp") + "/tyxfuzz-xml-XXXXXX";
-        if (!mkdtemp(p.data()))
-            abort();
-        return p + "/out.xml";
-    }();
-    return path;
-}
+std::string scratch() { return fuzz_scratch() + "/out.xml"; }
 
 std::string write_tree(t_xmltree_document *d)
 {
@@ -78,6 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         object_free(e);
         object_free(g);
     }
+    // Written in its encoding and read back through the document's own calls.
+    static const std::string file = tyx::files::posix_toabsname(fuzz_scratch() + "/doc.xml");
+    atom name;
+    atom_setsym(&name, gensym(file.c_str()));
+    xmltree_document_write(d, nullptr, 1, &name);
+    t_xmltree_document *back = xmltree_document_new();
+    xmltree_document_read(back, nullptr, 1, &name);
+    object_free(back);
+
+    t_ptr_size n = static_cast<t_ptr_size>(size);
+    std::string bytes(reinterpret_cast<const char *>(data), size);
+    if (char *converted = xmltree_convert_entities(bytes.c_str(), &n)) {
+        t_ptr_size m = n;
+        char *restored = xmltree_unconvert_entities(converted, &m);
+        if (!restored || std::string(restored, m) != bytes)
+            __builtin_trap();
+        sysmem_freeptr(restored);
+        sysmem_freeptr(converted);
+    }
+
     xmltree_document_print(d);
     object_free(d);
     console_takerows();

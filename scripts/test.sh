@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="$(nproc)"
 
+# The tracked C and C++ sources as the repository's .clang-format writes them.
+git ls-files -z -- '*.c' '*.cpp' '*.h' ':!:fuzz/corpus/' | xargs -0 clang-format-14 --dry-run --Werror
+
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTYX_SANITIZE=ON -DTYX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300

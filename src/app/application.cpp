@@ -10,6 +10,8 @@
 #include "app/quitsignals.h"
 #include "app/sysabout.h"
 #include "app/startup_internal.h"
+#include "files/loading/loader_hooks.h"
+#include "files/paths/searchpath_internal.h"
 #include "kernel/console/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
@@ -40,10 +42,15 @@ void TyxApplication::initialise(const juce::String &commandLine)
     else {
         alert_setpresenter(alertwindow_present);             // headless, alerts stay console lines
         tyx::files::dialog_setpresenter(filedialog_present); // headless, dialogs are cancelled
+        // The user is asked before a plug-in of a document's collective
+        // loads; headless it is refused with a line that says how to allow it.
+        tyx::loader::set_consent(tyx::loader::consent_alert);
     }
     quitsignals_install(app_requestquit);
     // A patcher's load sequence runs once per tick of the main loop.
     tyx::patcher::set_serialno(serialno);
+    // Start-up's search folders are walked at the first search by name.
+    tyx::files::path_setsearchlater(true);
 
     tyx_startup();
     options_hooks hooks = options_gethooks();
@@ -53,6 +60,11 @@ void TyxApplication::initialise(const juce::String &commandLine)
     auto *app =
         static_cast<tyxapplication *>(object_new(gensym("nobox"), gensym("tyxapplication")));
     tyxapplication_setupeventtimer(app);
+    // A patcher loaded during start-up (the collective of single-application
+    // mode) that quit did so before the application object existed: the
+    // decided quit is carried out now.
+    if (app && wind_quitting())
+        tyxapplication_quit(app, 1);
     processCommandLine(commandLine);
 }
 
@@ -68,22 +80,24 @@ void TyxApplication::eventCallback(const std::function<void()> &handleKey)
     app_keyevent(handleKey);
 }
 
-void app_keyevent(const std::function<void()> &handleKey)
+void app_recovered(const std::function<void()> &work)
 {
     // Without a recovery record ("no matching exception" has been posted) the
-    // key is handled without a point.
+    // work runs without a point.
     if (!sysexception_currentthreadbuf()) {
-        handleKey();
+        work();
         return;
     }
     t_ptr_size r = sysexception_call(
         0, [](void *f) { (*static_cast<const std::function<void()> *>(f))(); },
-        const_cast<std::function<void()> *>(&handleKey));
+        const_cast<std::function<void()> *>(&work));
     // A handler carried by the unwind (the stack guard's abort) has run at
     // the point already; one without a handler still aborts here.
     if (r == 1)
         sched_abort();
 }
+
+void app_keyevent(const std::function<void()> &handleKey) { app_recovered(handleKey); }
 
 const juce::String TyxApplication::getApplicationName() { return "TyxRuntime"; }
 
@@ -100,7 +114,10 @@ void TyxApplication::systemRequestedQuit() { app_requestquit(); }
 
 void TyxApplication::processCommandLine(const juce::String &commandLine)
 {
-    commandline_process(commandLine.toStdString());
+    // What the file's load sets going (its loadbangs) runs under the recovery
+    // point like any event, so that a loop in it ends at the stack guard.
+    const std::string text = commandLine.toStdString();
+    app_recovered([&text] { commandline_process(text); });
 }
 
 void app_requestquit()
@@ -109,7 +126,7 @@ void app_requestquit()
         object_method(options, gensym("quit"));
         return;
     }
-    // Until the options object exists its "quit" is done here: the quit step,
-    // deferred to the main thread.
+    // Before start-up binds the options object its "quit" is done here: the
+    // quit step, deferred to the main thread.
     quit_request();
 }

@@ -30,8 +30,10 @@ public:
 // (it defers the quit step to the main thread).
 void app_requestquit();
 
-// The key-event hook's work: handleKey runs under the calling thread's
-// recovery point; when a fatal message-passing error unwinds to it, the rest
-// of that key's handling is abandoned and the scheduler is aborted (not for an
-// unwind with the value -1).
+// Runs work under the calling thread's recovery point; when a fatal
+// message-passing error unwinds to it, the rest of the work is abandoned and
+// the scheduler is aborted (not for an unwind with the value -1).
+void app_recovered(const std::function<void()> &work);
+
+// The key-event hook's work: the handling of one key, recovered as above.
 void app_keyevent(const std::function<void()> &handleKey);

@@ -36,8 +36,9 @@ tyxapplication *app_object();
 // eventinterval.
 bool app_notify_is_eventinterval(symbol *msg, void *sender, void *options, symbol *attrname);
 
-// The "eventinterval" in force: the `tyx` object's attribute once that object
-// exists; until then the value it starts with, which tests may change.
+// The "eventinterval" in force: the `tyx` object's attribute; while no such
+// object is bound (before start-up makes it), the value it starts with, which
+// tests may change.
 t_atom_long app_eventinterval();
 void app_seteventinterval_standin(t_atom_long ms);
 // The period a timer installed now gets: the interval, or 1 for 0 or less.

@@ -3,13 +3,16 @@
 
 #include "files/loading/loader_internal.h"
 #include "files/paths/path_internal.h"
+#include "tyx/charset.h"
+#include "tyx/memory.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
-#include <vector>
 
 namespace {
 
@@ -17,43 +20,6 @@ namespace {
 void open_dropped(int16_t path, const char *name) { dropload(name, path); }
 
 commandline_opener s_opener = open_dropped;
-
-// UTF-8 to UTF-16, terminated. Malformed bytes become U+FFFD.
-std::vector<uint16_t> utf16_of(const std::string &s)
-{
-    std::vector<uint16_t> out;
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = 0xFFFD;
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 1) {
-            cp = c;
-        } else if (len > 1 && i + len <= n) {
-            cp = c & (0x7F >> len);
-            bool ok = true;
-            for (size_t k = 1; k < len; k++) {
-                unsigned char d = static_cast<unsigned char>(s[i + k]);
-                ok = ok && (d & 0xC0) == 0x80;
-                cp = (cp << 6) | (d & 0x3F);
-            }
-            if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                cp = 0xFFFD, len = 1;
-        } else {
-            len = 1;
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(uint16_t(0xD800 + (cp >> 10)));
-            out.push_back(uint16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(uint16_t(cp));
-        }
-    }
-    out.push_back(0);
-    return out;
-}
 
 } // namespace
 
@@ -68,20 +34,46 @@ std::string commandline_path(const std::string &commandline)
 
 void commandline_process(const std::string &commandline)
 {
-    std::string path = commandline_path(commandline);
-    if (path.empty())
+    const std::string given = commandline_path(commandline);
+    if (given.empty())
         return;
+    std::string path = given;
     // A relative path names a file from the folder the application was started in.
     if (path[0] != '/' && path.find(":/") == std::string::npos) {
         char cwd[PATH_MAX];
         if (getcwd(cwd, sizeof cwd))
             path = std::string(cwd) + "/" + path;
     }
-    std::vector<uint16_t> utf16 = utf16_of(path);
+    // The charset layer reads the name, by its rules for text that is not
+    // UTF-8 (an error line, and a star for each byte it cannot take): the
+    // name as read is the file looked for.
+    uint16_t *utf16 = charset_utf8tounicode(path.c_str(), nullptr);
+    if (!utf16)
+        return;
+    // A name that opens nothing is said, so that a typo does not pass for a
+    // patcher that prints nothing: no such file, a folder, a dangling or
+    // looping link.
+    int why = 0;
+    if (path[0] == '/') {
+        char *read = charset_unicodetoutf8(utf16, 0, nullptr);
+        struct stat st;
+        if (!read)
+            why = ENOMEM;
+        else if (stat(read, &st) != 0)
+            why = errno;
+        else if (S_ISDIR(st.st_mode))
+            why = EISDIR;
+        sysmem_freeptr(read);
+    }
     int16_t id = 0;
     char name[TYX_PATH_CHARS] = {};
-    if (path_fromunicodepathname(utf16.data(), &id, name, 1) != 0)
+    if (!why && path_fromunicodepathname(utf16, &id, name, 1) != 0)
+        why = ENOENT;
+    sysmem_freeptr(utf16);
+    if (why) {
+        error("can't load patcher: error %d opening %s", why, given.c_str());
         return;
+    }
     s_opener(id, name);
 }
 

@@ -10,8 +10,10 @@
 std::string commandline_path(const std::string &commandline);
 
 // Turns the command line into a folder id and file name and hands both to the
-// file opener; a command line that names no existing file opens nothing and
-// says nothing.
+// file opener. An empty command line opens nothing; one that names no file
+// (nothing there, a folder, a dangling or looping link) opens nothing and
+// posts "can't load patcher: error %d opening %s" with the error number and
+// the path as given.
 void commandline_process(const std::string &commandline);
 
 // The file opener, called with a folder id and a file name. The default is the

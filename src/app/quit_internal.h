@@ -17,7 +17,8 @@ t_atom_long wind_quitting(void);
 TYX_END_DECLS
 
 // What the options object's "quit" message does: defers the quit step to the
-// main thread. Until the options object exists, quit requests call this.
+// main thread. While no options object is bound to tyx (before start-up
+// makes it), quit requests call this directly.
 void quit_request(void);
 // For tests: clears the quit flag.
 void quit_reset(void);

@@ -55,8 +55,11 @@ void quitsignals_remove()
 {
     if (s_pipe[0] < 0)
         return;
+    // The shut-down that follows must not be cut short by one more signal (a
+    // second Ctrl-C, or the signal sent to the whole process group): from
+    // here on both are ignored and the exit status is the shut-down's.
     struct sigaction sa = {};
-    sa.sa_handler = SIG_DFL;
+    sa.sa_handler = SIG_IGN;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);

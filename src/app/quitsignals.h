@@ -6,5 +6,6 @@
 // Installs the handlers and the pipe watch; request runs on the message thread
 // once per burst of signals. Call on the message thread.
 void quitsignals_install(void (*request)());
-// Removes the watch and puts the default handlers back.
+// Removes the watch; SIGINT and SIGTERM are ignored from then on, so that
+// they cannot end the shut-down that follows.
 void quitsignals_remove();

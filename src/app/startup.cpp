@@ -243,7 +243,7 @@ extern "C" void tyx_shutdown(void)
         return;
     startup_run(shutdown_chain());
     quit_reset();
-    single_setmode(false);
+    single_putback();
     tyx::putback(s_chain);
 }
 

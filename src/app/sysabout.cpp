@@ -10,6 +10,7 @@
 #include "app/sysinfo_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
@@ -114,9 +115,13 @@ void *sysabout_notify(sysabout *x, symbol *, symbol *msg, void *sender, void *)
     return nullptr;
 }
 
-// Enabled; the rest is the kernel's command-enabling, a placeholder until
-// class commands exist.
-t_atom_long sysabout_updatecommand(sysabout *, symbol *) { return 1; }
+// Enabled; the kernel's command-enabling runs the class's enabler of the
+// command, should one be registered, for the rest.
+t_atom_long sysabout_updatecommand(sysabout *x, symbol *s)
+{
+    object_commandenabled(x, s);
+    return 1;
+}
 
 // The About window goes with the system, and the record is put back.
 void putback(void *)
@@ -195,8 +200,10 @@ extern "C" void sysabout_show(void)
     if (!s_about.instance || !s_about.instance->a_patcher)
         return;
     object_method_typed(s_about.instance->a_patcher, gensym("vis"), 0, nullptr, nullptr);
-    // The first view's "owner" attribute is set to the About object once the
-    // patcher model and attributes exist; a placeholder until then.
+    // The first view belongs to the About object (until patcher views exist
+    // "vis" makes none, and there is no view to tell).
+    if (void *view = object_attr_getobj(s_about.instance->a_patcher, gensym("firstview")))
+        object_attr_setobj(view, gensym("owner"), s_about.instance);
 }
 
 extern "C" void sysabout_post(const char *) {}

@@ -1,15 +1,15 @@
 // What the families of built-in boxes share: making a class on the first
 // creation of a box of its kind, registering it among the boxes, the box
-// being made (the thing of "#B"), assistance texts and number conversions.
+// being made (the thing of "#B"), the selectors they send, assistance texts
+// and number conversions.
 #pragma once
 
 #include <cstddef>
 
-#include "kernel/atoms/numconvert.h"
-#include "kernel/messages/inout_internal.h"
-#include "kernel/symbols/symbols_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
+#include "tyx/symbols.h"
 #include "tyx/types.h"
 
 namespace tyx::boxes {
@@ -18,6 +18,10 @@ namespace tyx::boxes {
 constexpr size_t kAssistSize = 512;
 // The room of the buffer an operator writes its name into.
 constexpr size_t kOpnameSize = 256;
+
+// The most outlets a box given its count of outlets makes (grab, pvar): a
+// count past it is refused as a mistake rather than filling memory.
+constexpr t_atom_long kMostOutlets = 4096;
 
 // Assistance "inlet" and "outlet" selectors of the assist method.
 enum { ASSIST_INLET = 1, ASSIST_OUTLET = 2 };
@@ -40,6 +44,47 @@ void *finish_box(void *x, t_atom_long outlets, t_atom_long inlets);
 // The box whose object is being made, for tagging a constructor's errors;
 // null outside a box's creation.
 void *box_being_made();
+
+// The symbol of a literal name, looked up once where it is written, for the
+// names a box asks for on every message or load: BOX_SYM("patcher").
+#define BOX_SYM(literal)                                                                           \
+    ([]() -> symbol * {                                                                            \
+        static symbol *const box_sym_ = gensym(literal);                                           \
+        return box_sym_;                                                                           \
+    }())
+
+// The selectors the boxes send and compare, each found by name once.
+inline symbol *sym_bang()
+{
+    static symbol *const s = gensym("bang");
+    return s;
+}
+inline symbol *sym_int()
+{
+    static symbol *const s = gensym("int");
+    return s;
+}
+inline symbol *sym_float()
+{
+    static symbol *const s = gensym("float");
+    return s;
+}
+inline symbol *sym_list()
+{
+    static symbol *const s = gensym("list");
+    return s;
+}
+inline symbol *sym_symbol()
+{
+    static symbol *const s = gensym("symbol");
+    return s;
+}
+// The empty symbol.
+inline symbol *sym_empty()
+{
+    static symbol *const s = gensym("");
+    return s;
+}
 
 // Formats an assistance text into a caller's buffer of kAssistSize.
 void assist_text(char *dst, const char *fmt, ...) TYX_PRINTF(2, 3);

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "boxes/bindingboxes_internal.h"
 #include "boxes/controlboxes_internal.h"
 #include "boxes/databoxes_internal.h"
 #include "boxes/expr_internal.h"
@@ -20,11 +21,7 @@
 #include "boxes/putback.h"
 #include "boxes/routingboxes_internal.h"
 #include "boxes/valuebox_internal.h"
-#include "files/loading/loader_hooks.h"
-#include "files/loading/loader_internal.h"
-#include "kernel/objects/install_internal.h"
-#include "patcher/patcher_hooks.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
@@ -57,11 +54,12 @@ static_assert(kEntries == 92, "the receiver answers 92 box names");
 
 // Not built yet, by name: "vpatcher" and the old text's boxes come with the
 // old patcher text; "vpreset" with the preset box; "picture", "active" and
-// "opened" with their own boxes; "comlet" with the port boxes; "send", "s",
-// "receive", "r", "grab" and "pvar" with the named bindings; the MIDI boxes,
-// "midiformat", "midiparse", "stripnote" and "sustain" with the MIDI
-// manager; "seq", "follow" and "setclock" with the sequencer and the clock
-// sources.
+// "opened" with their own boxes; the MIDI boxes, "midiformat", "midiparse",
+// "stripnote" and "sustain" with the MIDI manager; "seq", "follow" and
+// "setclock" with the sequencer and the clock sources.
+
+// "comlet" and "tcin" make no object, and say nothing: they are known names.
+void *nothing_new(symbol *, t_atom_long, atom *) { return nullptr; }
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -72,6 +70,9 @@ void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 const registry_entry k_own[] = {
     {"anything", TYX_METHOD(anything_new), {A_GIMME, 0}},
     {"vtable", TYX_METHOD(vtable_new), {A_GIMME, 0}},
+    // The port boxes' comment line of the old text form: no object.
+    {"comlet", TYX_METHOD(comlet_new), {A_GIMME, 0}},
+    {"tcin", TYX_METHOD(nothing_new), {A_GIMME, 0}},
 };
 
 template <class F> void add_family(std::unordered_map<std::string, registry_entry> &t, F lister)
@@ -98,6 +99,9 @@ const registry_entry *built_entries()
     add_family(known, tyx::boxes::routingboxes_registry_entries);
     add_family(known, tyx::boxes::keyboxes_registry_entries);
     add_family(known, tyx::boxes::valuebox_registry_entries);
+    add_family(known, tyx::boxes::sendreceive_registry_entries);
+    add_family(known, tyx::boxes::grab_registry_entries);
+    add_family(known, tyx::boxes::pvar_registry_entries);
     int nexpr = 0;
     const registry_entry *ex = expr_registry_entries(&nexpr);
     for (int i = 0; i < nexpr; ++i)

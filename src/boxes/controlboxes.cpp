@@ -10,8 +10,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "kernel/console/post_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/inout.h"

@@ -29,7 +29,8 @@ namespace tyx::boxes {
 const registry_entry *controlboxes_registry_entries(size_t *count);
 
 // Whether the keys that hold back loadbangs (command and shift together) are
-// down. The layer that reads the keyboard registers the question;
+// down. The application shell's keyboard state will register the question
+// (it is not built yet), answering no while "noloadbangdisable" is set;
 // unregistered, no key is down.
 using keysdown_fn = bool (*)();
 keysdown_fn set_loadbang_keysdown(keysdown_fn fn);

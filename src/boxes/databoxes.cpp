@@ -10,10 +10,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "kernel/atoms/random_internal.h"
-#include "kernel/messages/inout_internal.h"
-#include "platform/putback.h"
-#include "platform/tickcount.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -49,7 +46,7 @@ const char *const kBadSend = "missing or incorrect arguments to send";
 // is reported by the lookup and gets the method that does nothing).
 void call_int(object *thing, t_atom_long n)
 {
-    reinterpret_cast<int_fn>(getfn(thing, ps_int))(thing, n);
+    reinterpret_cast<int_fn>(getfn(thing, sym_int()))(thing, n);
 }
 
 // The receiver that int's and float's send names in its first atom, or null
@@ -151,7 +148,7 @@ void float_send(floatbox *x, symbol *, t_atom_long argc, atom *argv)
         x->value = float(argv[1].a_w.w_long);
     atom a;
     atom_setfloat(&a, x->value);
-    typedmess(thing, ps_float, 1, &a);
+    typedmess(thing, sym_float(), 1, &a);
 }
 
 mclass *float_setup()

@@ -8,9 +8,7 @@
 
 #include "boxes/expr_internal.h"
 #include "boxes/putback.h"
-#include "kernel/atoms/numconvert.h"
-#include "kernel/messages/inout_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/expr.h"
@@ -39,6 +37,7 @@ void expr_free(expr *x)
         sysmem_freeptr(x->nodes);
         x->nodes = nullptr;
     }
+    x->program = nullptr;
 }
 
 void expr_int(expr *x, t_atom_long n)
@@ -315,8 +314,16 @@ void expr_lst(expr *x, t_atom_long i, t_atom_long argc, const atom *argv)
 
 void expr_bang(expr *x)
 {
+    if (x->program) {
+        // An integer expression: its value goes out without a result record.
+        t_atom_long v = ex_runprogram(x);
+        ex_setint(&x->result, v);
+        if (x->out)
+            outlet_int(x->out, v);
+        return;
+    }
     ex_ex r;
-    if (!ex_eval(x, x->nodes, &r))
+    if (!ex_value(x, &r))
         return;
     x->result = r;
     switch (r.kind) {
@@ -368,7 +375,7 @@ void *c_expr_new(symbol *, t_atom_long argc, atom *argv)
             break;
         case EX_SIN:
             std::snprintf(sel, sizeof sel, "sm%d", i);
-            c_inlet_new(x, x, gensym("symbol"), gensym(sel));
+            inlet4(x, x, "symbol", sel);
             break;
         case EX_VIN:
             object_error(x, "bad type (%lx) inlet = %d\n", static_cast<unsigned long>(EX_VIN), i);

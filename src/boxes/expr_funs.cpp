@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "boxes/expr_internal.h"
-#include "kernel/atoms/numconvert.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/dispatch.h"
 #include "tyx/random.h"
 #include "tyx/symbols.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "boxes/expr_internal.h"
-#include "kernel/atoms/numconvert.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/tables.h"
 
 namespace {

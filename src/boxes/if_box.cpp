@@ -12,10 +12,7 @@
 
 #include "boxes/expr_internal.h"
 #include "boxes/putback.h"
-#include "files/text/binbuf_internal.h"
-#include "kernel/atoms/numconvert.h"
-#include "kernel/messages/inout_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
@@ -382,7 +379,7 @@ extern "C" void *ifthen_new(symbol *, t_atom_long argc, atom *argv)
             break;
         case IN_SYM:
             std::snprintf(sel, sizeof sel, "sm%d", i);
-            c_inlet_new(x, x, gensym("symbol"), gensym(sel));
+            inlet4(x, x, "symbol", sel);
             break;
         case IN_SIGNAL:
             break;

@@ -9,9 +9,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "kernel/messages/dispatch_internal.h"
-#include "kernel/messages/inout_internal.h"
-#include "sched/keys_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -29,6 +27,7 @@ struct keybox {
     outlet *keycode;
     outlet *modifiers;
     outlet *unicode;
+    int joined; // how many of its outlets are joined to the shared ones, in the order above
 };
 
 // What tells the two classes apart.
@@ -62,6 +61,9 @@ void key_assist(void *x, void *, t_atom_long io, t_atom_long index, char *text)
         assist_text(text, "%s", "");
 }
 
+// The marker method that tells the system a class is a key box.
+void *key_marker(void *) { return reinterpret_cast<void *>(1); }
+
 void initclass(keykind &k, method ctor, method dtor)
 {
     static symbol *const s_marker = gensym("(keyboard)");
@@ -72,7 +74,7 @@ void initclass(keykind &k, method ctor, method dtor)
         return;
     c->c_noinlet = 1;
     class_addmethod(c, TYX_METHOD(key_assist), "assist", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(method_true), s_marker->s_name, A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(key_marker), s_marker->s_name, A_CANT, 0);
     // The marker is for the system, not for the documentation.
     if (void *m = class_getmethod_object(c, s_marker))
         object_addattr_parse(m, "documentable", gensym("long"), 0, "0");
@@ -83,13 +85,19 @@ void initclass(keykind &k, method ctor, method dtor)
 outlet *shared(outlet *&o)
 {
     if (!o)
-        o = c_outlet_new(nullptr, ps_int);
+        o = outlet_new(nullptr, "int");
     return o;
 }
 
-// Joins a box outlet to its shared outlet; false when either is missing or
-// the connection could not be made.
-bool join(outlet *hub, outlet *own) { return hub && own && outlet_add(hub, own) == 0; }
+// Joins a box outlet to its shared outlet and counts it; false when either is
+// missing or the connection could not be made.
+bool join(keybox *x, outlet *hub, outlet *own)
+{
+    if (!hub || !own || outlet_add(hub, own) != 0)
+        return false;
+    ++x->joined;
+    return true;
+}
 
 void *make(keykind &k, method ctor, method dtor)
 {
@@ -106,28 +114,25 @@ void *make(keykind &k, method ctor, method dtor)
     x->character = intout(x);
     if (!finish_box(x, 4, 0))
         return nullptr;
-    if (join(shared(hub->character), x->character) && join(shared(hub->keycode), x->keycode) &&
-        join(shared(hub->modifiers), x->modifiers) && join(shared(hub->unicode), x->unicode))
+    x->joined = 0;
+    if (join(x, shared(hub->character), x->character) &&
+        join(x, shared(hub->keycode), x->keycode) &&
+        join(x, shared(hub->modifiers), x->modifiers) && join(x, shared(hub->unicode), x->unicode))
         return x;
     freeobject(x); // its destructor leaves the shared outlets it joined
     return nullptr;
 }
 
 // Leaves the shared outlets; a box freed half made leaves those it joined.
-void leave(outlet *hub, outlet *own)
-{
-    if (hub && own && outlet_connected(hub, own))
-        outlet_rm(hub, own);
-}
-
 void unjoin(keykind &k, void *xv)
 {
     auto *x = static_cast<keybox *>(xv);
     key_outlets *hub = k.hub();
-    leave(hub->character, x->character);
-    leave(hub->keycode, x->keycode);
-    leave(hub->modifiers, x->modifiers);
-    leave(hub->unicode, x->unicode);
+    outlet *const hubs[] = {hub->character, hub->keycode, hub->modifiers, hub->unicode};
+    outlet *const own[] = {x->character, x->keycode, x->modifiers, x->unicode};
+    for (int i = 0; i < x->joined; ++i)
+        outlet_rm(hubs[i], own[i]);
+    x->joined = 0;
 }
 
 const registry_entry k_entries[] = {

@@ -10,10 +10,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "files/text/binbuf_internal.h"
-#include "kernel/console/post_internal.h"
-#include "kernel/messages/inout_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
@@ -93,7 +90,7 @@ void put_long(atom &e, t_atom_long n)
     else if (e.a_type == A_FLOAT)
         e.a_w.w_float = float(n);
     else
-        e.a_w.w_sym = ps_;
+        e.a_w.w_sym = sym_empty();
 }
 
 void put_float(atom &e, double f)
@@ -103,7 +100,7 @@ void put_float(atom &e, double f)
     else if (e.a_type == A_FLOAT)
         e.a_w.w_float = float(f);
     else
-        e.a_w.w_sym = ps_;
+        e.a_w.w_sym = sym_empty();
 }
 
 void put_symbol(atom &e, symbol *s)
@@ -125,7 +122,7 @@ void put_atom(atom &e, const atom &a)
     else if (a.a_type == A_SYM)
         put_symbol(e, a.a_w.w_sym);
     else
-        put_symbol(e, ps_); // 0, 0.0 or the empty symbol
+        put_symbol(e, sym_empty()); // 0, 0.0 or the empty symbol
 }
 
 int32_t pack_inlet(pack *x) { return x->inletnum; }
@@ -139,7 +136,7 @@ void pack_output(pack *x)
     if (av[0].a_type == A_SYM)
         outlet_anything(x->ob.o_outlet, av[0].a_w.w_sym, int16_t(x->count - 1), av + 1);
     else
-        outlet_list(x->ob.o_outlet, ps_list, x->count, av);
+        outlet_list(x->ob.o_outlet, sym_list(), x->count, av);
 }
 
 void pack_bang(pack *x)
@@ -200,7 +197,7 @@ void pack_set(pack *x, symbol *, t_atom_long argc, atom *argv)
 
 void pack_anything(pack *x, symbol *s, t_atom_long argc, atom *argv)
 {
-    if (s == ps_list) {
+    if (s == sym_list()) {
         pack_list(x, s, argc, argv);
         return;
     }
@@ -244,7 +241,7 @@ void pack_send(pack *x, symbol *, t_atom_long argc, atom *argv)
     if (av[0].a_type == A_SYM)
         typedmess(thing, av[0].a_w.w_sym, int16_t(x->count - 1), av + 1);
     else
-        reinterpret_cast<gimme_fn>(getfn(thing, ps_list))(thing, ps_list, x->count, av);
+        reinterpret_cast<gimme_fn>(getfn(thing, sym_list()))(thing, sym_list(), x->count, av);
 }
 
 // A preset box that is collecting keeps a binbuf in the thing of "_preset":
@@ -264,7 +261,7 @@ void pack_preset(pack *x)
     atom *av = line.data();
     atom_setobj(&av[0], x);
     atom_setsym(&av[1], object_classname(x));
-    atom_setsym(&av[2], ps_list);
+    atom_setsym(&av[2], sym_list());
     std::memcpy(av + 3, x->elements, sizeof(atom) * size_t(x->count));
     av[n - 1] = atom{};
     av[n - 1].a_type = A_SEMI;
@@ -602,9 +599,9 @@ void fire(const trigger_element &e, const incoming &in)
         break;
     case T_SYMBOL:
         if (number)
-            outlet_anything(o, ps_, 0, nullptr);
+            outlet_anything(o, sym_empty(), 0, nullptr);
         else if (in.kind == Input::list)
-            outlet_anything(o, ps_, in.argc, in.argv);
+            outlet_anything(o, sym_empty(), in.argc, in.argv);
         else if (in.kind == Input::bang)
             outlet_bang(o);
         else
@@ -614,12 +611,12 @@ void fire(const trigger_element &e, const incoming &in)
         atom a;
         if (in.kind == Input::integer) {
             atom_setlong(&a, in.n);
-            outlet_list(o, ps_list, 1, &a);
+            outlet_list(o, sym_list(), 1, &a);
         } else if (in.kind == Input::real) {
             atom_setfloat(&a, in.f);
-            outlet_list(o, ps_list, 1, &a);
+            outlet_list(o, sym_list(), 1, &a);
         } else if (in.kind == Input::list) {
-            outlet_list(o, ps_list, in.argc, in.argv);
+            outlet_list(o, sym_list(), in.argc, in.argv);
         } else if (in.kind == Input::bang) {
             outlet_bang(o);
         } else {
@@ -648,7 +645,7 @@ void fire(const trigger_element &e, const incoming &in)
             else if (t == A_FLOAT)
                 outlet_float(o, in.f);
             else if (t == A_SYM)
-                outlet_anything(o, ps_, in.argc, in.argv);
+                outlet_anything(o, sym_empty(), in.argc, in.argv);
         } else if (in.kind == Input::bang)
             outlet_bang(o);
         else
@@ -673,17 +670,17 @@ void trigger_fire(trigger *x, const incoming &in)
 
 void trigger_int(trigger *x, t_atom_long n)
 {
-    trigger_fire(x, incoming{Input::integer, n, float(n), ps_int, 0, nullptr});
+    trigger_fire(x, incoming{Input::integer, n, float(n), sym_int(), 0, nullptr});
 }
 
 void trigger_float(trigger *x, double f)
 {
-    trigger_fire(x, incoming{Input::real, truncate(f), float(f), ps_float, 0, nullptr});
+    trigger_fire(x, incoming{Input::real, truncate(f), float(f), sym_float(), 0, nullptr});
 }
 
 void trigger_bang(trigger *x)
 {
-    trigger_fire(x, incoming{Input::bang, 0, 0.0f, ps_bang, 0, nullptr});
+    trigger_fire(x, incoming{Input::bang, 0, 0.0f, sym_bang(), 0, nullptr});
 }
 
 void trigger_list(trigger *x, symbol *, t_atom_long argc, atom *argv)
@@ -703,7 +700,7 @@ void trigger_list(trigger *x, symbol *, t_atom_long argc, atom *argv)
         f = a.a_w.w_float;
         n = truncate(f);
     }
-    trigger_fire(x, incoming{Input::list, n, f, ps_list, int16_t(copy.size()), copy.data()});
+    trigger_fire(x, incoming{Input::list, n, f, sym_list(), int16_t(copy.size()), copy.data()});
 }
 
 void trigger_anything(trigger *x, symbol *s, t_atom_long argc, atom *argv)
@@ -786,13 +783,13 @@ bool trigger_element_of(const atom &a, trigger_element &e, symbol *&type)
     if (a.a_type == A_LONG) {
         e.kind = T_CONST_INT;
         e.constant.w_long = a.a_w.w_long;
-        type = ps_int;
+        type = sym_int();
         return true;
     }
     if (a.a_type == A_FLOAT) {
         e.kind = T_CONST_FLOAT;
         e.constant.w_float = a.a_w.w_float;
-        type = ps_float;
+        type = sym_float();
         return true;
     }
     if (a.a_type != A_SYM || !a.a_w.w_sym)
@@ -803,11 +800,11 @@ bool trigger_element_of(const atom &a, trigger_element &e, symbol *&type)
         switch (n[0]) {
         case 'i':
             e.kind = T_INT;
-            type = ps_int;
+            type = sym_int();
             return true;
         case 'f':
             e.kind = T_FLOAT;
-            type = ps_float;
+            type = sym_float();
             return true;
         case 'l':
             e.kind = T_LIST;
@@ -817,7 +814,7 @@ bool trigger_element_of(const atom &a, trigger_element &e, symbol *&type)
             return true;
         case 'b':
             e.kind = T_BANG;
-            type = ps_bang;
+            type = sym_bang();
             return true;
         default:
             break;
@@ -970,7 +967,7 @@ void *unpack_new(symbol *, t_atom_long argc, atom *argv)
 void *xswap_new(t_atom_long argc, atom *argv, t_atom_long leftfloat)
 {
     if (argc > 1)
-        warn("swap: too many arguments");
+        object_warn(nullptr, "swap: too many arguments");
     auto *x = static_cast<swap *>(new_box(&s_listboxes.swap_class, swap_setup));
     if (!x)
         return nullptr;
@@ -1038,7 +1035,7 @@ void *trigger_new(symbol *, t_atom_long argc, atom *argv)
     }
     x->count = count;
     for (int16_t k = count - 1; k >= 0; --k)
-        x->elements[k].out = c_outlet_new(x, types[k]);
+        x->elements[k].out = outlet_new(x, types[k] ? types[k]->s_name : nullptr);
     sysmem_freeptr(types);
     return finish_box(x, count, 1);
 }

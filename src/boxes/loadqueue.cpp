@@ -12,9 +12,7 @@
 #include "boxes/loadqueue_internal.h"
 
 #include "boxes/putback.h"
-#include "files/loading/loader_hooks.h"
-#include "patcher/patcher_hooks.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
 
@@ -122,6 +120,17 @@ void loadbang_dequeue(void)
     }
     s_loadqueue.head = nullptr;
     Run r{nullptr, first, s_loadqueue.runs};
+    // The run is taken off the list however it ends: a stack overflow in a
+    // loadbang unwinds through here to the thread's recovery point.
+    struct Unlink {
+        Run &r;
+        ~Unlink()
+        {
+            s_loadqueue.runs = r.outer;
+            if (!s_loadqueue.runs)
+                s_loadqueue.head = nullptr;
+        }
+    } unlink{r};
     s_loadqueue.runs = &r;
     while (r.next) {
         r.current = r.next;
@@ -130,9 +139,6 @@ void loadbang_dequeue(void)
         send(r.current, s_clean);
         r.current = nullptr;
     }
-    s_loadqueue.runs = r.outer;
-    if (!s_loadqueue.runs)
-        s_loadqueue.head = nullptr;
 }
 
 void loadqueue_register(void)

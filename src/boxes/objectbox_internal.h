@@ -6,7 +6,9 @@
 #pragma once
 
 #include "tyx/dictionary.h"
+#include "tyx/dispatch.h"
 #include "tyx/jbox.h"
+#include "tyx/symbols.h"
 #include "tyx/types.h"
 
 struct t_jnewobj {
@@ -19,6 +21,20 @@ struct t_jnewobj {
     // cannot write its own: written back as they were read; null otherwise.
     dictionary *kept;
 };
+
+namespace tyx::boxes {
+
+// The class is a user-interface box class (its box replaces an object box).
+inline bool class_is_ui(const mclass *c) { return c && (c->c_flags & CLASS_FLAG_UIOBJECT); }
+
+// Marks a dictionary the object box made and hands on as read-only, so that
+// reading it takes no lock.
+inline void dictionary_setreadonly(dictionary *d)
+{
+    object_method(d, gensym("readonly"), intptr_t(1));
+}
+
+} // namespace tyx::boxes
 
 TYX_BEGIN_DECLS
 

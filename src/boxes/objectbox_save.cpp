@@ -11,14 +11,7 @@
 
 #include "boxes/objectbox_internal.h"
 #include "boxes/putback.h"
-#include "files/text/atombuf_internal.h"
-#include "files/text/binbuf_internal.h"
-#include "kernel/attributes/attr_internal.h"
-#include "kernel/dictionaries/dictionary_internal.h"
-#include "kernel/objects/classes_internal.h"
-#include "patcher/jbox_internal.h"
-#include "patcher/jpatcher_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -26,6 +19,7 @@
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
+#include "tyx/jpatcher.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
@@ -56,6 +50,25 @@ symbol *first_symbol(const t_atombuf *buf)
     if (!buf || buf->a_argc < 1 || buf->a_argv[0].a_type != A_SYM)
         return nullptr;
     return buf->a_argv[0].a_w.w_sym;
+}
+
+// The meta-attribute of the object's attribute as a long; 0 without the
+// attribute.
+t_atom_long attr_flag(void *obj, symbol *name, symbol *flag)
+{
+    void *attr = object_attr_get(obj, name);
+    return attr ? object_attr_getlong(attr, flag) : 0;
+}
+
+// Every atom of the binbuf, separators included.
+std::vector<atom> binbuf_atoms(t_binbuf *b)
+{
+    std::vector<atom> out;
+    t_atom_long type = 0, value = 0;
+    atom a;
+    while (!binbuf_getatom(b, &type, &value, &a))
+        out.push_back(a);
+    return out;
 }
 
 dictionary *sub_dictionary(dictionary *d, const char *key)
@@ -111,7 +124,7 @@ void jnewobj_appendobjectattributes(void *obj, dictionary *d, symbol *flag, t_at
     dictionary *out = nullptr;
     for (t_atom_long i = 0; i < names.n; ++i) {
         symbol *name = names.v[i];
-        if (!object_attr_attr_getlong(obj, name, flag))
+        if (!attr_flag(obj, name, flag))
             continue;
         Atoms value;
         if (object_attr_getvalueof_frozen(obj, name, frozen, &value.n, &value.av) != 0 ||
@@ -127,7 +140,7 @@ void jnewobj_appendobjectattributes(void *obj, dictionary *d, symbol *flag, t_at
             dictionary_appendatoms(out, name, value.n, value.av);
     }
     if (out) {
-        dictionary_readonly(out, 1);
+        tyx::boxes::dictionary_setreadonly(out);
         dictionary_appenddictionary(d, key, reinterpret_cast<object *>(out));
     }
 }
@@ -142,11 +155,11 @@ void jnewobj_appendattrattributes(void *obj, dictionary *d, symbol *flag, t_atom
     if (!out)
         return;
     for (t_atom_long i = 0; i < names.n; ++i)
-        if (object_attr_attr_getlong(obj, names.v[i], sym("attr_attr_save")))
+        if (attr_flag(obj, names.v[i], sym("attr_attr_save")))
             if (void *attr = object_attr_get(obj, names.v[i]))
                 jnewobj_appendobjectattributes(attr, out, flag, frozen, names.v[i]);
     if (dictionary_getentrycount(out) > 0) {
-        dictionary_readonly(out, 1);
+        tyx::boxes::dictionary_setreadonly(out);
         dictionary_appenddictionary(d, key, reinterpret_cast<object *>(out));
     } else {
         object_free(out);
@@ -225,17 +238,15 @@ void jnewobj_jsave(t_jnewobj *x, dictionary *d)
         t_binbuf *b = binbuf_new();
         if (b) {
             object_method(o, sym("save2"), b);
-            if (t_atombuf *ab = atombuf_frombinbuf(b, 0, 0, 0)) {
-                dictionary_appendatoms(d, sym("save2"), ab->a_argc, ab->a_argv);
-                atombuf_free(ab);
-            }
+            std::vector<atom> atoms = binbuf_atoms(b);
+            dictionary_appendatoms(d, sym("save2"), t_atom_long(atoms.size()), atoms.data());
             freeobject(b);
         }
     }
     if (zgetfn(o, sym("appendtodictionary"))) {
         object_method(o, sym("appendtodictionary"), d);
         if (jpatcher_is_patcher(o))
-            jpatcher_set_dirty(reinterpret_cast<t_jpatcher *>(o), 0);
+            object_attr_setchar(o, sym("dirty"), 0);
     }
     jnewobj_appendobjectattributes(o, d, sym("save"), 0, sym("saved_object_attributes"));
     jnewobj_appendobjectattributes(o, d, sym("frozen"), 1, sym("frozen_object_attributes"));
@@ -265,7 +276,7 @@ void jnewobj_enter(t_jnewobj *x)
     symbol *name = sym(word.c_str());
     bool patcher = names_patcher(name);
     mclass *uic = patcher ? nullptr : class_findbyname_casefree(sym("box"), name);
-    bool ui = uic && class_is_ui(uic);
+    bool ui = tyx::boxes::class_is_ui(uic);
 
     if (x->b.b_object && names_patcher(first_symbol(x->b.b_textbuf)) && patcher) {
         // The subpatcher keeps its contents; only its name changes.
@@ -301,7 +312,7 @@ void jnewobj_enter(t_jnewobj *x)
             dictionary_appendstring(bd, sym("hint"), x->b.b_hint);
     }
     dictionary_appendstring(bd, sym("text"), typed.c_str());
-    dictionary_readonly(bd, 1);
+    tyx::boxes::dictionary_setreadonly(bd);
     dictionary *wrapper = dictionary_new();
     dictionary *boxd = dictionary_new();
     if (!wrapper || !boxd) {

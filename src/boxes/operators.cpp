@@ -12,7 +12,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "kernel/objects/nametab_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -298,7 +298,10 @@ void *binop_new(opdef &d, t_atom_long argc, atom *argv)
         x->right = double(first->a_w.w_float);
         if (&d == &s_ops[OP_DIV])
             x->right = reciprocal(x->right);
-        c_outlet_new(x, d.float_outlet ? ps_float : ps_int);
+        if (d.float_outlet)
+            floatout(x);
+        else
+            intout(x);
         floatin(x, 1);
         return finish_box(x, 1, 2);
     }
@@ -334,7 +337,7 @@ void obj2_init(void)
         if (d.has_float)
             d.float_class = make_class(d, true);
         // The file name is also the help name (the empty help name).
-        nametab_add(gensym(d.name), gensym(d.filename), ps_);
+        nametab_add(gensym(d.name), gensym(d.filename), sym_empty());
     }
 }
 

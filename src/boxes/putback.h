@@ -21,4 +21,7 @@ void exprbox_putback();
 void ifbox_putback();
 void objectbox_putback();
 void through_putback();
+void sendreceive_putback();
+void grab_putback();
+void pvar_putback();
 void valuebox_putback();

@@ -12,15 +12,14 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "kernel/atoms/atoms_internal.h"
-#include "kernel/messages/inout_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+#include "tyx/strutil.h"
 #include "tyx/symbols.h"
 
 using namespace tyx::boxes;
@@ -68,15 +67,21 @@ void send_rest(outlet *o, int16_t n, atom *av)
     else if (n == 1 && av[0].a_type == A_FLOAT)
         outlet_float(o, av[0].a_w.w_float);
     else if (av[0].a_type == A_LONG || av[0].a_type == A_FLOAT)
-        outlet_list(o, ps_list, n, av);
+        outlet_list(o, sym_list(), n, av);
 }
 
+// An argument as assistance shows it: a long, a float with six decimals, a
+// symbol's name; cut to the buffer.
 void atom_text(const atom &a, char *text, size_t size)
 {
-    char buf[kAssistSize];
-    buf[0] = 0;
-    atomprint(&a, buf);
-    snprintf(text, size, "%s", buf);
+    if (a.a_type == A_LONG)
+        snprintf_zero(text, size, "%ld", long(a.a_w.w_long));
+    else if (a.a_type == A_FLOAT)
+        snprintf_zero(text, size, "%f", double(a.a_w.w_float));
+    else if (a.a_type == A_SYM)
+        snprintf_zero(text, size, "%s", a.a_w.w_sym ? a.a_w.w_sym->s_name : "");
+    else if (size > 0)
+        text[0] = 0;
 }
 
 // ---- gate
@@ -217,7 +222,7 @@ void route_int(routebox *x, t_atom_long n)
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
         const routeslot &e = x->entries[k];
-        if (is_sym(e.arg, ps_int))
+        if (is_sym(e.arg, sym_int()))
             outlet_int(e.out, n);
         else if (e.arg.a_type == A_LONG && e.arg.a_w.w_long == n)
             outlet_bang(e.out);
@@ -237,7 +242,7 @@ void route_float(routebox *x, double f)
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
         const routeslot &e = x->entries[k];
-        if (is_sym(e.arg, ps_float))
+        if (is_sym(e.arg, sym_float()))
             outlet_float(e.out, f);
         else if (e.arg.a_type == A_FLOAT && e.arg.a_w.w_float == float(f))
             outlet_bang(e.out);
@@ -284,10 +289,10 @@ void route_list(routebox *x, symbol *, t_atom_long argc, atom *argv)
     bool matched = false;
     for (int16_t k = 0; k < x->count; ++k) {
         const routeslot &e = x->entries[k];
-        if (is_sym(e.arg, ps_list)) {
+        if (is_sym(e.arg, sym_list())) {
             if (!number)
                 continue;
-            outlet_list(e.out, ps_list, n, av);
+            outlet_list(e.out, sym_list(), n, av);
         } else if (list_match(e.arg, av[0])) {
             send_rest(e.out, int16_t(n - 1), av + 1);
         } else {
@@ -298,7 +303,7 @@ void route_list(routebox *x, symbol *, t_atom_long argc, atom *argv)
             return;
     }
     if (!matched)
-        outlet_list(x->reject, ps_list, n, av);
+        outlet_list(x->reject, sym_list(), n, av);
 }
 
 void route_anything(routebox *x, symbol *s, t_atom_long argc, atom *argv)
@@ -319,13 +324,13 @@ void route_anything(routebox *x, symbol *s, t_atom_long argc, atom *argv)
     }
     if (matched)
         return;
-    if (s == ps_bang && n == 0)
+    if (s == sym_bang() && n == 0)
         outlet_bang(x->reject);
     else
         outlet_anything(x->reject, s, n, av);
 }
 
-void route_bang(routebox *x) { route_anything(x, ps_bang, 0, nullptr); }
+void route_bang(routebox *x) { route_anything(x, sym_bang(), 0, nullptr); }
 
 void route_assist(routebox *x, void *, t_atom_long io, t_atom_long index, char *text)
 {
@@ -397,21 +402,21 @@ template <class Send> bool symroute_each(symroute *x, symbol *s, Send &&send)
 void symroute_int(symroute *x, t_atom_long n)
 {
     auto send = [n](outlet *o) { outlet_int(o, n); };
-    if (!symroute_each(x, ps_int, send))
+    if (!symroute_each(x, sym_int(), send))
         send(x->reject);
 }
 
 void symroute_float(symroute *x, double f)
 {
     auto send = [f](outlet *o) { outlet_float(o, f); };
-    if (!symroute_each(x, ps_float, send))
+    if (!symroute_each(x, sym_float(), send))
         send(x->reject);
 }
 
 void symroute_bang(symroute *x)
 {
     auto send = [](outlet *o) { outlet_bang(o); };
-    if (!symroute_each(x, ps_bang, send))
+    if (!symroute_each(x, sym_bang(), send))
         send(x->reject);
 }
 
@@ -419,8 +424,8 @@ void symroute_list(symroute *x, symbol *, t_atom_long argc, atom *argv)
 {
     AtomCopy copy(argv, argv && argc > 0 ? size_t(argc) : 0);
     int16_t n = int16_t(copy.size());
-    auto send = [&](outlet *o) { outlet_list(o, ps_list, n, copy.data()); };
-    if (!symroute_each(x, ps_list, send))
+    auto send = [&](outlet *o) { outlet_list(o, sym_list(), n, copy.data()); };
+    if (!symroute_each(x, sym_list(), send))
         send(x->reject);
 }
 
@@ -508,10 +513,10 @@ void select_symbol(selectbox *x, symbol *s)
         return;
     atom a;
     atom_setsym(&a, s);
-    outlet_anything(x->reject, ps_symbol, 1, &a);
+    outlet_anything(x->reject, sym_symbol(), 1, &a);
 }
 
-void select_bang(selectbox *x) { select_symbol(x, ps_bang); }
+void select_bang(selectbox *x) { select_symbol(x, sym_bang()); }
 
 void select_anything(selectbox *x, symbol *s, t_atom_long argc, atom *argv)
 {
@@ -651,7 +656,7 @@ void *gate_new(t_atom_long n, t_atom_long open)
     x->count = count;
     for (t_atom_long k = count; k-- > 0;)
         x->outs[k] = outlet_new(x, nullptr);
-    x->data = c_inlet_new(x, nullptr, nullptr, nullptr);
+    x->data = inlet4(x, nullptr, nullptr, nullptr);
     if (!finish_box(x, count, 2))
         return nullptr;
     gate_int(x, clamp(open, 0, count));
@@ -673,7 +678,7 @@ void *switch_new(t_atom_long n, t_atom_long open)
     }
     x->count = count;
     for (t_atom_long k = count; k-- > 0;)
-        x->ins[k] = c_inlet_new(x, nullptr, nullptr, nullptr);
+        x->ins[k] = inlet4(x, nullptr, nullptr, nullptr);
     x->out = outlet_new(x, nullptr);
     if (!finish_box(x, 1, count + 1))
         return nullptr;

@@ -11,6 +11,7 @@ void boxes_shutdown()
           // The records of the classes.
           controlboxes_putback, databoxes_putback, listboxes_putback, routingboxes_putback,
           patcherboxes_putback, operators_putback, exprbox_putback, ifbox_putback,
-          objectbox_putback, through_putback, valuebox_putback})
+          objectbox_putback, through_putback, sendreceive_putback, grab_putback, pvar_putback,
+          valuebox_putback})
         putback();
 }

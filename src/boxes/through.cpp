@@ -7,7 +7,7 @@
 
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
@@ -119,6 +119,12 @@ void through_dblclick(through *) {}
 } // extern "C"
 
 namespace tyx::boxes {
+
+bool through_refuses(symbol *name)
+{
+    object *thing = name ? name->s_thing : nullptr;
+    return thing && (!s_through.cls || object_class(thing) != s_through.cls);
+}
 
 through *through_join(symbol *name)
 {

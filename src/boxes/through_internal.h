@@ -24,8 +24,9 @@ through *through_new(symbol *name);
 t_max_err through_newdata(through *x, t_atom_long n);
 // The class of binding objects, null before the first one.
 mclass *through_getclass(void);
-// Shows the boxes that use the binding; needs the system menus and a way to
-// visit every patcher, neither of which exists yet: does nothing.
+// Shows the boxes that use the binding in a popup menu; needs the system
+// menus and the patchers' "iterate" over their boxes, which come with the
+// shell's menus and the patcher queries: does nothing until then.
 void through_dblclick(through *x);
 
 TYX_END_DECLS
@@ -36,6 +37,9 @@ namespace tyx::boxes {
 // made when the thing is empty; null (reported by the caller) when the thing
 // is an object of another class or out of memory.
 through *through_join(symbol *name);
+// True when the name is bound to an object of another class, which these
+// boxes may not use.
+bool through_refuses(symbol *name);
 // One member fewer; the binding is freed with the last.
 void through_leave(through *x);
 

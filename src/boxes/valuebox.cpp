@@ -8,7 +8,7 @@
 #include "boxes/boxsupport_internal.h"
 #include "boxes/putback.h"
 #include "boxes/through_internal.h"
-#include "platform/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -66,7 +66,7 @@ void value_symbol(valuebox *x, symbol *s)
 {
     atom a;
     atom_setsym(&a, s);
-    value_store(x, ps_symbol, 1, &a);
+    value_store(x, sym_symbol(), 1, &a);
 }
 
 void value_list(valuebox *x, symbol *, t_atom_long argc, atom *argv)
@@ -99,7 +99,7 @@ void value_bang(valuebox *x)
     else if (av[0].a_type == A_SYM)
         outlet_anything(o, av[0].a_w.w_sym, int16_t(n - 1 > INT16_MAX ? INT16_MAX : n - 1), av + 1);
     else
-        outlet_list(o, ps_list, int16_t(n > INT16_MAX ? INT16_MAX : n), av);
+        outlet_list(o, sym_list(), int16_t(n > INT16_MAX ? INT16_MAX : n), av);
 }
 
 void value_dblclick(valuebox *x) { through_dblclick(x->binding); }
@@ -158,8 +158,7 @@ void *value_new(symbol *, t_atom_long argc, atom *argv)
     if (!x)
         return nullptr;
     x->binding = nullptr;
-    bool taken =
-        name->s_thing && (!through_getclass() || object_class(name->s_thing) != through_getclass());
+    bool taken = through_refuses(name);
     x->binding = through_join(name);
     if (!x->binding) {
         if (taken)
@@ -171,7 +170,7 @@ void *value_new(symbol *, t_atom_long argc, atom *argv)
     if (!finish_box(x, 1, 1))
         return nullptr;
     if (argc > 1)
-        value_list(x, ps_list, argc - 1, argv + 1);
+        value_list(x, sym_list(), argc - 1, argv + 1);
     return x;
 }
 

@@ -33,6 +33,7 @@ void textprefs_putback();
 void fontmap_putback();
 void compression_putback();
 void binfile_putback();
+void loadeval_putback();
 void binbuf_putback();
 void obfile_putback();
 void toolfile_putback();

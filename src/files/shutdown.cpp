@@ -14,7 +14,7 @@ void files_shutdown()
           fileformat_putback, sniffers_putback, searchpaths_putback, path_putback,
           pathtable_putback, xpcollentry_putback, xpcolldirectory_putback, stringlists_putback,
           stringlistfiles_putback, textprefs_putback, fontmap_putback, compression_putback,
-          binfile_putback,
+          binfile_putback, loadeval_putback,
           // The records of the classes.
           binbuf_putback, obfile_putback, toolfile_putback, jsonreader_putback, jsonwriter_putback,
           xmltree_putback})

@@ -14,6 +14,7 @@
 #include "patcher/placeholder_internal.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
+#include "patcher/portboxes_internal.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/path.h"
@@ -289,11 +290,13 @@ void jpatcher_api_init(void)
     // localize_init: the shell. jnewobj_initclass: the object box, which the
     // built-in classes register.
     tyx::patcher::newobj_initclass();
-    // textfield_initclass: the patcher view. jinlet_initclass,
-    // joutlet_initclass: the port boxes. clipboard_initclass: the clipboard.
-    // jtyxwindow_initclass: the shell. jweb_initclass: documentation.
-    // qd_initclass: the drawing layer. jbpatcher_initclass: the embedded
-    // patcher box. jpatcherholder_initclass: the shell.
+    // textfield_initclass: the patcher view.
+    jinlet_initclass();
+    joutlet_initclass();
+    // clipboard_initclass: the clipboard. jtyxwindow_initclass: the shell.
+    // jweb_initclass: documentation. qd_initclass: the drawing layer.
+    // jbpatcher_initclass: the embedded patcher box.
+    // jpatcherholder_initclass: the shell.
     // jgraphics_tester_initclass: the drawing layer. jdatatest_initclass,
     // indexmap_initclass, jdataview_initclass, jinspector_initclass,
     // wiretap_initclass: the data views. jdrag_initclass: the patcher view.

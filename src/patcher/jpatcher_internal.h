@@ -165,7 +165,8 @@ void jpatcher_freebang(t_jpatcher *x);
 // last, or when it has none.
 void *jpatcher_object_subpatcher(void *obj, t_atom_long index);
 
-// ---- walking patchers once each (patcher_traverse.cpp)
+// ---- walking patchers once each, and the box that holds one
+// (patcher_traverse.cpp)
 
 // Enters the patcher in the visited table unless it is there, calls
 // fn(patcher, arg) with its result into out and, when that is 0, walks the
@@ -176,6 +177,11 @@ void jpatcher_traverseunique(t_jpatcher *x, t_atom_long (*fn)(void *, void *), v
 // box that holds it.
 void *jpatcher_subpatcher(t_jpatcher *x, t_atom_long index, void *arg);
 void jpatcher_getvnewobj(t_jpatcher *x, void **out);
+// "imbed": the patcher becomes the one the box holds, and its boxes hear of
+// it ("imbed" with the box: the port boxes attach their ports). A patcher
+// held by another box refuses ("patcher: already in a box") unless it may
+// be modified.
+void jpatcher_imbed(t_jpatcher *x, object *box);
 // Registers the walk as the kernel's patcher walk.
 void jpatcher_traverse_register(void);
 
@@ -235,6 +241,8 @@ void jpatcher_freeboxindex(t_jpatcher *x);
 // 0 when linked, -1 when the patcher cannot hold the box.
 t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b);
+// Whether the box is in the patcher's box list, without a walk of it.
+bool jpatcher_holdsbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_linkview(t_jpatcher *x, object *view);
 void jpatcher_unlinkview(t_jpatcher *x, object *view);
 symbol *jpatcher_newobjid(t_jpatcher *x);
@@ -257,6 +265,26 @@ void jpatcher_linenotify(t_jpatcher *x, object *line, symbol *name);
 void jpatcher_patchernotify(t_jpatcher *x, symbol *name);
 // The redraw sweep of the patcher's queue element.
 void jpatcher_redrawsweep(t_jpatcher *x);
+// A view's presentation mode changed: nothing to do.
+void jpatcher_viewnotify(t_jpatcher *x);
+// "redraw": the whole drawing, announced; "snaptogrid_notify": the grid.
+void jpatcher_redraw(t_jpatcher *x);
+void jpatcher_snaptogrid_notify(t_jpatcher *x);
+// "addpvar", "deletepvar": the pvar boxes that hear of scripting names
+// coming into use ("connectsym" name) and going out of use
+// ("disconnectsym" name), through the low-priority queue.
+void jpatcher_addpvar(t_jpatcher *x, object *pv);
+void jpatcher_deletepvar(t_jpatcher *x, object *pv);
+// A move or resize of many boxes: while it runs a moved box is only marked;
+// the finish re-lays each cord with a marked end once.
+void jpatcher_beginbulkupdate(t_jpatcher *x);
+void jpatcher_finishbulkupdate(t_jpatcher *x);
+// The sending view's selection shown as a tinge in every other unlocked
+// view of another presentation mode: with keep, a new list of (view, tinge)
+// pairs, which jpatcher_fadetinges fades and frees; else null.
+linklist *jpatcher_checktinge(t_jpatcher *x, object *sender, t_atom_long viewcount,
+                              t_atom_long senderindex, t_atom_long keep);
+void jpatcher_fadetinges(linklist *pairs);
 
 // ---- obtrusive errors (patcher_errors.cpp)
 

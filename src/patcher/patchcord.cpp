@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/messages/inout_internal.h"
@@ -49,6 +50,9 @@ symbol *sym(const char *s) { return gensym(s); }
 t_jpatchline *L(void *x) { return static_cast<t_jpatchline *>(x); }
 
 void *intptr(t_atom_long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+
+// A port number as the user counts them, from 1; wide enough for the last.
+long long ordinal(int32_t index) { return static_cast<long long>(index) + 1; }
 
 // A box atom: a box of this patcher, or a symbol taken through the paste's
 // name changes to a box id, else to a scripting name.
@@ -228,40 +232,40 @@ void add_attributes(mclass *c)
 {
     // "startpoint" and "endpoint", computed from the ports' places, come with
     // the cord geometry.
-    class_addattr(c, attr_offset_new("nummidpoints", sym("long"), kReadOnly,
+    class_addattr(c, attr_offset_new("nummidpoints", TYX_SYM("long"), kReadOnly,
                                      TYX_METHOD(get_nummidpoints), nullptr, 0));
-    class_addattr(c, attr_offset_array_new("midpoints", sym("float64"), kMaxMidpointValues, 0,
+    class_addattr(c, attr_offset_array_new("midpoints", TYX_SYM("float64"), kMaxMidpointValues, 0,
                                            TYX_METHOD(get_midpoints), TYX_METHOD(set_midpoints), 0,
                                            0));
-    class_addattr(c,
-                  attr_offset_new("box1", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box1)));
-    class_addattr(c, attr_offset_new("outletnum", sym("long"), kReadOnly, nullptr, nullptr,
+    class_addattr(
+        c, attr_offset_new("box1", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(box1)));
+    class_addattr(c, attr_offset_new("outletnum", TYX_SYM("long"), kReadOnly, nullptr, nullptr,
                                      FIELD(outletnum)));
-    class_addattr(c,
-                  attr_offset_new("box2", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box2)));
     class_addattr(
-        c, attr_offset_new("inletnum", sym("long"), kReadOnly, nullptr, nullptr, FIELD(inletnum)));
-    class_addattr(
-        c, attr_offset_new("pending", sym("char"), kReadOnly, TYX_METHOD(get_pending), nullptr, 0));
-    class_addattr(c, attr_offset_new("hidden", sym("char"), 0, nullptr, TYX_METHOD(set_hidden),
-                                     FIELD(hidden)));
-    class_addattr(c, attr_offset_array_new("color", sym("float64"), 4, 0, nullptr,
-                                           TYX_METHOD(set_color), 0, FIELD(color)));
-    class_addattr(c, attr_offset_new("straightthresh", sym("float64"), 0, nullptr, nullptr,
-                                     FIELD(straightthresh)));
-    class_addattr(c, attr_offset_new("straightstart", sym("char"), 0, nullptr, nullptr,
-                                     FIELD(straightstart)));
-    class_addattr(
-        c, attr_offset_new("straightend", sym("char"), 0, nullptr, nullptr, FIELD(straightend)));
-    class_addattr(c, attr_offset_new("nextline", sym("object"), kReadOnly, TYX_METHOD(get_nextline),
+        c, attr_offset_new("box2", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(box2)));
+    class_addattr(c, attr_offset_new("inletnum", TYX_SYM("long"), kReadOnly, nullptr, nullptr,
+                                     FIELD(inletnum)));
+    class_addattr(c, attr_offset_new("pending", TYX_SYM("char"), kReadOnly, TYX_METHOD(get_pending),
                                      nullptr, 0));
+    class_addattr(c, attr_offset_new("hidden", TYX_SYM("char"), 0, nullptr, TYX_METHOD(set_hidden),
+                                     FIELD(hidden)));
+    class_addattr(c, attr_offset_array_new("color", TYX_SYM("float64"), 4, 0, nullptr,
+                                           TYX_METHOD(set_color), 0, FIELD(color)));
+    class_addattr(c, attr_offset_new("straightthresh", TYX_SYM("float64"), 0, nullptr, nullptr,
+                                     FIELD(straightthresh)));
+    class_addattr(c, attr_offset_new("straightstart", TYX_SYM("char"), 0, nullptr, nullptr,
+                                     FIELD(straightstart)));
+    class_addattr(c, attr_offset_new("straightend", TYX_SYM("char"), 0, nullptr, nullptr,
+                                     FIELD(straightend)));
+    class_addattr(c, attr_offset_new("nextline", TYX_SYM("object"), kReadOnly,
+                                     TYX_METHOD(get_nextline), nullptr, 0));
+    class_addattr(c, attr_offset_new("wiretap", TYX_SYM("object"), kReadOnly, nullptr, nullptr,
+                                     FIELD(wiretap)));
     class_addattr(
-        c, attr_offset_new("wiretap", sym("object"), kReadOnly, nullptr, nullptr, FIELD(wiretap)));
-    class_addattr(
-        c, attr_offset_new("inlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
-    class_addattr(
-        c, attr_offset_new("outlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(outlet_)));
-    class_addattr(c, attr_offset_new("defpaintmethod", sym("symbol"), 0, nullptr,
+        c, attr_offset_new("inlet", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
+    class_addattr(c, attr_offset_new("outlet", TYX_SYM("object"), kReadOnly, nullptr, nullptr,
+                                     FIELD(outlet_)));
+    class_addattr(c, attr_offset_new("defpaintmethod", TYX_SYM("symbol"), 0, nullptr,
                                      TYX_METHOD(set_defpaintmethod), FIELD(defpaintmethod)));
 }
 
@@ -302,7 +306,7 @@ void jpatchline_initclass(void)
     for (const char *s : {"watchpoint_id", "watchpoint_flags", "destination", "default_plcolor",
                           "default_sigplcolor", "default_matrixplcolor", "patchlineupdate"})
         gensym(s);
-    if (class_register(sym("nobox"), c) != 0) {
+    if (class_register(TYX_SYM("nobox"), c) != 0) {
         class_free(c);
         return;
     }
@@ -334,7 +338,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
         resolve_end_of(p, d, "source", &box1, &outletnum);
     else
         resolve_end(p, argc - 1, argv + 1, &box1, &outletnum);
-    if (box1 && !box1->b_bogus && jbox_numoutlets(box1) < static_cast<t_atom_long>(outletnum) + 1)
+    if (box1 && !box1->b_bogus && jbox_numoutlets(box1) <= outletnum)
         object_error(box1, "jpatchline_new: index out of range");
     if (d)
         resolve_end_of(p, d, "destination", &box2, &inletnum);
@@ -366,7 +370,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (box2)
         x->inlet_ = jbox_getinlet(box2, inletnum);
     x->straightthresh = 6.0;
-    jpatcher_getdefaultcolor(p, sym("default_plcolor"), &x->color);
+    jpatcher_getdefaultcolor(p, TYX_SYM("default_plcolor"), &x->color);
 
     if (box1 && box2 && jpatchline_completeconnection(x, nullptr, 0) != 0) {
         object_free(x);
@@ -375,17 +379,17 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (d) {
         t_atom_long n = 0;
         atom *av = nullptr;
-        if (dictionary_hasentry(d, sym("hidden")) &&
-            dictionary_getatoms(d, sym("hidden"), &n, &av) == 0 && n > 0)
+        if (dictionary_hasentry(d, TYX_SYM("hidden")) &&
+            dictionary_getatoms(d, TYX_SYM("hidden"), &n, &av) == 0 && n > 0)
             jpatchline_sethidden(x, atom_getlong(av));
         double v[4];
-        if (dictionary_hasentry(d, sym("color")) &&
-            dictionary_getatoms(d, sym("color"), &n, &av) == 0 && read_numbers(n, av, 4, v)) {
+        if (dictionary_hasentry(d, TYX_SYM("color")) &&
+            dictionary_getatoms(d, TYX_SYM("color"), &n, &av) == 0 && read_numbers(n, av, 4, v)) {
             t_jrgba c = {single(v[0]), single(v[1]), single(v[2]), single(v[3])};
             jpatchline_setcolor(x, &c);
         }
-        if (dictionary_hasentry(d, sym("midpoints")) &&
-            dictionary_getatoms(d, sym("midpoints"), &n, &av) == 0) {
+        if (dictionary_hasentry(d, TYX_SYM("midpoints")) &&
+            dictionary_getatoms(d, TYX_SYM("midpoints"), &n, &av) == 0) {
             n = std::min<t_atom_long>(n, kMaxMidpointValues) & ~1;
             std::vector<double> xy(static_cast<size_t>(n));
             for (t_atom_long i = 0; i < n; i += 2) {
@@ -425,20 +429,20 @@ t_max_err jpatchline_plugin(t_jpatchline *x)
     if (!out && x->box1->b_bogus)
         out = static_cast<outlet *>(jbogus_makeoutlet(x->box1, x->outletnum));
     if (!out) {
-        error("jpatchline_plugin: box missing outlet number %d", x->outletnum + 1);
+        error("jpatchline_plugin: box missing outlet number %lld", ordinal(x->outletnum));
         return -1;
     }
     void *in = jbox_getinlet(x->box2, x->inletnum);
     if (!in && x->box2->b_bogus)
         in = jbogus_makeinlet(x->box2, x->inletnum);
     if (!in) {
-        error("jpatchline_plugin: box missing inlet number %d", x->inletnum + 1);
+        error("jpatchline_plugin: box missing inlet number %lld", ordinal(x->inletnum));
         return -1;
     }
     if (outlet_add(out, in) != 0) {
-        object_error(object_of(x->box1), "error connecting outlet %d to %s inlet %d",
-                     x->outletnum + 1, object_classname(object_of(x->box2))->s_name,
-                     x->inletnum + 1);
+        object_error(object_of(x->box1), "error connecting outlet %lld to %s inlet %lld",
+                     ordinal(x->outletnum), object_classname(object_of(x->box2))->s_name,
+                     ordinal(x->inletnum));
         return -1;
     }
     x->connected = 1;
@@ -572,23 +576,23 @@ t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)
     atom end[2];
     atom_setsym(end, x->box1 ? x->box1->b_id : s_empty);
     atom_setlong(end + 1, x->outletnum);
-    dictionary_appendatoms(d, sym("source"), 2, end);
+    dictionary_appendatoms(d, TYX_SYM("source"), 2, end);
     atom_setsym(end, x->box2 ? x->box2->b_id : s_empty);
     atom_setlong(end + 1, x->inletnum);
-    dictionary_appendatoms(d, sym("destination"), 2, end);
-    dictionary_appendlong(d, sym("hidden"), x->hidden);
+    dictionary_appendatoms(d, TYX_SYM("destination"), 2, end);
+    dictionary_appendlong(d, TYX_SYM("hidden"), x->hidden);
     if ((x->patcher && x->patcher->imprint) || x->customcolor) {
         atom c[4];
         atom_setfloat(c, x->color.red);
         atom_setfloat(c + 1, x->color.green);
         atom_setfloat(c + 2, x->color.blue);
         atom_setfloat(c + 3, x->color.alpha);
-        dictionary_appendatoms(d, sym("color"), 4, c);
+        dictionary_appendatoms(d, TYX_SYM("color"), 4, c);
     }
     std::vector<atom> mp(static_cast<size_t>(x->midpoints.count) * 2);
     for (size_t i = 0; i < mp.size(); ++i)
         atom_setfloat(&mp[i], x->midpoints.xy[i]);
-    dictionary_appendatoms(d, sym("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
+    dictionary_appendatoms(d, TYX_SYM("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
     // "watchpoint_id" and "watchpoint_flags" come with the data views'
     // watchpoints and the application preference that saves them.
     return 0;

@@ -7,6 +7,7 @@
 #include "patcher/attrvalues.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
+#include "patcher/patcher_cords.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -216,11 +217,7 @@ t_max_err patcher_attr_setlinecolor(void *x, void *attr, t_atom_long argc, atom 
         return -1;
     *field = rgba_from(argc, argv);
     // Every cord shows the new default at once.
-    static symbol *const s_linechanged = gensym("linechanged");
-    if (linklist *lines = P(x)->lines)
-        for (t_atom_long i = 0, n = linklist_getsize(lines); i < n; ++i)
-            jpatcher_linenotify(P(x), static_cast<object *>(linklist_getindex(lines, i)),
-                                s_linechanged);
+    jpatcher_updatelines(P(x));
     return 0;
 }
 
@@ -328,4 +325,23 @@ t_max_err patcher_attr_setglobalpatchername(void *x, void *, t_atom_long argc, a
         p->globalpatchername = unique;
     }
     return 0;
+}
+
+void jpatcher_brgba(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
+{
+    if (!x)
+        return;
+    x->bgcolor = rgba_from(argc > 0 && argv ? argc : 0, argv);
+    jpatcher_redraw(x);
+}
+
+void jpatcher_brgb(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
+{
+    if (!x)
+        return;
+    double v[3] = {0, 0, 0};
+    for (t_atom_long i = 0; i < argc && i < 3 && argv; ++i)
+        v[i] = static_cast<double>(atom_getlong(argv + i)) / 255.0;
+    x->bgcolor = {v[0], v[1], v[2], 1};
+    jpatcher_redraw(x);
 }

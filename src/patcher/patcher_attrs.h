@@ -28,3 +28,7 @@ t_max_err patcher_attr_setglobalpatchername(void *x, void *attr, t_atom_long arg
 // The name itself when it is free or this patcher's, else "name[k]" with the
 // first k that is.
 symbol *jpatcher_uniqueglobalpatchername(t_jpatcher *x, symbol *name);
+// "brgba": up to four numbers, as "bgcolor" takes them; "brgb": up to three
+// whole numbers of 0 to 255 (missing ones 0), opaque. Both redraw.
+void jpatcher_brgba(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);
+void jpatcher_brgb(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);

@@ -1,8 +1,7 @@
 // The patcher's small operations on its boxes: moving and sizing a box by a
-// rectangle's name, snapping points to the grid, the temporary mark of a
-// box, sending a box or its object a message made of atoms, matching a
-// box's text, checking scripting arguments, and giving or taking scripting
-// names.
+// rectangle's name, snapping points to the grid, sending a box or its object
+// a message made of atoms, matching a box's text, checking scripting
+// arguments, and giving or taking scripting names.
 #include <cmath>
 #include <cstdarg>
 
@@ -90,24 +89,6 @@ void jpatcher_snappointtogrid(t_jpatcher *x, double *px, double *py)
         *px = snap(*px, x->gridsize[0]);
     if (py)
         *py = snap(*py, x->gridsize[1]);
-}
-
-void jpatcher_box_settemp(t_jpatcher *x, t_jbox *b, t_atom_long on)
-{
-    if (!x || !b)
-        return;
-    uint32_t bit = 1u << (x->tempbit & 31);
-    if (on)
-        b->b_tempmarks |= bit;
-    else
-        b->b_tempmarks &= ~bit;
-}
-
-t_atom_long jpatcher_box_checktemp(t_jpatcher *x, t_jbox *b)
-{
-    if (!x || !b)
-        return 0;
-    return (b->b_tempmarks >> (x->tempbit & 31)) & 1u;
 }
 
 void jpatcher_sendbox(t_jpatcher *, t_jbox *b, t_atom_long argc, atom *argv)

@@ -1,6 +1,6 @@
 // The patcher's small operations on its boxes: moving and sizing by a
-// rectangle's name, grid snapping, temporary marks, messages made of atoms,
-// matching a box's text, checking scripting arguments, scripting names.
+// rectangle's name, grid snapping, messages made of atoms, matching a box's
+// text, checking scripting arguments, scripting names.
 #pragma once
 
 #include "tyx/atoms.h"
@@ -18,9 +18,6 @@ void jpatcher_sizebox(t_jpatcher *x, t_jbox *b, symbol *which, double dw, double
 // Each coordinate given goes to the nearest multiple of the grid size in its
 // direction, halves away from 0; a grid of 0 or less leaves it.
 void jpatcher_snappointtogrid(t_jpatcher *x, double *px, double *py);
-// The patcher's current temporary-mark bit of the box.
-void jpatcher_box_settemp(t_jpatcher *x, t_jbox *b, t_atom_long on);
-t_atom_long jpatcher_box_checktemp(t_jpatcher *x, t_jbox *b);
 // A message made of the atoms, to the box, or to the object it holds.
 void jpatcher_sendbox(t_jpatcher *x, t_jbox *b, t_atom_long argc, atom *argv);
 void jpatcher_sendobj(t_jpatcher *x, t_jbox *b, t_atom_long argc, atom *argv);

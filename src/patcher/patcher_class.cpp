@@ -330,18 +330,11 @@ void patcher_frontcoll(t_jpatcher *x, t_xpcoll *coll, t_atom_long)
 
 void patcher_loadbang(t_jpatcher *x) { jpatcher_loadbang(x); }
 
-// Stand-in for showing the patcher in a window, until there are patcher
-// views: the patcher says what it holds.
-void patcher_vis(t_jpatcher *x)
-{
-    const char *name = x->filename && x->filename->s_name[0] ? x->filename->s_name : "Untitled";
-    object_post(&x->ob, "%s: %ld boxes, %ld lines (no patcher view yet)", name,
-                static_cast<long>(jpatcher_getcount(x)),
-                static_cast<long>(x->lines ? linklist_getsize(x->lines) : 0));
-}
-
-// Stand-ins with the windows: bringing the window to the front, and the
-// window class of a loaded patcher.
+// Stand-ins with the windows: showing the patcher (placeholder until there
+// are patcher views, which make and show one; headless nothing would show
+// it), bringing the window to the front, and the window class of a loaded
+// patcher. "write" and "writeas" do nothing: this edition never writes a
+// patcher to a file.
 void patcher_nothing(t_jpatcher *) {}
 
 void patcher_getname(t_jpatcher *x, symbol **name) { jpatcher_getname(x, name); }
@@ -363,29 +356,88 @@ void *patcher_getnamedbox(t_jpatcher *x, symbol *name) { return jpatcher_getname
 
 void patcher_patchernotify(t_jpatcher *x, symbol *name) { jpatcher_patchernotify(x, name); }
 
+// "write" and "writeas": this edition saves no patcher from a message.
+void patcher_nowrite(t_jpatcher *) {}
+
+void patcher_imbed(t_jpatcher *x, object *box) { jpatcher_imbed(x, box); }
+
+// The messages in their order, grouped by what they belong to. Those of
+// parts of the system not built yet are named where they would stand.
 void add_messages(mclass *c)
 {
+    // The patcher object.
     class_addmethod(c, TYX_METHOD(patcher_pop), "pop", A_DEFLONG, 0);
     class_addmethod(c, TYX_METHOD(patcher_dirty), "dirty", 0);
     class_addmethod(c, TYX_METHOD(patcher_clean), "clean", 0);
     class_addmethod(c, TYX_METHOD(patcher_setname), "patcher", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(patcher_setname), "p", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(patcher_filename), "filename", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
-    class_addmethod(c, TYX_METHOD(patcher_vis), "vis", 0);
-    class_addmethod(c, TYX_METHOD(patcher_nothing), "front", 0);
-    class_addmethod(c, TYX_METHOD(patcher_nothing), "setclass", 0);
     class_addmethod(c, TYX_METHOD(patcher_getname), "getname", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_settitle), "settitle", A_CANT, 0);
+
+    // Boxes and cords.
     class_addmethod(c, TYX_METHOD(patcher_newobject), "newobject", A_GIMMEBACK, 0);
+    jpatcher_addcordmessages(c);
     class_addmethod(c, TYX_METHOD(patcher_deleteobj), "deleteobj", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_getnamedbox), "getnamedbox", A_CANT, 0);
+
+    // Notifications.
     class_addmethod(c, TYX_METHOD(patcher_patchernotify), "patchernotify", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
-    jpatcher_addcordmessages(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_addpvar), "addpvar", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_deletepvar), "deletepvar", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_brgb), "brgb", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_brgba), "brgba", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_snaptogrid_notify), "snaptogrid_notify", A_CANT, 0);
+
+    // Load, close and free.
+    class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
     jpatcher_addloadqueuemessages(c);
+
+    // The old patcher text's box vocabulary ("objectname", "window",
+    // "background", "noclick", "origin", "setbglock", "getlinecount") comes
+    // with the old text form.
+
+    // Windows and views: "wclose", "path", "dispose", "frontnocheck",
+    // "select", "fullscreen", "topmost", "savewindow", "ownervis",
+    // "mousedoubleclick", "dblclick", "makeview", "view", "grabfocus",
+    // "selectbox", "getnthview", "offset", "border" come with the patcher
+    // views. Until then "vis" and "front" do nothing (a headless run prints
+    // only what its patchers post); "frontcoll" keeps the collective the
+    // patcher came from.
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "front", 0);
+    class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "vis", 0);
+
+    // Finding and help: "find", "pupdate", "contextmenu", "openoriginal",
+    // "setrock", "helpname", "listfiles" come with the finding Part's
+    // messages; "setclass" does nothing until then.
+    class_addmethod(c, TYX_METHOD(patcher_nothing), "setclass", 0);
+
+    // The patcher file.
+    class_addmethod(c, TYX_METHOD(patcher_nowrite), "write", 0);
+    class_addmethod(c, TYX_METHOD(patcher_nowrite), "writeas", 0);
+
+    // Scripting: "script", "replace" come with patcher scripting.
+
+    // Queries and arrangement. "noedit" comes with them, and every message
+    // from it on is filed undocumented.
+    symbol *sticky = gensym("sticky_method");
+    class_sticky(c, sticky, gensym("undocumented"),
+                 attribute_new_parse("undocumented", gensym("long"), 0, "1"));
+    class_addmethod(c, TYX_METHOD(patcher_imbed), "imbed", A_CANT, 0);
+    // "allowmod", "iterate", "traverse", "traverseunique", "traverseclear",
+    // "getparent" come with the queries.
+    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
+    // "getvnewobjparent", "getcompiledflag", "setcompiledflag", "getfreed",
+    // "getlocked", "getassoc", "setassoc" come with the queries.
+    class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
+    // "extension", "notify", "getboxnames", the "inspector_..." answers,
+    // "scale", "scalefonts", the old box creators of the old text form,
+    // "moveboxes", "sizeboxes", "remove", the stacking messages,
+    // "includebg", "excludebg" and "dumpboxes" come with the queries; the
+    // drag and drop messages with drag and drop; "assist" with the
+    // assistance texts.
+    class_sticky_clear(c, sticky, nullptr);
 }
 
 } // namespace

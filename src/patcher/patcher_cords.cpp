@@ -4,11 +4,13 @@
 // with it.
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
+#include "patcher/patcher_marks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/putback.h"
@@ -47,7 +49,7 @@ bool touches(const t_jpatchline *l, const t_jbox *b) { return l->box1 == b || l-
 t_jpatchline *new_line(t_atom_long argc, atom *argv)
 {
     return static_cast<t_jpatchline *>(
-        object_new_typed(sym("nobox"), sym("jpatchline"), argc, argv));
+        object_new_typed(TYX_SYM("nobox"), TYX_SYM("jpatchline"), argc, argv));
 }
 
 void post_invalid() { post("patcher: connect: invalid arguments"); }
@@ -137,7 +139,7 @@ t_max_err jpatcher_newpatchline(t_jpatcher *x, symbol *, t_atom_long argc, atom 
         return 0;
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
     object *pl = nullptr;
-    if (!d || dictionary_getdictionary(d, sym("patchline"), &pl) != 0 || !pl)
+    if (!d || dictionary_getdictionary(d, TYX_SYM("patchline"), &pl) != 0 || !pl)
         return 0;
     atom a[2];
     atom_setobj(a, x);
@@ -221,7 +223,7 @@ void jpatcher_lcolor(t_jpatcher *x, t_atom_long n)
     if (n == 1)
         c = {0.6667, 0.6667, 0.6667, 1};
     else if (n < 1)
-        jpatcher_getdefaultcolor(x, sym("default_plcolor"), &c);
+        jpatcher_getdefaultcolor(x, TYX_SYM("default_plcolor"), &c);
     else if (!jpatcher_boxcolor(n, &c))
         return;
     jpatchline_setcolor(line, &c);
@@ -288,22 +290,43 @@ void jpatcher_offsetlines(t_jpatchline *line, t_jpatcher_offsetdata *data)
         }
 }
 
+void jpatcher_updateline(t_jpatchline *l, t_atom_long resort)
+{
+    if (!l)
+        return;
+    jpatchline_updateinletnum(l, 0);
+    jpatchline_updateoutletnum(l, 0);
+    if (resort && l->outlet_ && l->box1 && l->box2) {
+        jbox_sort_outlet(l->box1, l->outlet_);
+        jpatchline_patchlineupdate(l, 2);
+    }
+    // "straighten" comes with the cord geometry.
+    jpatchline_notifychanged(l);
+}
+
 void jpatcher_updateconnectedlines(t_jpatcher *x, t_jbox *b)
 {
     if (!x || !b)
         return;
-    for (t_jpatchline *l : lines_of(x)) {
-        if (!touches(l, b))
-            continue;
-        jpatchline_updateinletnum(l, 0);
-        jpatchline_updateoutletnum(l, 0);
-        if (l->box2 == b && l->outlet_ && l->box1) {
-            jbox_sort_outlet(l->box1, l->outlet_);
-            jpatchline_patchlineupdate(l, 2);
-        }
-        // "straighten" comes with the cord geometry.
+    for (t_jpatchline *l : lines_of(x))
+        if (touches(l, b))
+            jpatcher_updateline(l, l->box2 == b);
+}
+
+void jpatcher_updatelines(t_jpatcher *x)
+{
+    for (t_jpatchline *l : lines_of(x))
         jpatchline_notifychanged(l);
-    }
+}
+
+void jpatcher_freeportlines(t_jpatcher *x, t_jbox *b, void *port)
+{
+    if (!x || !b || !port || x->freeing)
+        return;
+    for (t_jpatchline *l : lines_of(x))
+        if ((l->box2 == b && l->inlet_ == port) || (l->box1 == b && l->outlet_ == port))
+            if (x->lines && linklist_objptr2index(x->lines, l) >= 0)
+                object_free(l);
 }
 
 void jpatcher_renumberconnectedlines(t_jpatcher *x, t_jbox *b)
@@ -338,7 +361,7 @@ void jpatcher_boxnotify_lines(t_jpatcher *x, t_jbox *b, symbol *name)
         jpatcher_freeconnectedlines(x, b);
     } else if (name == s_rect) {
         if (x->bulkupdate)
-            b->b_tempmarks |= 1u << (x->tempbit & 31);
+            jpatcher_box_settemp(x, b, 1);
         else
             jpatcher_updateconnectedlines(x, b);
     } else if (name == s_ports) {

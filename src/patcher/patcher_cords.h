@@ -50,10 +50,18 @@ struct t_jpatcher_offsetdata {
 };
 void jpatcher_offsetlines(t_jpatchline *line, t_jpatcher_offsetdata *data);
 
+// One cord brought up to date after one of its boxes moved: its port
+// numbers and, with resort set (its destination moved), its place among its
+// outlet's connections; then it is announced as changed.
+void jpatcher_updateline(t_jpatchline *line, t_atom_long resort);
 // The cords with an end at the box: brought up to date after it moved or
 // changed its ports, or freed with it.
 void jpatcher_updateconnectedlines(t_jpatcher *x, t_jbox *b);
 void jpatcher_freeconnectedlines(t_jpatcher *x, t_jbox *b);
+// Every cord announced as changed (the default cord colours changed).
+void jpatcher_updatelines(t_jpatcher *x);
+// The cords at one port of the box, freed before the port goes.
+void jpatcher_freeportlines(t_jpatcher *x, t_jbox *b, void *port);
 // After the box's ports changed: every cord with an end at it re-numbers
 // its ports.
 void jpatcher_renumberconnectedlines(t_jpatcher *x, t_jbox *b);
@@ -69,8 +77,9 @@ TYX_END_DECLS
 
 namespace tyx::patcher {
 
-// The application's box colour table, registered by the shell: the colour of
-// index 1 to 16. Unregistered: none, and cords keep their default colour.
+// The application's box colour table, which the shell will register with
+// that table (not built yet): the colour of index 1 to 16. Unregistered:
+// none, and cords keep their default colour.
 using boxcolor_fn = bool (*)(t_atom_long index, t_jrgba *c);
 boxcolor_fn set_boxcolor(boxcolor_fn fn);
 

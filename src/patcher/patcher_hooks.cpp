@@ -26,6 +26,7 @@ struct patcher_hook_table {
     std::atomic<defaults_instance_fn> defaults_instance{nullptr};
     std::atomic<font_ratio_fn> font_ratio{nullptr};
     std::atomic<untitled_name_fn> untitled_name{nullptr};
+    std::atomic<fixwidth_ratio_fn> fixwidth_ratio{nullptr};
     std::atomic<serialno_fn> serialno{nullptr};
 };
 patcher_hook_table s_patcherhooks;
@@ -126,6 +127,17 @@ symbol *untitled_name()
     auto fn = registered(s_patcherhooks.untitled_name);
     symbol *s = fn ? fn() : nullptr;
     return s ? s : gensym("Untitled");
+}
+
+fixwidth_ratio_fn set_fixwidth_ratio(fixwidth_ratio_fn fn)
+{
+    return swap_in(s_patcherhooks.fixwidth_ratio, fn);
+}
+
+double fixwidth_ratio()
+{
+    auto fn = registered(s_patcherhooks.fixwidth_ratio);
+    return fn ? fn() : 1.0;
 }
 
 font_ratio_fn set_font_ratio(font_ratio_fn fn) { return swap_in(s_patcherhooks.font_ratio, fn); }

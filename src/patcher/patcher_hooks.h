@@ -47,6 +47,12 @@ using untitled_name_fn = symbol *(*)();
 untitled_name_fn set_untitled_name(untitled_name_fn fn);
 symbol *untitled_name();
 
+// The application's factor for widths fitted to a box's text (the options
+// object's "fixwidthratio"). Unregistered: 1.
+using fixwidth_ratio_fn = double (*)();
+fixwidth_ratio_fn set_fixwidth_ratio(fixwidth_ratio_fn fn);
+double fixwidth_ratio();
+
 // Font metrics: the ratio of a font's line height to its character height at
 // a size, 0 when the font cannot be made. The toolkit's fonts answer unless
 // another provider is set (tests fix the ratio).

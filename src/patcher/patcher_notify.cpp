@@ -1,15 +1,23 @@
 // The patcher's announcements to its views: box, cord and patcher
-// notifications handed to the main thread, the scripting-name table kept on
-// the way, and the sweep that turns pending box redraws into notifications.
+// notifications handed to the main thread, the scripting-name table and the
+// pvar boxes kept in step on the way, the sweep that turns pending box
+// redraws into notifications, the bulk update that re-lays cords once, and
+// the selection shown across views.
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
+#include "patcher/patcher_marks.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/defer.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
 #include "tyx/linklist.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 
@@ -31,6 +39,31 @@ void tell_views(t_jpatcher *x, symbol *selector, int16_t argc, atom *argv)
 
 bool two_atoms(int16_t argc, atom *argv) { return argc >= 2 && argv; }
 
+// The pvar boxes of the patcher hear that a scripting name came into use or
+// went out of it: each acts only on the name it watches. A pvar may free
+// itself or others on what it hears, so the list is copied first.
+void tell_pvars(t_jpatcher *x, symbol *selector, int16_t argc, atom *argv)
+{
+    if (argc < 1 || !argv || argv[0].a_type != A_SYM)
+        return;
+    symbol *name = atom_getsym(argv);
+    for (void *pv : linklist_items(x->pvars))
+        if (x->pvars && linklist_objptr2index(x->pvars, pv) >= 0 && zgetfn(pv, selector))
+            object_method(pv, selector, name);
+}
+
+// Queued at the end of the low-priority queue, so that a pvar hears of a
+// name after the box notification has gone to the views; the work holds the
+// patcher and the name only, and goes with the patcher.
+void queue_pvars(t_jpatcher *x, symbol *selector, symbol *name)
+{
+    if (!x->pvars || linklist_getsize(x->pvars) <= 0)
+        return;
+    atom a;
+    atom_setsym(&a, name);
+    defer_low(x, TYX_METHOD(tell_pvars), selector, 1, &a);
+}
+
 void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     static symbol *const s_free = sym("free");
@@ -47,19 +80,21 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
         linklist_chuckobject(x->newobjects, b);
     if (name == s_free || name == s_unset) {
         symbol *varname = b->b_varname;
-        if (varname && varname->s_name[0]) {
+        void *held = nullptr;
+        // Only a name this box holds goes: it may be another's already, or
+        // have gone with an earlier announcement of the same free.
+        if (varname && varname->s_name[0] && x->boxnames &&
+            hashtab_lookup(x->boxnames, varname, &held) == 0 && held == b) {
             object_notify(x, s_unset, varname);
-            void *held = nullptr;
-            // Only this box's entry goes: the name may already be another's.
-            if (x->boxnames && hashtab_lookup(x->boxnames, varname, &held) == 0 && held == b)
-                hashtab_chuckkey(x->boxnames, varname);
-            // The pvar boxes hear of names with the named bindings.
+            hashtab_chuckkey(x->boxnames, varname);
+            queue_pvars(x, sym("disconnectsym"), varname);
         }
     } else if (name == s_set) {
         symbol *varname = b->b_varname;
         if (varname && varname->s_name[0]) {
             if (x->boxnames)
                 hashtab_store(x->boxnames, varname, b);
+            queue_pvars(x, sym("connectsym"), varname);
             object_notify(x, s_set, varname);
         }
     }
@@ -70,13 +105,13 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 void do_linenotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("linenotify"), argc, argv);
+        tell_views(x, TYX_SYM("linenotify"), argc, argv);
 }
 
 void do_patchernotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("patchernotify"), argc, argv);
+        tell_views(x, TYX_SYM("patchernotify"), argc, argv);
 }
 
 void announce(t_jpatcher *x, method fn, symbol *name, void *what)
@@ -106,14 +141,124 @@ void jpatcher_patchernotify(t_jpatcher *x, symbol *name)
     announce(x, TYX_METHOD(do_patchernotify), name, x);
 }
 
+void jpatcher_viewnotify(t_jpatcher *) {}
+
+void jpatcher_redraw(t_jpatcher *x) { jpatcher_patchernotify(x, sym("redraw")); }
+
+void jpatcher_snaptogrid_notify(t_jpatcher *x) { jpatcher_patchernotify(x, sym("snaptogrid")); }
+
+void jpatcher_addpvar(t_jpatcher *x, object *pv)
+{
+    if (x && x->pvars && pv && linklist_objptr2index(x->pvars, pv) < 0)
+        linklist_append(x->pvars, pv);
+}
+
+void jpatcher_deletepvar(t_jpatcher *x, object *pv)
+{
+    if (x && x->pvars && pv && linklist_objptr2index(x->pvars, pv) >= 0)
+        linklist_chuckobject(x->pvars, pv);
+}
+
+void jpatcher_beginbulkupdate(t_jpatcher *x)
+{
+    if (!x)
+        return;
+    jpatcher_box_pushtemp(x);
+    jpatcher_box_cleartemp(x);
+    x->bulkupdate = 1;
+}
+
+void jpatcher_finishbulkupdate(t_jpatcher *x)
+{
+    if (!x)
+        return;
+    for (void *item : linklist_items(x->lines)) {
+        auto *l = static_cast<t_jpatchline *>(item);
+        if (!x->lines || linklist_objptr2index(x->lines, l) < 0)
+            continue;
+        bool to = jpatcher_box_checktemp(x, l->box2) != 0;
+        if (to || jpatcher_box_checktemp(x, l->box1))
+            jpatcher_updateline(l, to);
+    }
+    jpatcher_box_poptemp(x);
+    x->bulkupdate = 0;
+}
+
+linklist *jpatcher_checktinge(t_jpatcher *x, object *sender, t_atom_long, t_atom_long,
+                              t_atom_long keep)
+{
+    static symbol *const s_presentation = sym("presentation");
+    static symbol *const s_locked = sym("locked");
+    static symbol *const s_selected = sym("selectedboxes");
+    static symbol *const s_tinge = sym("tinge");
+    if (!x || !sender)
+        return nullptr;
+    t_atom_long mode = object_attr_getlong(sender, s_presentation);
+    std::vector<void *> others;
+    for (void *view : linklist_items(x->views))
+        if (view != sender && !object_attr_getlong(view, s_locked) &&
+            object_attr_getlong(view, s_presentation) != mode)
+            others.push_back(view);
+    if (others.empty())
+        return nullptr;
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    if (object_attr_getvalueof(sender, s_selected, &n, &av) != 0 || n <= 0) {
+        if (av)
+            sysmem_freeptr(av);
+        return nullptr;
+    }
+    // The selected boxes, then keep.
+    std::vector<atom> args(av, av + n);
+    sysmem_freeptr(av);
+    atom last;
+    atom_setlong(&last, keep);
+    args.push_back(last);
+    linklist *pairs = keep ? linklist_new() : nullptr;
+    if (pairs)
+        linklist_flags(pairs, OBJ_FLAG_DATA);
+    for (void *view : others) {
+        atom result;
+        atom_setobj(&result, nullptr);
+        object_method_typed(view, s_tinge, static_cast<t_atom_long>(args.size()), args.data(),
+                            &result);
+        if (!pairs)
+            continue;
+        auto *pair = static_cast<void **>(sysmem_newptr(2 * sizeof(void *)));
+        if (!pair)
+            continue;
+        pair[0] = view;
+        pair[1] = atom_getobj(&result);
+        linklist_append(pairs, pair);
+    }
+    return pairs;
+}
+
+void jpatcher_fadetinges(linklist *pairs)
+{
+    static symbol *const s_fade = sym("fadetinge");
+    if (!pairs)
+        return;
+    for (void *item : linklist_items(pairs)) {
+        auto *pair = static_cast<void **>(item);
+        atom a;
+        atom_setobj(&a, pair[1]);
+        object_method_typed(pair[0], s_fade, 1, &a, nullptr);
+        sysmem_freeptr(pair);
+    }
+    linklist_chuck(pairs);
+}
+
 void jpatcher_redrawsweep(t_jpatcher *x)
 {
     static symbol *const s_redraw = sym("redraw");
     if (!x || !x->boxes)
         return;
-    for (t_atom_long i = 0, n = linklist_getsize(x->boxes); i < n; ++i) {
-        auto *b = static_cast<t_jbox *>(linklist_getindex(x->boxes, i));
-        if (b && b->b_redrawstate) {
+    // One walk of a copy of the list: an indexed walk would go over the list
+    // again for each box, and a notice may free boxes.
+    for (void *o : linklist_items(x->boxes)) {
+        auto *b = static_cast<t_jbox *>(o);
+        if (jpatcher_holdsbox(x, b) && b->b_redrawstate) {
             b->b_redrawstate = 0;
             jpatcher_boxnotify(x, b, s_redraw);
         }

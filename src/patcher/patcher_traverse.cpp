@@ -1,10 +1,14 @@
-// Walking a patcher and its subpatchers once each, and the answers the
-// kernel's walk over the windows asks of a patcher: its subpatcher (itself)
-// and the box that holds it.
+// Walking a patcher and its subpatchers once each, the answers the kernel's
+// walk over the windows asks of a patcher (its subpatcher, itself, and the
+// box that holds it), and the patcher placed in that box.
 #include "kernel/objects/classes_hooks.h"
+#include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/jpatcher.h"
+#include "tyx/post.h"
+#include "tyx/symbols.h"
 
 namespace {
 
@@ -44,6 +48,31 @@ void jpatcher_getvnewobj(t_jpatcher *x, void **out)
 {
     if (out)
         *out = x->box;
+}
+
+void jpatcher_imbed(t_jpatcher *x, object *box)
+{
+    if (!x || !box)
+        return;
+    if (x->box && x->box != box && !x->allowmod) {
+        object_error(&x->ob, "%s", "patcher: already in a box");
+        return;
+    }
+    x->box = box;
+    // The port boxes attach their ports to the box. A patcher held inside
+    // has a box of its own already: the one it is placed in is not this.
+    static symbol *const s_imbed = gensym("imbed");
+    for (void *item : linklist_items(x->boxes)) {
+        object *obj = static_cast<t_jbox *>(item)->b_object;
+        if (!obj || jpatcher_is_patcher(obj))
+            continue;
+        if (method m = zgetfn(obj, s_imbed))
+            m(obj, box);
+    }
+    jpatcher_patchernotify(x, s_imbed);
+    t_jpatcher *outer = jbox_patcher(reinterpret_cast<t_jbox *>(box));
+    if (!x->noedit && outer && jpatcher_is_patcher(outer))
+        x->noedit = outer->noedit;
 }
 
 void jpatcher_traverse_register(void)

@@ -21,3 +21,4 @@ void patcherclass_putback();
 void patchcord_putback();
 void placeholder_putback();
 void apiinit_putback();
+void portboxes_putback();

@@ -5,8 +5,9 @@
 
 void jpatcher_api_shutdown()
 {
-    for (void (*putback)() : {patcherids_putback, patcherhooks_putback, patchercords_putback,
-                              patcherdict_putback, patchernew_putback, patcherclass_putback,
-                              patchcord_putback, placeholder_putback, apiinit_putback})
+    for (void (*putback)() :
+         {patcherids_putback, patcherhooks_putback, patchercords_putback, patcherdict_putback,
+          patchernew_putback, patcherclass_putback, patchcord_putback, placeholder_putback,
+          apiinit_putback, portboxes_putback})
         putback();
 }

@@ -3,6 +3,7 @@
 // function so that the function may set, unset or free elements (itself
 // included) and defer more work.
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -23,13 +24,16 @@ using namespace tyx::sched;
 
 namespace {
 
-// The queue and whether the first element was made; the scheduler's
-// shut-down puts them back.
+// The queue, its length and whether the first element was made; the
+// scheduler's shut-down puts them back.
 struct queue_state {
     // The head stub: its next field is the first element. The tail points at
     // the last element, or at the stub when the queue is empty.
     qelem stub = {};
     qelem *tail = &stub;
+    // How many elements are queued, changed under the mutex and read without
+    // it by the check every freed object makes.
+    std::atomic<int> queued{0};
     std::once_flag first_qelem;
 };
 queue_state s_queue;
@@ -45,6 +49,7 @@ void unlink_locked(qelem *q)
                 s_queue.tail = prev;
             }
             q->q_next = nullptr;
+            s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
             return;
         }
     }
@@ -55,6 +60,7 @@ void append_locked(qelem *q)
     q->q_next = nullptr;
     s_queue.tail->q_next = q;
     s_queue.tail = q;
+    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
 }
 
 struct QueueLock {
@@ -78,6 +84,7 @@ qelem *qelem_new(void *arg, method fn)
         std::lock_guard<std::mutex> g(g_queue_mutex);
         s_queue.stub.q_next = nullptr;
         s_queue.tail = &s_queue.stub;
+        s_queue.queued.store(0, std::memory_order_relaxed);
         gensym("qelem_setowner")->s_thing =
             reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
     });
@@ -117,6 +124,7 @@ void qelem_front(qelem *q)
     if (s_queue.tail == &s_queue.stub) {
         s_queue.tail = q;
     }
+    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
 }
 
 void qelem_unset(qelem *q)
@@ -181,6 +189,7 @@ void sched_dequeue(void)
             s_queue.tail = &s_queue.stub;
         }
         q->q_next = nullptr;
+        s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
         method fn = q->q_fn;
         void *arg = q->q_arg;
         g.unlock();
@@ -206,7 +215,7 @@ void sched_purgeqelems(object *x)
     }
     const bool purge = sched_purge_get(x) != 0;
     qelem *dropped = nullptr;
-    {
+    if (s_queue.queued.load(std::memory_order_acquire) > 0) {
         QueueLock l;
         for (qelem *prev = &s_queue.stub; prev->q_next;) {
             qelem *q = prev->q_next;
@@ -218,6 +227,7 @@ void sched_purgeqelems(object *x)
                 q->q_set = 0;
                 q->q_next = dropped;
                 dropped = q;
+                s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
                 continue;
             }
             // A waiting call without owner ("idlepriority") for this receiver
@@ -272,6 +282,7 @@ void qelem_putback()
         waiting = s_queue.stub.q_next;
         s_queue.stub.q_next = nullptr;
         s_queue.tail = &s_queue.stub;
+        s_queue.queued.store(0, std::memory_order_relaxed);
     }
     while (qelem *q = waiting) {
         waiting = q->q_next;

@@ -2,6 +2,7 @@
 // low-priority queue; its result is the delay to the next run (0 at once,
 // negative ends it). A clock re-queues the element after a delay.
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/putback.h"
@@ -22,12 +23,13 @@ struct LiveNode {
     LiveNode *next;
 };
 
-// The class and the live repeaters, so that freeing a receiver can mark its
-// repeaters without anyone reading the freed receiver afterwards; the
-// scheduler's shut-down puts them back.
+// The class and the live repeaters with their count, so that freeing a
+// receiver can mark its repeaters without anyone reading the freed receiver
+// afterwards; the scheduler's shut-down puts them back.
 struct repeater_state {
     RecordClass spawn_class;
     LiveNode *livelist = nullptr; // guarded by g_live_mutex
+    std::atomic<int> live{0};     // the list's length, read without the mutex by every free
 };
 repeater_state s_repeaters;
 std::mutex g_live_mutex;
@@ -43,6 +45,7 @@ void live_add(t_spawn *x)
     n->rep = x;
     n->next = s_repeaters.livelist;
     s_repeaters.livelist = n;
+    s_repeaters.live.fetch_add(1, std::memory_order_release);
 }
 
 void live_remove(t_spawn *x)
@@ -54,6 +57,7 @@ void live_remove(t_spawn *x)
             if ((*p)->rep == x) {
                 found = *p;
                 *p = found->next;
+                s_repeaters.live.fetch_sub(1, std::memory_order_release);
                 break;
             }
         }
@@ -100,6 +104,8 @@ namespace tyx::sched {
 
 void spawn_forget_receiver(void *receiver)
 {
+    if (s_repeaters.live.load(std::memory_order_acquire) == 0)
+        return;
     std::lock_guard<std::mutex> g(g_live_mutex);
     for (LiveNode *n = s_repeaters.livelist; n; n = n->next) {
         if (n->rep->s_receiver == receiver) {

@@ -1,6 +1,7 @@
 // System queue elements: a short list the tick services at a limited rate
 // (at most 10 elements, no more often than the flush interval of timer time),
 // also while the message debugger holds execution.
+#include <atomic>
 
 #include "platform/putback.h"
 #include "sched/defer_internal.h"
@@ -22,16 +23,25 @@ using namespace tyx::sched;
 
 namespace {
 
-// The class and the list, made at start-up, and the service times; the
+// The class and the list, made at start-up, how many listed elements are
+// deferred calls (the only ones that name a receiver, read without the region
+// by the check every freed object makes), and the service times; the
 // scheduler's shut-down puts them back. The region that guards the list is
 // made once.
 struct sysqelem_state {
     mclass *cls = nullptr;
     linklist *list = nullptr;
+    std::atomic<int> defers{0};
     double flushinterval = 1000.0 / 30.0;
     double lastservice = 0;
 };
 sysqelem_state s_sysqelems;
+
+void count_listed(const sysqelem *x, int by)
+{
+    if (is_defer_sysqelem(x))
+        s_sysqelems.defers.fetch_add(by, std::memory_order_release);
+}
 critical g_region = nullptr;
 
 } // namespace
@@ -40,7 +50,7 @@ namespace tyx::sched {
 
 void sysqelem_forget_receiver(void *x)
 {
-    if (!s_sysqelems.list) {
+    if (!s_sysqelems.list || s_sysqelems.defers.load(std::memory_order_acquire) == 0) {
         return;
     }
     critical_enter(g_region);
@@ -120,6 +130,7 @@ void sysqelem_set(sysqelem *x)
     if (!x->s_set) {
         x->s_set = 1;
         linklist_append(s_sysqelems.list, x);
+        count_listed(x, 1);
     }
     critical_exit(g_region);
 }
@@ -132,6 +143,7 @@ void sysqelem_unset(sysqelem *x)
     critical_enter(g_region);
     if (linklist_objptr2index(s_sysqelems.list, x) >= 0) {
         linklist_chuckobject(s_sysqelems.list, x);
+        count_listed(x, -1);
         x->s_set = 0;
     }
     critical_exit(g_region);
@@ -156,6 +168,7 @@ void sysqelem_dequeue(void)
         sysqelem *x = static_cast<sysqelem *>(linklist_getindex(s_sysqelems.list, 0));
         if (x) {
             linklist_chuckindex(s_sysqelems.list, 0);
+            count_listed(x, -1);
             x->s_set = 0;
         }
         critical_exit(g_region);
@@ -184,6 +197,7 @@ void sysqelem_putback()
             x->s_set = 0;
             waiting.push_back(x);
         }
+        s_sysqelems.defers.store(0, std::memory_order_release);
         critical_exit(g_region);
         for (sysqelem *x : waiting)
             if (is_defer_sysqelem(x))

@@ -9,6 +9,7 @@
 #include "kernel/messages/inout_internal.h"
 #include "platform/putback.h"
 #include "shell/putback.h"
+#include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -171,7 +172,7 @@ extern "C" void m_obj_init(void)
     if (tyx->s_thing)
         return;
     // The new-object receiver of "#N" belongs to the built-in box classes,
-    // which bind it at their own start-up once they exist.
+    // which bind it at their own start-up (qnew_init, in the same step).
     tyx_initclass();
     t_tyx *x = tyx_new();
     if (!x)
@@ -180,6 +181,9 @@ extern "C" void m_obj_init(void)
     tyx->s_thing = &x->t_ob;
     object_register(gensym("nobox"), symbol_unique(), x);
     gensym("g_tyx_newest")->s_thing = reinterpret_cast<object *>(&g_tyx_newest);
+    // Widths the box base fits to a box's text are multiplied by the
+    // "fixwidthratio" of this object.
+    tyx::patcher::set_fixwidth_ratio([] { return options_interfacestate().fixwidthratio; });
     // The preferences store's defaults come here once it exists.
     dll_initclass();
 }

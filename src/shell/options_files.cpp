@@ -7,6 +7,7 @@
 // binding goes with it, so a name is never left bound to a freed patcher.
 #include "shell/options_internal.h"
 
+#include "files/collectives/xpcoll_internal.h"
 #include "files/dialogs/dialogs_internal.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/fileops/filekind_internal.h"
@@ -265,6 +266,23 @@ void tyx_exportimage(t_tyx *, symbol *, t_atom_long argc, atom *argv)
 
 void tyx_dbupdatemetadata(t_tyx *, t_atom_long) { pathcache_update(); }
 
+// Plug-ins inside collectives outside the application's folder: "ask" (the
+// user, where there is a display to ask on), "always" or "never".
+void tyx_collectiveplugins(t_tyx *, symbol *mode)
+{
+    static const struct {
+        const char *name;
+        plugin_consent mode;
+    } k_modes[] = {{"ask", CONSENT_ASK}, {"always", CONSENT_ALWAYS}, {"never", CONSENT_NEVER}};
+    for (const auto &m : k_modes) {
+        if (mode == gensym(m.name)) {
+            xpcoll_pluginconsent(m.mode);
+            return;
+        }
+    }
+    error("collectiveplugins: \"%s\" is not ask, always or never", mode ? mode->s_name : "");
+}
+
 const shell_method k_methods[] = {
     {"setsearchpath", TYX_METHOD(tyx_setsearchpath), {A_GIMME}, false},
     {"setsearchpath_nonrecursive", TYX_METHOD(tyx_setsearchpath), {A_GIMME}, false},
@@ -287,6 +305,7 @@ const shell_method k_methods[] = {
     {"userprefcfminstall", TYX_METHOD(tyx_userprefcfminstall), {A_LONG}, false},
     {"disablecfmobjects", TYX_METHOD(tyx_disablecfmobjects), {A_LONG}, false},
     {"buildcollective", TYX_METHOD(tyx_buildcollective), {A_SYM, A_DEFSYM}, true},
+    {"collectiveplugins", TYX_METHOD(tyx_collectiveplugins), {A_DEFSYM}, false},
     {"makeamp", TYX_METHOD(tyx_makeamp), {A_GIMME}, false},
     {"openfile", TYX_METHOD(tyx_openfile), {A_SYM, A_SYM}, true},
     {"openfilefront", TYX_METHOD(tyx_openfilefront), {A_SYM, A_SYM}, false},

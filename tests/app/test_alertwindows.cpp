@@ -2,6 +2,7 @@
 // default button, Escape the cancel button, and a sheet's command-key
 // letters their buttons; off the message thread an alert is a console line.
 #include "app/alertwindows.h"
+#include "files/loading/loader_hooks.h"
 #include "support/console.h"
 #include "support/start.h"
 #include "support/threads.h"
@@ -88,5 +89,38 @@ TEST(AlertWindows, KeysAnswerTheButtonsOfARealAlert)
     tyxtest::on_other_thread([&] { answer = alertwindow_present(&r); });
     EXPECT_EQ(answer, 1);
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "Save changes to \"a.tyxpat\" before closing?"));
+    unsetenv("DISPLAY");
+}
+
+// With a display the loader's consent question is a real alert: Return and
+// Escape answer "Don't Load", only the "Load" button's letter loads.
+TEST(AlertWindows, TheConsentQuestionLoadsOnlyOnLoad)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    ASSERT_TRUE(atoms.ok());
+    setenv("DISPLAY", x.display.c_str(), 1);
+    {
+        juce::ScopedJuceInitialiser_GUI toolkit;
+        alert_presenter was = alert_setpresenter(alertwindow_present);
+        const auto cmd = juce::ModifierKeys::commandModifier;
+        struct {
+            juce::KeyPress key;
+            bool loads;
+        } cases[] = {
+            {juce::KeyPress(juce::KeyPress::returnKey), false},
+            {juce::KeyPress(juce::KeyPress::escapeKey), false},
+            {juce::KeyPress('d', cmd, 'd'), false},
+            {juce::KeyPress('l', cmd, 'l'), true},
+        };
+        for (auto &c : cases) {
+            press_when_up(c.key);
+            EXPECT_EQ(tyx::loader::consent_alert("plugins.tyf", "tyxold.tyo"), c.loads)
+                << c.key.getTextDescription();
+        }
+        alert_setpresenter(was);
+    }
     unsetenv("DISPLAY");
 }

@@ -1,7 +1,10 @@
 // The command line: one path, with one pair of surrounding quotes removed,
 // reaches the file opener as a folder id and a file name.
 #include "app/commandline.h"
+#include "support/console.h"
 #include "support/start.h"
+#include "tyx/charset.h"
+#include "tyx/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +81,60 @@ TEST(CommandLine, QuotedAndUnquotedPathsOpenTheSameFile)
     ASSERT_EQ(g_opened.size(), 3u);
     EXPECT_EQ(g_opened[2].path, g_opened[0].path);
 
-    // Nothing that is not an existing file reaches the opener.
+    // Nothing that is not an existing file reaches the opener: an empty
+    // command line says nothing, a missing file is named in the error.
+    console_takerows();
     commandline_process("");
     commandline_process("\"\"");
+    EXPECT_TRUE(tyxtest::rows().empty());
     commandline_process((dir / "missing.tyxpat").string());
+    EXPECT_EQ(tyxtest::rows(),
+              (std::vector<tyxtest::Row>{{tyxtest::ERROR, "can't load patcher: error 2 opening " +
+                                                              (dir / "missing.tyxpat").string()}}));
     EXPECT_EQ(g_opened.size(), 3u);
 
+    commandline_setopener(nullptr);
+    fs::remove_all(dir);
+}
+
+// The command line reads a name by the charset layer's rules: a name that is
+// not UTF-8 there (an overlong form such as C0 80, a surrogate, a cut
+// sequence) is the charset layer's reading of it, never a name cut at a
+// decoded zero.
+TEST(CommandLine, NamesAreReadByTheCharsetLayersRules)
+{
+    tyx_test_start();
+    fs::path dir = fs::temp_directory_path() / ("tyx cmdline utf8 " + std::to_string(getpid()));
+    fs::create_directories(dir);
+    struct {
+        const char *name, *read;
+    } cases[] = {
+        {"caf\xC3\xA9.tyxpat", "caf\xC3\xA9.tyxpat"},
+        {"a\xC0\x80"
+         "b.tyxpat",
+         "a**b.tyxpat"},
+        {"e\xE0\x80\xAF.tyxpat", "e***.tyxpat"},
+        {"s\xED\xA0\x80.tyxpat", "s***.tyxpat"},
+        {"c\xC3.tyxpat", "c*.tyxpat"},
+    };
+    g_opened.clear();
+    commandline_setopener(record_open);
+    for (const auto &c : cases) {
+        // What the charset layer makes of the name is the file on disk.
+        uint16_t *u = charset_utf8tounicode(c.name, nullptr);
+        char *back = charset_unicodetoutf8(u, 0, nullptr);
+        EXPECT_STREQ(back, c.read);
+        sysmem_freeptr(u);
+        sysmem_freeptr(back);
+        FILE *f = std::fopen((dir / c.read).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("{}", f);
+        std::fclose(f);
+        g_opened.clear();
+        commandline_process((dir / c.name).string());
+        ASSERT_EQ(g_opened.size(), 1u) << c.read;
+        EXPECT_EQ(g_opened[0].name, c.read);
+    }
     commandline_setopener(nullptr);
     fs::remove_all(dir);
 }

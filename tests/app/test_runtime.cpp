@@ -1,7 +1,14 @@
-// TyxRuntime from outside: started on the example patcher, without a display
+// TyxRuntime from outside: started on an example patcher, without a display
 // (it mirrors the console) or with one (the main loop prints the console),
 // it shows the console lines on standard output, and SIGINT or SIGTERM ends it
-// with exit status 0.
+// with exit status 0, a second signal during the shut-down included. Files
+// it cannot open are reported, a FIFO among them, and a loop started by the
+// loaded patcher ends at the stack guard.
+#include "files/collectives/xpcoll_internal.h"
+#include "files/paths/path_internal.h"
+#include "support/start.h"
+#include "tyx/collective.h"
+#include "tyx/fileformat.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -25,11 +34,17 @@ struct run_result {
     int status = -1;
 };
 
+// The example that prints "bang" once loaded and then does nothing.
+const char *const k_loadbang = TYX_TEST_EXAMPLES "/loadbang.tyxpat";
+const char *const k_ready = "bang\n";
+
 // Starts the program headless, waits until its output holds `until` (at most
-// 30 s), sends the signal, and collects the rest of the output and the status
-// (a program that does not end within 20 s of the signal is killed).
+// 30 s), sends the signal (a second time again_ms later, when given), and
+// collects the rest of the output and the status (a program that does not
+// end within 20 s of the signal, or prints more than a megabyte, is killed).
 run_result run_app(int sig, const std::string &until, const std::string &display,
-                   const char *file = TYX_TEST_EMPTY, const std::string &program = TYX_TEST_RUNTIME)
+                   const char *file = k_loadbang, const std::string &program = TYX_TEST_RUNTIME,
+                   int again_ms = -1)
 {
     run_result r;
     int out[2];
@@ -54,11 +69,17 @@ run_result run_app(int sig, const std::string &until, const std::string &display
     for (;;) {
         if (!signalled && r.output.find(until) != std::string::npos) {
             kill(pid, sig);
+            if (again_ms >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(again_ms));
+                kill(pid, sig);
+            }
             signalled = true;
             deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         }
-        // Never wait forever: not started in time, or not ended after the signal.
-        if (!killed && std::chrono::steady_clock::now() > deadline) {
+        // Never wait forever (not started in time, or not ended after the
+        // signal), nor read a flood for ever.
+        if (!killed &&
+            (std::chrono::steady_clock::now() > deadline || r.output.size() > (1u << 20))) {
             kill(pid, SIGKILL);
             signalled = killed = true;
         }
@@ -77,11 +98,30 @@ run_result run_app(int sig, const std::string &until, const std::string &display
 
 run_result run_headless(int sig, const std::string &until) { return run_app(sig, until, ""); }
 
+// How often text occurs in the output.
+size_t count_of(const std::string &output, const std::string &text)
+{
+    size_t n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++n;
+    return n;
+}
 
-// What loading the example prints: the patcher it became (with no patcher
-// view to show it in, the patcher says what it holds; cords are not made
-// yet, so it holds none).
-const char *const k_loaded = "empty.tyxpat: 0 boxes, 0 lines (no patcher view yet)\n";
+// A fresh folder under /tmp, removed with its contents at the end.
+struct scratch_folder {
+    std::filesystem::path path;
+    scratch_folder()
+    {
+        char templ[] = "/tmp/tyxtest-XXXXXX";
+        if (mkdtemp(templ))
+            path = templ;
+    }
+    ~scratch_folder()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+};
 
 } // namespace
 
@@ -111,17 +151,30 @@ TEST(Runtime, TheExamplesPrintAndQuitByThemselvesHeadless)
 
 TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
 {
-    run_result r = run_headless(SIGINT, k_loaded);
-    EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
+    run_result r = run_headless(SIGINT, k_ready);
+    EXPECT_NE(r.output.find(k_ready), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
 TEST(Runtime, SigtermQuitsTooWithStatusZero)
 {
-    run_result r = run_headless(SIGTERM, k_loaded);
+    run_result r = run_headless(SIGTERM, k_ready);
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// Two SIGINTs 10 ms apart, as a time limit sends them (to the program, then
+// to its process group): the second comes while the program shuts down and
+// must not end it. The race is lost now and then only, so it is run often.
+TEST(Runtime, ASecondSignalDuringTheShutDownDoesNotEndIt)
+{
+    for (int run = 0; run < 25; ++run) {
+        run_result r = run_app(SIGINT, k_ready, "", k_loadbang, TYX_TEST_RUNTIME, 10);
+        ASSERT_TRUE(WIFEXITED(r.status)) << "run " << run << " status " << r.status << "\n"
+                                         << r.output;
+        ASSERT_EQ(WEXITSTATUS(r.status), 0) << "run " << run << "\n" << r.output;
+    }
 }
 
 TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
@@ -129,8 +182,8 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
     tyxtest::xserver x;
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
-    run_result r = run_app(SIGINT, k_loaded, x.display);
-    EXPECT_NE(r.output.find(k_loaded), std::string::npos) << r.output;
+    run_result r = run_app(SIGINT, k_ready, x.display);
+    EXPECT_NE(r.output.find(k_ready), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
@@ -139,19 +192,17 @@ TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
 // abstraction is found beside it and loaded with its arguments, a class that
 // nothing provides is reported, a box naming the patcher itself is refused
 // while the patcher still loads (the box is left a placeholder), and the cord
-// from the abstraction, which has no outlet, is refused.
+// from the abstraction, which has no outlet, is refused. Nothing else is
+// printed of the loaded patcher.
 TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
 {
-    const std::string loaded = "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n";
-    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
+    const std::string last = "jpatchline_plugin: box missing outlet number 1\n";
+    run_result r = run_app(SIGINT, last, "", TYX_TEST_APP_DATA "/uses_abstraction.tyxpat");
     const char *const rows[] = {
-        "runtime_missing_class: No such object\n",
-        "patcher attempting to load itself: ",
+        "runtime_missing_class: No such object\n", "patcher attempting to load itself: ",
         "perhaps you have mistakenly named a patcher file the same name as an object it contains. "
         "this is not permitted.\n",
-        "jpatchline_new: index out of range\n",
-        "jpatchline_plugin: box missing outlet number 1\n",
-        "uses_abstraction.tyxpat: 2 boxes, 0 lines (no patcher view yet)\n"};
+        "jpatchline_new: index out of range\n", last.c_str()};
     size_t at = 0;
     for (const char *row : rows) {
         size_t found = r.output.find(row, at);
@@ -160,19 +211,18 @@ TEST(Runtime, ThePatcherOnTheCommandLineLoadsWithItsAbstraction)
             at = found;
     }
     EXPECT_NE(r.output.find("/uses_abstraction.tyxpat\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("boxes,"), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
 // A patcher that prints on load: its loadbang reaches the print box when the
-// load is over, and the row shows on standard output, headless.
+// load is over, and the row shows on standard output, headless; nothing else
+// is printed.
 TEST(Runtime, APatcherPrintsOnLoadHeadless)
 {
-    const std::string loaded = "loadbang.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
-    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_EXAMPLES "/loadbang.tyxpat");
-    size_t bang = r.output.find("bang\n");
-    EXPECT_NE(bang, std::string::npos) << r.output;
-    EXPECT_LT(bang, r.output.find(loaded)) << "the loadbang comes as the load ends\n" << r.output;
+    run_result r = run_app(SIGINT, k_ready, "", k_loadbang);
+    EXPECT_EQ(r.output, k_ready);
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
@@ -182,11 +232,10 @@ TEST(Runtime, APatcherPrintsOnLoadHeadless)
 // that finds neither of its boxes is left out.
 TEST(Runtime, UnknownClassesLoadAsPlaceholdersThatKeepTheirCords)
 {
-    const std::string loaded = "placeholders.tyxpat: 2 boxes, 1 lines (no patcher view yet)\n";
-    run_result r = run_app(SIGINT, loaded, "", TYX_TEST_APP_DATA "/placeholders.tyxpat");
+    const std::string last = "unheard_of_meter: no such object\n";
+    run_result r = run_app(SIGINT, last, "", TYX_TEST_APP_DATA "/placeholders.tyxpat");
     size_t at = 0;
-    for (const char *row : {"unheard_of_dial: no such object\n",
-                            "unheard_of_meter: no such object\n", loaded.c_str()}) {
+    for (const char *row : {"unheard_of_dial: no such object\n", last.c_str()}) {
         size_t found = r.output.find(row, at);
         EXPECT_NE(found, std::string::npos) << row << "\n" << r.output;
         if (found != std::string::npos)
@@ -213,11 +262,89 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
         std::ofstream plist(copy / "Contents/Info.plist", std::ios::trunc);
         plist << "<plist><dict><key>CFBundleVersion</key><string>4.6</dict></plist>\n";
     }
-    run_result r = run_app(SIGINT, k_loaded, "", TYX_TEST_EMPTY,
-                           (copy / "Contents/Linux/TyxRuntime").string());
+    run_result r =
+        run_app(SIGINT, k_ready, "", k_loadbang, (copy / "Contents/Linux/TyxRuntime").string());
     fs::remove_all(templ);
     EXPECT_NE(r.output.find("Info.plist: mismatched tag at line 1\n"), std::string::npos)
         << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A copy of the application bundle that holds a collective of its own name
+// runs in single-application mode: it opens the collective at start-up and
+// loads it, so the patcher inside prints and quits by itself (the quit it
+// asks for during start-up is carried out once the application object exists).
+TEST(Runtime, ASingleApplicationBundleOpensAndLoadsItsOwnCollective)
+{
+    namespace fs = std::filesystem;
+    tyx_test_start();
+    fs::path app = fs::canonical(TYX_TEST_RUNTIME).parent_path().parent_path().parent_path();
+    char templ[] = "/tmp/tyxtest-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    fs::path copy = fs::path(templ) / "TyxRuntime.app";
+    fs::copy(app, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    int16_t contents = tyx::files::path_registerposix((copy / "Contents").string());
+    int16_t examples = tyx::files::path_registerposix(TYX_TEST_EXAMPLES);
+    t_xpcoll *coll = nullptr;
+    ASSERT_EQ(xpcoll_beginwrite("TyxRuntime.tyf", contents, &coll), 0);
+    ASSERT_EQ(xpcoll_addfile(coll, "hello.tyxpat", examples, nullptr, TYX_TYPE_JSON, XPCOLL_LOAD),
+              0);
+    ASSERT_EQ(xpcoll_endwrite(coll), 0);
+    run_result r =
+        run_app(0, "", "", TYX_TEST_EMPTY, (copy / "Contents/Linux/TyxRuntime").string());
+    fs::remove_all(templ);
+    EXPECT_NE(r.output.find("hello \n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// A file named on the command line that cannot be opened is reported in the
+// loader's words, with the path as given, and the run goes on until it is
+// stopped: a file that is not there, a folder, a link to nothing, a link to
+// itself, and a FIFO, which must not hold the program while it opens it.
+TEST(Runtime, AFileThatCannotBeOpenedIsReported)
+{
+    namespace fs = std::filesystem;
+    scratch_folder dir;
+    ASSERT_FALSE(dir.path.empty());
+    fs::create_directory(dir.path / "folder.tyxpat");
+    fs::create_symlink(dir.path / "nothing.tyxpat", dir.path / "dangling.tyxpat");
+    fs::create_symlink(dir.path / "looping.tyxpat", dir.path / "looping.tyxpat");
+    ASSERT_EQ(mkfifo((dir.path / "fifo.tyxpat").c_str(), 0600), 0);
+    const struct {
+        const char *file;
+        std::string row;
+    } cases[] = {
+        {"missing.tyxpat", "error 2 opening " + (dir.path / "missing.tyxpat").string()},
+        {"folder.tyxpat", "error 21 opening " + (dir.path / "folder.tyxpat").string()},
+        {"dangling.tyxpat", "error 2 opening " + (dir.path / "dangling.tyxpat").string()},
+        {"looping.tyxpat", "error 40 opening " + (dir.path / "looping.tyxpat").string()},
+        // Refused by the loader, which names the file alone.
+        {"fifo.tyxpat", "error 22 opening fifo.tyxpat"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string row = "can't load patcher: " + c.row + "\n";
+        const std::string file = (dir.path / c.file).string();
+        run_result r = run_app(SIGINT, row, "", file.c_str());
+        EXPECT_EQ(count_of(r.output, row), 1u) << r.output;
+        ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    }
+}
+
+// A loadbang into [t b b] whose outlets both feed its own inlet: the loop runs
+// inside the load of the file on the command line and ends at the stack
+// guard with one report, and the program still quits when asked.
+TEST(Runtime, ALoopStartedByTheLoadEndsWithOneReport)
+{
+    const std::string report = "this object was involved in a stack overflow\n";
+    run_result r = run_app(SIGINT, report, "", TYX_TEST_APP_DATA "/loop.tyxpat");
+    EXPECT_EQ(count_of(r.output, report), 1u) << r.output.substr(0, 2000);
+    EXPECT_EQ(count_of(r.output, "Stack overflow."), 1u) << r.output.substr(0, 2000);
+    EXPECT_EQ(r.output.find("no matching exception"), std::string::npos)
+        << r.output.substr(0, 2000);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "boxes/bindingboxes_internal.h"
 #include "boxes/databoxes_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/listboxes_internal.h"
@@ -49,7 +50,9 @@ inline const std::map<std::string, tyx::boxes::registry_entry> &registry_table()
         for (lister f :
              {tyx::boxes::operators_registry_entries, tyx::boxes::databoxes_registry_entries,
               tyx::boxes::listboxes_registry_entries, tyx::boxes::routingboxes_registry_entries,
-              tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries}) {
+              tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries,
+              tyx::boxes::sendreceive_registry_entries, tyx::boxes::grab_registry_entries,
+              tyx::boxes::pvar_registry_entries}) {
             size_t n = 0;
             const tyx::boxes::registry_entry *e = f(&n);
             for (size_t i = 0; i < n; ++i)
@@ -300,9 +303,13 @@ public:
         object_method(obj_, gensym("assist"), nullptr, intptr_t(io), intptr_t(index), text);
         return text;
     }
+    // The answer to "inletinfo" for an inlet: 1 cold, 0 hot, kUntouched when
+    // the box left the caller's answer alone (as the standard answer does for
+    // the leftmost inlet).
+    static constexpr int kUntouched = -1;
     int inletinfo(int index)
     {
-        char cold = -1;
+        char cold = kUntouched;
         object_method(obj_, gensym("inletinfo"), nullptr, intptr_t(index), &cold);
         return cold;
     }

@@ -1,5 +1,7 @@
-// Black-box: every patcher file of tests/blackbox run headless, with the
-// console rows it must print beside it (NAME.rows).
+// Black-box: every patcher file of tests/blackbox that has the console rows
+// it must print beside it (NAME.rows) run headless. The other patcher files
+// there are what the cases use: abstractions, and patchers loaded together
+// with one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ std::vector<std::string> case_names()
 {
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(TYX_TEST_BLACKBOX))
-        if (e.path().extension() == ".tyxpat")
+        if (e.path().extension() == ".rows")
             names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -25,7 +27,7 @@ TEST_P(BlackBox, PrintsItsRows)
 {
     std::string base = std::string(TYX_TEST_BLACKBOX) + "/" + GetParam();
     tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
-    EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms), c.rows);
+    EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms, c.together), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BlackBox, ::testing::ValuesIn(case_names()),

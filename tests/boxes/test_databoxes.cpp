@@ -56,7 +56,7 @@ TEST_F(DataBoxes, IntAndFloatHoldTheirValue)
     i.send_float(3e10).send_float(-3e10);
     EXPECT_EQ(i.take(), (Log{"0: int 2147483647", "0: int -2147483648"})) << "saturated";
     EXPECT_EQ(i.inletinfo(1), 1);
-    EXPECT_EQ(f.inletinfo(0), 0);
+    EXPECT_EQ(f.inletinfo(0), Box::kUntouched);
     EXPECT_EQ(i.assist(1, 0), " bang Outputs Value, int Sets and Outputs Value");
     EXPECT_EQ(f.assist(1, 1), " Set Value Without Output");
     EXPECT_EQ(f.assist(2, 0), " Value");

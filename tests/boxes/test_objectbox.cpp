@@ -3,7 +3,7 @@
 // ports, a subpatcher with the holding patcher's arguments, a placeholder,
 // nothing), the console name, what it saves, and the box that is no longer
 // the box being made once it is freed.
-#include "patcher/patcher_fixture.h"
+#include "objectbox_fixture.h"
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/objectbox_internal.h"
@@ -19,23 +19,6 @@ using namespace patchertest;
 namespace {
 
 class ObjectBox : public PatcherTest {};
-
-t_jbox *object_box(t_jpatcher *p, const char *text, const char *more = nullptr)
-{
-    dictionary *d = dictionary_new();
-    if (more) {
-        object_free(d);
-        d = dictionary_fromtext(more);
-    }
-    dictionary_appendsym(d, S("tyxclass"), S("newobj"));
-    dictionary_appendstring(d, S("text"), text);
-    atom a, made;
-    atom_setobj(&a, d);
-    atom_setobj(&made, nullptr);
-    jpatcher_newobject(p, S("newobject"), 1, &a, &made);
-    object_free(d);
-    return static_cast<t_jbox *>(atom_getobj(&made));
-}
 
 symbol *held_class(t_jbox *b)
 {
@@ -90,7 +73,15 @@ TEST_F(ObjectBox, TextsMakeTheirObjectsWithTheirPorts)
                  {"loadbang", "loadbang", 1, 1},
                  {"thispatcher", "thispatcher", 1, 2},
                  {"i", "int", 2, 1},
-                 {"+ 1.5", "+", 2, 1}};
+                 {"+ 1.5", "+", 2, 1},
+                 {"s objbox_name", "send", 1, 0},
+                 {"r objbox_name", "receive", 0, 1},
+                 {"r", "receive", 1, 1},
+                 {"v objbox_name", "value", 1, 1},
+                 {"grab 2", "grab", 1, 3},
+                 {"grab 2 objbox_name", "grab", 1, 2},
+                 {"grab -1", "grab", 1, 1},
+                 {"pvar objbox_box 3", "pvar", 1, 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         t_jbox *b = object_box(p, c.text);

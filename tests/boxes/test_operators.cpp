@@ -171,7 +171,7 @@ TEST_F(Operators, BothVariantsAreNamedLikeTheOperatorAndTheRightInletIsCold)
         EXPECT_EQ(b.classname(), op);
         EXPECT_EQ(inlet_count(b.get()), 2);
         EXPECT_EQ(outlet_count(b.get()), 1);
-        EXPECT_EQ(b.inletinfo(0), 0);
+        EXPECT_EQ(b.inletinfo(0), Box::kUntouched);
         EXPECT_EQ(b.inletinfo(1), 1);
     }
     Box f("+ 1.5"), i("+ 1");

@@ -62,6 +62,12 @@ const EntryCase k_entries[] = {
     {"route", {A_GIMME}, "route a", "route"},
     {"value", {A_GIMME}, "value regentry", "value"},
     {"v", {A_GIMME}, "v regentry", "value"},
+    {"send", {A_SYM}, "send regentry", "send"},
+    {"s", {A_SYM}, "s regentry", "send"},
+    {"receive", {A_DEFSYM}, "receive regentry", "receive"},
+    {"r", {A_DEFSYM}, "r", "receive"},
+    {"grab", {A_DEFLONG, A_DEFSYM}, "grab 2", "grab"},
+    {"pvar", {A_GIMME}, "pvar regentry 2", "pvar"},
 };
 
 TEST_F(RegistryEntries, EveryNameWithItsCodesAndClass)

@@ -193,6 +193,27 @@ TEST_F(RoutingBoxes, SelectTable)
     EXPECT_EQ(f.assist(2, 0), "bang if Input Matches 1.500000");
 }
 
+// An argument longer than the assistance buffer is cut, in both classes
+// that name their arguments.
+TEST_F(RoutingBoxes, AssistanceCutsALongArgument)
+{
+    const std::string name(700, 'x');
+    const struct {
+        std::string box;
+        std::string prefix;
+    } k[] = {{"route " + name, "Outputs if Input Matches "},
+             {"sel " + name + " y", "bang if Input Matches "}};
+    for (const auto &c : k) {
+        SCOPED_TRACE(c.prefix);
+        Box b(c.box.c_str());
+        ASSERT_TRUE(b);
+        std::string text = b.assist(2, 0);
+        EXPECT_EQ(text.substr(0, c.prefix.size()), c.prefix);
+        EXPECT_EQ(text.find_first_not_of('x', c.prefix.size()), std::string::npos);
+        EXPECT_EQ(text.size(), 511u);
+    }
+}
+
 // The single-value class has no "bang": a bang through an outlet finds no
 // method and is reported, as for any box.
 TEST_F(RoutingBoxes, SingleValueSelectDoesNotUnderstandBang)

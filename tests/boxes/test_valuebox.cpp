@@ -128,7 +128,7 @@ TEST_F(ValueBox, Assistance)
     Box b("value vhelp");
     EXPECT_EQ(b.assist(1, 0), "int or float Sets Value, bang Causes Output");
     EXPECT_EQ(b.assist(2, 0), "Value Shared by All value vhelp Objects");
-    EXPECT_EQ(b.inletinfo(0), 0);
+    EXPECT_EQ(b.inletinfo(0), Box::kUntouched);
 }
 
 } // namespace

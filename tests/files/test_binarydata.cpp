@@ -111,9 +111,14 @@ TEST_F(BinaryData, DecodingRefusesBadEntries)
         const char *text;
         t_max_err result;
     } cases[] = {
-        {3, "AHv.", 0},   {3, "AHv.zzzz", 0}, // extra characters are dropped
-        {3, "AH", 0},                         // missing ones read as zero bits
-        {3, "AH v.", -1}, {3, "AHv\n.", -1},  {0, "AHv.", -1}, {-2, "AHv.", -1},
+        {3, "AHv.", 0},
+        {3, "AHv.zzzz", 0},       // extra characters are dropped
+        {3, "AH", -1},            // a text too short for its count
+        {2147483647, "AAAA", -1}, // nor is such a count allocated
+        {3, "AH v.", -1},
+        {3, "AHv\n.", -1},
+        {0, "AHv.", -1},
+        {-2, "AHv.", -1},
     };
     for (const auto &c : cases) {
         atomarray *a = entry(c.count, c.text);

@@ -5,6 +5,7 @@
 
 #include "binbuf_fixture.h"
 #include "tyx/charset.h"
+#include "tyx/lexer.h"
 
 using namespace binbuf_test;
 using V = std::vector<std::string>;
@@ -204,6 +205,32 @@ TEST_F(BinbufTest, TextRoundTrip)
     freeobject(back);
 }
 
+// A symbol is quoted exactly when the lexer would read its bare text as a
+// number, so that the edges of the number test read back as the same symbol.
+TEST_F(BinbufTest, SymbolsAtTheEdgesOfTheNumberTestReadBackAsThemselves)
+{
+    const char *const tokens[] = {"0",   "-0",   "-",     ".",    "-.",      "..",         "1.2.3",
+                                  "0x",  "-0x1", "0x1",   "0xfF", "0x1g",    "00x1",       "0X1",
+                                  "x0",  "1x",   "+1",    "1e5",  "1.",      ".5",         "-.5",
+                                  "--1", "1-",   "0x1.5", "0x.",  "0xa",     "9999999999", "0x1f.",
+                                  "a1",  "1a",   "-x",    "0.x",  "\xC2\xB9"};
+    for (const char *t : tokens) {
+        const char *p = t;
+        t_atom_long pos = 0;
+        atom bare;
+        static char buf[TYX_LEXER_BUFSIZE];
+        ASSERT_TRUE(readatom(buf, &p, &pos, static_cast<t_atom_long>(std::strlen(t)), &bare));
+        const bool number = bare.a_type != A_SYM;
+        t_binbuf *b = make_binbuf({S(t)});
+        const std::string text = totext(b);
+        EXPECT_EQ(text.front() == '"', number) << t << " written as " << text;
+        t_binbuf *back = fromtext(text);
+        EXPECT_EQ(show(contents(back)), show(std::vector<atom>{S(t)})) << t;
+        freeobject(b);
+        freeobject(back);
+    }
+}
+
 // A name that is not UTF-8 (an old file read by the old rules can give one)
 // is written as its Mac Roman reading, so that the text stays UTF-8 and the
 // other names of it come back unchanged.
@@ -374,7 +401,9 @@ TEST_F(BinbufTest, LoadEvalAndVinsert)
     EXPECT_EQ(show(contents(b)), (V{"Sbb_le", "Sset", "L3", "F0.25", "O", ";"}));
     binbuf_clear(b);
     binbuf_vinsert(b, "ssl", gensym("bb_le"), gensym("set"), static_cast<t_atom_long>(9));
-    EXPECT_EQ(binbuf_loadeval(b, 0, nullptr, nullptr), r.object());
+    // Evaluated, but only a message to the new-object receiver makes the
+    // loaded object: what another receiver's method returns is no object.
+    EXPECT_EQ(binbuf_loadeval(b, 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(r.log, V{"set 9"});
     binbuf_clear(b);
     binbuf_vinsert(b, "sl", gensym("table"), static_cast<t_atom_long>(9));

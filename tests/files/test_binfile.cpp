@@ -165,17 +165,43 @@ TEST_F(Binfile, SymbolIndicesThatNameNoSymbol)
     EXPECT_EQ(std::strlen(got[0].a_w.w_sym->s_name), 4095u);
 }
 
-TEST_F(Binfile, CutAndCorruptedFilesNeverCrash)
+// A cut file reads as the atoms before the cut (a name cut by it is read as
+// far as it goes; a number cut by it is left out); a header cut by it reads
+// nothing. A corrupted file still reads as well-formed atoms, at most one for
+// each byte.
+TEST_F(Binfile, CutAndCorruptedFilesReadAsWellFormedAtoms)
 {
     std::vector<atom> atoms = {S("#N"),   S("vpatcher"), L(70000),     L(-200),
                                F(2.5f),   Sep(A_SEMI),   S("#P"),      DollSym("0-x"),
                                Dollar(3), Sep(A_COMMA),  S("vpatcher")};
+    const V want = show(atoms);
     Bytes full = kHeader + written(atoms);
     for (size_t n = 0; n <= full.size(); ++n) {
         Bytes cut(full.begin(), full.begin() + static_cast<long>(n));
-        read_bytes(cut);
+        int16_t r = 0;
+        V got = show(read_bytes(cut, &r));
+        if (n < kHeader.size()) {
+            EXPECT_EQ(r, -1) << n;
+            EXPECT_TRUE(got.empty()) << n;
+        } else {
+            EXPECT_EQ(r, 0) << n;
+            ASSERT_LE(got.size(), want.size()) << n;
+            for (size_t i = 0; i + 1 < got.size(); ++i)
+                EXPECT_EQ(got[i], want[i]) << "cut at " << n << ", atom " << i;
+            if (!got.empty()) {
+                const std::string &last = got.back(), &whole = want[got.size() - 1];
+                EXPECT_EQ(whole.rfind(last, 0), 0u) << "cut at " << n << ": " << last;
+            }
+        }
+        if (n == full.size()) {
+            EXPECT_EQ(got, want);
+        }
         dir.write("cut.tyb", as_string(cut));
-        bf_fastload("cut.tyb", path, 1, 0, nullptr);
+        console_takerows();
+        EXPECT_EQ(bf_fastload("cut.tyb", path, 1, 0, nullptr), nullptr) << n;
+        if (n < kHeader.size()) {
+            EXPECT_TRUE(posted(ERROR, "cut.tyb: can't open, bad header.")) << n;
+        }
     }
     unsigned seed = 12345;
     for (int round = 0; round < 300; ++round) {
@@ -184,7 +210,19 @@ TEST_F(Binfile, CutAndCorruptedFilesNeverCrash)
             seed = seed * 1103515245u + 12345u;
             bad[4 + (seed >> 8) % (bad.size() - 4)] = static_cast<unsigned char>(seed >> 16);
         }
-        read_bytes(bad);
+        int16_t r = -1;
+        std::vector<atom> got = read_bytes(bad, &r);
+        EXPECT_EQ(r, 0) << round;
+        EXPECT_LE(got.size(), bad.size() - kHeader.size()) << round;
+        for (const atom &a : got) {
+            const bool named = a.a_type == A_SYM || a.a_type == A_DOLLSYM;
+            EXPECT_TRUE(named || a.a_type == A_LONG || a.a_type == A_FLOAT || a.a_type == A_SEMI ||
+                        a.a_type == A_COMMA || a.a_type == A_DOLLAR)
+                << round << ": type " << a.a_type;
+            if (named) {
+                EXPECT_NE(a.a_w.w_sym, nullptr) << round;
+            }
+        }
     }
     console_takerows();
 }
@@ -196,7 +234,9 @@ TEST_F(Binfile, FastLoad)
     ASSERT_EQ(binbuf_write(b, "fast.tyb", path, 1), 0);
     freeobject(b);
     atom args[2] = {L(0), L(9)};
-    EXPECT_EQ(bf_fastload("fast.tyb", path, 1, 2, args), r.object());
+    // Evaluated; no message went to the new-object receiver, so no object
+    // was loaded.
+    EXPECT_EQ(bf_fastload("fast.tyb", path, 1, 2, args), nullptr);
     EXPECT_EQ(r.log, (V{"set 9 caf\xC3\xA9", "bang"}));
     EXPECT_EQ(g_binbuf_format, 2);
 

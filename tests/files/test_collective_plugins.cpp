@@ -14,6 +14,9 @@
 #include "files/paths/path_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "support/alerts.h"
+#include "tyx/atoms.h"
+#include "tyx/dispatch.h"
 
 using namespace collective_test;
 using namespace loader_test;
@@ -79,24 +82,85 @@ protected:
     t_xpcoll *coll = nullptr;
 };
 
-const char *const k_refused = "tyxold.tyo: plug-in in collective plugins.tyf not loaded: plug-ins "
-                              "in documents load only with the user's consent";
+const char *const k_nobody =
+    "tyxold.tyo: plug-in in collective plugins.tyf not loaded: plug-ins in "
+    "documents load only with the user's consent, and without a display "
+    "no one can be asked; the message \"collectiveplugins always\" to "
+    "tyx allows them";
+const char *const k_refused =
+    "tyxold.tyo: plug-in in collective plugins.tyf not loaded: the user did not agree";
+const char *const k_never = "tyxold.tyo: plug-in in collective plugins.tyf not loaded: plug-ins in "
+                            "documents are refused (\"collectiveplugins never\")";
+
+void *new_tyxold() { return object_new_typed(gensym("box"), gensym("tyxold"), 0, nullptr); }
 
 } // namespace
 
+// Each refusal is one console line that says why.
 TEST_F(PluginCollective, WithoutTheUsersConsentThePluginIsRefused)
 {
     make();
-    EXPECT_EQ(object_new_typed(gensym("box"), gensym("tyxold"), 0, nullptr), nullptr);
-    EXPECT_EQ(tyxtest::rows(), (std::vector<Row>{{ERROR, k_refused}}));
+    EXPECT_EQ(new_tyxold(), nullptr);
+    EXPECT_EQ(tyxtest::rows(), (std::vector<Row>{{ERROR, k_nobody}}));
     tyx::loader::set_consent([](const char *, const char *) { return false; });
-    EXPECT_EQ(object_new_typed(gensym("box"), gensym("tyxold"), 0, nullptr), nullptr);
+    EXPECT_EQ(new_tyxold(), nullptr);
     EXPECT_EQ(tyxtest::rows(), (std::vector<Row>{{ERROR, k_refused}}));
     tyx::files::xpcoll_pluginconsent(tyx::files::CONSENT_NEVER);
     tyx::loader::set_consent([](const char *, const char *) { return true; });
-    EXPECT_EQ(object_new_typed(gensym("box"), gensym("tyxold"), 0, nullptr), nullptr);
+    EXPECT_EQ(new_tyxold(), nullptr);
+    EXPECT_EQ(tyxtest::rows(), (std::vector<Row>{{ERROR, k_never}}));
+    EXPECT_EQ(folders_written(), written) << "nothing was written";
+}
+
+// Without a display the line says how to allow such plug-ins; doing what it
+// says allows them.
+TEST_F(PluginCollective, TheHeadlessRefusalSaysHowToAllowThePlugin)
+{
+    make();
+    EXPECT_EQ(new_tyxold(), nullptr);
+    std::vector<Row> rows = tyxtest::rows();
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string &line = rows[0].text;
+    size_t open = line.find('"'), close = line.find('"', open + 1), space = line.find(' ', open);
+    ASSERT_NE(close, std::string::npos) << line;
+    ASSERT_EQ(line.substr(close + 1), " to tyx allows them");
+    atom mode;
+    atom_setsym(&mode, gensym(line.substr(space + 1, close - space - 1).c_str()));
+    object_method_typed(gensym("tyx")->s_thing,
+                        gensym(line.substr(open + 1, space - open - 1).c_str()), 1, &mode, nullptr);
+    EXPECT_EQ(tyx::files::xpcoll_getpluginconsent(), tyx::files::CONSENT_ALWAYS);
+    void *x = new_tyxold();
+    EXPECT_NE(x, nullptr);
+    if (x)
+        object_free(x);
+}
+
+// With a display the application registers the alert: it names the plug-in
+// and its collective, Return and Escape refuse, and "Load" loads it.
+TEST_F(PluginCollective, TheAlertAsksAndOnlyLoadLoads)
+{
+    make();
+    tyx::loader::set_consent(tyx::loader::consent_alert);
+    tyxtest::AlertRecorder alerts;
+    EXPECT_EQ(new_tyxold(), nullptr);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    const tyxtest::ShownAlert &a = alerts.shown[0];
+    EXPECT_EQ(a.kind, ALERT_CAUTION);
+    EXPECT_EQ(a.message, "Load the plug-in \"tyxold.tyo\" from the collective \"plugins.tyf\"?");
+    EXPECT_NE(a.explanation, "");
+    ASSERT_EQ(a.buttons.size(), 2u);
+    EXPECT_EQ(a.buttons[0].text, "Load");
+    EXPECT_EQ(a.buttons[1].text, "Don't Load");
+    EXPECT_EQ(a.defaultresult, a.buttons[1].result);
+    EXPECT_EQ(a.cancelresult, a.buttons[1].result);
     EXPECT_EQ(tyxtest::rows(), (std::vector<Row>{{ERROR, k_refused}}));
     EXPECT_EQ(folders_written(), written) << "nothing was written";
+
+    alerts.answer = a.buttons[0].result;
+    void *x = new_tyxold();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(alerts.shown.size(), 2u);
+    object_free(x);
 }
 
 TEST_F(PluginCollective, WithConsentThePluginLoadsFromAFreshPrivateFolder)

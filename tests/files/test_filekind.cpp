@@ -12,6 +12,8 @@
 #include "files_fixture.h"
 #include "support/console.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/classes.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
@@ -118,6 +120,19 @@ TEST_F(FileKind, AChildKindIsKnownByTheNameOfItsFolder)
     EXPECT_EQ(atom_getsym(&one), gensym("xyzzy-docs"));
     EXPECT_EQ(filekind_getproperty(gensym("nokind"), gensym("name"), &count, &av), -1);
     EXPECT_EQ(filekind_getproperty(gensym("xyzzyhelp"), gensym("nothing"), &count, &av), -1);
+    // The computed attributes are read only: setting one writes nothing.
+    t_filekind *self = nullptr;
+    ASSERT_EQ(filekind_namelookup(gensym("xyzzyhelp"), &self), 0);
+    for (const char *readonly : {"parent", "definedpath"}) {
+        atom other;
+        atom_setsym(&other, gensym("patcher"));
+        EXPECT_NE(object_attr_setvalueof(self, gensym(readonly), 1, &other), 0) << readonly;
+    }
+    count = 1;
+    av = &one;
+    ASSERT_EQ(filekind_getproperty(gensym("xyzzyhelp"), gensym("parent"), &count, &av), 0);
+    EXPECT_EQ(atom_getsym(&one), gensym("helpfile"));
+    EXPECT_EQ(object_classname(self), gensym("filekind"));
 
     // A new parent takes the kind from the old one.
     define("xyzzyhelp", {S("@parent"), S("patcher")});

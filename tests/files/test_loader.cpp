@@ -7,10 +7,15 @@
 // files and loading by name.
 #include "loader_fixture.h"
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "files/loading/loader_hooks.h"
+#include "files/paths/pathcache_internal.h"
 #include "files/text/binbuf_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -52,10 +57,54 @@ TEST_F(LoaderTest, AJsonPatcherBecomesAPatcherAndItsBoxesTheirObjects)
     EXPECT_EQ(posts(),
               (std::vector<std::string>{"loadprobe new a 1", "loadprobe new b",
                                         "loadprobe loadbang b", "loadprobe loadbang a 1"}));
+    // With no patcher view to show it in, "vis" shows nothing and says nothing.
     object_method(p, gensym("vis"));
-    EXPECT_EQ(posts(),
-              std::vector<std::string>{"one.tyxpat: 2 boxes, 0 lines (no patcher view yet)"});
+    EXPECT_EQ(posts(), std::vector<std::string>{});
     object_free(p);
+}
+
+namespace {
+
+// "dictcount": notes how many dictionaries exist when it is made.
+mclass *g_dictcount = nullptr;
+std::vector<t_atom_long> g_dictionary_counts;
+
+void *dictcount_new(symbol *, t_atom_long, atom *)
+{
+    g_dictionary_counts.push_back(dictionary_instancecount());
+    return object_alloc(g_dictcount);
+}
+
+} // namespace
+
+TEST_F(LoaderTest, AFileIsLoadedBoxByBoxWithoutHoldingTheBoxesItMadeButAKeptParseStaysWhole)
+{
+    if (!g_dictcount) {
+        g_dictcount = class_new("dictcount", TYX_METHOD(dictcount_new), nullptr, sizeof(object),
+                                nullptr, A_GIMME, 0);
+        class_register(gensym("box"), g_dictcount);
+    }
+    patcher("counted.tyxpat", {"dictcount", "dictcount", "dictcount", "dictcount"}, 0);
+    g_dictionary_counts.clear();
+    void *p = fileload("counted.tyxpat", lib);
+    ASSERT_NE(p, nullptr);
+    std::vector<t_atom_long> counts = g_dictionary_counts;
+    ASSERT_EQ(counts.size(), 4u);
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_LT(counts[i], counts[i - 1]) << "box " << i << ": the boxes before it are gone";
+    object_free(p);
+    // An abstraction's parse is kept for its other instances: whole for each.
+    patcher("twice.tyxpat", {"counted", "counted"});
+    g_dictionary_counts.clear();
+    void *q = fileload("twice.tyxpat", lib);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(objects_made(q), 2);
+    counts = g_dictionary_counts;
+    ASSERT_EQ(counts.size(), 8u) << "every box of both instances";
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_GE(counts[i], counts[i - 1]) << "the first instance leaves its parse whole";
+    object_free(q);
+    console_takerows();
 }
 
 TEST_F(LoaderTest, APatcherThatWouldLoadItselfIsRefusedWhileTheOuterOneLoads)
@@ -186,10 +235,14 @@ namespace {
 
 struct made {
     object ob;
+    int number; // in the order made, from 1
 };
 
 mclass *g_made_class = nullptr;
 std::vector<std::string> g_events;
+int g_made_count = 0;
+
+void made_free(made *x) { g_events.push_back("free " + std::to_string(x->number)); }
 
 void made_filename(made *, const char *name, t_atom_long path, t_atom_long format)
 {
@@ -199,7 +252,8 @@ void made_filename(made *, const char *name, t_atom_long path, t_atom_long forma
 // The old vocabulary's "#N" receiver, for these tests only: "make" returns a
 // new object, telling whether the lockout flag was raised; "starve" also marks
 // memory low. The new-object receiver's methods are called without it, as
-// constructors are. The options object "tyx" takes "showdoc".
+// constructors are. The options object "tyx" takes "showdoc", and "int",
+// whose method returns nothing.
 struct receiver {
     object ob;
 };
@@ -208,7 +262,10 @@ void *receiver_make(symbol *, t_atom_long argc, atom *argv)
 {
     g_events.push_back("make " + atoms_text(argc, argv) +
                        (lockout_get() ? " locked" : " unlocked"));
-    return object_alloc(g_made_class);
+    auto *x = static_cast<made *>(object_alloc(g_made_class));
+    if (x)
+        x->number = ++g_made_count;
+    return x;
 }
 
 void *receiver_starve(symbol *s, t_atom_long argc, atom *argv)
@@ -229,6 +286,8 @@ void *receiver_showdoc(receiver *, symbol *, t_atom_long argc, atom *argv)
     return nullptr;
 }
 
+void receiver_int(receiver *, t_atom_long n) { g_events.push_back("int " + std::to_string(n)); }
+
 void edit_text(const char *name, int16_t) { g_events.push_back(std::string("edit ") + name); }
 void edit_binbuf(t_binbuf *, const char *name, int16_t)
 {
@@ -247,7 +306,8 @@ protected:
         LoaderTest::SetUp();
         static tyxtest::PerStart<bool> classes;
         classes.get([] {
-            g_made_class = class_new("loader_made", nullptr, nullptr, sizeof(made), nullptr, 0);
+            g_made_class =
+                class_new("loader_made", nullptr, TYX_METHOD(made_free), sizeof(made), nullptr, 0);
             class_addmethod(g_made_class, TYX_METHOD(made_filename), "filename", A_CANT, 0);
             class_register(gensym("nobox"), g_made_class);
             mclass *r =
@@ -259,6 +319,7 @@ protected:
             receiver_class = r;
             mclass *t = class_new("loader_options", nullptr, nullptr, sizeof(receiver), nullptr, 0);
             class_addmethod(t, TYX_METHOD(receiver_showdoc), "showdoc", A_GIMME, 0);
+            class_addmethod(t, TYX_METHOD(receiver_int), "int", A_LONG, 0);
             class_register(gensym("nobox"), t);
             options_class = t;
             return true;
@@ -272,6 +333,7 @@ protected:
         tyx::loader::set_editor(edit_text, edit_binbuf);
         tyx::loader::set_opened(opened);
         g_events.clear();
+        g_made_count = 0;
     }
     void TearDown() override
     {
@@ -313,6 +375,58 @@ TEST_F(OldFormats, ABinaryPatcherIsFastLoaded)
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(g_events, (std::vector<std::string>{"make 4 locked", "filename old.tyb 2"}));
     object_free(o);
+}
+
+// The loaded object is what the last message made through the new-object
+// receiver; a last message to another receiver, whose method may return
+// nothing, loads nothing. The other objects made, which no box took, are
+// freed. Text and binary files alike.
+TEST_F(OldFormats, TheLoadedObjectIsWhatTheLastMessageMadeAndTheRestIsFreed)
+{
+    const struct {
+        const char *what;
+        const char *text;
+        std::vector<std::string> events; // of the load
+        bool loaded;
+    } cases[] = {
+        {"two made",
+         "#N make 1;\n#N make 2;\n",
+         {"make 1 locked", "make 2 locked", "free 1"},
+         true},
+        {"made, then a method returning nothing",
+         "#N make 1;\ntyx 9;\n",
+         {"make 1 locked", "int 9", "free 1"},
+         false},
+        {"only a method returning nothing", "tyx,9", {"int 9"}, false},
+    };
+    for (const auto &c : cases) {
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (binary ? ", binary" : ", text"));
+            std::string name = binary ? "last.tyb" : "last.pat";
+            if (binary) {
+                t_binbuf *b = binbuf_new();
+                const size_t n = std::strlen(c.text);
+                t_handle h = sysmem_newhandle(static_cast<t_atom_long>(n));
+                std::memcpy(*h, c.text, n);
+                ASSERT_EQ(binbuf_text(b, h, static_cast<t_atom_long>(n)), 0);
+                sysmem_freehandle(h);
+                ASSERT_EQ(binbuf_write(b, name.c_str(), lib, 1), 0);
+                freeobject(b);
+            } else {
+                put("lib/" + name, c.text);
+            }
+            g_events.clear();
+            g_made_count = 0;
+            void *o = fileload(name.c_str(), lib);
+            std::vector<std::string> events = c.events;
+            if (c.loaded)
+                events.push_back("filename " + name + (binary ? " 2" : " 0"));
+            EXPECT_EQ(g_events, events);
+            EXPECT_EQ(o != nullptr, c.loaded);
+            if (o)
+                object_free(o);
+        }
+    }
 }
 
 TEST_F(OldFormats, AnObjectMadeWhileMemoryRanLowIsDropped)
@@ -359,12 +473,10 @@ TEST_F(OldFormats, DroppedFiles)
         EXPECT_EQ(dropload(c.name, lib), c.result);
         EXPECT_EQ(g_events, c.events);
     }
-    // The dropped patcher was shown ("vis"), with its loadbang.
-    std::vector<std::string> said = posts();
-    EXPECT_NE(std::find(said.begin(), said.end(), "loadprobe loadbang dropped"), said.end());
-    EXPECT_NE(std::find(said.begin(), said.end(),
-                        "dropped.tyxpat: 1 boxes, 0 lines (no patcher view yet)"),
-              said.end());
+    // The dropped patcher ran its loadbang; being shown ("vis"), with no
+    // patcher view yet, adds nothing to the console.
+    EXPECT_EQ(posts(),
+              (std::vector<std::string>{"loadprobe new dropped", "loadprobe loadbang dropped"}));
 }
 
 TEST_F(LoaderTest, PatchersAreFoundByNameAlongTheSearchPath)
@@ -381,7 +493,8 @@ TEST_F(LoaderTest, PatchersAreFoundByNameAlongTheSearchPath)
     EXPECT_EQ(result, -1);
     void *q = stringload("named");
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(posts().back(), "named.tyxpat: 1 boxes, 0 lines (no patcher view yet)");
+    // Loaded with no arguments, then shown ("vis"), which says nothing.
+    EXPECT_EQ(posts(), (std::vector<std::string>{"loadprobe new #1", "loadprobe loadbang #1"}));
     object_free(q);
 }
 
@@ -396,6 +509,78 @@ TEST_F(LoaderTest, TheNextLoadByNameLooksInTheFolderSetForItOnce)
     ASSERT_NE(p, nullptr);
     object_free(p);
     EXPECT_EQ(newload(gensym("hidden.tyxpat"), 0, nullptr), nullptr) << "taken by that load";
+}
+
+namespace {
+
+// The class file of a name along the search path, as the loader asks for
+// it: true when found.
+bool finds(const std::string &name)
+{
+    char buf[TYX_PATH_CHARS];
+    std::snprintf(buf, sizeof buf, "%s", name.c_str());
+    int16_t path = 0;
+    t_fourcc type = 0;
+    return loader_findclassfile(buf, &path, &type) == 0;
+}
+
+} // namespace
+
+TEST_F(LoaderTest, ANameFoundNowhereIsAskedForOnceInALoadAndForgottenAfterIt)
+{
+    loader_beginload();
+    EXPECT_FALSE(finds("missedonce"));
+    patcher("missedonce.tyxpat", {"loadprobe late"});
+    EXPECT_FALSE(finds("missedonce")) << "remembered while the load lasts";
+    loader_beginload(); // a load inside it
+    loader_endload();
+    EXPECT_FALSE(finds("missedonce")) << "the outer load goes on";
+    loader_endload();
+    EXPECT_TRUE(finds("missedonce")) << "forgotten when the last load ends";
+    // Outside a load nothing is remembered.
+    EXPECT_FALSE(finds("missedoutside"));
+    patcher("missedoutside.tyxpat", {"loadprobe late"});
+    EXPECT_TRUE(finds("missedoutside"));
+}
+
+TEST_F(LoaderTest, ARememberedMissGoesWhenWhatASearchCanFindChanges)
+{
+    int16_t other = folder("other");
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"missedfolder", [&] { add("joined"); }},
+        {"missedcache",
+         [&] {
+             if (pathcache_fast *c = path_getcache())
+                 pathcache_fast_addfolder(c, lib);
+         }},
+        {"misseddefault", [&] { path_setdefault(other, 0); }},
+    };
+    int16_t before = path_getdefault();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loader_beginload();
+        EXPECT_FALSE(finds(c.name));
+        patcher(std::string(c.name) + ".tyxpat", {"loadprobe late"});
+        put(std::string("other/") + c.name + ".tyxpat", patcher_json({"loadprobe late"}));
+        c.change();
+        EXPECT_TRUE(finds(c.name));
+        loader_endload();
+        path_setdefault(before, 0);
+    }
+}
+
+TEST_F(LoaderTest, AClassRegisteredAfterItWasMissedIsFoundInTheSameLoad)
+{
+    loader_beginload();
+    EXPECT_EQ(class_findbyname(gensym("box"), gensym("latecomer")), nullptr);
+    mclass *c = class_new("latecomer", TYX_METHOD(probe_new), TYX_METHOD(probe_free), sizeof(probe),
+                          nullptr, A_GIMME, 0);
+    class_register(gensym("box"), c);
+    EXPECT_EQ(class_findbyname(gensym("box"), gensym("latecomer")), c);
+    loader_endload();
 }
 
 TEST(TypeLists, FlagsGiveTheirTypesInOrder)

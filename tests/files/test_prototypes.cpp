@@ -4,6 +4,8 @@
 // a new file, and the message sink "#XXX".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,19 @@ TEST_F(Prototypes, AClassFolderIsMadeWhenAsked)
     dir.write("fresh/p.tyxproto", kDict);
     prototype_updatelist(gensym("fresh"));
     EXPECT_EQ(prototype_count(gensym("fresh")), 1);
+}
+
+// The classes gathered stay listed until the process has ended: a leak
+// checker run at the exit finds every list still reachable.
+TEST_F(Prototypes, GatheredClassesStayListedWhileTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::remove_all(dir.path()); // the records are read already
+            std::exit(prototype_count(gensym("myclass")) == 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Prototypes, TheSinkSwallowsEveryMessage)

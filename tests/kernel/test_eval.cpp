@@ -54,6 +54,10 @@ TEST_F(Eval, AtomArrays)
 {
     Recorder r({"ev_r"});
     Recorder other({"ev_other"});
+    // Names can hold other things than objects: a variable's address, a flag.
+    static int variable = 0;
+    gensym("ev_variable")->s_thing = reinterpret_cast<object *>(&variable);
+    gensym("ev_flag")->s_thing = reinterpret_cast<object *>(intptr_t(1));
     atom obj = O(r.object());
     // $0 is 1005; arguments 1 to 3 follow.
     std::vector<atom> args = {L(1005), S("ev_other"), L(5), F(2.5f)};
@@ -118,6 +122,11 @@ TEST_F(Eval, AtomArrays)
          false,
          {"bang"},
          {{ERROR, "ev_nobody: no such object"}}},
+        {"a name bound to no object names no receiver",
+         {S("ev_variable"), S("bang"), SEMI, S("ev_flag"), L(1), SEMI, S("ev_r"), S("bang")},
+         false,
+         {"bang"},
+         {{ERROR, "ev_variable: no such object"}, {ERROR, "ev_flag: no such object"}}},
         {"a number names no receiver",
          {L(3), S("foo"), SEMI, S("ev_r"), L(4)},
          false,
@@ -148,6 +157,8 @@ TEST_F(Eval, AtomArrays)
         EXPECT_EQ(r.log, c.log) << c.what;
         EXPECT_EQ(rows(), c.rows) << c.what;
     }
+    gensym("ev_variable")->s_thing = nullptr;
+    gensym("ev_flag")->s_thing = nullptr;
     // The argument receiver case sent its bang to the other recorder.
     std::vector<atom> in = {Dollar(1), S("bang")};
     aeval(2, in.data(), 4, args.data(), nullptr);

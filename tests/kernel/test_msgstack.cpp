@@ -4,10 +4,17 @@
 #include "support/threads.h"
 
 #include "kernel/messages/msgstack_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/dispatch.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,4 +78,59 @@ TEST_F(MsgStack, QueriesAnswerEmptyAndTheStackCountsItsClients)
         reinterpret_cast<void *>(gensym("__MSG_STACK_CURRENT__")->s_thing));
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current(), s);
+}
+
+// What a message record would show, read only: no record is made in this
+// edition, so one is made here by hand.
+TEST_F(MsgStack, AMessageRecordShowsItsMessageReadOnly)
+{
+    mclass *c = class_findbyname(gensym("nobox"), gensym("msg_stack_node"));
+    ASSERT_NE(c, nullptr);
+    auto *n = static_cast<msg_stack_node *>(object_alloc(c));
+    ASSERT_NE(n, nullptr);
+    atom args[2];
+    atom_setlong(args, 7);
+    atom_setsym(args + 1, gensym("up"));
+    msg_stack *dst = msg_stack_current();
+    n->n_sel = gensym("set");
+    n->n_argc = 2;
+    n->n_argv = args;
+    n->n_src = reinterpret_cast<object *>(n);
+    n->n_dst = reinterpret_cast<object *>(dst);
+    n->n_watchpoint = 3;
+    struct {
+        const char *attr, *label;
+        std::vector<std::string> value;
+    } cases[] = {
+        {"classsym", "Target Class", {"msg_stack"}},
+        {"messagesym", "Message Name", {"set"}},
+        {"arguments", "Message Arguments", {"7", "up"}},
+        {"patchersym", "Patcher Name", {""}},
+        {"breakpoint", "Watchpoint Number", {"3"}},
+        {"senderclasssym", "Sender Class", {"msg_stack_node"}},
+    };
+    for (const auto &k : cases) {
+        symbol *name = gensym(k.attr);
+        t_atom_long count = 0;
+        atom *av = nullptr;
+        ASSERT_EQ(object_attr_getvalueof(n, name, &count, &av), 0) << k.attr;
+        std::vector<std::string> got;
+        for (t_atom_long i = 0; i < count; ++i)
+            got.push_back(av[i].a_type == A_LONG ? std::to_string(av[i].a_w.w_long)
+                                                 : atom_getsym(av + i)->s_name);
+        sysmem_freeptr(av);
+        EXPECT_EQ(got, k.value) << k.attr;
+        EXPECT_EQ(object_attr_usercanset(n, name), 0) << k.attr;
+        atom other;
+        atom_setlong(&other, 9);
+        EXPECT_NE(object_attr_setvalueof(n, name, 1, &other), 0) << k.attr;
+        count = 0;
+        av = nullptr;
+        ASSERT_EQ(object_attr_attr_getvalueof(n, name, gensym("label"), &count, &av), 0) << k.attr;
+        ASSERT_EQ(count, 1) << k.attr;
+        EXPECT_STREQ(atom_getsym(av)->s_name, k.label);
+        sysmem_freeptr(av);
+    }
+    n->n_argv = nullptr;
+    object_free(n);
 }

@@ -362,6 +362,22 @@ TEST(Obex, OnlyRealObjectsPassTheObjectTest)
     object_free(x);
 }
 
+TEST(Obex, TheObjectTestHoldsForLargeObjectsAndNotForFreedOnes)
+{
+    // Larger than any small block: the system allocator's, outside the heaps.
+    static mclass *large = class_new("ox_large", nullptr, nullptr, 40000, nullptr, 0);
+    void *big = object_alloc(large);
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(object_isobject(big));
+    object_free(big);
+    counted *x = new_counted();
+    counted *kept = new_counted(); // the freed one's neighbour keeps its block in use
+    object_free(x);
+    EXPECT_FALSE(object_isobject(x));
+    EXPECT_TRUE(object_isobject(kept));
+    object_free(kept);
+}
+
 TEST(Obex, BoxClassesPickUpTheirPatcherAndBox)
 {
     tyx_test_start();

@@ -15,6 +15,7 @@ protected:
         PatcherTest::SetUp();
         box_class("bg_box", 0);
         box_class("bg_text", boxflag_textfield | boxflag_textbuf);
+        box_class("bg_fixwidth", boxflag_textfield | boxflag_textbuf | boxflag_fixwidth);
         p = empty_patcher();
     }
     void TearDown() override
@@ -223,4 +224,25 @@ TEST_F(BoxGeometry, TextBoxesFollowTheirText)
                                "43 22 @linecount 1");
     EXPECT_EQ(rect_of(wide, "patching_rect"), (std::vector<double>{0, 0, 78, 22}))
         << "laid out for its one line";
+}
+
+// "bfixwidth" fits the width to the text (and the margins and two pixels),
+// times the options object's "fixwidthratio".
+TEST_F(BoxGeometry, FixWidthFitsTheTextTimesTheApplicationsRatio)
+{
+    t_jbox *b = box_from(p, "@tyxclass bg_fixwidth @text \"abcdefghij\" @patching_rect 0 0 "
+                            "200 22");
+    ASSERT_NE(b->b_textfield, nullptr);
+    object *options = S("tyx")->s_thing;
+    ASSERT_NE(options, nullptr);
+    for (double ratio : {1.0, 2.0, 0.5}) {
+        atom a;
+        atom_setfloat(&a, ratio);
+        object_method_typed(options, S("fixwidthratio"), 1, &a, nullptr);
+        object_method_typed(b, S("bfixwidth"), 0, nullptr, nullptr);
+        EXPECT_EQ(rect_of(b, "patching_rect")[2], 80 * ratio) << ratio;
+    }
+    atom one;
+    atom_setfloat(&one, 1);
+    object_method_typed(options, S("fixwidthratio"), 1, &one, nullptr);
 }

@@ -2,6 +2,7 @@
 // front-window table, and the file tables and switches they set.
 #include "shell_fixture.h"
 
+#include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/loading/loader_internal.h"
 #include "files/paths/searchpath_internal.h"
@@ -151,4 +152,27 @@ TEST_F(Options, LoaderSwitchesTakeTheirValues)
     EXPECT_EQ(ask("getsetdlgtofilepath"), (std::vector<Reply>{{"int", {"1"}}}));
     send("setdlgtofilepath", {L(0)});
     EXPECT_EQ(ask("getenablepathcache"), (std::vector<Reply>{{"int", {"1"}}}));
+}
+
+TEST_F(Options, CollectivepluginsSetsWhetherPluginsOfDocumentsLoad)
+{
+    using tyx::files::xpcoll_getpluginconsent;
+    struct {
+        const char *mode;
+        tyx::files::plugin_consent want;
+    } cases[] = {{"always", tyx::files::CONSENT_ALWAYS},
+                 {"never", tyx::files::CONSENT_NEVER},
+                 {"ask", tyx::files::CONSENT_ASK}};
+    for (const auto &c : cases) {
+        send("collectiveplugins", {S(c.mode)});
+        EXPECT_EQ(xpcoll_getpluginconsent(), c.want) << c.mode;
+    }
+    console_takerows();
+    send("collectiveplugins", {S("often")});
+    send("collectiveplugins");
+    EXPECT_EQ(xpcoll_getpluginconsent(), tyx::files::CONSENT_ASK) << "a wrong mode changes nothing";
+    EXPECT_EQ(tyxtest::rows(),
+              (std::vector<tyxtest::Row>{
+                  {tyxtest::ERROR, "collectiveplugins: \"often\" is not ask, always or never"},
+                  {tyxtest::ERROR, "collectiveplugins: \"\" is not ask, always or never"}}));
 }

@@ -62,14 +62,20 @@ TEST_F(Options, BoxEditingOptionsStoreTheLowByteBehindTheirGetters)
     options_interfacestate() = saved;
 }
 
+// The flag keeps the low byte of the value: 300 is 44, 256 turns it off.
 TEST_F(Options, MirroringToTheConsoleFollowsTheMessage)
 {
     t_atom_long saved = console_getmirror();
-    send("setmirrortoconsole", {L(1)});
-    EXPECT_EQ(console_getmirror(), 1);
-    EXPECT_EQ(ask("getmirrortoconsole"), (std::vector<Reply>{{"int", {"1"}}}));
-    send("setmirrortoconsole", {L(0)});
-    EXPECT_EQ(console_getmirror(), 0);
+    const struct {
+        t_atom_long value, flag;
+    } cases[] = {{1, 1}, {0, 0}, {300, 44}, {256, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        send("setmirrortoconsole", {L(c.value)});
+        EXPECT_EQ(console_getmirror(), c.flag);
+        EXPECT_EQ(ask("getmirrortoconsole"),
+                  (std::vector<Reply>{{"int", {std::to_string(c.flag)}}}));
+    }
     console_setmirror(saved);
 }
 

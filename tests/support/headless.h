@@ -1,9 +1,11 @@
 // The headless runner of the black-box tests: a patcher file loaded through
-// the loader (whose outermost load runs the load-time queue), a span of
-// logical time run in steps of one millisecond (each step a tick: the
-// low-priority queue, then the clocks), the patcher freed, and every console
-// row posted from the load on as "kind<TAB>object<TAB>text", the object
-// column being the console's name of the posting object.
+// the loader (whose outermost load runs the load-time queue), after the
+// files it is loaded together with, if any; a span of logical time run in
+// steps of one millisecond (each step a tick: the low-priority queue, then
+// the clocks); the patchers freed, the main one first; and every console
+// row posted from the first load on as "kind<TAB>object<TAB>text", the
+// object column being the console's name of the posting object. The folder
+// of the main file is where the abstractions its boxes name are found.
 #pragma once
 
 #include <cstdio>
@@ -51,8 +53,21 @@ inline t_atom_long &headless_serial()
     return serial;
 }
 
-// The rows of one run of the file for ms milliseconds of logical time.
-inline std::vector<std::string> run_headless(const std::string &file, double ms)
+// Loads one file, or says it found none.
+inline void *load_headless(const std::string &file, std::vector<std::string> &rows)
+{
+    char name[TYX_PATH_CHARS] = "";
+    int16_t folder = 0;
+    if (path_frompathname(file.c_str(), &folder, name) == 0)
+        return lowload(name, folder, 0, nullptr, 0);
+    rows.push_back("runner\t\tno such file: " + file);
+    return nullptr;
+}
+
+// The rows of one run of the file for ms milliseconds of logical time, the
+// files of together loaded before it.
+inline std::vector<std::string> run_headless(const std::string &file, double ms,
+                                             const std::vector<std::string> &together = {})
 {
     tyx_test_start();
     std::vector<std::string> rows;
@@ -61,11 +76,13 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms)
     ++headless_serial();
     char name[TYX_PATH_CHARS] = "";
     int16_t folder = 0;
-    void *patcher = nullptr;
     if (path_frompathname(file.c_str(), &folder, name) == 0)
-        patcher = lowload(name, folder, 0, nullptr, 0);
-    else
-        rows.push_back("runner\t\tno such file: " + file);
+        path_setdefault(folder, 0);
+    std::vector<void *> others;
+    for (const std::string &f : together)
+        if (void *p = load_headless(f, rows))
+            others.push_back(p);
+    void *patcher = load_headless(file, rows);
     take_formatted(rows);
     double start = systimer_gettimertime();
     for (double t = 1; t <= ms; t += 1) {
@@ -78,6 +95,8 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms)
     }
     if (patcher)
         object_free(patcher);
+    for (void *p : others)
+        object_free(p);
     sched_dequeue();
     take_formatted(rows);
     tyx::patcher::set_serialno(previous);
@@ -85,12 +104,22 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms)
 }
 
 // A black-box case: NAME.tyxpat beside NAME.rows, the rows it must print.
-// A first line "#ms N" in the rows file sets the span of logical time (0
-// without it); other lines starting with "#" are comments.
+// A line "#ms N" in the rows file sets the span of logical time (0 without
+// it); each line "#with FILE" names a file (from the rows file's folder) to
+// load before it, together with it; other lines starting with "#" are
+// comments.
 struct BlackBoxCase {
     double ms = 0;
+    std::vector<std::string> together;
     std::vector<std::string> rows;
 };
+
+// The folder of a file name, with its final "/".
+inline std::string folder_of(const std::string &file)
+{
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
 
 inline BlackBoxCase read_rows(const std::string &file)
 {
@@ -100,6 +129,8 @@ inline BlackBoxCase read_rows(const std::string &file)
     while (std::getline(in, line)) {
         if (line.rfind("#ms ", 0) == 0)
             c.ms = std::stod(line.substr(4));
+        else if (line.rfind("#with ", 0) == 0)
+            c.together.push_back(folder_of(file) + line.substr(6));
         else if (!line.empty() && line[0] != '#')
             c.rows.push_back(line);
     }

@@ -12,6 +12,7 @@
 #include "files/fileops/sysfile_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/putback.h"
+#include "files/paths/searchpath_internal.h"
 #include "kernel/objects/install_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -56,6 +57,7 @@ void coll_free(t_xpcoll *x)
     for (auto it = g_open.begin(); it != g_open.end(); ++it)
         if (*it == x) {
             g_open.erase(it);
+            tyx::files::path_searchchanged();
             break;
         }
     if (x->entries)
@@ -104,6 +106,7 @@ t_xpcoll *xpcoll_make(symbol *filename, int16_t path, t_filehandle fh, bool writ
         x->volume = s_xpcoll.nextvolume++;
     }
     g_open.push_back(x);
+    tyx::files::path_searchchanged();
     return x;
 }
 

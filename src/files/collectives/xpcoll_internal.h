@@ -106,8 +106,9 @@ t_xpcoll *xpcoll_fromvolume(int16_t volume);
 // not found by name.
 xpcentry *xpcoll_findentry(t_xpcoll *coll, const char *name);
 
-// Whether plug-ins of collectives outside the application folder load: ask
-// the user (the default; refused when no one can be asked), always, never.
+// Whether plug-ins of collectives outside the application folder load (the
+// options object's "collectiveplugins"): ask the user (the default; refused
+// when no one can be asked), always, never.
 enum plugin_consent { CONSENT_ASK, CONSENT_ALWAYS, CONSENT_NEVER };
 plugin_consent xpcoll_pluginconsent(plugin_consent mode);
 plugin_consent xpcoll_getpluginconsent();

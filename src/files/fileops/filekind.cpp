@@ -2,6 +2,8 @@
 // the first kind to claim a pair keeps it. A file's kind is that of its
 // suffix and type, or of the child kind whose folder name is the name of the
 // folder holding the file.
+#include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,7 +16,10 @@
 #include "files/paths/path_internal.h"
 #include "files/putback.h"
 #include "platform/putback.h"
+#include "kernel/attributes/attr_internal.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/dictionary.h"
 #include "tyx/classes.h"
 #include "tyx/fileformat.h"
 #include "tyx/hashtab.h"
@@ -64,34 +69,31 @@ void filekind_free(t_filekind *x)
         object_free(x->types);
 }
 
-// Stands in for the attribute layer's getters: the five properties the kind's
-// attributes will carry, read the same way.
-bool property(t_filekind *k, symbol *attr, atom &out)
+// The computed read-only attributes: the parent's name (the empty symbol for
+// none) and the path id of the defined folder found by name (0 for none).
+t_max_err get_parent(t_filekind *k, void *, t_atom_long *count, atom **atoms)
 {
-    const char *a = attr ? attr->s_name : "";
-    if (!strcmp(a, "name")) {
-        atom_setsym(&out, k->name);
-    } else if (!strcmp(a, "parent")) {
-        atom_setsym(&out, k->parent ? k->parent->name : empty());
-    } else if (!strcmp(a, "showextension")) {
-        atom_setlong(&out, k->showextension);
-    } else if (!strcmp(a, "definedfoldername")) {
-        atom_setsym(&out, k->definedfoldername);
-    } else if (!strcmp(a, "definedpath")) {
-        int16_t id = 0;
-        if (!k->definedfoldername->s_name[0] ||
-            path_sysnameinpath(k->definedfoldername->s_name, &id))
-            id = 0;
-        atom_setlong(&out, id);
-    } else {
-        return false;
-    }
-    return true;
+    t_max_err e = tyx::attrs::result_array(1, count, atoms);
+    if (e == 0 && *count > 0)
+        atom_setsym(*atoms, k->parent ? k->parent->name : empty());
+    return e;
 }
 
-// The values of "@name value ..." groups after the kind's name. Stands in
-// for the attribute layer's reading of attribute arguments into a
-// dictionary: only the first value of a group counts here.
+t_max_err get_definedpath(t_filekind *k, void *, t_atom_long *count, atom **atoms)
+{
+    int16_t id = 0;
+    if (!k->definedfoldername->s_name[0] || path_sysnameinpath(k->definedfoldername->s_name, &id))
+        id = 0;
+    t_max_err e = tyx::attrs::result_array(1, count, atoms);
+    if (e == 0 && *count > 0)
+        atom_setlong(*atoms, id);
+    return e;
+}
+
+t_atom_long off(size_t offset) { return static_cast<t_atom_long>(offset); }
+
+// The values of "@name value ..." groups after the kind's name, read as
+// attribute arguments into a dictionary (the first value of a group counts).
 struct kind_arguments {
     symbol *parent = nullptr;
     bool has_showextension = false;
@@ -102,24 +104,20 @@ struct kind_arguments {
 kind_arguments read_kind_arguments(t_atom_long argc, atom *argv)
 {
     kind_arguments out;
-    for (t_atom_long i = 0; i < argc; i++) {
-        if (argv[i].a_type != A_SYM || !argv[i].a_w.w_sym || argv[i].a_w.w_sym->s_name[0] != '@')
-            continue;
-        const char *name = argv[i].a_w.w_sym->s_name + 1;
-        if (i + 1 >= argc)
-            break;
-        const atom &v = argv[i + 1];
-        if (v.a_type == A_SYM && v.a_w.w_sym && v.a_w.w_sym->s_name[0] == '@')
-            continue; // a group without values
-        if (!strcmp(name, "parent") && v.a_type == A_SYM) {
-            out.parent = v.a_w.w_sym;
-        } else if (!strcmp(name, "showextension")) {
-            out.has_showextension = true;
-            out.showextension = atom_getlong(&v);
-        } else if (!strcmp(name, "folder") && v.a_type == A_SYM) {
-            out.folder = v.a_w.w_sym;
-        }
-    }
+    dictionary *d = dictionary_new();
+    if (!d)
+        return out;
+    attr_args_dictionary(d, static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc), argv);
+    symbol *v = nullptr;
+    if (dictionary_getsym(d, gensym("parent"), &v) == 0 && v)
+        out.parent = v;
+    if (dictionary_hasentry(d, gensym("showextension")) &&
+        dictionary_getlong(d, gensym("showextension"), &out.showextension) == 0)
+        out.has_showextension = true;
+    v = nullptr;
+    if (dictionary_getsym(d, gensym("folder"), &v) == 0 && v)
+        out.folder = v;
+    object_free(d);
     return out;
 }
 
@@ -143,9 +141,20 @@ void filekind_initclass(void)
                                 sizeof(t_filekind), nullptr, A_SYM);
     if (!s_filekinds.cls)
         return;
-    // Placeholder until the attribute layer exists: the attributes "parent"
-    // and "definedpath" (read only), "name", "showextension" and
-    // "definedfoldername" are then added here, read through property().
+    symbol *sym = gensym("symbol");
+    class_addattr(s_filekinds.cls,
+                  attr_offset_new("parent", sym, ATTR_FLAG_NOSET, TYX_METHOD(get_parent),
+                                  TYX_METHOD(tyx::attrs::refuse_set), 0));
+    class_addattr(s_filekinds.cls, attr_offset_new("name", sym, 0, nullptr, nullptr,
+                                                   off(offsetof(t_filekind, name))));
+    class_addattr(s_filekinds.cls,
+                  attr_offset_new("showextension", gensym("char"), 0, nullptr, nullptr,
+                                  off(offsetof(t_filekind, showextension))));
+    class_addattr(s_filekinds.cls, attr_offset_new("definedpath", gensym("long"), ATTR_FLAG_NOSET,
+                                                   TYX_METHOD(get_definedpath),
+                                                   TYX_METHOD(tyx::attrs::refuse_set), 0));
+    class_addattr(s_filekinds.cls, attr_offset_new("definedfoldername", sym, 0, nullptr, nullptr,
+                                                   off(offsetof(t_filekind, definedfoldername))));
     class_register(gensym("nobox"), s_filekinds.cls);
     s_filekinds.names = hashtab_new(0);
     s_filekinds.pairs = hashtab_new(0);
@@ -257,25 +266,9 @@ void filekind_dump(void)
 t_max_err filekind_getproperty(symbol *kind, symbol *attr, t_atom_long *count, atom **atoms)
 {
     t_filekind *k = nullptr;
-    if (filekind_namelookup(kind, &k) != 0 || !k)
+    if (filekind_namelookup(kind, &k) != 0 || !k || !attr)
         return -1;
-    atom value;
-    if (!property(k, attr, value))
-        return -1;
-    if (!count || !atoms)
-        return -1;
-    if (*count > 0 && *atoms) {
-        (*atoms)[0] = value;
-        *count = 1;
-        return 0;
-    }
-    auto *out = static_cast<atom *>(sysmem_newptr(sizeof(atom)));
-    if (!out)
-        return -1;
-    out[0] = value;
-    *atoms = out;
-    *count = 1;
-    return 0;
+    return object_attr_getvalueof(k, attr, count, atoms) == 0 ? 0 : -1;
 }
 
 t_max_err filekind_gettypeandsuffix(const char *name, int16_t path, symbol **type, symbol **suffix)

@@ -16,7 +16,7 @@ extern "C" {
 
 int16_t path_deletefile(const char *name, int16_t path)
 {
-    if (path > 0) // placeholder until collectives exist: entries cannot be deleted
+    if (path > 0) // a collective's entries are parts of its file, never deleted one by one
         return -1;
     int dirfd = folder_open(path);
     if (dirfd < 0)

@@ -43,20 +43,25 @@ int open_mode(int16_t perm)
     }
 }
 
-// A descriptor of an existing regular file (links followed), or -1.
+// A descriptor of an existing regular file (links followed), or -1. It is
+// opened without blocking, so that a FIFO or a device with nothing at its
+// other end is refused at once instead of holding the caller.
 int open_existing(int dirfd, const std::string &raw, int mode)
 {
-    int fd = openat(dirfd, raw.c_str(), mode | O_CLOEXEC | O_NOCTTY);
+    int fd = openat(dirfd, raw.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        path_setfileerror(errno);
+        path_setfileerror(errno == ENXIO ? EINVAL : errno);
         return -1;
     }
-    struct stat st;
+    struct stat st = {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         path_setfileerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         close(fd);
         return -1;
     }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 

@@ -195,8 +195,8 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
     if (!s_loader.recursion.empty())
         s_loader.recursion.pop_back();
     lockout_set(lock);
-    lowload_postload(was);
     --s_loader.lowload_type_recurse_level;
+    lowload_postload(was);
     return result;
 }
 

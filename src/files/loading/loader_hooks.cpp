@@ -98,10 +98,12 @@ void edit_binbuf(t_binbuf *atoms, const char *name, int16_t path)
 
 void set_consent(consent_fn fn) { s_loaderhooks.consent.store(fn, std::memory_order_release); }
 
-bool consent(const char *collective, const char *plugin)
+consent_answer consent(const char *collective, const char *plugin)
 {
     auto fn = get(s_loaderhooks.consent);
-    return fn && fn(collective, plugin);
+    if (!fn)
+        return consent_answer::nobody;
+    return fn(collective, plugin) ? consent_answer::given : consent_answer::refused;
 }
 
 } // namespace tyx::loader

@@ -1,8 +1,8 @@
 // What the layers above the loader register into it at their start-up steps:
 // the load-time queue of the built-in classes, what the loader asks of the
-// patcher model, the "opened" boxes and the text editor. Each hook says what
-// the loader does while nothing is registered; a registration replaces the
-// one before it (null puts "none" back).
+// patcher model, the "opened" boxes, the text editor and the user's consent.
+// Each hook says what the loader does while nothing is registered; a
+// registration replaces the one before it (null puts "none" back).
 #pragma once
 
 #include <cstddef>
@@ -50,10 +50,15 @@ void edit_binbuf(t_binbuf *atoms, const char *name, int16_t path);
 
 // Plug-ins in a collective outside the application folder are loaded only
 // when the user agrees: the question, with the collective's and the plug-in's
-// names; true when the user agrees. None (no one to ask, as without a
-// display): the plug-in is refused.
+// names; true when the user agrees. The application registers consent_alert
+// when it has a display. None (no one to ask, as without a display): the
+// plug-in is refused, and the refusal says how to allow such plug-ins.
 using consent_fn = bool (*)(const char *collective, const char *plugin);
 void set_consent(consent_fn fn);
-bool consent(const char *collective, const char *plugin);
+enum class consent_answer { nobody, refused, given };
+consent_answer consent(const char *collective, const char *plugin);
+// The question as an alert through the kernel's alert requests ("Load" or
+// "Don't Load", the default); true for "Load".
+bool consent_alert(const char *collective, const char *plugin);
 
 } // namespace tyx::loader

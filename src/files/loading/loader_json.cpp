@@ -27,11 +27,17 @@ t_atom_long g_jpatcher_loaddepth = 0;
 
 namespace {
 
-// The parses kept for patchers loaded more than once; the loader's shut-down
-// puts them back.
+// The parses kept for patchers loaded more than once, and the load in hand's
+// parse; the loader's shut-down puts them back.
 struct jsoncache_state {
     hashtab *cache = nullptr; // "<name>+<path>" -> dictionary (owned)
     t_atom_long parses = 0;
+    // The outermost load's parse is next: the cache that would keep it goes
+    // with that load.
+    bool outermost = false;
+    // The patcher dictionary of the load in hand when nothing keeps it after
+    // the load (loader_consumable).
+    dictionary *consumable = nullptr;
 };
 jsoncache_state s_json;
 
@@ -76,6 +82,7 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                 if (sysmem_resizehandle(h, n + 1) == 0)
                     (*h)[n] = 0;
             }
+            s_json.outermost = madecache;
             result = jpatcher_load_frombuffer(name, path, *h, n, argc, argv);
         }
         if (h)
@@ -97,6 +104,8 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
     if (!text)
         return nullptr;
     ++s_json.parses;
+    bool outermost = s_json.outermost;
+    s_json.outermost = false;
     atom out;
     atom_setsym(&out, gensym(""));
     if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
@@ -110,6 +119,15 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
         return nullptr;
     }
     auto *d = static_cast<dictionary *>(top);
+    // Kept for later instances only inside a load that goes on afterwards.
+    struct Consumable { // put back also when an unwind leaves through the load
+        dictionary *was = s_json.consumable;
+        ~Consumable() { s_json.consumable = was; }
+    } keep;
+    object *p = nullptr;
+    if (outermost || !s_json.cache || !name)
+        if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
+            s_json.consumable = reinterpret_cast<dictionary *>(p);
     void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
     if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
         object_free(d);
@@ -144,6 +162,8 @@ void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d
 }
 
 t_atom_long loader_jsonparses(void) { return s_json.parses; }
+
+dictionary *loader_consumable(void) { return s_json.consumable; }
 
 void *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length)
 {

@@ -38,7 +38,8 @@ bool is_plugin(t_fourcc t)
     return t == TYX_TYPE_PLUGIN || t == TYX_TYPE_PLUGINFILE || t == TYX_TYPE_NONE;
 }
 
-// Placeholder until the recent-files list exists: nothing is remembered.
+// The recent-files list (dialogs/recentfiles.cpp) keeps no entries in this
+// edition: nothing is remembered.
 void recent_note(const char *name, int16_t path)
 {
     (void)name;

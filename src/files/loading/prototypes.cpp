@@ -48,6 +48,7 @@ struct class_record {
 // start-up; the loader's shut-down puts them back.
 struct prototype_state {
     bool started = false;
+    bool findlater = false; // the folder is looked for when the search list is built
     int16_t folder = 0;
     mclass *recclass = nullptr;
     mclass *sinkclass = nullptr;
@@ -58,7 +59,10 @@ struct prototype_state {
     // of them is repeatable.
     std::vector<class_record> table;
 };
-prototype_state s_protos;
+// Never destroyed: destroyed at exit, its table would drop the lists it owns
+// while they are still listed, and calls made during the exit would use it
+// after its end. The shut-down puts it back in place.
+prototype_state &s_protos = *new prototype_state;
 
 void *protorec_new(symbol *filename, symbol *name, t_atom_long path)
 {
@@ -76,8 +80,34 @@ void sink_anything(object *, symbol *, t_atom_long, atom *) {}
 
 bool is_dictfile(symbol *filename) { return std::strstr(filename->s_name, ".tyxproto") != nullptr; }
 
+void gather();
+void leave_search_path();
+
+// The prototype folder, found on the search list once that is built (start-up
+// does not walk the search folders): gathered, then taken off the list.
+void find_folder()
+{
+    if (!s_protos.findlater)
+        return;
+    s_protos.findlater = false;
+    if (path_sysnameinpath("object-prototypes", &s_protos.folder) != 0)
+        s_protos.folder = 0;
+    if (!s_protos.folder)
+        return;
+    gather();
+    leave_search_path();
+}
+
+// Before the folder or its prototypes are read.
+void settle()
+{
+    if (s_protos.findlater)
+        tyx::files::pathlist_head(tyx::files::LIST_SEARCH); // builds it, and finds the folder
+}
+
 class_record *find(symbol *classname)
 {
+    settle();
     if (!classname)
         return nullptr;
     for (class_record &c : s_protos.table)
@@ -220,8 +250,6 @@ void prototype_init5(void)
     if (s_protos.started)
         return;
     s_protos.started = true;
-    if (path_sysnameinpath("object-prototypes", &s_protos.folder) != 0)
-        s_protos.folder = 0;
     s_protos.recclass = class_new("protorec", reinterpret_cast<method>(protorec_new), nullptr,
                                   static_cast<t_atom_long>(sizeof(t_protorec)), nullptr, A_CANT, 0);
     if (s_protos.recclass)
@@ -239,10 +267,8 @@ void prototype_init5(void)
     t_fourcc known = 0;
     if (fileformat_type("x.tyxproto", &known) != 0 || known != TYX_TYPE_JSON)
         fileformat_add(gensym(".tyxproto"), gensym("JSON"), 0, nullptr, nullptr);
-    if (!s_protos.folder)
-        return;
-    gather();
-    leave_search_path();
+    s_protos.findlater = true;
+    tyx::files::pathlist_whenbuilt(find_folder);
 }
 
 t_atom_long prototype_count(symbol *classname)
@@ -284,6 +310,7 @@ int16_t prototype_getpath(symbol *classname, int16_t create)
         return c->path;
     if (!create)
         return 0;
+    settle();
     int16_t made = 0;
     if (path_getpath(s_protos.folder, classname->s_name, &made) != 0 &&
         path_createfolder(s_protos.folder, classname->s_name, &made) != 0)
@@ -350,7 +377,11 @@ void prototype_apply(void *, void *) {}
 
 namespace tyx::files {
 
-int16_t prototype_folder() { return s_protos.folder; }
+int16_t prototype_folder()
+{
+    settle();
+    return s_protos.folder;
+}
 
 void prototype_gatherfolder(int16_t folder)
 {
@@ -358,6 +389,7 @@ void prototype_gatherfolder(int16_t folder)
         if (c.list)
             object_free(c.list);
     s_protos.table.clear();
+    s_protos.findlater = false; // this folder, not the search list's
     s_protos.folder = folder;
     if (s_protos.folder)
         gather();

@@ -105,11 +105,26 @@ bool allowed(const t_xpcoll *coll, const char *plugin)
 {
     if (in_application(coll) || g_consent == CONSENT_ALWAYS)
         return true;
-    if (g_consent == CONSENT_ASK && tyx::loader::consent(coll->filename->s_name, plugin))
+    const char *name = coll->filename->s_name;
+    if (g_consent == CONSENT_NEVER) {
+        error("%s: plug-in in collective %s not loaded: plug-ins in documents are refused "
+              "(\"collectiveplugins never\")",
+              plugin, name);
+        return false;
+    }
+    switch (tyx::loader::consent(name, plugin)) {
+    case tyx::loader::consent_answer::given:
         return true;
+    case tyx::loader::consent_answer::refused:
+        error("%s: plug-in in collective %s not loaded: the user did not agree", plugin, name);
+        return false;
+    case tyx::loader::consent_answer::nobody:
+        break;
+    }
     error("%s: plug-in in collective %s not loaded: plug-ins in documents load only with the "
-          "user's consent",
-          plugin, coll->filename->s_name);
+          "user's consent, and without a display no one can be asked; the message "
+          "\"collectiveplugins always\" to tyx allows them",
+          plugin, name);
     return false;
 }
 

@@ -42,6 +42,7 @@ struct pathcache_state {
     mclass *nameclass = nullptr;
     mclass *fileclass = nullptr;
     pathcache_fast *cache = nullptr; // the path layer's cache
+    bool cachelater = false;         // to be built at its first use
     bool allowed = true;             // building is allowed
 };
 pathcache_state s_pathcache;
@@ -240,19 +241,36 @@ pathcache_fast *path_setcache(pathcache_fast *cache)
 {
     pathcache_fast *old = s_pathcache.cache;
     s_pathcache.cache = cache;
+    s_pathcache.cachelater = false;
+    path_searchchanged();
     return old;
 }
+
+pathcache_fast *path_builtcache() { return s_pathcache.cache; }
 
 } // namespace tyx::files
 
 extern "C" {
 
-pathcache_fast *path_getcache(void) { return s_pathcache.cache; }
+pathcache_fast *path_getcache(void)
+{
+    if (s_pathcache.cachelater && !s_pathcache.cache) [[unlikely]] {
+        s_pathcache.cachelater = false;
+        pathlist_head(LIST_SEARCH); // its folders first
+        path_buildcache();
+    }
+    return s_pathcache.cache;
+}
 
 void path_buildcache(void)
 {
     if (!s_pathcache.allowed)
         return;
+    if (pathlist_searchwaiting()) {
+        // Built with the search list, at the first use of either.
+        s_pathcache.cachelater = true;
+        return;
+    }
     if (s_pathcache.cache) {
         printf("error: s_pathcache_fast is already allocated!\n");
         fflush(stdout);
@@ -265,6 +283,7 @@ void path_buildcache(void)
     for (t_pathlink *n = pathlist_first(LIST_SEARCH); n; n = n->next)
         pathcache_fast_addfolder(c, n->path);
     s_pathcache.cache = c;
+    path_searchchanged();
 }
 
 pathcache_fast *pathcache_fast_new(void)
@@ -304,6 +323,7 @@ void pathcache_fast_clear(pathcache_fast *cache)
         return;
     hashtab_clear(cache->fullnames);
     hashtab_clear(cache->names);
+    path_searchchanged();
 }
 
 t_atom_long pathcache_fast_getsize(pathcache_fast *cache)
@@ -314,6 +334,7 @@ t_atom_long pathcache_fast_getsize(pathcache_fast *cache)
 t_max_err pathcache_fast_addfile(pathcache_fast *cache, const char *name, int16_t path,
                                  t_fourcc type)
 {
+    path_searchchanged();
     return add_ranked(cache, name, path, type, pathlist_searchrank(path));
 }
 
@@ -321,6 +342,7 @@ t_max_err pathcache_fast_addfolder(pathcache_fast *cache, int16_t path)
 {
     if (!cache)
         return -1;
+    path_searchchanged();
     void *state = path_openfolder(path);
     if (!state)
         return -1;
@@ -338,6 +360,7 @@ t_max_err pathcache_fast_removefolder(pathcache_fast *cache, int16_t path)
 {
     if (!cache)
         return -1;
+    path_searchchanged();
     t_atom_long count = 0;
     symbol **keys = nullptr;
     if (hashtab_getkeys(cache->names, &count, &keys) != 0)

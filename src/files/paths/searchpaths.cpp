@@ -23,6 +23,7 @@ struct searchpaths_state {
     bool exclusive = false;
     bool slow = false;
     bool single = false;
+    bool buildlater = false; // start-up's folders wait for the search list's first use
     singlecheck_fun singlecheck = nullptr;
 };
 searchpaths_state s_searchpaths;
@@ -86,6 +87,7 @@ void bind(const char *name, void *address) { gensym(name)->s_thing = (object *)a
 void path_setcollectiveexclusive(bool on) { s_searchpaths.exclusive = on; }
 bool path_collectiveexclusive() { return s_searchpaths.exclusive; }
 void path_setslowsearch(bool on) { s_searchpaths.slow = on; }
+void path_setsearchlater(bool on) { s_searchpaths.buildlater = on; }
 bool path_slowsearch() { return s_searchpaths.slow; }
 void path_setsinglecheck(singlecheck_fun check) { s_searchpaths.singlecheck = check; }
 bool path_singleapp() { return s_searchpaths.single; }
@@ -100,18 +102,23 @@ void searchlists_init()
     int16_t app = path_getapppath();
     if (app) {
         path_setdefault(app, 0);
-        t_pathlink **search = pathlist_head(LIST_SEARCH);
+        auto build = [](int16_t path, int16_t recursive, const char *skip) {
+            if (s_searchpaths.buildlater)
+                pathlist_buildlater(path, recursive, skip);
+            else
+                pathlist_build(pathlist_head(LIST_SEARCH), path, recursive, skip);
+        };
         if (!s_searchpaths.single)
-            pathlist_build(search, path_getsupportpath(), 1, "images");
+            build(path_getsupportpath(), 1, "images");
         if (!path_isroot(app))
-            pathlist_build(search, app, s_searchpaths.single ? 0 : 1, nullptr);
+            build(app, s_searchpaths.single ? 0 : 1, nullptr);
         if (s_searchpaths.single) {
             int16_t contents = path_contentspath();
-            pathlist_build(search, contents, 1, nullptr);
+            build(contents, 1, nullptr);
             pathlist_build(pathlist_head(LIST_SUPPORT), contents, 1, nullptr);
         }
     }
-    bind("__pathlist_search__", pathlist_head(LIST_SEARCH));
+    bind("__pathlist_search__", pathlist_slot(LIST_SEARCH)); // built at its first use
     bind("__pathlist_startup__", pathlist_head(LIST_STARTUP));
     bind("__pathlist_help__", pathlist_head(LIST_HELP));
     bind("__pathlist_default__", pathlist_head(LIST_DEFAULT));

@@ -135,10 +135,16 @@ t_max_err atomarray_decodebinarydata(atomarray *x, char **bytes, t_ptr_size *cou
     if (!text)
         return -1;
     t_atom_long size = av[0].a_w.w_long;
+    // The writer gives every byte its characters: a count the text does not
+    // hold comes from a damaged file, and a few bytes of it would otherwise
+    // have the reader zero up to 2 GB.
+    size_t length = strlen(text);
+    if (tyx::files::sixbit_length((size_t)size) > length)
+        return -1;
     auto *out = static_cast<unsigned char *>(sysmem_newptrclear(size));
     if (!out)
         return -1;
-    if (!tyx::files::sixbit_decode(text, strlen(text), out, (size_t)size)) {
+    if (!tyx::files::sixbit_decode(text, length, out, (size_t)size)) {
         sysmem_freeptr(out);
         return -1;
     }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "files/text/binbuf_internal.h"
+#include "files/text/loadeval.h"
 #include "kernel/messages/eval_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/lockout.h"
@@ -15,7 +16,8 @@ namespace {
 // The argument list of padded evaluation.
 constexpr int16_t kPadded = 10;
 
-void *run(t_binbuf *x, t_atom_long nargs, atom *args, void *receiver, t_atom_long stacksize)
+void *run(t_binbuf *x, t_atom_long nargs, atom *args, void *receiver, t_atom_long stacksize,
+          const eval_observer *observer = nullptr)
 {
     if (!x || !x->b_storage)
         return nullptr;
@@ -32,7 +34,8 @@ void *run(t_binbuf *x, t_atom_long nargs, atom *args, void *receiver, t_atom_lon
     }
     // The value area is found through the binbuf itself, so that a message
     // that grows this binbuf's type area is followed.
-    return eval_tracked(x->b_storage, &x->b_typesize, nargs, args, receiver, stack, stacksize);
+    return eval_tracked_observed(x->b_storage, &x->b_typesize, nargs, args, receiver, stack,
+                                 stacksize, observer);
 }
 
 } // namespace
@@ -88,7 +91,9 @@ void *binbuf_loadeval(t_binbuf *x, int16_t argc, atom *argv, void *receiver)
     // Table data is no patcher: this edition makes no table object of it.
     if (binbuf_issym(x, gensym("table")))
         return nullptr;
-    return run(x, argc, argv, receiver, TYX_EVAL_STACK);
+    tyx::files::LoadEval watch;
+    run(x, argc, argv, receiver, TYX_EVAL_STACK, watch.observer());
+    return watch.finish();
 }
 
 t_atom_long binbuf_chkload(t_binbuf *x)

@@ -7,6 +7,7 @@
 
 #include "files/text/binbuf_internal.h"
 #include "files/text/charset_internal.h"
+#include "kernel/atoms/numtext.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"
@@ -18,45 +19,12 @@
 namespace {
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_hex(unsigned char c)
-{
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Text the lexer would read as a number, by the lexer's own test: an
-// optional minus, digits and at most one point, with hex digits after a
-// leading 0x; not a lone minus or point, not 0x alone.
-bool looks_like_number(const std::string &t)
-{
-    size_t n = t.size();
-    size_t i = (n > 0 && t[0] == '-') ? 1 : 0;
-    int points = 0, state = 0; // state: 0 no hex, 1 prefix seen, 2 hex digits seen
-    char prev = i ? '-' : '\0';
-    for (size_t k = i; k < n; ++k) {
-        unsigned char c = static_cast<unsigned char>(t[k]);
-        if (c == '.')
-            ++points;
-        else if (c == 'x' && prev == '0' && k == 1)
-            state = 1;
-        else if (is_digit(c))
-            state = state == 1 ? 2 : state;
-        else if (state != 0 && is_hex(c))
-            state = 2;
-        else
-            return false;
-        prev = static_cast<char>(c);
-    }
-    if (state == 1 || n == 0 || points > 1)
-        return false;
-    return !(n == 1 && (t[0] == '-' || t[0] == '.'));
-}
 
 // The escaped text, quoted when it holds white space, looks like a number or
 // is empty, so that it reads back as the same one symbol.
 void requote(std::string &out, const std::string &esc)
 {
-    bool quote = esc.empty() || looks_like_number(esc);
+    bool quote = esc.empty() || numtext_token(esc.data(), esc.size(), nullptr) != NUMTEXT_NONE;
     for (size_t k = 0; !quote && k < esc.size(); ++k)
         quote = is_space(static_cast<unsigned char>(esc[k]));
     if (!quote) {

@@ -17,6 +17,7 @@
 #include "files/text/atombuf_internal.h"
 #include "files/text/binbuf_internal.h"
 #include "files/text/charset_internal.h"
+#include "files/text/loadeval.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/eval_internal.h"
 #include "platform/putback.h"
@@ -519,7 +520,9 @@ void *bf_fastload(const char *name, int16_t path, int16_t binary, int16_t argc, 
     if (atombuf_gethandle(count, av, &table, &n, gensym("table")) == 0) {
         sysmem_freehandle(table);
     } else {
-        result = aeval(count, av, argc, argv, nullptr);
+        tyx::files::LoadEval watch;
+        aeval_observed(count, av, argc, argv, nullptr, watch.observer());
+        result = watch.finish();
     }
     sysmem_freeptr(av);
     return result;

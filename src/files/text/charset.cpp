@@ -111,46 +111,6 @@ symbol *converted_sym(symbol *s, char *(*convert)(const char *, t_ptr_size, t_pt
     return r;
 }
 
-// Decodes one strict UTF-8 sequence; false for overlong forms, surrogates,
-// values past U+10FFFF and cut sequences.
-bool decode_utf8(const unsigned char *p, size_t left, uint32_t &cp, size_t &len)
-{
-    unsigned char c = p[0];
-    if (c < 0x80) {
-        cp = c;
-        len = 1;
-        return true;
-    }
-    size_t need;
-    uint32_t min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-        cp = c & 0x1F;
-        min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        cp = c & 0x0F;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        cp = c & 0x07;
-        min = 0x10000;
-    } else {
-        return false;
-    }
-    if (left < need + 1)
-        return false;
-    for (size_t i = 1; i <= need; i++) {
-        if ((p[i] & 0xC0) != 0x80)
-            return false;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
-    len = need + 1;
-    return true;
-}
-
 bool utf8_to_utf16(const char *text, std::u16string &out)
 {
     const auto *p = (const unsigned char *)text;
@@ -158,7 +118,7 @@ bool utf8_to_utf16(const char *text, std::u16string &out)
     while (left) {
         uint32_t cp;
         size_t len;
-        if (!decode_utf8(p, left, cp, len))
+        if (!charset_utf8_decode(p, left, &cp, &len))
             return false;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -562,6 +522,47 @@ char *charset_utf8_offset(char *text, t_ptr_size n, t_ptr_size *byteoffset)
 }
 
 } // extern "C"
+
+bool charset_utf8_decode(const unsigned char *p, size_t left, uint32_t *cp, size_t *len)
+{
+    if (!p || left == 0)
+        return false;
+    unsigned char c = p[0];
+    if (c < 0x80) {
+        *cp = c;
+        *len = 1;
+        return true;
+    }
+    size_t need;
+    uint32_t v, min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+        v = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        v = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        v = c & 0x07;
+        min = 0x10000;
+    } else {
+        return false;
+    }
+    if (left < need + 1)
+        return false;
+    for (size_t i = 1; i <= need; i++) {
+        if ((p[i] & 0xC0) != 0x80)
+            return false;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return false;
+    *cp = v;
+    *len = need + 1;
+    return true;
+}
 
 void charset_putback()
 {

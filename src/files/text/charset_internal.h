@@ -1,6 +1,9 @@
 // The character-set layer's start-up, its converter objects, Mac Roman
-// conversions and the encoding guess.
+// conversions, the encoding guess and the one UTF-8 decoder of the system.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "tyx/charset.h"
 
@@ -26,3 +29,9 @@ symbol *charset_utf8tomacroman_sym(symbol *s);
 symbol *charset_whichencoding(const char *text, t_ptr_size bytes, t_atom_long *allascii);
 
 TYX_END_DECLS
+
+// Decodes the one UTF-8 character at p (at most left bytes) into *cp and its
+// byte length *len; false, with neither set, for overlong forms, surrogates,
+// values past U+10FFFF, stray continuation bytes and cut sequences. Every
+// reader of UTF-8 in the system decodes with this.
+bool charset_utf8_decode(const unsigned char *p, size_t left, uint32_t *cp, size_t *len);

@@ -14,6 +14,7 @@
 #include "files/dialogs/extras_internal.h"
 #include "files/putback.h"
 #include "platform/putback.h"
+#include "files/text/charset_internal.h"
 #include "tyx/connection.h"
 #include "tyx/post.h"
 
@@ -36,20 +37,9 @@ std::unordered_map<int16_t, std::unique_ptr<unsigned char[]>> &owned()
 // when the bytes there are not one.
 size_t utf8_char(const unsigned char *p, size_t n)
 {
-    unsigned char c = p[0];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || len > n)
-        return 0;
-    for (size_t i = 1; i < len; i++)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
-    for (size_t i = 1; i < len; i++)
-        cp = (cp << 6) | (p[i] & 0x3Fu);
-    static const uint32_t k_least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < k_least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0; // over-long, beyond Unicode, or a surrogate
-    return len;
+    uint32_t cp;
+    size_t len;
+    return charset_utf8_decode(p, n, &cp, &len) ? len : 0;
 }
 
 } // namespace

@@ -25,42 +25,6 @@ bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool is_hexletter(unsigned char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-enum class Hex { Off, Prefix, Digits };
-
-// The number test: 0 not a number, 1 a long, 2 a float.
-int number_kind(const char *t, size_t n, bool *hex)
-{
-    size_t i = (n > 0 && t[0] == '-') ? 1 : 0;
-    int points = 0;
-    Hex state = Hex::Off;
-    char prev = i ? '-' : '\0';
-    for (size_t k = i; k < n; ++k) {
-        unsigned char c = static_cast<unsigned char>(t[k]);
-        if (c == '.')
-            ++points;
-        else if (c == 'x' && prev == '0' && k == 1)
-            state = Hex::Prefix;
-        else if (is_digit(c)) {
-            if (state == Hex::Prefix)
-                state = Hex::Digits;
-        } else if (state != Hex::Off && is_hexletter(c))
-            state = Hex::Digits;
-        else
-            return 0;
-        prev = static_cast<char>(c);
-    }
-    if (state == Hex::Prefix)
-        return 0;
-    if (n == 1 && (t[0] == '-' || t[0] == '.'))
-        return 0;
-    if (n == 0 || points > 1)
-        return 0;
-    *hex = state != Hex::Off;
-    return points == 1 ? 2 : 1;
-}
-
 void set_type(atom *a, int16_t type)
 {
     a->a_type = type;
@@ -90,13 +54,13 @@ bool classify(const char *buf, size_t n, bool quoted, bool dollar, bool old_rule
         }
     }
     bool hex = false;
-    switch (number_kind(buf, n, &hex)) {
-    case 1: {
+    switch (numtext_token(buf, n, &hex)) {
+    case NUMTEXT_LONG: {
         const char *end;
         atom_setlong(out, hex ? numtext_hex(buf, &end) : numtext_long(buf, &end));
         return true;
     }
-    case 2: {
+    case NUMTEXT_FLOAT: {
         const char *end;
         // "-." reads no number: it is the float 0.
         atom_setfloat(out, numtext_float(buf, &end));

@@ -10,6 +10,10 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool is_hexletter(unsigned char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
 int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
@@ -88,4 +92,37 @@ float numtext_float(const char *s, const char **end)
     float f = strtof_l(s, &e, c_locale());
     *end = e ? e : s;
     return *end == s ? 0.0f : f;
+}
+
+numtext_kind numtext_token(const char *t, size_t n, bool *hex)
+{
+    enum class Hex { Off, Prefix, Digits };
+    if (hex)
+        *hex = false;
+    if (!t || n == 0)
+        return NUMTEXT_NONE;
+    size_t i = t[0] == '-' ? 1 : 0;
+    int points = 0;
+    Hex state = Hex::Off;
+    char prev = i ? '-' : '\0';
+    for (size_t k = i; k < n; ++k) {
+        unsigned char c = static_cast<unsigned char>(t[k]);
+        if (c == '.')
+            ++points;
+        else if (c == 'x' && prev == '0' && k == 1)
+            state = Hex::Prefix;
+        else if (is_digit(c)) {
+            if (state == Hex::Prefix)
+                state = Hex::Digits;
+        } else if (state != Hex::Off && is_hexletter(c))
+            state = Hex::Digits;
+        else
+            return NUMTEXT_NONE;
+        prev = static_cast<char>(c);
+    }
+    if (state == Hex::Prefix || points > 1 || (n == 1 && (t[0] == '-' || t[0] == '.')))
+        return NUMTEXT_NONE;
+    if (hex)
+        *hex = state != Hex::Off;
+    return points == 1 ? NUMTEXT_FLOAT : NUMTEXT_LONG;
 }

@@ -86,6 +86,10 @@ void write_value(vtype t, void *to, const atom *from);
 // memory (count 0). n 0 gives count 0 and, when nothing was given, a null
 // array.
 t_max_err result_array(t_atom_long n, t_atom_long *count, atom **atoms);
+// The set method of a read-only attribute whose value is computed: it writes
+// nothing (an "attr_offset" left with its default set method would write at
+// its offset) and answers an error.
+t_max_err refuse_set(void *x, void *attr, t_atom_long count, atom *atoms);
 
 // Typed calls of get and set methods.
 t_max_err call_getter(method m, void *x, void *attr, t_atom_long *count, atom **atoms);
@@ -119,14 +123,16 @@ symbol *sym_get();
 symbol *sym_set();
 
 // The object defaults registration of an attribute with "defaultname" (the
-// application shell registers it); unregistered: nothing.
+// application shell's object defaults will register it; they are not built
+// yet); unregistered: nothing.
 using defaults_register_fn = void (*)(mclass *c, void *attr);
 defaults_register_fn set_defaults_register(defaults_register_fn fn);
 
 // The documentable messages of a class for the quick reference: the entries
-// and their count in a new array freed with sysmem_freeptr. The documentation
-// layer registers its own; unregistered, the entries of the class's message
-// list that a typed message can reach.
+// and their count in a new array freed with sysmem_freeptr. The reference
+// pages of the documentation subsystem will register theirs (they are not
+// built yet); unregistered, the entries of the class's message list that a
+// typed message can reach.
 using documented_messages_fn = t_atom_long (*)(mclass *c, void *x, messlist ***entries);
 documented_messages_fn set_documented_messages(documented_messages_fn fn);
 t_atom_long documented_messages(mclass *c, void *x, messlist ***entries);

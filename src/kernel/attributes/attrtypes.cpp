@@ -170,6 +170,8 @@ void write_value(vtype t, void *to, const atom *from)
     }
 }
 
+t_max_err refuse_set(void *, void *, t_atom_long, atom *) { return TYX_ERR_GENERIC; }
+
 t_max_err result_array(t_atom_long n, t_atom_long *count, atom **atoms)
 {
     if (n < 0)

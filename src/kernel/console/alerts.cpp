@@ -60,13 +60,7 @@ int16_t caution(const char *text, const char *first, const char *second)
         r.buttons[2] = {second, ADVISE_SECOND, nullptr};
         r.cancelresult = ADVISE_CANCEL;
     }
-    // The stop key must not stop the scheduler while the user answers.
-    alert_ignorecancelfun ignore = s_alerts.ignorecancel.load(std::memory_order_acquire);
-    int previous = ignore ? ignore(1) : 0;
-    int16_t answer = present(r);
-    if (ignore)
-        ignore(previous);
-    return answer;
+    return alert_ask(&r);
 }
 
 } // namespace
@@ -79,6 +73,19 @@ alert_presenter alert_setpresenter(alert_presenter p)
 void alert_setignorecancel(alert_ignorecancelfun f)
 {
     s_alerts.ignorecancel.store(f, std::memory_order_release);
+}
+
+int16_t alert_ask(const alert_request *r)
+{
+    if (!r)
+        return 0;
+    // The stop key must not stop the scheduler while the user answers.
+    alert_ignorecancelfun ignore = s_alerts.ignorecancel.load(std::memory_order_acquire);
+    int previous = ignore ? ignore(1) : 0;
+    int16_t answer = present(*r);
+    if (ignore)
+        ignore(previous);
+    return answer;
 }
 
 int16_t alert_console(const alert_request *r)

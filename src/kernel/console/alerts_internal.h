@@ -42,6 +42,10 @@ alert_presenter alert_setpresenter(alert_presenter p);
 // The presenter used while none is registered: posts the message (and the
 // explanation after it) as an error and answers the default button.
 int16_t alert_console(const alert_request *r);
+// Asks a question of the layers' own making: hands the request to the
+// presenter, with the scheduler's stop key ignored while it is up, and
+// answers the result of the button pressed. Main thread.
+int16_t alert_ask(const alert_request *r);
 
 // While a question is up the scheduler ignores the user's stop key: the
 // scheduler registers the switch (it answers the previous setting).

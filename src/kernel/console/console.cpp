@@ -183,7 +183,8 @@ extern "C" void jtyxwindow_show(void)
 
 extern "C" void console_setmirror(t_atom_long on)
 {
-    __atomic_store_n(&g_tyx_mirrortoconsole, on ? 1 : 0, __ATOMIC_RELAXED);
+    // The flag is a byte: 256 turns mirroring off, 300 stores 44.
+    __atomic_store_n(&g_tyx_mirrortoconsole, on & 0xFF, __ATOMIC_RELAXED);
 }
 
 extern "C" t_atom_long console_getmirror(void)

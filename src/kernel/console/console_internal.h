@@ -28,7 +28,8 @@ t_atom_long console_drain(console_drainfun fun, void *arg);
 t_atom_long console_pending(void);
 
 // Called (outside the queue lock) when a row arrives in an empty queue, so
-// that the main loop can schedule a drain; null (the default) for none.
+// that the console window can schedule a drain; null (the default) for none:
+// until that window exists the application's main loop drains every tick.
 void console_setdrainrequest(void (*request)(void));
 
 // The console window's presenter: shows the window and drains the
@@ -42,8 +43,9 @@ void jtyxwindow_show(void);
 // class name; the empty symbol for null.
 symbol *console_objectname(void *x);
 
-// Mirroring of console lines to standard output (off by default). Read it
-// with console_getmirror; the variable is kept for the options object.
+// Mirroring of console lines to standard output (off by default): the flag
+// is the low byte of the value set. Read it with console_getmirror; the
+// variable is kept for the options object.
 extern int32_t g_tyx_mirrortoconsole;
 void console_setmirror(t_atom_long on);
 t_atom_long console_getmirror(void);

@@ -105,6 +105,20 @@ void index_locked(dictionary *d)
         chain_locked(d, entry_of(n));
 }
 
+// An entry is its dictionary's alone: unless something gave it more than a
+// dictionary does (an extension, inlets, outlets), it goes without the
+// general free's steps, which find nothing to do for it.
+void release_entry(dictionary_entry *e)
+{
+    if (e->e_ob.o_inlet || e->e_ob.o_outlet) {
+        freeobject(e);
+        return;
+    }
+    dictionary_entry_free(e);
+    e->e_ob.o_magic = 0;
+    sysmem_freeptr(e);
+}
+
 // Takes the entry out of both structures and frees it; keep_value leaves
 // its value alone.
 void remove_entry(dictionary *d, dictionary_entry *e, bool keep_value)
@@ -116,7 +130,7 @@ void remove_entry(dictionary *d, dictionary_entry *e, bool keep_value)
     linklist_removenode(d->entries, &e->node);
     if (keep_value)
         atom_setlong(&e->value, 0);
-    freeobject(e);
+    release_entry(e);
 }
 
 // Frees every entry, the last stored first, so that the small-block heaps
@@ -134,7 +148,7 @@ void free_entries(dictionary *d)
             unchain_locked(d, e);
         }
         linklist_removenode(d->entries, &e->node);
-        freeobject(e);
+        release_entry(e);
     }
 }
 

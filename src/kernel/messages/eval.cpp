@@ -11,6 +11,7 @@
 #include "tyx/dispatch.h"
 #include "tyx/post.h"
 #include "kernel/objects/hooks.h"
+#include "kernel/objects/obex_internal.h"
 #include "tyx/symbols.h"
 #include "kernel/symbols/symbols_internal.h"
 
@@ -113,13 +114,21 @@ int16_t argc16(t_atom_long nargs)
     return static_cast<int16_t>(nargs > kMaxMessage ? kMaxMessage : nargs);
 }
 
+// The object bound to a name. Some names hold other things (the address of
+// a variable, a flag): a text naming one of them reaches no object.
+object *bound_object(const symbol *s)
+{
+    object *o = s ? s->s_thing : nullptr;
+    return o && object_isobject(o) ? o : nullptr;
+}
+
 // The receiver an atom names, or null after posting why there is none.
 object *receiver_of(const atom &a, t_atom_long nargs, atom *args)
 {
     switch (a.a_type) {
     case A_SYM:
-        if (a.a_w.w_sym && a.a_w.w_sym->s_thing)
-            return a.a_w.w_sym->s_thing;
+        if (object *o = bound_object(a.a_w.w_sym))
+            return o;
         error("%s: no such object", name_of(a.a_w.w_sym));
         return nullptr;
     case A_DOLLAR: {
@@ -133,8 +142,8 @@ object *receiver_of(const atom &a, t_atom_long nargs, atom *args)
             error("%s: not a symbol", atom_string(&arg));
             return nullptr;
         }
-        if (arg.a_w.w_sym && arg.a_w.w_sym->s_thing)
-            return arg.a_w.w_sym->s_thing;
+        if (object *o = bound_object(arg.a_w.w_sym))
+            return o;
         error("%s: no such object", name_of(arg.a_w.w_sym));
         return nullptr;
     }
@@ -144,8 +153,8 @@ object *receiver_of(const atom &a, t_atom_long nargs, atom *args)
             error("$%s: argument out of range", name_of(a.a_w.w_sym));
             return nullptr;
         }
-        if (s->s_thing)
-            return s->s_thing;
+        if (object *o = bound_object(s))
+            return o;
         error("%s: no such object", name_of(s));
         return nullptr;
     }
@@ -233,7 +242,7 @@ void *send(object *r, atom *stack, t_atom_long n)
 }
 
 template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack,
-                               t_atom_long stacksize)
+                               t_atom_long stacksize, const eval_observer *observer)
 {
     if (nargs < 0 || !args)
         nargs = 0;
@@ -275,8 +284,11 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
             }
             src.next();
         }
-        if (!dropped && n > 0)
+        if (!dropped && n > 0) {
             result = send(r, stack, n);
+            if (observer && observer->sent)
+                observer->sent(observer->context, r, result);
+        }
     }
     return result;
 }
@@ -286,6 +298,12 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
 extern "C" {
 
 void *aeval(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *receiver)
+{
+    return aeval_observed(count, av, nargs, args, receiver, nullptr);
+}
+
+void *aeval_observed(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *receiver,
+                     const eval_observer *observer)
 {
     if (count <= 0 || !av)
         return nullptr;
@@ -303,16 +321,23 @@ void *aeval(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *re
         stack = big.get();
     }
     ArraySource src{av, count};
-    return run(src, nargs, args, receiver, stack, size);
+    return run(src, nargs, args, receiver, stack, size, observer);
 }
 
 void *eval_tracked(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs, atom *args,
                    void *receiver, atom *stack, t_atom_long stacksize)
 {
+    return eval_tracked_observed(h, valueoffset, nargs, args, receiver, stack, stacksize, nullptr);
+}
+
+void *eval_tracked_observed(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs,
+                            atom *args, void *receiver, atom *stack, t_atom_long stacksize,
+                            const eval_observer *observer)
+{
     if (!h || !valueoffset)
         return nullptr;
     StreamSource src{h, valueoffset};
-    return run(src, nargs, args, receiver, stack, stacksize);
+    return run(src, nargs, args, receiver, stack, stacksize, observer);
 }
 
 void *eval_internal(t_handle h, t_atom_long valueoffset, t_atom_long nargs, atom *args,

@@ -47,6 +47,19 @@ void *eval_internal(t_handle h, t_atom_long valueoffset, t_atom_long nargs, atom
 void *eval_tracked(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs, atom *args,
                    void *receiver, atom *stack, t_atom_long stacksize);
 
+// Told of each message an evaluation sends (not of those of evaluations
+// started inside it): the receiver, and what its method returned.
+typedef struct eval_observer {
+    void (*sent)(void *context, object *receiver, void *result);
+    void *context;
+} eval_observer;
+// aeval and eval_tracked, telling the observer of each message sent.
+void *aeval_observed(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *receiver,
+                     const eval_observer *observer);
+void *eval_tracked_observed(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs,
+                            atom *args, void *receiver, atom *stack, t_atom_long stacksize,
+                            const eval_observer *observer);
+
 // True when the atom is a symbol whose name is "#" followed by a decimal digit.
 t_atom_long ispound(const atom *a);
 

@@ -398,8 +398,9 @@ void stdlist(void *xv, symbol *s, int16_t argc, atom *argv)
 
 void stdinletinfo(void *, void *, t_atom_long index, char *cold)
 {
-    if (cold)
-        *cold = index != 0 ? 1 : 0;
+    // The leftmost inlet's answer is the caller's to keep.
+    if (cold && index != 0)
+        *cold = 1;
 }
 
 void stdfloat(void *x, double f)

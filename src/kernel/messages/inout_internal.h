@@ -4,6 +4,7 @@
 // which has the inlet layout and the inlet destructor).
 #pragma once
 
+#include "kernel/objects/freewatch.h"
 #include "platform/threads_internal.h"
 #include "tyx/classes.h"
 #include "tyx/inout.h"
@@ -170,27 +171,6 @@ bool release_later(object *x);
 // The same for a proxy that a message is still passing through (its owner
 // freed it in answer): the last such message to leave releases the record.
 bool proxy_release_later(object *x);
-
-// Kept on the stack around a call into an object that may free itself in
-// answer (a box commonly does): afterwards it tells, without touching the
-// object, whether the object still lives. freeobject marks the watches of
-// the object it destroys, on the thread that destroys it.
-class Watch {
-public:
-    explicit Watch(const void *x);
-    ~Watch();
-    bool alive() const { return !gone_; }
-    Watch(const Watch &) = delete;
-    Watch &operator=(const Watch &) = delete;
-
-    // Step of freeobject: marks every watch of this thread on the object.
-    static void mark_gone(const void *x);
-
-private:
-    const void *x_;
-    Watch *next_;
-    bool gone_ = false;
-};
 
 } // namespace tyx::inout
 

@@ -6,6 +6,9 @@
 
 #include "kernel/objects/putback.h"
 #include "platform/putback.h"
+#include "kernel/attributes/attr_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -65,6 +68,62 @@ t_atom_long node_getindex(msg_stack_node *x)
 void *node_getsrc(msg_stack_node *x) { return x->n_src; }
 void *node_getdst(msg_stack_node *x) { return x->n_dst; }
 
+// The record's read-only attributes: one atom each, the arguments as many as
+// the record copied.
+t_max_err node_one(atom value, t_atom_long *count, atom **atoms)
+{
+    t_max_err e = tyx::attrs::result_array(1, count, atoms);
+    if (e == 0 && *count > 0)
+        **atoms = value;
+    return e;
+}
+atom sym_atom(symbol *s)
+{
+    atom a;
+    atom_setsym(&a, s ? s : gensym(""));
+    return a;
+}
+atom long_atom(t_atom_long v)
+{
+    atom a;
+    atom_setlong(&a, v);
+    return a;
+}
+symbol *classname_of(object *x) { return x ? object_classname(x) : gensym(""); }
+t_max_err node_classsym(msg_stack_node *x, void *, t_atom_long *count, atom **atoms)
+{
+    return node_one(sym_atom(classname_of(x->n_dst)), count, atoms);
+}
+t_max_err node_messagesym(msg_stack_node *x, void *, t_atom_long *count, atom **atoms)
+{
+    return node_one(sym_atom(x->n_sel), count, atoms);
+}
+t_max_err node_arguments(msg_stack_node *x, void *, t_atom_long *count, atom **atoms)
+{
+    t_atom_long n = x->n_argv ? x->n_argc : 0;
+    t_max_err e = tyx::attrs::result_array(n, count, atoms);
+    for (t_atom_long i = 0; e == 0 && i < n && i < *count; ++i)
+        (*atoms)[i] = x->n_argv[i];
+    return e;
+}
+// The name of the patcher holding the destination, the empty symbol for none.
+t_max_err node_patchersym(msg_stack_node *x, void *, t_atom_long *count, atom **atoms)
+{
+    void *patcher = nullptr;
+    symbol *name = nullptr;
+    if (x->n_dst && object_obex_lookup(x->n_dst, gensym("#P"), &patcher) == 0 && patcher)
+        name = object_attr_getsym(patcher, gensym("name"));
+    return node_one(sym_atom(name), count, atoms);
+}
+t_max_err node_breakpoint(msg_stack_node *x, void *, t_atom_long *count, atom **atoms)
+{
+    return node_one(long_atom(x->n_watchpoint), count, atoms);
+}
+t_max_err node_senderclasssym(msg_stack_node *x, void *, t_atom_long *count, atom **atoms)
+{
+    return node_one(sym_atom(classname_of(x->n_src)), count, atoms);
+}
+
 mclass *make_class(const char *name, size_t size, method freefn)
 {
     mclass *c = class_new(name, nullptr, freefn, static_cast<t_atom_long>(size), nullptr, 0);
@@ -86,15 +145,33 @@ void init_once()
                         A_CANT, 0);
         class_register(gensym("nobox"), s_msgstack.stackclass);
     }
-    // Its read-only attributes ("classsym", "messagesym", "arguments",
-    // "patchersym", "breakpoint", "senderclasssym") are a placeholder until
-    // the attribute layer exists: no record is ever made to carry them.
+    // No record is made in this edition (nothing turns tracing on); the class
+    // carries what a record would show, read only.
     if ((s_msgstack.nodeclass = make_class("msg_stack_node", sizeof(msg_stack_node), nullptr))) {
-        class_addmethod(s_msgstack.nodeclass, TYX_METHOD(node_getsize), "getsize", A_CANT, 0);
-        class_addmethod(s_msgstack.nodeclass, TYX_METHOD(node_getindex), "getindex", A_CANT, 0);
-        class_addmethod(s_msgstack.nodeclass, TYX_METHOD(node_getsrc), "getsrc", A_CANT, 0);
-        class_addmethod(s_msgstack.nodeclass, TYX_METHOD(node_getdst), "getdst", A_CANT, 0);
-        class_register(gensym("nobox"), s_msgstack.nodeclass);
+        mclass *c = s_msgstack.nodeclass;
+        class_addmethod(c, TYX_METHOD(node_getsize), "getsize", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(node_getindex), "getindex", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(node_getsrc), "getsrc", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(node_getdst), "getdst", A_CANT, 0);
+        const struct {
+            const char *name, *type, *label;
+            method get;
+        } attrs[] = {
+            {"classsym", "symbol", "Target Class", TYX_METHOD(node_classsym)},
+            {"messagesym", "symbol", "Message Name", TYX_METHOD(node_messagesym)},
+            {"arguments", "atom", "Message Arguments", TYX_METHOD(node_arguments)},
+            {"patchersym", "symbol", "Patcher Name", TYX_METHOD(node_patchersym)},
+            {"breakpoint", "long", "Watchpoint Number", TYX_METHOD(node_breakpoint)},
+            {"senderclasssym", "symbol", "Sender Class", TYX_METHOD(node_senderclasssym)},
+        };
+        const t_atom_long readonly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
+        for (const auto &a : attrs) {
+            class_addattr(c, attr_offset_new(a.name, gensym(a.type), readonly, a.get,
+                                             TYX_METHOD(tyx::attrs::refuse_set), 0));
+            class_attr_addattr_format(c, a.name, "label", gensym("symbol"), 0, "s",
+                                      gensym(a.label));
+        }
+        class_register(gensym("nobox"), c);
     }
     if ((s_msgstack.statsclass = make_class("msg_stack_stats", sizeof(object), nullptr)))
         class_register(gensym("nobox"), s_msgstack.statsclass);

@@ -391,7 +391,8 @@ template <Number K> [[gnu::noinline]] void deliver_other(outlet *x, t_atom_long 
 // Sends a number: through an outlet of the same type each connection's
 // function is called with its receiver, with no lookup and nothing else,
 // straight from the outlet when it has one connection; otherwise the plain
-// walk.
+// walk. An untyped outlet with no connection (a receive that nothing hangs
+// on, say) returns at once.
 template <Number K> inline void deliver_number(outlet *x, t_atom_long i, double f)
 {
     int32_t kind = kind_of(x);
@@ -401,6 +402,8 @@ template <Number K> inline void deliver_number(outlet *x, t_atom_long i, double 
         call_route<K>(route_of(x), i, f);
     else if (kind == (route_none | route_solo))
         deliver_untyped_solo<K>(x, i, f);
+    else if (kind == route_none && route_of(x)->r_count == 0)
+        return;
     else
         deliver_other<K>(x, i, f);
 }

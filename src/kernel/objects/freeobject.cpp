@@ -14,6 +14,7 @@
 #include "kernel/messages/inout_internal.h"
 #include "kernel/objects/putback.h"
 #include "platform/putback.h"
+#include "kernel/objects/freewatch.h"
 #include "tyx/critical.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
