@@ -1,12 +1,16 @@
 // Loading a patcher: N boxes in chains of ten, each box corded to the next,
 // read from the patcher dictionary into boxes and cords. The time per box
-// must not grow with N: bench/ratios.py prints each N against N = 2,000.
+// must not grow with N: bench/ratios.py prints each N against N = 2,000, and
+// against the JSON reader alone reading the same patcher as text into its
+// dictionary (BM_ReadChainsText).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "app/startup_internal.h"
+#include "files/json/jsonreader_internal.h"
+#include "files/json/jsonwriter_internal.h"
 #include "kernel/console/consolecapture.h"
 #include "kernel/objects/classes_internal.h"
 #include "patcher/jbox_internal.h"
@@ -143,6 +147,47 @@ void BM_LoadChains(benchmark::State &state)
                                                        benchmark::Counter::kInvert);
 }
 
+// The same patcher dictionary as the JSON writer writes it, read back into a
+// dictionary.
+void BM_ReadChainsText(benchmark::State &state)
+{
+    start();
+    long n = static_cast<long>(state.range(0));
+    dictionary *pd = chains(n);
+    jsonwriter *w = jsonwriter_new();
+    jsonwriter_writedictionary(w, pd);
+    t_handle h = nullptr;
+    jsonwriter_getoutput(w, &h);
+    std::string text(h ? *h : "");
+    object_free(w);
+    object_free(pd);
+    for (auto _ : state) {
+        jsonreader *r = jsonreader_new();
+        atom out{};
+        t_max_err err =
+            jsonreader_parse_len(r, text.data(), static_cast<t_ptr_size>(text.size()), &out);
+        state.PauseTiming();
+        if (err != TYX_ERR_NONE || atom_gettype(&out) != A_OBJ)
+            state.SkipWithError("the text did not read");
+        object_free(r);
+        if (atom_gettype(&out) == A_OBJ)
+            object_free(atom_getobj(&out));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
-BENCHMARK(BM_LoadChains)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChains)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChainsText)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);

@@ -8,9 +8,11 @@ scripting name "entry", so a runner can send into it; with --print each chain
 ends in a "print" box named after the chain instead, for a check of the
 console rows (a 5 into the entry prints "chain<k>: <5 + boxes per chain>").
 
-    bench/make_chain_patcher.py [--adders 800] [--depth 3] [--print] > chain.tyxpat
+    bench/make_chain_patcher.py [--adders 800] [--depth 3] [--print] [--box TEXT] > chain.tyxpat
 
-bench/bench_boxes.cpp builds the default patch from the classes directly.
+--box puts another box with one inlet in place of each "+ 1" (bench_chainfile
+loads an "expr $i1 + 1" chain beside the "+ 1" chain). bench/bench_boxes.cpp
+builds the default patch from the classes directly.
 """
 import argparse
 import json
@@ -22,6 +24,7 @@ def main():
     ap.add_argument("--adders", type=int, default=800, help='"+ 1" boxes in all')
     ap.add_argument("--depth", type=int, default=3, help='levels of "t i i" boxes')
     ap.add_argument("--print", action="store_true", help='end each chain in a "print" box')
+    ap.add_argument("--box", default="+ 1", help='the text of each adder box')
     args = ap.parse_args()
     if args.depth < 1 or args.adders < 1:
         ap.error("depth and adders must be at least 1")
@@ -67,7 +70,7 @@ def main():
             prev, out = t, k
             x = 20.0 + 80.0 * chain
             for n in range(per_chain):
-                add = box("+ 1", 2, 1, ["int"], x, 40.0 * (args.depth + 1) + 30.0 * n)
+                add = box(args.box, 2 if args.box == "+ 1" else 1, 1, ["int"], x, 40.0 * (args.depth + 1) + 30.0 * n)
                 cord(prev, out, add)
                 prev, out = add, 0
             y = 40.0 * (args.depth + 1) + 30.0 * per_chain

@@ -6,7 +6,9 @@ every measurement against its baseline of the same run.
 
 Each program is pinned to four cores (taskset -c 0-3) when taskset exists;
 each figure is the fastest of seven repetitions (the application's, the mean
-of 40 launches).
+of 40 launches; a whole-program load, the fastest of its runs).
+
+    bench/ratios.py build-release --quick    leaves out the 200,000-box load
 """
 import json
 import os
@@ -14,16 +16,20 @@ import shutil
 import subprocess
 import sys
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build-rel"
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+quick = "--quick" in sys.argv
+build = args[0] if args else "build-rel"
 pin = ["taskset", "-c", "0-3"] if shutil.which("taskset") else []
 
 
-def run(name, repetitions=7):
+def run(name, repetitions=7, only=None):
     """The fastest repetition of each benchmark, by name: the figure least
     disturbed by whatever else the machine runs meanwhile."""
     cmd = pin + [os.path.join(build, "bin", name), "--benchmark_format=json"]
     if repetitions > 1:
         cmd += [f"--benchmark_repetitions={repetitions}"]
+    if only:
+        cmd += [f"--benchmark_filter={only}"]
     out = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
@@ -94,10 +100,20 @@ print("expressions (bench_expr)")
 e = run("bench_expr")
 show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
 
+print("patcher files (bench_chainfile)")
+cf = run("bench_chainfile")
+show(cf, [("BM_FileChainPlus", "BM_HopIntTyped"), ("BM_FileChainExpr", "BM_FileChainPlus")],
+     unit="ns a box")
+
+sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
+sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"
+us_box = lambda b: 1e6 / b["items_per_second"]
 print("patcher load (bench_patcher_load)")
-pl = run("bench_patcher_load", 3)
-show(pl, [("BM_LoadChains/10000", "BM_LoadChains/2000"), ("BM_LoadChains/50000", "BM_LoadChains/2000")],
-     unit="us a box", value=lambda b: 1e6 / b["items_per_second"])
+pl = run("bench_patcher_load", 3, sizes_re)
+show(pl, [(f"BM_LoadChains/{n}", "BM_LoadChains/2000") for n in sizes[1:]], unit="us a box",
+     value=us_box)
+show(pl, [(f"BM_LoadChains/{n}", f"BM_ReadChainsText/{n}") for n in sizes], unit="us a box",
+     value=us_box)
 
 if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     print("application (bench_runtime)")
@@ -106,3 +122,33 @@ if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
     show(r, [("BM_RuntimeStartup/iterations:40/manual_time", "BM_EchoStartup/iterations:40/manual_time"),
              ("BM_RuntimeSigintToExit/iterations:40/manual_time",
               "BM_ShellSigintToExit/iterations:40/manual_time")], unit="ms", value=ms)
+
+    print("whole program (bench_wholeprogram)")
+    load_re = "RuntimeLoad/(" + "|".join(str(n) for n in sizes) + ")/|LaunchToExit"
+    wp = run("bench_wholeprogram", 1, load_re)
+    loads = {n: next((b for k, b in wp.items() if k.startswith(f"BM_RuntimeLoad/{n}/")), None)
+             for n in sizes}
+    for n, b in loads.items():
+        base = pl.get(f"BM_LoadChains/{n}")
+        if b is None or base is None:
+            continue
+        a, z = us_box(b), us_box(base)
+        print(f"  {'BM_RuntimeLoad/' + str(n):44s} {a:9.2f} us a box  {a / z:6.2f} x "
+              f"BM_LoadChains/{n}")
+    if loads.get(2000):
+        z = us_box(loads[2000])
+        for n in sizes[1:]:
+            if loads.get(n):
+                a = us_box(loads[n])
+                print(f"  {'BM_RuntimeLoad/' + str(n):44s} {a:9.2f} us a box  {a / z:6.2f} x "
+                      "BM_RuntimeLoad/2000")
+    if loads.get(50000):
+        kb = loads[50000]["bytes_per_box"] / 1024
+        print(f"  {'peak memory at 50,000 boxes':44s} {kb:9.2f} KB a box and its cord  "
+              f"{kb:6.2f} x 1 KB")
+    show(wp, [("BM_LaunchToExitBuildTree/iterations:40/manual_time",
+               "BM_LaunchToExitCopy/iterations:40/manual_time"),
+              ("BM_LaunchToExitBuildTree/iterations:40/manual_time",
+               "BM_LaunchToExitToolkitApp/iterations:40/manual_time"),
+              ("BM_LaunchToExitCopy/iterations:40/manual_time",
+               "BM_LaunchToExitToolkitApp/iterations:40/manual_time")], unit="ms", value=ms)

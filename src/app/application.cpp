@@ -11,6 +11,7 @@
 #include "app/sysabout.h"
 #include "app/startup_internal.h"
 #include "files/loading/loader_hooks.h"
+#include "files/paths/searchpath_internal.h"
 #include "kernel/console/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
@@ -48,6 +49,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
     quitsignals_install(app_requestquit);
     // A patcher's load sequence runs once per tick of the main loop.
     tyx::patcher::set_serialno(serialno);
+    // Start-up's search folders are walked at the first search by name.
+    tyx::files::path_setsearchlater(true);
 
     tyx_startup();
     options_hooks hooks = options_gethooks();

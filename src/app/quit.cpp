@@ -6,6 +6,7 @@
 
 #include "kernel/console/alerts_internal.h"
 #include "kernel/messages/msgstack_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/defer.h"
@@ -26,10 +27,11 @@ void options_setquitting(t_atom_long v)
 }
 
 // Asks every window to close; true when one refused. Nothing to ask while
-// the window class does not exist.
+// the window class does not exist (it is the window layer's, never looked
+// for on disk: a quit would walk the search folders).
 bool windows_refuse()
 {
-    mclass *c = class_findbyname(gensym("nobox"), gensym("jwind"));
+    mclass *c = class_getifloaded(gensym("nobox"), gensym("jwind"));
     if (!c || !class_mess(c, gensym("closeall")))
         return false;
     // A class method: called with a null object, then its argument.

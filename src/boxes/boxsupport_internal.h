@@ -45,6 +45,14 @@ void *finish_box(void *x, t_atom_long outlets, t_atom_long inlets);
 // null outside a box's creation.
 void *box_being_made();
 
+// The symbol of a literal name, looked up once where it is written, for the
+// names a box asks for on every message or load: BOX_SYM("patcher").
+#define BOX_SYM(literal)                                                                           \
+    ([]() -> symbol * {                                                                            \
+        static symbol *const box_sym_ = gensym(literal);                                           \
+        return box_sym_;                                                                           \
+    }())
+
 // The selectors the boxes send and compare, each found by name once.
 inline symbol *sym_bang()
 {

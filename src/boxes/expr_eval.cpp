@@ -83,16 +83,87 @@ int right_code(int32_t op, const ex_ex &l)
     return type_code(op);
 }
 
+t_atom_long int_divide(expr *x, t_atom_long a, t_atom_long b)
+{
+    if (b == 0) {
+        run_err(x, "divide by zero detected");
+        b = 1;
+    }
+    // The one quotient a 32-bit division cannot hold wraps, as the others do.
+    return b == -1 ? wrap(0u - u(a)) : a / b;
+}
+
+t_atom_long int_modulo(expr *x, t_atom_long a, t_atom_long b)
+{
+    if (b == 0) {
+        run_err(x, "divide by zero detected");
+        b = 1;
+    }
+    return b == -1 ? 0 : a % b;
+}
+
+// A binary operator on two integers (op one type_code knows).
+t_atom_long int_binary(expr *x, int32_t op, t_atom_long a, t_atom_long b)
+{
+    switch (op) {
+    case OP_ADD:
+        return wrap(u(a) + u(b));
+    case OP_SUB:
+        return wrap(u(a) - u(b));
+    case OP_MUL:
+        return wrap(u(a) * u(b));
+    case OP_DIV:
+        return int_divide(x, a, b);
+    case OP_MOD:
+        return int_modulo(x, a, b);
+    case OP_EQ:
+        return a == b;
+    case OP_NE:
+        return a != b;
+    case OP_LT:
+        return a < b;
+    case OP_LE:
+        return a <= b;
+    case OP_GT:
+        return a > b;
+    case OP_GE:
+        return a >= b;
+    case OP_LAND:
+        return a != 0 && b != 0;
+    case OP_LOR:
+        return a != 0 || b != 0;
+    case OP_BAND:
+        return a & b;
+    case OP_BOR:
+        return a | b;
+    case OP_BXOR:
+        return a ^ b;
+    case OP_SL:
+        return wrap(u(a) << (u(b) & 31));
+    case OP_SR:
+        return a >> (u(b) & 31);
+    default:
+        return 0;
+    }
+}
+
+// A unary operator on an integer.
+t_atom_long int_unary(int32_t op, t_atom_long a)
+{
+    switch (op) {
+    case OP_NEG:
+        return wrap(0u - u(a));
+    case OP_BNOT:
+        return ~a;
+    default: // OP_LNOT
+        return a == 0;
+    }
+}
+
 void divide(expr *x, const ex_ex &l, const ex_ex &r, ex_ex *out)
 {
     if (!is_float(l) && !is_float(r)) {
-        t_atom_long a = ex_ival(l), b = ex_ival(r);
-        if (b == 0) {
-            run_err(x, "divide by zero detected");
-            b = 1;
-        }
-        // The one quotient a 32-bit division cannot hold wraps, as the others do.
-        ex_setint(out, b == -1 ? wrap(0u - u(a)) : a / b);
+        ex_setint(out, int_divide(x, ex_ival(l), ex_ival(r)));
         return;
     }
     float a = ex_fval(l), b = ex_fval(r);
@@ -106,12 +177,7 @@ void divide(expr *x, const ex_ex &l, const ex_ex &r, ex_ex *out)
 
 void modulo(expr *x, const ex_ex &l, const ex_ex &r, ex_ex *out)
 {
-    t_atom_long a = ex_trunc(l), b = ex_trunc(r);
-    if (b == 0) {
-        run_err(x, "divide by zero detected");
-        b = 1;
-    }
-    ex_setint(out, b == -1 ? 0 : a % b);
+    ex_setint(out, int_modulo(x, ex_trunc(l), ex_trunc(r)));
 }
 
 bool binary(expr *x, int32_t op, const ex_ex &l, const ex_ex &r, ex_ex *out)
@@ -128,25 +194,19 @@ bool binary(expr *x, int32_t op, const ex_ex &l, const ex_ex &r, ex_ex *out)
         run_err(x, "ex_eval(%d): bad right type %ld", right_code(op, l), static_cast<long>(r.kind));
         return false;
     }
-    bool ints = !is_float(l) && !is_float(r);
+    if (!is_float(l) && !is_float(r)) {
+        ex_setint(out, int_binary(x, op, ex_ival(l), ex_ival(r)));
+        return true;
+    }
     switch (op) {
     case OP_ADD:
-        if (ints)
-            ex_setint(out, wrap(u(ex_ival(l)) + u(ex_ival(r))));
-        else
-            ex_setfloat(out, ex_fval(l) + ex_fval(r));
+        ex_setfloat(out, ex_fval(l) + ex_fval(r));
         break;
     case OP_SUB:
-        if (ints)
-            ex_setint(out, wrap(u(ex_ival(l)) - u(ex_ival(r))));
-        else
-            ex_setfloat(out, ex_fval(l) - ex_fval(r));
+        ex_setfloat(out, ex_fval(l) - ex_fval(r));
         break;
     case OP_MUL:
-        if (ints)
-            ex_setint(out, wrap(u(ex_ival(l)) * u(ex_ival(r))));
-        else
-            ex_setfloat(out, ex_fval(l) * ex_fval(r));
+        ex_setfloat(out, ex_fval(l) * ex_fval(r));
         break;
     case OP_DIV:
         divide(x, l, r, out);
@@ -155,45 +215,25 @@ bool binary(expr *x, int32_t op, const ex_ex &l, const ex_ex &r, ex_ex *out)
         modulo(x, l, r, out);
         break;
     case OP_EQ:
-        set_bool(out, ints ? ex_ival(l) == ex_ival(r) : ex_fval(l) == ex_fval(r), !ints);
+        set_bool(out, ex_fval(l) == ex_fval(r), true);
         break;
     case OP_NE:
-        set_bool(out, ints ? ex_ival(l) != ex_ival(r) : ex_fval(l) != ex_fval(r), !ints);
+        set_bool(out, ex_fval(l) != ex_fval(r), true);
         break;
     case OP_LT:
-        set_bool(out, ints ? ex_ival(l) < ex_ival(r) : ex_fval(l) < ex_fval(r), !ints);
+        set_bool(out, ex_fval(l) < ex_fval(r), true);
         break;
     case OP_LE:
-        set_bool(out, ints ? ex_ival(l) <= ex_ival(r) : ex_fval(l) <= ex_fval(r), !ints);
+        set_bool(out, ex_fval(l) <= ex_fval(r), true);
         break;
     case OP_GT:
-        set_bool(out, ints ? ex_ival(l) > ex_ival(r) : ex_fval(l) > ex_fval(r), !ints);
+        set_bool(out, ex_fval(l) > ex_fval(r), true);
         break;
     case OP_GE:
-        set_bool(out, ints ? ex_ival(l) >= ex_ival(r) : ex_fval(l) >= ex_fval(r), !ints);
+        set_bool(out, ex_fval(l) >= ex_fval(r), true);
         break;
-    case OP_LAND:
-        set_bool(out, ex_trunc(l) != 0 && ex_trunc(r) != 0, false);
-        break;
-    case OP_LOR:
-        set_bool(out, ex_trunc(l) != 0 || ex_trunc(r) != 0, false);
-        break;
-    case OP_BAND:
-        ex_setint(out, ex_trunc(l) & ex_trunc(r));
-        break;
-    case OP_BOR:
-        ex_setint(out, ex_trunc(l) | ex_trunc(r));
-        break;
-    case OP_BXOR:
-        ex_setint(out, ex_trunc(l) ^ ex_trunc(r));
-        break;
-    case OP_SL:
-        ex_setint(out, wrap(u(ex_trunc(l)) << (u(ex_trunc(r)) & 31)));
-        break;
-    case OP_SR:
-        ex_setint(out, ex_trunc(l) >> (u(ex_trunc(r)) & 31));
-        break;
-    default:
+    default: // the rest take the integers the floats truncate to
+        ex_setint(out, int_binary(x, op, ex_trunc(l), ex_trunc(r)));
         break;
     }
     return true;
@@ -201,12 +241,13 @@ bool binary(expr *x, int32_t op, const ex_ex &l, const ex_ex &r, ex_ex *out)
 
 void unary(int32_t op, const ex_ex &a, ex_ex *out)
 {
+    if (!is_float(a)) {
+        ex_setint(out, int_unary(op, ex_ival(a)));
+        return;
+    }
     switch (op) {
     case OP_NEG:
-        if (is_float(a))
-            ex_setfloat(out, -a.v_flt);
-        else
-            ex_setint(out, wrap(0u - u(ex_ival(a))));
+        ex_setfloat(out, -a.v_flt);
         break;
     case OP_BNOT:
         ex_setint(out, ~ex_trunc(a));
@@ -364,4 +405,137 @@ const ex_ex *ex_eval(expr *x, const ex_ex *node, ex_ex *out)
         run_err(x, "ex_eval: unexpected type %d", static_cast<int>(node->kind));
         return nullptr;
     }
+}
+
+// ---- the compiled form of integer expressions
+
+namespace {
+
+// The steps of a program, in the kind word of its nodes.
+enum : int32_t {
+    ST_END = 0,
+    ST_CONST = 1,  // push v_int
+    ST_INPUT = 2,  // push the integer input v_index
+    ST_UNARY = 3,  // the top replaced by the operator v_int of it
+    ST_BINARY = 4, // the top two replaced by the operator v_int of them
+};
+
+constexpr int kStack = 16; // deepest stack a program may need
+
+struct compiling {
+    ex_ex *at;       // the next step
+    ex_ex *room_end; // past the last step there is room for
+    int depth = 0;   // the stack's depth after the steps so far
+    int deepest = 0;
+};
+
+bool emit(compiling &c, int32_t kind, intptr_t word, int push)
+{
+    if (c.at >= c.room_end)
+        return false;
+    c.at->v_word = word;
+    c.at->kind = kind;
+    ++c.at;
+    c.depth += push;
+    if (c.depth > c.deepest)
+        c.deepest = c.depth;
+    return c.depth <= kStack;
+}
+
+// The steps of the subtree at node, operands first: the position after the
+// subtree, or null when it holds anything but integers and their operators
+// (or is malformed: the node walk then says so).
+const ex_ex *compile_node(compiling &c, const ex_ex *node)
+{
+    switch (node->kind) {
+    case EX_INT:
+        return emit(c, ST_CONST, node->v_word, 1) ? node + 1 : nullptr;
+    case EX_IIN:
+        return emit(c, ST_INPUT, node->v_index, 1) ? node + 1 : nullptr;
+    case EX_OP:
+        break;
+    default:
+        return nullptr;
+    }
+    int32_t op = node->v_int;
+    if (op == OP_NEG || op == OP_BNOT || op == OP_LNOT) {
+        if (node[1].kind == EX_END)
+            return nullptr;
+        const ex_ex *next = compile_node(c, node + 1);
+        ex_ex step{};
+        step.v_int = op;
+        return next && emit(c, ST_UNARY, step.v_word, 0) ? next : nullptr;
+    }
+    if (!type_code(op) || node[1].kind == EX_END)
+        return nullptr;
+    const ex_ex *next = compile_node(c, node + 1);
+    if (!next || next->kind == EX_END)
+        return nullptr;
+    next = compile_node(c, next);
+    ex_ex step{};
+    step.v_int = op;
+    return next && emit(c, ST_BINARY, step.v_word, -1) ? next : nullptr;
+}
+
+[[gnu::noinline]] t_atom_long run_steps(expr *x, const ex_ex *s)
+{
+    t_atom_long stack[kStack];
+    t_atom_long *top = stack - 1;
+    for (;; ++s) {
+        switch (s->kind) {
+        case ST_CONST:
+            *++top = s->v_int;
+            break;
+        case ST_INPUT:
+            *++top = x->inputs[s->v_index].v_int;
+            break;
+        case ST_UNARY:
+            *top = int_unary(static_cast<int32_t>(s->v_int), *top);
+            break;
+        case ST_BINARY:
+            --top;
+            *top = int_binary(x, static_cast<int32_t>(s->v_int), top[0], top[1]);
+            break;
+        default: // ST_END
+            return *top;
+        }
+    }
+}
+
+} // namespace
+
+t_atom_long ex_runprogram(expr *x)
+{
+    const ex_ex *s = x->program;
+    // The commonest form, an input and a constant ("$i1 + 1"), without the
+    // stack.
+    if (s[0].kind == ST_INPUT && s[1].kind == ST_CONST && s[2].kind == ST_BINARY &&
+        s[3].kind == ST_END)
+        return int_binary(x, static_cast<int32_t>(s[2].v_int), x->inputs[s[0].v_index].v_int,
+                          s[1].v_int);
+    return run_steps(x, s);
+}
+
+void ex_compile(expr *x, ex_ex *program, t_atom_long room)
+{
+    x->program = nullptr;
+    if (!x->nodes || !program || room < 1)
+        return;
+    compiling c{program, program + room - 1};
+    const ex_ex *end = compile_node(c, x->nodes);
+    // One whole expression, leaving one value, and room for the end step.
+    if (!end || end->kind != EX_END || c.depth != 1 || c.deepest > kStack)
+        return;
+    c.at->v_word = 0;
+    c.at->kind = ST_END;
+    x->program = program;
+}
+
+bool ex_value(expr *x, ex_ex *result)
+{
+    if (x->program) {
+        ex_setint(result, ex_runprogram(x));
+        return true;
+    }
+    return ex_eval(x, x->nodes, result) != nullptr;
 }

@@ -131,6 +131,11 @@ struct expr {
     ex_ex
         inputs[kExInputs]; // kind: 0 unused, EX_IIN, EX_FIN, EX_SIN, EX_VIN; value: the last value
     ex_ex result;          // the last evaluation's result
+    // The node list compiled, when every value in it is an integer constant
+    // or an integer input and every operator one the integers take: steps in
+    // postfix order, run over a small stack (ex_value). It lies in the
+    // nodes' block, after them; null otherwise.
+    ex_ex *program;
 };
 
 // A built-in function: evaluates argc arguments into result. A bad argument is
@@ -181,6 +186,13 @@ void ex_print(expr *x, const ex_ex *tokens);
 // Evaluates the subtree at node into result: the position after the subtree,
 // or null on failure (a null node fails silently).
 const ex_ex *ex_eval(expr *x, const ex_ex *node, ex_ex *result);
+// Compiles x's node list into x->program when it can, in the room of
+// `room` nodes at program (left null otherwise).
+void ex_compile(expr *x, ex_ex *program, t_atom_long room);
+// The whole expression's value, by its program or its nodes: false on failure.
+bool ex_value(expr *x, ex_ex *result);
+// The value of x->program, which must be set.
+t_atom_long ex_runprogram(expr *x);
 // Reports a run-time error tagged with the expression (255 characters).
 void run_err(expr *x, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 // The function table entry of exactly that name, or null.

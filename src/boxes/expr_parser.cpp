@@ -289,6 +289,7 @@ int ex_new(expr *x, const char *text)
         sysmem_freeptr(x->nodes);
         x->nodes = nullptr;
     }
+    x->program = nullptr;
     set_tokens(text);
     t_atom_long count = 0;
     ex_ex *tokens = ex_lex(x, &count);
@@ -296,8 +297,9 @@ int ex_new(expr *x, const char *text)
     if (!tokens)
         return 1;
     // One node per token is enough: groups, separators and names shrink,
-    // and the end token makes room for the end node.
-    auto *nodes = static_cast<ex_ex *>(sysmem_newptr(count * t_atom_long(sizeof(ex_ex))));
+    // and the end token makes room for the end node. As many again hold
+    // the compiled steps.
+    auto *nodes = static_cast<ex_ex *>(sysmem_newptr(2 * count * t_atom_long(sizeof(ex_ex))));
     if (!nodes) {
         object_error(x, "out of memory");
         ex_freetokens(tokens);
@@ -312,5 +314,6 @@ int ex_new(expr *x, const char *text)
     end->v_word = 0;
     end->kind = EX_END;
     x->nodes = nodes;
+    ex_compile(x, nodes + count, count);
     return 0;
 }

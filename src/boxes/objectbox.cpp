@@ -1,11 +1,13 @@
 // The object box: making it from its box dictionary (the object from its
 // text, a subpatcher, a replacement by a user-interface box, or a
 // placeholder), its drawing parameters, console name and freeing.
+#include "boxes/boxsupport_internal.h"
 #include "boxes/objectbox_internal.h"
 
 #include <cstring>
 #include <initializer_list>
 
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -23,7 +25,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the built-in classes' shut-down puts it back.
+struct objectbox_class {
+    mclass *cls = nullptr;
+};
+objectbox_class s_objectbox;
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -47,7 +53,7 @@ symbol *first_symbol(const t_atombuf *buf)
     return buf->a_argv[0].a_w.w_sym;
 }
 
-bool names_patcher(symbol *s) { return s == sym("p") || s == sym("patcher"); }
+bool names_patcher(symbol *s) { return s == BOX_SYM("p") || s == BOX_SYM("patcher"); }
 
 mclass *ui_class_named(symbol *s)
 {
@@ -60,7 +66,7 @@ mclass *ui_class_named(symbol *s)
 t_jpatcher *patcher_of(dictionary *d)
 {
     object *p = nullptr;
-    dictionary_getobject(d, sym("#P"), &p);
+    dictionary_getobject(d, BOX_SYM("#P"), &p);
     return jpatcher_is_patcher(p) ? reinterpret_cast<t_jpatcher *>(p) : nullptr;
 }
 
@@ -82,7 +88,7 @@ void make_subpatcher(t_jpatcher *p, dictionary *d)
     object *saved = nullptr;
     dictionary *pd = nullptr;
     bool made = false;
-    if (dictionary_getdictionary(d, sym("patcher"), &saved) == 0 && saved) {
+    if (dictionary_getdictionary(d, BOX_SYM("patcher"), &saved) == 0 && saved) {
         pd = reinterpret_cast<dictionary *>(saved);
     } else {
         pd = dictionary_sprintf("@visible 1 @locked 0");
@@ -103,7 +109,7 @@ void make_subpatcher(t_jpatcher *p, dictionary *d)
         sysmem_freeptr(av);
     atom a;
     atom_setobj(&a, pd);
-    g_tyx_newest = object_new_typed(sym("nobox"), sym("jpatcher"), 1, &a);
+    g_tyx_newest = object_new_typed(BOX_SYM("nobox"), BOX_SYM("jpatcher"), 1, &a);
     if (added)
         dictionary_deleteentry(pd, s_arguments);
     if (made)
@@ -116,7 +122,7 @@ void eval_save(t_jpatcher *p, dictionary *d)
 {
     t_atom_long n = 0;
     atom *av = nullptr;
-    if (dictionary_copyatoms(d, sym("save"), &n, &av) != 0)
+    if (dictionary_copyatoms(d, BOX_SYM("save"), &n, &av) != 0)
         return;
     t_atombuf *buf = atombuf_new(n, av);
     if (av)
@@ -125,13 +131,13 @@ void eval_save(t_jpatcher *p, dictionary *d)
         return;
     t_atom_long nargs = 0;
     atom *args = nullptr;
-    if (p && object_attr_get(p, sym("arguments")))
-        object_attr_getvalueof(p, sym("arguments"), &nargs, &args);
+    if (p && object_attr_get(p, BOX_SYM("arguments")))
+        object_attr_getvalueof(p, BOX_SYM("arguments"), &nargs, &args);
     atombuf_replaceargs(buf, nargs, args, '$', 0);
     if (args)
         sysmem_freeptr(args);
     {
-        ThingGuard dict(sym("#D"), reinterpret_cast<object *>(d));
+        ThingGuard dict(BOX_SYM("#D"), reinterpret_cast<object *>(d));
         atombuf_eval(buf, 0, nullptr, nullptr);
     }
     atombuf_free(buf);
@@ -167,16 +173,21 @@ void *replace_by_ui(t_jnewobj *x, dictionary *d, t_jpatcher *p)
         object_free(x);
         return nullptr;
     }
-    dictionary_appendsym(nd, sym("tyxclass"), c->c_sym);
+    dictionary_appendsym(nd, BOX_SYM("tyxclass"), c->c_sym);
     if (buf->a_argc > 1)
         attr_args_dictionary(
             nd, static_cast<int16_t>(buf->a_argc - 1 > 32767 ? 32767 : buf->a_argc - 1),
             buf->a_argv + 1);
-    dictionary_appendobject_flags(nd, sym("#P"), &p->ob, 1);
+    dictionary_appendobject_flags(nd, BOX_SYM("#P"), &p->ob, 1);
     copy_position(nd, d, "patching_position", "patching_position", "patching_rect");
     copy_position(nd, d, "presentation_position", "presentation_position", "presentation_rect");
-    symbol *keys[] = {sym("id"),          sym("varname"),      sym("hidden"), sym("orderfront"),
-                      sym("orderbefore"), sym("presentation"), nullptr};
+    symbol *keys[] = {BOX_SYM("id"),
+                      BOX_SYM("varname"),
+                      BOX_SYM("hidden"),
+                      BOX_SYM("orderfront"),
+                      BOX_SYM("orderbefore"),
+                      BOX_SYM("presentation"),
+                      nullptr};
     for (symbol **k = keys; *k; ++k)
         if (!dictionary_hasentry(nd, *k) && dictionary_hasentry(d, *k)) {
             symbol *one[2] = {*k, nullptr};
@@ -184,7 +195,7 @@ void *replace_by_ui(t_jnewobj *x, dictionary *d, t_jpatcher *p)
         }
     dictionary_copyunique_defaults(nd, c);
     object_free(x);
-    dictionary_chuckentry(nd, sym("#P"));
+    dictionary_chuckentry(nd, BOX_SYM("#P"));
     atom a, made;
     atom_setobj(&a, nd);
     atom_setobj(&made, nullptr);
@@ -219,12 +230,12 @@ void adopt(t_jnewobj *x, object *o)
 // What the box dictionary holds for the object, kept by a placeholder.
 void keep_for_placeholder(t_jnewobj *x, dictionary *d)
 {
-    symbol *keys[] = {sym("save"),
-                      sym("save2"),
-                      sym("patcher"),
-                      sym("saved_object_attributes"),
-                      sym("frozen_object_attributes"),
-                      sym("saved_attribute_attributes"),
+    symbol *keys[] = {BOX_SYM("save"),
+                      BOX_SYM("save2"),
+                      BOX_SYM("patcher"),
+                      BOX_SYM("saved_object_attributes"),
+                      BOX_SYM("frozen_object_attributes"),
+                      BOX_SYM("saved_attribute_attributes"),
                       nullptr};
     for (symbol **k = keys; *k; ++k) {
         if (!dictionary_hasentry(d, *k))
@@ -271,12 +282,12 @@ void jnewobj_mousedoubleclick(t_jnewobj *x, object *, t_pt pt, t_atom_long modif
     object *o = x->b.b_object;
     if (!o)
         return;
-    if (method m = zgetfn(o, sym("dblclick"))) {
+    if (method m = zgetfn(o, BOX_SYM("dblclick"))) {
         m(o);
         return;
     }
-    if (zgetfn(o, sym("mousedoubleclick")))
-        object_method(o, sym("mousedoubleclick"), &pt,
+    if (zgetfn(o, BOX_SYM("mousedoubleclick")))
+        object_method(o, BOX_SYM("mousedoubleclick"), &pt,
                       reinterpret_cast<void *>(intptr_t(modifiers)));
 }
 
@@ -288,10 +299,10 @@ void jnewobj_autocompletion(t_jnewobj *x, object **out)
 
 void jnewobj_drag_newobj_message(t_jnewobj *x, object *drag, t_atom_long, void *, symbol *msg)
 {
-    if (!x->b.b_object || !msg || !drag || !zgetfn(drag, sym("getitemstring")))
+    if (!x->b.b_object || !msg || !drag || !zgetfn(drag, BOX_SYM("getitemstring")))
         return;
     const char *item = nullptr;
-    object_method(drag, sym("getitemstring"), &item);
+    object_method(drag, BOX_SYM("getitemstring"), &item);
     if (!item)
         return;
     atom a;
@@ -316,18 +327,18 @@ t_atom_long jnewobj_containsuiobj(t_jnewobj *x)
 void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!d || !s_class)
+    if (!d || !s_objectbox.cls)
         return nullptr;
     t_atom_long donewobj = 0;
-    dictionary_getdeflong(d, sym("donewobj"), &donewobj, 0);
-    auto *x = static_cast<t_jnewobj *>(object_alloc(s_class));
+    dictionary_getdeflong(d, BOX_SYM("donewobj"), &donewobj, 0);
+    auto *x = static_cast<t_jnewobj *>(object_alloc(s_objectbox.cls));
     if (!x)
         return nullptr;
     x->bgcolor = {1, 1, 1, 1};
     x->noeval = 0;
     x->kept = nullptr;
     // "#B" stays on this box after it is made; the box clears it when freed.
-    sym("#B")->s_thing = &x->b.b_ob;
+    BOX_SYM("#B")->s_thing = &x->b.b_ob;
     g_jnewobj_fresh_poundb = 1;
     if (jbox_new(&x->b,
                  boxflag_textfield | boxflag_textbuf | boxflag_lockedports |
@@ -337,10 +348,10 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
         object_free(x); // the destructor releases the box part
         return nullptr;
     }
-    object *receiver = sym("#N")->s_thing;
+    object *receiver = BOX_SYM("#N")->s_thing;
     t_jpatcher *p = patcher_of(d);
     t_atom_long noeval = 0;
-    dictionary_getdeflong(d, sym("noeval"), &noeval, 0);
+    dictionary_getdeflong(d, BOX_SYM("noeval"), &noeval, 0);
     x->noeval = noeval ? 1 : 0;
     if (!donewobj)
         g_tyx_newest = nullptr;
@@ -354,7 +365,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
     if (!donewobj && jnewobj_containspatcher(x)) {
         make_subpatcher(p, d);
         made = true;
-    } else if (dictionary_hasentry(d, sym("save"))) {
+    } else if (dictionary_hasentry(d, BOX_SYM("save"))) {
         eval_save(p, d);
         made = true;
     } else if (donewobj) {
@@ -363,7 +374,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
         object_error(&x->b.b_ob, "%s", "object box has comma or semicolon");
         made = true;
     } else if (!noeval && buf && buf->a_argc > 0) {
-        ThingGuard dict(sym("#D"), reinterpret_cast<object *>(d));
+        ThingGuard dict(BOX_SYM("#D"), reinterpret_cast<object *>(d));
         atombuf_eval(buf, 0, nullptr, receiver);
         made = true;
     } else if (g_tyx_newest) {
@@ -398,10 +409,10 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
     }
     jnewobj_restore(x, d);
     if (object *tf = x->b.b_textfield) {
-        object_attr_setlong(tf, sym("editwhenunlocked"), 1);
-        object_attr_setlong(tf, sym("autofixwidth"), 1);
-        object_attr_setlong(tf, sym("editonclick"), 0);
-        object_attr_setlong(tf, sym("wantsreturn"), 0);
+        object_attr_setlong(tf, BOX_SYM("editwhenunlocked"), 1);
+        object_attr_setlong(tf, BOX_SYM("autofixwidth"), 1);
+        object_attr_setlong(tf, BOX_SYM("editonclick"), 0);
+        object_attr_setlong(tf, BOX_SYM("wantsreturn"), 0);
     }
     if (x->b.b_object && jpatcher_is_patcher(x->b.b_object) && jnewobj_containspatcher(x))
         atombuf_eval(buf, 0, nullptr, x->b.b_object);
@@ -414,8 +425,8 @@ void jnewobj_free(t_jnewobj *x)
 {
     // The box may not outlive itself as the box being made: errors tagged
     // with "#B" afterwards would reach freed memory.
-    if (sym("#B")->s_thing == &x->b.b_ob)
-        sym("#B")->s_thing = nullptr;
+    if (BOX_SYM("#B")->s_thing == &x->b.b_ob)
+        BOX_SYM("#B")->s_thing = nullptr;
     object *o = x->b.b_object;
     jbox_free(&x->b);
     x->b.b_object = nullptr;
@@ -432,7 +443,7 @@ void jnewobj_postname(t_jnewobj *x, symbol **name)
         return;
     if (x->b.b_bogus) {
         symbol *s = first_symbol(x->b.b_textbuf);
-        *name = s ? s : sym("");
+        *name = s ? s : BOX_SYM("");
     } else if (x->b.b_object) {
         *name = object_classname(x->b.b_object);
     }
@@ -440,7 +451,7 @@ void jnewobj_postname(t_jnewobj *x, symbol **name)
 
 void jnewobj_initclass(void)
 {
-    if (s_class)
+    if (s_objectbox.cls)
         return;
     mclass *c = class_new("newobj", TYX_METHOD(jnewobj_new), TYX_METHOD(jnewobj_free),
                           static_cast<t_atom_long>(sizeof(t_jnewobj)), nullptr, A_GIMME, 0);
@@ -461,19 +472,21 @@ void jnewobj_initclass(void)
     class_addmethod(c, TYX_METHOD(jnewobj_drag_newobj_message), "drag_newobj_message", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jbox_notify), "notify", A_CANT, 0);
     jnewobj_addsavemethods(c);
-    class_addattr(c, attr_offset_array_new("bgcolor", sym("float64"), 4, 0, nullptr, nullptr, 0,
+    class_addattr(c, attr_offset_array_new("bgcolor", BOX_SYM("float64"), 4, 0, nullptr, nullptr, 0,
                                            offsetof(t_jnewobj, bgcolor)));
-    class_attr_addattr_parse(c, "bgcolor", "save", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, "bgcolor", "paint", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, "bgcolor", "style", sym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, "bgcolor", "label", sym("symbol"), 0, "\"Background Color\"");
-    class_attr_addattr_parse(c, "bgcolor", "category", sym("symbol"), 0, "Color");
-    if (class_register(sym("box"), c) != 0) {
+    class_attr_addattr_parse(c, "bgcolor", "save", BOX_SYM("long"), 0, "1");
+    class_attr_addattr_parse(c, "bgcolor", "paint", BOX_SYM("long"), 0, "1");
+    class_attr_addattr_parse(c, "bgcolor", "style", BOX_SYM("symbol"), 0, "rgba");
+    class_attr_addattr_parse(c, "bgcolor", "label", BOX_SYM("symbol"), 0, "\"Background Color\"");
+    class_attr_addattr_parse(c, "bgcolor", "category", BOX_SYM("symbol"), 0, "Color");
+    if (class_register(BOX_SYM("box"), c) != 0) {
         class_free(c);
         return;
     }
-    class_alias(c, sym("newex"));
-    s_class = c;
+    class_alias(c, BOX_SYM("newex"));
+    s_objectbox.cls = c;
 }
 
 } // extern "C"
+
+void objectbox_putback() { tyx::putback(s_objectbox); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "patcher/accessors_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/attrvalues.h"
 #include "patcher/colours.h"
 #include "patcher/jbox_attrs.h"
@@ -26,11 +27,11 @@ symbol *sym(const char *s) { return gensym(s); }
 symbol *attr_name(void *attr)
 {
     static symbol *const s_getname = sym("getname");
-    return attr ? static_cast<symbol *>(object_method(attr, s_getname)) : sym("");
+    return attr ? static_cast<symbol *>(object_method(attr, s_getname)) : TYX_SYM("");
 }
 
-symbol *patching() { return sym("patching_rect"); }
-symbol *presentation() { return sym("presentation_rect"); }
+symbol *patching() { return TYX_SYM("patching_rect"); }
+symbol *presentation() { return TYX_SYM("presentation_rect"); }
 
 // The rectangle an attribute name belongs to.
 symbol *rect_of(symbol *attrname)
@@ -128,7 +129,7 @@ t_max_err jbox_attr_getneighbour(t_jbox *b, void *attr, t_atom_long *count, atom
     t_jpatcher *p = jbox_patcher(b);
     void *other = nullptr;
     if (p && p->boxes) {
-        if (attr_name(attr) == sym("nextobject"))
+        if (attr_name(attr) == TYX_SYM("nextobject"))
             linklist_next(p->boxes, b, &other);
         else
             linklist_prev(p->boxes, b, &other);
@@ -138,7 +139,7 @@ t_max_err jbox_attr_getneighbour(t_jbox *b, void *attr, t_atom_long *count, atom
 
 t_max_err jbox_attr_setvarname(t_jbox *b, void *, t_atom_long argc, atom *argv)
 {
-    symbol *name = (argc > 0 && argv) ? atom_getsym(argv) : sym("");
+    symbol *name = (argc > 0 && argv) ? atom_getsym(argv) : TYX_SYM("");
     return jbox_setname(b, name);
 }
 
@@ -152,7 +153,7 @@ t_max_err jbox_attr_setbackground(t_jbox *b, void *, t_atom_long argc, atom *arg
 t_max_err jbox_attr_gettyxfilename(t_jbox *b, void *, t_atom_long *count, atom **atoms)
 {
     mclass *c = object_class(b->b_object ? b->b_object : &b->b_ob);
-    return answer_sym(count, atoms, c && c->c_filename ? c->c_filename : sym(""));
+    return answer_sym(count, atoms, c && c->c_filename ? c->c_filename : TYX_SYM(""));
 }
 
 t_max_err jbox_attr_getdescription(t_jbox *b, void *, t_atom_long *count, atom **atoms)
@@ -161,15 +162,16 @@ t_max_err jbox_attr_getdescription(t_jbox *b, void *, t_atom_long *count, atom *
     object *held = b->b_object ? b->b_object : &b->b_ob;
     symbol *d = object_classname(held);
     // The help names of the class-name table come with the loader's table.
-    if (d == sym("jpatcher")) {
+    if (d == TYX_SYM("jpatcher")) {
         auto *p = reinterpret_cast<t_jpatcher *>(held);
-        std::string text = object_classname(b) == sym("bpatcher") ? "bpatcher - " : "patcher - ";
+        std::string text =
+            object_classname(b) == TYX_SYM("bpatcher") ? "bpatcher - " : "patcher - ";
         if (p->filename && p->filename->s_name[0])
             text += p->filename->s_name;
         else if (p->name)
             text += p->name->s_name;
         d = sym(text.c_str());
-    } else if (d == sym("jbogus")) {
+    } else if (d == TYX_SYM("jbogus")) {
         if (method m = zgetfn(held, s_helpname)) {
             char buf[256] = "";
             m(held, buf);
@@ -190,7 +192,7 @@ t_max_err jbox_attr_getdroprole(t_jbox *, void *, t_atom_long *count, atom **)
 
 t_max_err jbox_attr_getnumports(t_jbox *b, void *attr, t_atom_long *count, atom **atoms)
 {
-    bool in = attr_name(attr) == sym("numinlets");
+    bool in = attr_name(attr) == TYX_SYM("numinlets");
     return answer_long(count, atoms, in ? jbox_numinlets(b) : jbox_numoutlets(b));
 }
 
@@ -212,7 +214,7 @@ t_max_err jbox_attr_sethidden(t_jbox *b, void *, t_atom_long argc, atom *argv)
     if (argc < 1 || !argv)
         return -1;
     b->b_hidden = atom_getlong(argv) ? 1 : 0;
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("hidden"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("hidden"));
     return 0;
 }
 
@@ -222,10 +224,10 @@ t_max_err jbox_attr_setignoreclick(t_jbox *b, void *, t_atom_long argc, atom *ar
         return -1;
     char old = b->b_ignoreclick;
     b->b_ignoreclick = static_cast<char>(atom_getlong(argv));
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("ignoreclick"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("ignoreclick"));
     // A box that ignores clicks shows no annotation.
     if (old || b->b_ignoreclick)
-        object_attr_setdisabled(b, sym("annotation"), b->b_ignoreclick ? 1 : 0);
+        object_attr_setdisabled(b, TYX_SYM("annotation"), b->b_ignoreclick ? 1 : 0);
     return 0;
 }
 
@@ -235,7 +237,7 @@ t_max_err jbox_attr_setflag(t_jbox *b, void *attr, t_atom_long argc, atom *argv)
         return 0;
     symbol *name = attr_name(attr);
     char v = atom_getlong(argv) ? 1 : 0;
-    if (name == sym("opaque"))
+    if (name == TYX_SYM("opaque"))
         b->b_opaque = v;
     else
         b->b_useimagebuffer = v;
@@ -253,7 +255,7 @@ t_max_err jbox_attr_setcolor(t_jbox *b, void *, t_atom_long argc, atom *argv)
         b->b_color = {atom_getfloat(argv), atom_getfloat(argv + 1), atom_getfloat(argv + 2),
                       argc > 3 ? atom_getfloat(argv + 3) : 1.0};
     }
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("color"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("color"));
     return 0;
 }
 
@@ -278,7 +280,7 @@ t_max_err jbox_attr_setannotation(t_jbox *b, void *, t_atom_long argc, atom *arg
 {
     if (argc > 0 && argv && argv[0].a_type == A_SYM) {
         jbox_set_annotation(b, atom_getsym(argv)->s_name);
-        jpatcher_boxnotify(jbox_patcher(b), b, sym("annotation"));
+        jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("annotation"));
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"
@@ -16,8 +17,8 @@
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-symbol *patching() { return sym("patching_rect"); }
-symbol *presentation() { return sym("presentation_rect"); }
+symbol *patching() { return TYX_SYM("patching_rect"); }
+symbol *presentation() { return TYX_SYM("presentation_rect"); }
 
 bool view_flag(object *view, const char *attr)
 {
@@ -30,7 +31,7 @@ bool size_limit(t_jbox *b, const char *meta, double out[2])
 {
     t_atom_long n = 0;
     atom *av = nullptr;
-    bool ok = object_attr_attr_getvalueof(b, sym("patching_size"), sym(meta), &n, &av) == 0 &&
+    bool ok = object_attr_attr_getvalueof(b, TYX_SYM("patching_size"), sym(meta), &n, &av) == 0 &&
               n >= 2 && av;
     if (ok) {
         out[0] = atom_getfloat(av);
@@ -73,8 +74,8 @@ void jbox_setrect(t_jbox *b, symbol *which, double x, double y, double width, do
     // A port box that moves inside a subpatcher moves its port in the box
     // that holds the subpatcher; the numbers of its peers may change.
     symbol *cls = object_classname(b);
-    bool in = cls == sym("inlet");
-    if (!in && cls != sym("outlet"))
+    bool in = cls == TYX_SYM("inlet");
+    if (!in && cls != TYX_SYM("outlet"))
         return;
     void *port = object_attr_getobj(b, sym(in ? "inlet" : "outlet"));
     if (!port)
@@ -148,7 +149,7 @@ t_max_err jbox_setpresentation(t_jbox *b, t_atom_long flag)
     } else {
         b->b_presentation_rect = {0, 0, 0, 0};
     }
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("presentation"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("presentation"));
     return 0;
 }
 
@@ -353,7 +354,7 @@ symbol *jbox_fixwidth_rectname(t_jbox *, t_atom_long argc, atom *argv, object **
     if (argv[0].a_type == A_SYM)
         return atom_getsym(argv);
     auto *v = static_cast<object *>(atom_getobj(argv));
-    if (v && object_classname(v) == sym("patcherview")) {
+    if (v && object_classname(v) == TYX_SYM("patcherview")) {
         if (view)
             *view = v;
         return view_flag(v, "presentation") ? presentation() : patching();
@@ -381,7 +382,7 @@ void jbox_defaultsize(t_jbox *b, symbol *, t_atom_long argc, atom *argv)
     if (!found && which == presentation())
         found = rect_in(patching(), &r);
     if (!found)
-        found = rect_in(sym("rect"), &r);
+        found = rect_in(TYX_SYM("rect"), &r);
     if (!found)
         return;
     atom size[2];

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/messages/dispatch_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
@@ -101,14 +103,22 @@ std::string box_text(dictionary *d)
     if (dictionary_getsym(d, s_text, &s) == 0 && s)
         return s->s_name;
     object *tf = nullptr;
-    if (dictionary_getdictionary(d, sym("textfield"), &tf) == 0 && tf)
+    if (dictionary_getdictionary(d, TYX_SYM("textfield"), &tf) == 0 && tf)
         return box_text(reinterpret_cast<dictionary *>(tf));
     return {};
 }
 
-void apply(t_jbox *b, dictionary *d, const char *key)
+void apply(t_jbox *b, dictionary *d, symbol *key) { dictionary_getattribute(d, key, key, b); }
+
+// The text object a box's frozen-text attribute holds, read from the
+// attribute itself: neither freeing the box nor checking the attribute may
+// need memory.
+object *frozen_text_of(void *attr)
 {
-    dictionary_getattribute(d, sym(key), sym(key), b);
+    if (!attr || object_classname(attr) != sym("attribute"))
+        return nullptr;
+    auto *a = static_cast<t_attr_attribute *>(attr);
+    return a->count == 1 && a->value ? *static_cast<object **>(a->value) : nullptr;
 }
 
 // Replaces the patcher's "#" arguments in the box text and in every entry of
@@ -118,13 +128,22 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
                         atom *argv)
 {
     if (b->b_textbuf && atombuf_replacepoundargs(b->b_textbuf, argc, argv)) {
+        // The box owns the text object once its attribute holds it (jbox_free
+        // frees it); an attribute that could not take it, or that the box could
+        // not take, leaves it to be freed here.
+        auto *frozen = reinterpret_cast<object *>(string_new(text.c_str()));
         atom a;
-        atom_setobj(&a, string_new(text.c_str()));
-        void *attr = attribute_new_atoms("frozen_text", sym("object"), 0, 1, &a);
-        if (attr && object_addattr(b, attr) == 0)
-            object_attr_addattr_parse(b, "frozen_text", "invisible", sym("long"), 0, "1");
-        else if (attr)
-            object_free(attr);
+        atom_setobj(&a, frozen);
+        void *attr =
+            frozen ? attribute_new_atoms("frozen_text", TYX_SYM("object"), 0, 1, &a) : nullptr;
+        if (attr && frozen_text_of(attr) == frozen && object_addattr(b, attr) == 0) {
+            object_attr_addattr_parse(b, "frozen_text", "invisible", TYX_SYM("long"), 0, "1");
+        } else {
+            if (attr)
+                object_free(attr);
+            if (frozen)
+                object_free(frozen);
+        }
     }
     t_atom_long nkeys = 0;
     symbol **keys = nullptr;
@@ -134,7 +153,7 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
     dictionary *replaced = nullptr;
     for (t_atom_long i = 0; i < nkeys; ++i) {
         symbol *key = keys[i];
-        if (key == s_text || key == s_replaced || key == sym("#P"))
+        if (key == s_text || key == s_replaced || key == TYX_SYM("#P"))
             continue;
         t_atom_long n = 0;
         atom *av = nullptr;
@@ -162,14 +181,14 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
 void add_instance_attributes(t_jbox *b, dictionary *d)
 {
     object *ia = nullptr;
-    if (dictionary_getdictionary(d, sym("instance_attributes"), &ia) != 0 || !ia)
+    if (dictionary_getdictionary(d, TYX_SYM("instance_attributes"), &ia) != 0 || !ia)
         return;
     auto *id = reinterpret_cast<dictionary *>(ia);
     t_atom_long nkeys = 0;
     symbol **keys = nullptr;
     dictionary_getkeys(id, &nkeys, &keys);
     for (t_atom_long i = 0; i < nkeys; ++i) {
-        void *attr = attribute_new(keys[i]->s_name, sym("atom"),
+        void *attr = attribute_new(keys[i]->s_name, TYX_SYM("atom"),
                                    ATTR_FLAG_USER_NOGET | ATTR_FLAG_USER_NOSET, nullptr, nullptr);
         if (!attr)
             continue;
@@ -177,7 +196,7 @@ void add_instance_attributes(t_jbox *b, dictionary *d)
             object_free(attr);
             continue;
         }
-        object_attr_addattr_parse(b, keys[i]->s_name, "instanceattr", sym("long"), 0, "1");
+        object_attr_addattr_parse(b, keys[i]->s_name, "instanceattr", TYX_SYM("long"), 0, "1");
         t_atom_long n = 0;
         atom *av = nullptr;
         if (dictionary_getatoms(id, keys[i], &n, &av) == 0) {
@@ -193,7 +212,7 @@ void add_instance_attributes(t_jbox *b, dictionary *d)
 void add_pending_frozen(t_jbox *b, dictionary *d)
 {
     Atoms names;
-    if (dictionary_copyatoms(d, sym("frozen_box_attributes"), &names.n, &names.av) != 0)
+    if (dictionary_copyatoms(d, TYX_SYM("frozen_box_attributes"), &names.n, &names.av) != 0)
         return;
     static symbol *const s_pending = sym("frozen_pendingattrs");
     for (t_atom_long i = 0; i < names.n; ++i) {
@@ -216,7 +235,7 @@ void add_pending_frozen(t_jbox *b, dictionary *d)
 bool is_unregistered_class(t_jbox *b)
 {
     symbol *c = object_classname(b);
-    return c == sym("newobj") || c == sym("message") || c == sym("comment");
+    return c == TYX_SYM("newobj") || c == TYX_SYM("message") || c == TYX_SYM("comment");
 }
 
 } // namespace
@@ -235,7 +254,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     KeepNewest keep;
     std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0,
                 sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
-    b->b_varname = b->b_id = b->b_prototypename = sym("");
+    b->b_varname = b->b_id = b->b_prototypename = TYX_SYM("");
     b->b_useimagebuffer = 1;
     b->b_color = {1, 1, 1, 1};
 
@@ -246,7 +265,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
         object *p = nullptr;
         if (d)
-            dictionary_getobject(d, sym("#P"), &p);
+            dictionary_getobject(d, TYX_SYM("#P"), &p);
         if (!jpatcher_is_patcher(p)) {
             // Every later step needs the patcher: the box stops here, linked
             // nowhere, and its class gives it up.
@@ -262,12 +281,12 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     }
     auto *p = reinterpret_cast<t_jpatcher *>(patcher);
     dictionary *proto =
-        c ? static_cast<dictionary *>(class_extra_lookup(c, sym("prototype"))) : nullptr;
-    object_obex_store(b, sym("#B"), b);
+        c ? static_cast<dictionary *>(class_extra_lookup(c, TYX_SYM("prototype"))) : nullptr;
+    object_obex_store(b, TYX_SYM("#B"), b);
 
     b->b_patcher = patcher;
     b->b_hidden = p && p->hidenewboxes ? 1 : 0;
-    b->b_canhilite = flag(flags, boxflag_canhilite) || object_attr_get(b, sym("nextfocus"));
+    b->b_canhilite = flag(flags, boxflag_canhilite) || object_attr_get(b, TYX_SYM("nextfocus"));
     b->b_background = flag(flags, boxflag_background);
     b->b_ignoreclick = flag(flags, boxflag_ignoreclick);
     b->b_drawfirstin = flag(flags, boxflag_drawfirstin);
@@ -297,7 +316,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     if (d) {
         Atoms args;
         if (p)
-            object_attr_getvalueof(p, sym("arguments"), &args.n, &args.av);
+            object_attr_getvalueof(p, TYX_SYM("arguments"), &args.n, &args.av);
         text = box_text(d);
         if (!text.empty() && b->b_textbuf) {
             char *t = text.data();
@@ -306,37 +325,40 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         if (args.n > 0)
             replace_pound_args(b, d, text, args.n, args.av);
 
-        if (!dictionary_hasentry(d, sym("patching_rect"))) {
+        if (!dictionary_hasentry(d, TYX_SYM("patching_rect"))) {
             Atoms r;
-            if (dictionary_copyatoms(d, sym("rect"), &r.n, &r.av) == 0 ||
-                (proto && dictionary_copyatoms(proto, sym("rect"), &r.n, &r.av) == 0))
-                dictionary_appendatoms(d, sym("patching_rect"), r.n, r.av);
+            if (dictionary_copyatoms(d, TYX_SYM("rect"), &r.n, &r.av) == 0 ||
+                (proto && dictionary_copyatoms(proto, TYX_SYM("rect"), &r.n, &r.av) == 0))
+                dictionary_appendatoms(d, TYX_SYM("patching_rect"), r.n, r.av);
         }
-        for (const char *key : {"patching_rect", "patching_position", "presentation"})
+        for (symbol *key :
+             {TYX_SYM("patching_rect"), TYX_SYM("patching_position"), TYX_SYM("presentation")})
             apply(b, d, key);
         t_atom_long n = 0;
         atom *av = nullptr;
-        if (dictionary_getatoms(d, sym("presentation_rect"), &n, &av) == 0 && n >= 4 &&
+        if (dictionary_getatoms(d, TYX_SYM("presentation_rect"), &n, &av) == 0 && n >= 4 &&
             atom_getfloat(av + 2) > 0 && atom_getfloat(av + 3) > 0)
-            object_attr_setvalueof(b, sym("presentation_rect"), n, av);
-        for (const char *key : {"presentation_position", "hint", "hidden", "fontname", "fontface",
-                                "fontsize", "color", "varname"})
+            object_attr_setvalueof(b, TYX_SYM("presentation_rect"), n, av);
+        for (symbol *key : {TYX_SYM("presentation_position"), TYX_SYM("hint"), TYX_SYM("hidden"),
+                            TYX_SYM("fontname"), TYX_SYM("fontface"), TYX_SYM("fontsize"),
+                            TYX_SYM("color"), TYX_SYM("varname")})
             apply(b, d, key);
-        dictionary_getsym(d, sym("id"), &askedid);
-        for (const char *key : {"background", "ignoreclick", "boxalpha", "annotation", "hinttrack"})
+        dictionary_getsym(d, TYX_SYM("id"), &askedid);
+        for (symbol *key : {TYX_SYM("background"), TYX_SYM("ignoreclick"), TYX_SYM("boxalpha"),
+                            TYX_SYM("annotation"), TYX_SYM("hinttrack")})
             apply(b, d, key);
         symbol *protoname = nullptr;
-        if (dictionary_getsym(d, sym("prototypename"), &protoname) == 0 && protoname)
+        if (dictionary_getsym(d, TYX_SYM("prototypename"), &protoname) == 0 && protoname)
             b->b_prototypename = protoname;
         symbol *before = nullptr;
-        if (dictionary_getsym(d, sym("orderbefore"), &before) == 0 && before)
+        if (dictionary_getsym(d, TYX_SYM("orderbefore"), &before) == 0 && before)
             orderbefore = jpatcher_getboxfromid(p, before);
-        dictionary_getdeflong(d, sym("orderfront"), &orderfront, 0);
-        dictionary_getdeflong(d, sym("fixwidth"), &fixwidth, 0);
-        dictionary_getdeflong(d, sym("linecount"), &linecount, 1);
-        dictionary_getdeflong(d, sym("presentation_linecount"), &presentation_linecount, 1);
-        apply(b, d, "nextfocus");
-        apply(b, d, "prevfocus");
+        dictionary_getdeflong(d, TYX_SYM("orderfront"), &orderfront, 0);
+        dictionary_getdeflong(d, TYX_SYM("fixwidth"), &fixwidth, 0);
+        dictionary_getdeflong(d, TYX_SYM("linecount"), &linecount, 1);
+        dictionary_getdeflong(d, TYX_SYM("presentation_linecount"), &presentation_linecount, 1);
+        apply(b, d, TYX_SYM("nextfocus"));
+        apply(b, d, TYX_SYM("prevfocus"));
     }
 
     if (askedid && askedid->s_name[0] && !jpatcher_getboxfromid(p, askedid)) {
@@ -352,20 +374,24 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     }
 
     if (flag(flags, boxflag_textfield)) {
-        b->b_textfield =
-            static_cast<object *>(object_new(sym("nobox"), sym("textfield"), &b->b_ob));
+        // The text field is the views' class: made when they have registered
+        // it, never looked for on disk (a box would search the folders each).
+        static symbol *const s_nobox = TYX_SYM("nobox"), *const s_textfield = TYX_SYM("textfield");
+        b->b_textfield = class_getifloaded(s_nobox, s_textfield)
+                             ? static_cast<object *>(object_new(s_nobox, s_textfield, &b->b_ob))
+                             : nullptr;
         if (b->b_textbuf)
             jbox_updatetextfield(b);
         else if (!text.empty())
             jbox_settext(b, text.c_str());
-        apply(b, d, "textcolor");
+        apply(b, d, TYX_SYM("textcolor"));
     }
-    if (fixwidth && zgetfn(b, sym("bfixwidth")))
-        object_method_typed(b, sym("bfixwidth"), 0, nullptr, nullptr);
+    if (fixwidth && zgetfn(b, TYX_SYM("bfixwidth")))
+        object_method_typed(b, TYX_SYM("bfixwidth"), 0, nullptr, nullptr);
     if (!b->b_growboth && linecount > 0)
-        jbox_reline(b, sym("patching_rect"), linecount);
+        jbox_reline(b, TYX_SYM("patching_rect"), linecount);
     if (b->b_presentation && presentation_linecount > 0)
-        jbox_reline(b, sym("presentation_rect"), presentation_linecount);
+        jbox_reline(b, TYX_SYM("presentation_rect"), presentation_linecount);
 
     if (p) {
         // A box its patcher cannot hold would be freed by no one: the class
@@ -379,9 +405,9 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     }
     if (!is_unregistered_class(b)) {
         symbol *name = symbol_unique();
-        if (object_register(sym("box"), name, b) == b && c &&
+        if (object_register(TYX_SYM("box"), name, b) == b && c &&
             (c->c_flags & CLASS_FLAG_NEWDICTIONARY))
-            object_attach(sym("box"), name, b);
+            object_attach(TYX_SYM("box"), name, b);
     }
     return 0;
 }
@@ -401,18 +427,18 @@ void jbox_ready(t_jbox *b)
         // new freeze would replace by the argument's value.
         for (t_atom_long i = 0, n = linklist_getsize(l); i < n; ++i)
             if (auto *name = static_cast<symbol *>(linklist_getindex(l, i)))
-                if (!object_attr_attr_getlong(b, name, sym("frozen")))
+                if (!object_attr_attr_getlong(b, name, TYX_SYM("frozen")))
                     object_attr_freeze(b, name, 1);
         object_obex_chuck(b, s_pending);
         object_free(l);
     }
     jbox_io(b);
     if (b->b_textfield)
-        object_attr_setlong(b->b_textfield, sym("ready"), 1);
+        object_attr_setlong(b->b_textfield, TYX_SYM("ready"), 1);
     object_obex_autostimulate_set(b, 1);
     jbox_validaterects(b);
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("newobject"));
-    sym("g_tyx_newest_box")->s_thing = &b->b_ob;
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("newobject"));
+    TYX_SYM("g_tyx_newest_box")->s_thing = &b->b_ob;
 }
 
 void jbox_free(t_jbox *b)
@@ -422,8 +448,8 @@ void jbox_free(t_jbox *b)
     assert_main_thread("jbox_free");
     t_jpatcher *p = jbox_patcher(b);
     symbol *cls = object_classname(b);
-    bool in = cls == sym("inlet");
-    if (in || cls == sym("outlet")) {
+    bool in = cls == TYX_SYM("inlet");
+    if (in || cls == TYX_SYM("outlet")) {
         // A port box takes its port out of the box that holds its patcher.
         void *port = object_attr_getobj(b, sym(in ? "inlet" : "outlet"));
         if (port) {
@@ -435,19 +461,19 @@ void jbox_free(t_jbox *b)
             object_free(port);
             if (holder) {
                 jbox_io(holder);
-                jpatcher_boxnotify(jbox_patcher(holder), holder, sym("inletoutlet"));
+                jpatcher_boxnotify(jbox_patcher(holder), holder, TYX_SYM("inletoutlet"));
                 jbox_redraw(holder);
             }
         }
     }
-    jpatcher_boxnotify(p, b, sym("free"));
+    jpatcher_boxnotify(p, b, TYX_SYM("free"));
     jpatcher_unlinkbox(p, b);
-    if (sym("g_tyx_newest_box")->s_thing == &b->b_ob)
-        sym("g_tyx_newest_box")->s_thing = nullptr;
+    if (TYX_SYM("g_tyx_newest_box")->s_thing == &b->b_ob)
+        TYX_SYM("g_tyx_newest_box")->s_thing = nullptr;
 
     static symbol *const s_frozen_text = sym("frozen_text");
-    if (object_attr_get(b, s_frozen_text)) {
-        void *text = object_attr_getobj(b, s_frozen_text);
+    if (void *attr = object_attr_get(b, s_frozen_text)) {
+        object *text = frozen_text_of(attr);
         object_deleteattr(b, s_frozen_text);
         if (text)
             object_free(text);
@@ -493,7 +519,7 @@ t_max_err jbox_setname(t_jbox *b, symbol *name)
     if (!b)
         return -1;
     if (!name)
-        name = sym("");
+        name = TYX_SYM("");
     if (name == b->b_varname)
         return 0;
     t_jpatcher *p = jbox_patcher(b);
@@ -514,9 +540,9 @@ t_max_err jbox_setname(t_jbox *b, symbol *name)
             return 0; // the box has the name already, in the table's view
     }
     if (b->b_varname && b->b_varname->s_name[0])
-        jpatcher_boxnotify(p, b, sym("varname_unset"));
+        jpatcher_boxnotify(p, b, TYX_SYM("varname_unset"));
     b->b_varname = use;
-    jpatcher_boxnotify(p, b, sym("varname_set"));
+    jpatcher_boxnotify(p, b, TYX_SYM("varname_set"));
     return 0;
 }
 

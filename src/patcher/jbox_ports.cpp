@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/inout_internal.h"
 #include "kernel/messages/outlet_internal.h"
 #include "kernel/objects/classes_internal.h"
@@ -62,7 +63,7 @@ t_jbox *destination_box(void *receiver, double *inletpos)
     if (!owner)
         return nullptr;
     void *b = nullptr;
-    object_obex_lookup(owner, sym("#B"), &b);
+    object_obex_lookup(owner, TYX_SYM("#B"), &b);
     if (!b && class_is_ui(object_class(owner)))
         b = owner; // a box that holds itself
     return static_cast<t_jbox *>(b);
@@ -230,7 +231,7 @@ void after_port_move(t_jbox *b)
     jbox_io(b);
     // The cords of the parent patcher that end at the box are re-numbered
     // with the patch cord.
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("inletoutlet"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("inletoutlet"));
     jbox_redraw(b);
 }
 
@@ -372,7 +373,7 @@ symbol *jbox_outlettype(t_jbox *b, t_atom_long n)
             break;
         out = reinterpret_cast<outlet *>(f->d_method);
     }
-    return sym("");
+    return TYX_SYM("");
 }
 
 void jbox_iosetup(t_jbox *b, object *obj)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/attrvalues.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
@@ -25,7 +26,7 @@ using namespace tyx::patcher;
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-symbol *presentation() { return sym("presentation_rect"); }
+symbol *presentation() { return TYX_SYM("presentation_rect"); }
 
 const char *textfield_text(t_jbox *b)
 {
@@ -100,7 +101,7 @@ void jbox_redraw(t_jbox *b)
     b->b_redrawstate = 2;
     t_jpatcher *p = jbox_patcher(b);
     if (p && p->redrawqelem)
-        object_method(p->redrawqelem, sym("set"));
+        object_method(p->redrawqelem, TYX_SYM("set"));
 }
 
 void jbox_redrawpeers(t_jbox *b)
@@ -109,9 +110,11 @@ void jbox_redrawpeers(t_jbox *b)
     if (!p || p->freed || !p->boxes)
         return;
     mclass *c = object_class(b);
-    for (t_atom_long i = 0, n = linklist_getsize(p->boxes); i < n; ++i) {
-        auto *other = static_cast<t_jbox *>(linklist_getindex(p->boxes, i));
-        if (other && other != b && object_class(other) == c)
+    // One walk of a copy of the list (an indexed walk would go over the list
+    // again for each box).
+    for (void *o : linklist_items(p->boxes)) {
+        auto *other = static_cast<t_jbox *>(o);
+        if (other != b && jpatcher_holdsbox(p, other) && object_class(other) == c)
             jbox_redraw(other);
     }
 }
@@ -121,7 +124,7 @@ void jbox_settext(t_jbox *b, const char *text)
     if (!b)
         return;
     if (b->b_textfield)
-        object_method(b->b_textfield, sym("settext"), text ? text : "");
+        object_method(b->b_textfield, TYX_SYM("settext"), text ? text : "");
     if (b->b_useimagebuffer)
         jbox_redraw(b);
 }
@@ -162,13 +165,13 @@ void jbox_grabfocus(t_jbox *b)
 void jbox_show_caption(t_jbox *b)
 {
     if (b)
-        jpatcher_boxnotify(jbox_patcher(b), b, sym("showcaption"));
+        jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("showcaption"));
 }
 
 void jbox_hide_caption(t_jbox *b)
 {
     if (b)
-        jpatcher_boxnotify(jbox_patcher(b), b, sym("hidecaption"));
+        jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("hidecaption"));
 }
 
 void jbox_reline(t_jbox *b, symbol *which, t_atom_long lines)
@@ -213,7 +216,7 @@ void jbox_reline(t_jbox *b, symbol *which, t_atom_long lines)
         t += step;
     }
     setrect(b, which, {r.x, r.y, width, th});
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("textchanged"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("textchanged"));
 }
 
 void jbox_bfixwidth(t_jbox *b, symbol *, t_atom_long argc, atom *argv)
@@ -243,7 +246,7 @@ void jbox_bfixwidth(t_jbox *b, symbol *, t_atom_long argc, atom *argv)
     double width = std::max(tw + 2, jbox_iowidth(b)) * tyx::patcher::fixwidth_ratio();
     double height = std::max(th, mh);
     setrect(b, which, {r.x, r.y, width, height});
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("textchanged"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("textchanged"));
 }
 
 void jbox_fontchanged(t_jbox *b)
@@ -251,7 +254,7 @@ void jbox_fontchanged(t_jbox *b)
     if (!b)
         return;
     jbox_validaterects(b);
-    jpatcher_boxnotify(jbox_patcher(b), b, sym("fontchanged"));
+    jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("fontchanged"));
     jbox_redraw(b);
 }
 
@@ -315,7 +318,7 @@ void jbox_setrect_scalefontsize(t_jbox *b, symbol *which, const t_rect *rect)
     t_atom_long n = 0;
     jbox_layout(b, r.width, r.height, &tw, &th, &n, &mw, &mh);
     if (r.height > 0)
-        object_attr_setfloat(b, sym("fontsize"),
+        object_attr_setfloat(b, TYX_SYM("fontsize"),
                              static_cast<float>(b->b_fontsize * rect->height / r.height));
     setrect(b, which, *rect);
     jbox_reline(b, which, n);
@@ -369,7 +372,8 @@ t_max_err jbox_attr_setfontface(t_jbox *b, void *, t_atom_long argc, atom *argv)
 t_max_err jbox_attr_gettextcolor(t_jbox *b, void *, t_atom_long *count, atom **atoms)
 {
     double v[4];
-    if (b->b_textfield && object_attr_getdouble_array(b->b_textfield, sym("textcolor"), 4, v) >= 4)
+    if (b->b_textfield &&
+        object_attr_getdouble_array(b->b_textfield, TYX_SYM("textcolor"), 4, v) >= 4)
         return answer_doubles(count, atoms, v, 4);
     if (count)
         *count = 0;
@@ -379,6 +383,6 @@ t_max_err jbox_attr_gettextcolor(t_jbox *b, void *, t_atom_long *count, atom **a
 t_max_err jbox_attr_settextcolor(t_jbox *b, void *, t_atom_long argc, atom *argv)
 {
     if (argc >= 4 && argv && b->b_textfield)
-        object_attr_setvalueof(b->b_textfield, sym("textcolor"), 4, argv);
+        object_attr_setvalueof(b->b_textfield, TYX_SYM("textcolor"), 4, argv);
     return 0;
 }

@@ -241,6 +241,8 @@ void jpatcher_freeboxindex(t_jpatcher *x);
 // 0 when linked, -1 when the patcher cannot hold the box.
 t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b);
+// Whether the box is in the patcher's box list, without a walk of it.
+bool jpatcher_holdsbox(t_jpatcher *x, t_jbox *b);
 void jpatcher_linkview(t_jpatcher *x, object *view);
 void jpatcher_unlinkview(t_jpatcher *x, object *view);
 symbol *jpatcher_newobjid(t_jpatcher *x);

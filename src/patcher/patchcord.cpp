@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/messages/inout_internal.h"
@@ -16,6 +17,8 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/placeholder_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -31,7 +34,11 @@ using namespace tyx::patcher;
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the patcher model's shut-down puts it back.
+struct patchcord_class {
+    mclass *cls = nullptr;
+};
+patchcord_class s_cordclass;
 
 // The most values "midpoints" holds.
 constexpr t_atom_long kMaxMidpointValues = 1024;
@@ -226,44 +233,44 @@ void add_attributes(mclass *c)
     // Where the cord starts and ends, read from the ports' places; setting
     // them, as the bend points one by one, comes with the cord geometry.
     class_addattr(c,
-                  attr_offset_array_new("startpoint", sym("float64"), 2, kReadOnly,
+                  attr_offset_array_new("startpoint", TYX_SYM("float64"), 2, kReadOnly,
                                         TYX_METHOD(jpatchline_attr_getstartpoint), nullptr, 0, 0));
-    class_addattr(c, attr_offset_array_new("endpoint", sym("float64"), 2, kReadOnly,
+    class_addattr(c, attr_offset_array_new("endpoint", TYX_SYM("float64"), 2, kReadOnly,
                                            TYX_METHOD(jpatchline_attr_getendpoint), nullptr, 0, 0));
-    class_addattr(c, attr_offset_new("nummidpoints", sym("long"), kReadOnly,
+    class_addattr(c, attr_offset_new("nummidpoints", TYX_SYM("long"), kReadOnly,
                                      TYX_METHOD(get_nummidpoints), nullptr, 0));
-    class_addattr(c, attr_offset_array_new("midpoints", sym("float64"), kMaxMidpointValues, 0,
+    class_addattr(c, attr_offset_array_new("midpoints", TYX_SYM("float64"), kMaxMidpointValues, 0,
                                            TYX_METHOD(get_midpoints), TYX_METHOD(set_midpoints), 0,
                                            0));
-    class_addattr(c,
-                  attr_offset_new("box1", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box1)));
-    class_addattr(c, attr_offset_new("outletnum", sym("long"), kReadOnly, nullptr, nullptr,
+    class_addattr(
+        c, attr_offset_new("box1", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(box1)));
+    class_addattr(c, attr_offset_new("outletnum", TYX_SYM("long"), kReadOnly, nullptr, nullptr,
                                      FIELD(outletnum)));
-    class_addattr(c,
-                  attr_offset_new("box2", sym("object"), kReadOnly, nullptr, nullptr, FIELD(box2)));
     class_addattr(
-        c, attr_offset_new("inletnum", sym("long"), kReadOnly, nullptr, nullptr, FIELD(inletnum)));
-    class_addattr(
-        c, attr_offset_new("pending", sym("char"), kReadOnly, TYX_METHOD(get_pending), nullptr, 0));
-    class_addattr(c, attr_offset_new("hidden", sym("char"), 0, nullptr, TYX_METHOD(set_hidden),
-                                     FIELD(hidden)));
-    class_addattr(c, attr_offset_array_new("color", sym("float64"), 4, 0, nullptr,
-                                           TYX_METHOD(set_color), 0, FIELD(color)));
-    class_addattr(c, attr_offset_new("straightthresh", sym("float64"), 0, nullptr, nullptr,
-                                     FIELD(straightthresh)));
-    class_addattr(c, attr_offset_new("straightstart", sym("char"), 0, nullptr, nullptr,
-                                     FIELD(straightstart)));
-    class_addattr(
-        c, attr_offset_new("straightend", sym("char"), 0, nullptr, nullptr, FIELD(straightend)));
-    class_addattr(c, attr_offset_new("nextline", sym("object"), kReadOnly, TYX_METHOD(get_nextline),
+        c, attr_offset_new("box2", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(box2)));
+    class_addattr(c, attr_offset_new("inletnum", TYX_SYM("long"), kReadOnly, nullptr, nullptr,
+                                     FIELD(inletnum)));
+    class_addattr(c, attr_offset_new("pending", TYX_SYM("char"), kReadOnly, TYX_METHOD(get_pending),
                                      nullptr, 0));
+    class_addattr(c, attr_offset_new("hidden", TYX_SYM("char"), 0, nullptr, TYX_METHOD(set_hidden),
+                                     FIELD(hidden)));
+    class_addattr(c, attr_offset_array_new("color", TYX_SYM("float64"), 4, 0, nullptr,
+                                           TYX_METHOD(set_color), 0, FIELD(color)));
+    class_addattr(c, attr_offset_new("straightthresh", TYX_SYM("float64"), 0, nullptr, nullptr,
+                                     FIELD(straightthresh)));
+    class_addattr(c, attr_offset_new("straightstart", TYX_SYM("char"), 0, nullptr, nullptr,
+                                     FIELD(straightstart)));
+    class_addattr(c, attr_offset_new("straightend", TYX_SYM("char"), 0, nullptr, nullptr,
+                                     FIELD(straightend)));
+    class_addattr(c, attr_offset_new("nextline", TYX_SYM("object"), kReadOnly,
+                                     TYX_METHOD(get_nextline), nullptr, 0));
+    class_addattr(c, attr_offset_new("wiretap", TYX_SYM("object"), kReadOnly, nullptr, nullptr,
+                                     FIELD(wiretap)));
     class_addattr(
-        c, attr_offset_new("wiretap", sym("object"), kReadOnly, nullptr, nullptr, FIELD(wiretap)));
-    class_addattr(
-        c, attr_offset_new("inlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
-    class_addattr(
-        c, attr_offset_new("outlet", sym("object"), kReadOnly, nullptr, nullptr, FIELD(outlet_)));
-    class_addattr(c, attr_offset_new("defpaintmethod", sym("symbol"), 0, nullptr,
+        c, attr_offset_new("inlet", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
+    class_addattr(c, attr_offset_new("outlet", TYX_SYM("object"), kReadOnly, nullptr, nullptr,
+                                     FIELD(outlet_)));
+    class_addattr(c, attr_offset_new("defpaintmethod", TYX_SYM("symbol"), 0, nullptr,
                                      TYX_METHOD(set_defpaintmethod), FIELD(defpaintmethod)));
 }
 
@@ -288,7 +295,7 @@ t_max_err line_appendtodictionary(t_jpatchline *x, dictionary *d)
 
 void jpatchline_initclass(void)
 {
-    if (s_class)
+    if (s_cordclass.cls)
         return;
     mclass *c = class_new("jpatchline", TYX_METHOD(jpatchline_new), TYX_METHOD(jpatchline_free),
                           static_cast<t_atom_long>(sizeof(t_jpatchline)), nullptr, A_GIMME, 0);
@@ -304,23 +311,23 @@ void jpatchline_initclass(void)
     for (const char *s : {"watchpoint_id", "watchpoint_flags", "destination", "default_plcolor",
                           "default_sigplcolor", "default_matrixplcolor", "patchlineupdate"})
         gensym(s);
-    if (class_register(sym("nobox"), c) != 0) {
+    if (class_register(TYX_SYM("nobox"), c) != 0) {
         class_free(c);
         return;
     }
-    s_class = c;
+    s_cordclass.cls = c;
 }
 
-mclass *jpatchline_class(void) { return s_class; }
+mclass *jpatchline_class(void) { return s_cordclass.cls; }
 
 t_atom_long jpatchline_is_patchline(void *x)
 {
-    return x && s_class && object_isobject(x) && object_class(x) == s_class ? 1 : 0;
+    return x && s_cordclass.cls && object_isobject(x) && object_class(x) == s_cordclass.cls ? 1 : 0;
 }
 
 void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
 {
-    if (argc <= 0 || !argv || !s_class)
+    if (argc <= 0 || !argv || !s_cordclass.cls)
         return nullptr;
     void *first = argv[0].a_type == A_OBJ ? argv[0].a_w.w_obj : nullptr;
     if (!jpatcher_is_patcher(first)) {
@@ -349,7 +356,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (!accepted)
         return nullptr;
 
-    auto *x = static_cast<t_jpatchline *>(object_alloc(s_class));
+    auto *x = static_cast<t_jpatchline *>(object_alloc(s_cordclass.cls));
     if (!x)
         return nullptr;
     std::memset(reinterpret_cast<char *>(x) + sizeof(object), 0,
@@ -368,7 +375,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (box2)
         x->inlet_ = jbox_getinlet(box2, inletnum);
     x->straightthresh = 6.0;
-    jpatcher_getdefaultcolor(p, sym("default_plcolor"), &x->color);
+    jpatcher_getdefaultcolor(p, TYX_SYM("default_plcolor"), &x->color);
 
     if (box1 && box2 && jpatchline_completeconnection(x, nullptr, 0) != 0) {
         object_free(x);
@@ -377,17 +384,17 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (d) {
         t_atom_long n = 0;
         atom *av = nullptr;
-        if (dictionary_hasentry(d, sym("hidden")) &&
-            dictionary_getatoms(d, sym("hidden"), &n, &av) == 0 && n > 0)
+        if (dictionary_hasentry(d, TYX_SYM("hidden")) &&
+            dictionary_getatoms(d, TYX_SYM("hidden"), &n, &av) == 0 && n > 0)
             jpatchline_sethidden(x, atom_getlong(av));
         double v[4];
-        if (dictionary_hasentry(d, sym("color")) &&
-            dictionary_getatoms(d, sym("color"), &n, &av) == 0 && read_numbers(n, av, 4, v)) {
+        if (dictionary_hasentry(d, TYX_SYM("color")) &&
+            dictionary_getatoms(d, TYX_SYM("color"), &n, &av) == 0 && read_numbers(n, av, 4, v)) {
             t_jrgba c = {single(v[0]), single(v[1]), single(v[2]), single(v[3])};
             jpatchline_setcolor(x, &c);
         }
-        if (dictionary_hasentry(d, sym("midpoints")) &&
-            dictionary_getatoms(d, sym("midpoints"), &n, &av) == 0) {
+        if (dictionary_hasentry(d, TYX_SYM("midpoints")) &&
+            dictionary_getatoms(d, TYX_SYM("midpoints"), &n, &av) == 0) {
             n = std::min<t_atom_long>(n, kMaxMidpointValues) & ~1;
             std::vector<double> xy(static_cast<size_t>(n));
             for (t_atom_long i = 0; i < n; i += 2) {
@@ -574,23 +581,23 @@ t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)
     atom end[2];
     atom_setsym(end, x->box1 ? x->box1->b_id : s_empty);
     atom_setlong(end + 1, x->outletnum);
-    dictionary_appendatoms(d, sym("source"), 2, end);
+    dictionary_appendatoms(d, TYX_SYM("source"), 2, end);
     atom_setsym(end, x->box2 ? x->box2->b_id : s_empty);
     atom_setlong(end + 1, x->inletnum);
-    dictionary_appendatoms(d, sym("destination"), 2, end);
-    dictionary_appendlong(d, sym("hidden"), x->hidden);
+    dictionary_appendatoms(d, TYX_SYM("destination"), 2, end);
+    dictionary_appendlong(d, TYX_SYM("hidden"), x->hidden);
     if ((x->patcher && x->patcher->imprint) || x->customcolor) {
         atom c[4];
         atom_setfloat(c, x->color.red);
         atom_setfloat(c + 1, x->color.green);
         atom_setfloat(c + 2, x->color.blue);
         atom_setfloat(c + 3, x->color.alpha);
-        dictionary_appendatoms(d, sym("color"), 4, c);
+        dictionary_appendatoms(d, TYX_SYM("color"), 4, c);
     }
     std::vector<atom> mp(static_cast<size_t>(x->midpoints.count) * 2);
     for (size_t i = 0; i < mp.size(); ++i)
         atom_setfloat(&mp[i], x->midpoints.xy[i]);
-    dictionary_appendatoms(d, sym("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
+    dictionary_appendatoms(d, TYX_SYM("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
     // "watchpoint_id" and "watchpoint_flags" come with the data views'
     // watchpoints and the application preference that saves them.
     return 0;
@@ -619,3 +626,5 @@ void jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy)
     }
     jpatchline_notifychanged(x);
 }
+
+void patchcord_putback() { tyx::putback(s_cordclass); }

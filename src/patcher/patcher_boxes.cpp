@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "files/loading/loader_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_cords.h"
@@ -21,6 +24,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/classes_internal.h"
 
@@ -28,6 +32,7 @@ using namespace tyx::patcher;
 
 struct t_jpatcher_boxindex {
     std::unordered_map<symbol *, t_jbox *> byid;
+    std::unordered_set<t_jbox *> members; // every box of the list
 };
 
 namespace {
@@ -39,7 +44,7 @@ symbol *sym(const char *s) { return gensym(s); }
 class MakingBoxIn {
 public:
     explicit MakingBoxIn(t_jpatcher *x)
-        : p_(sym("#P")), prev_(p_->s_thing), path_(path_getdefault()), setpath_(x->path != 0)
+        : p_(TYX_SYM("#P")), prev_(p_->s_thing), path_(path_getdefault()), setpath_(x->path != 0)
     {
         p_->s_thing = &x->ob;
         if (setpath_)
@@ -71,7 +76,7 @@ t_jbox *make_box(t_jpatcher *x, mclass *c, dictionary *bd)
         // made, and only then.
         dictionary_appendobject_flags(bd, s_p, &x->ob, 1);
         atom_setobj(a, bd);
-        auto *b = static_cast<t_jbox *>(object_new_typed(sym("box"), c->c_sym, 1, a));
+        auto *b = static_cast<t_jbox *>(object_new_typed(TYX_SYM("box"), c->c_sym, 1, a));
         dictionary_chuckentry(bd, s_p);
         object *replaced = nullptr;
         if (dictionary_getdictionary(bd, s_replaced, &replaced) == 0 && replaced) {
@@ -97,7 +102,7 @@ t_jbox *make_box(t_jpatcher *x, mclass *c, dictionary *bd)
     }
     atom_setobj(a, x);
     atom_setobj(a + 1, bd);
-    return static_cast<t_jbox *>(object_new_typed(sym("box"), c->c_sym, 2, a));
+    return static_cast<t_jbox *>(object_new_typed(TYX_SYM("box"), c->c_sym, 2, a));
 }
 
 } // namespace
@@ -108,14 +113,14 @@ t_jbox *jpatcher_makejuibogus(t_jpatcher *x, symbol *classname, dictionary *d)
     dictionary *copy = d ? dictionary_clone(d) : dictionary_new();
     if (!copy)
         return nullptr;
-    dictionary_appendobject_flags(copy, sym("#P"), &x->ob, 1);
-    dictionary_appendsym(copy, sym("realclass"), classname);
+    dictionary_appendobject_flags(copy, TYX_SYM("#P"), &x->ob, 1);
+    dictionary_appendsym(copy, TYX_SYM("realclass"), classname);
     atom a;
     atom_setobj(&a, copy);
     t_jbox *b = nullptr;
-    if (class_findbyname(sym("box"), s_juibogus))
-        b = static_cast<t_jbox *>(object_new_typed(sym("box"), s_juibogus, 1, &a));
-    dictionary_chuckentry(copy, sym("#P"));
+    if (class_findbyname(TYX_SYM("box"), s_juibogus))
+        b = static_cast<t_jbox *>(object_new_typed(TYX_SYM("box"), s_juibogus, 1, &a));
+    dictionary_chuckentry(copy, TYX_SYM("#P"));
     object_free(copy);
     if (b) {
         b->b_bogus = 1;
@@ -143,26 +148,26 @@ t_max_err jpatcher_newobject(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
     MakingBoxIn making(x);
     dictionary *bd = outer;
     object *inner = nullptr;
-    if (dictionary_getdictionary(outer, sym("box"), &inner) == 0 && inner)
+    if (dictionary_getdictionary(outer, TYX_SYM("box"), &inner) == 0 && inner)
         bd = reinterpret_cast<dictionary *>(inner);
     symbol *cls = nullptr;
-    t_max_err err = dictionary_getsym(bd, sym("tyxclass"), &cls);
+    t_max_err err = dictionary_getsym(bd, TYX_SYM("tyxclass"), &cls);
     if (err != 0 || !cls)
         return err != 0 ? err : -1;
     t_jbox *b = nullptr;
-    if (mclass *c = class_findbyname_casefree(sym("box"), cls))
+    if (mclass *c = class_findbyname_casefree(TYX_SYM("box"), cls))
         b = make_box(x, c, bd);
     if (!b) {
         t_atom_long n = 0;
         atom *av = nullptr;
-        if (!dictionary_hasentry(bd, sym("patching_rect")) &&
-            dictionary_getatoms(bd, sym("patching_position"), &n, &av) == 0 && n >= 2) {
+        if (!dictionary_hasentry(bd, TYX_SYM("patching_rect")) &&
+            dictionary_getatoms(bd, TYX_SYM("patching_position"), &n, &av) == 0 && n >= 2) {
             atom r[4];
             r[0] = av[0];
             r[1] = av[1];
             atom_setfloat(r + 2, 100);
             atom_setfloat(r + 3, 20);
-            dictionary_appendatoms(bd, sym("patching_rect"), 4, r);
+            dictionary_appendatoms(bd, TYX_SYM("patching_rect"), 4, r);
         }
         b = jpatcher_makejuibogus(x, cls, bd);
         if (!b)
@@ -174,7 +179,7 @@ t_max_err jpatcher_newobject(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
         x->newestbox = &b->b_ob;
         jpatcher_appendnewobject(x, b);
         if (x->hidenewboxes)
-            object_attr_setchar(b, sym("hidden"), 1);
+            object_attr_setchar(b, TYX_SYM("hidden"), 1);
     }
     return 0;
 }
@@ -187,25 +192,37 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
     if (logging)
         jpatcher_beginlognamechanges(x);
     object *inner = nullptr;
-    if (dictionary_getdictionary(d, sym("patcher"), &inner) == 0 && inner)
+    if (dictionary_getdictionary(d, TYX_SYM("patcher"), &inner) == 0 && inner)
         d = reinterpret_cast<dictionary *>(inner);
+    // A file's dictionary that no one keeps after the load: each box's and
+    // cord's part goes once made, so that a load never holds the whole
+    // parse beside the whole patcher.
+    const bool consume = d == loader_consumable();
     object *boxes = nullptr;
-    if (dictionary_getatomarray(d, sym("boxes"), &boxes) == 0 && boxes) {
+    if (dictionary_getatomarray(d, TYX_SYM("boxes"), &boxes) == 0 && boxes) {
         t_atom_long n = 0;
         atom *av = nullptr;
         atomarray_getatoms(reinterpret_cast<atomarray *>(boxes), &n, &av);
         // The elements are read from a copy: making a box may not change the
-        // array, but nothing here relies on that.
+        // array, but nothing here relies on that. A class name found in no
+        // file is looked for once, not once for each box that names it.
         std::vector<atom> elements(av, av + n);
-        for (atom &e : elements) {
+        struct Load { // ended also when an unwind leaves through a box
+            Load() { loader_beginload(); }
+            ~Load() { loader_endload(); }
+        } load;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            atom &e = elements[i];
             if (!atomisdictionary(&e))
                 continue;
             atom made;
-            jpatcher_newobject(x, sym("newobject"), 1, &e, &made);
+            jpatcher_newobject(x, TYX_SYM("newobject"), 1, &e, &made);
+            if (consume)
+                tyx::values::free_owned(av + i);
         }
     }
     object *lines = nullptr;
-    if (dictionary_getatomarray(d, sym("lines"), &lines) == 0 && lines) {
+    if (dictionary_getatomarray(d, TYX_SYM("lines"), &lines) == 0 && lines) {
         t_atom_long n = 0;
         atom *av = nullptr;
         atomarray_getatoms(reinterpret_cast<atomarray *>(lines), &n, &av);
@@ -215,11 +232,13 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
         // connections to boxes at one place keep their order through a save
         // and a load. A cord that finds neither of its boxes is skipped.
         std::vector<atom> elements(av, av + n);
-        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-            if (!atomisdictionary(&*e))
+        for (size_t i = elements.size(); i-- > 0;) {
+            if (!atomisdictionary(&elements[i]))
                 continue;
             atom made;
-            jpatcher_newpatchline(x, sym("newpatchline"), 1, &*e, &made);
+            jpatcher_newpatchline(x, TYX_SYM("newpatchline"), 1, &elements[i], &made);
+            if (consume)
+                tyx::values::free_owned(av + i);
         }
     }
     if (logging)
@@ -259,8 +278,12 @@ t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b)
         x->boxindex = new (std::nothrow) t_jpatcher_boxindex;
     if (!x->boxindex)
         return -1;
-    if (linklist_insertindex(x->boxes, b, 0) < 0)
+    if (!x->boxindex->members.insert(b).second)
+        return 0; // held already
+    if (linklist_insertindex(x->boxes, b, 0) < 0) {
+        x->boxindex->members.erase(b);
         return -1;
+    }
     // Ids are unique within a patcher; the first box keeps an id it shares.
     if (b->b_id && b->b_id->s_name[0])
         x->boxindex->byid.emplace(b->b_id, b);
@@ -275,9 +298,14 @@ void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b)
         auto it = x->boxindex->byid.find(b->b_id);
         if (it != x->boxindex->byid.end() && it->second == b)
             x->boxindex->byid.erase(it);
+        if (x->boxindex->members.erase(b))
+            linklist_chuckobject(x->boxes, b);
     }
-    if (linklist_objptr2index(x->boxes, b) >= 0)
-        linklist_chuckobject(x->boxes, b);
+}
+
+bool jpatcher_holdsbox(t_jpatcher *x, t_jbox *b)
+{
+    return x && x->boxindex && x->boxindex->members.count(b) != 0;
 }
 
 void jpatcher_freeboxindex(t_jpatcher *x)
@@ -323,7 +351,7 @@ t_jbox *jpatcher_getjboxfromobj(t_jpatcher *, void *obj)
 {
     void *b = nullptr;
     if (obj)
-        object_obex_lookup(obj, sym("#B"), &b);
+        object_obex_lookup(obj, TYX_SYM("#B"), &b);
     return static_cast<t_jbox *>(b);
 }
 
@@ -331,7 +359,7 @@ t_max_err jpatcher_deleteobj(t_jpatcher *x, t_jbox *b)
 {
     if (!x || !b)
         return -1;
-    jpatcher_boxnotify(x, b, sym("free"));
+    jpatcher_boxnotify(x, b, TYX_SYM("free"));
     object_free(b);
     return 0;
 }

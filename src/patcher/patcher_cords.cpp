@@ -4,6 +4,7 @@
 // with it.
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
@@ -40,7 +41,7 @@ bool touches(const t_jpatchline *l, const t_jbox *b) { return l->box1 == b || l-
 t_jpatchline *new_line(t_atom_long argc, atom *argv)
 {
     return static_cast<t_jpatchline *>(
-        object_new_typed(sym("nobox"), sym("jpatchline"), argc, argv));
+        object_new_typed(TYX_SYM("nobox"), TYX_SYM("jpatchline"), argc, argv));
 }
 
 void post_invalid() { post("patcher: connect: invalid arguments"); }
@@ -112,7 +113,7 @@ t_max_err jpatcher_newpatchline(t_jpatcher *x, symbol *, t_atom_long argc, atom 
         return 0;
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
     object *pl = nullptr;
-    if (!d || dictionary_getdictionary(d, sym("patchline"), &pl) != 0 || !pl)
+    if (!d || dictionary_getdictionary(d, TYX_SYM("patchline"), &pl) != 0 || !pl)
         return 0;
     atom a[2];
     atom_setobj(a, x);
@@ -198,7 +199,7 @@ void jpatcher_lcolor(t_jpatcher *x, t_atom_long n)
     if (n == 1)
         c = {0.6667, 0.6667, 0.6667, 1};
     else if (n < 1)
-        jpatcher_getdefaultcolor(x, sym("default_plcolor"), &c);
+        jpatcher_getdefaultcolor(x, TYX_SYM("default_plcolor"), &c);
     else
         set_jrgba_from_boxcolor_index(n, &c);
     jpatchline_setcolor(line, &c);

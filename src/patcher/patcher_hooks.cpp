@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/symbols.h"
 #include "tyx/threads.h"
 
@@ -13,22 +15,27 @@ namespace tyx::patcher {
 
 namespace {
 
-std::atomic<loadqueue_fn> s_loadqueue_add{nullptr};
-std::atomic<loadqueue_fn> s_loadqueue_remove{nullptr};
-std::atomic<initclass_fn> s_newobj_initclass{nullptr};
-std::atomic<preference_font_fn> s_preference_font{nullptr};
-std::atomic<default_color_fn> s_default_color{nullptr};
-std::atomic<defaults_instance_fn> s_defaults_instance{nullptr};
-std::atomic<font_ratio_fn> s_font_ratio{nullptr};
-std::atomic<untitled_name_fn> s_untitled_name{nullptr};
-std::atomic<fixwidth_ratio_fn> s_fixwidth_ratio{nullptr};
-std::atomic<serialno_fn> s_serialno{nullptr};
-std::atomic<palette_color_fn> s_palette_color{nullptr};
-std::atomic<boxcolor_index_fn> s_boxcolor_index{nullptr};
-std::atomic<preference_flag_fn> s_preference_flag{nullptr};
-std::atomic<symbol *(*)(t_atom_long)> s_legacy_fontname{nullptr};
-std::atomic<double (*)(double)> s_legacy_fontsize{nullptr};
-std::atomic<clue_message_fn> s_clue_message{nullptr};
+// What the layers above registered; the patcher model's shut-down puts it
+// back.
+struct patcher_hook_table {
+    std::atomic<loadqueue_fn> loadqueue_add{nullptr};
+    std::atomic<loadqueue_fn> loadqueue_remove{nullptr};
+    std::atomic<initclass_fn> newobj_initclass{nullptr};
+    std::atomic<preference_font_fn> preference_font{nullptr};
+    std::atomic<default_color_fn> default_color{nullptr};
+    std::atomic<defaults_instance_fn> defaults_instance{nullptr};
+    std::atomic<font_ratio_fn> font_ratio{nullptr};
+    std::atomic<untitled_name_fn> untitled_name{nullptr};
+    std::atomic<fixwidth_ratio_fn> fixwidth_ratio{nullptr};
+    std::atomic<serialno_fn> serialno{nullptr};
+    std::atomic<palette_color_fn> palette_color{nullptr};
+    std::atomic<boxcolor_index_fn> boxcolor_index{nullptr};
+    std::atomic<preference_flag_fn> preference_flag{nullptr};
+    std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
+    std::atomic<double (*)(double)> legacy_fontsize{nullptr};
+    std::atomic<clue_message_fn> clue_message{nullptr};
+};
+patcher_hook_table s_patcherhooks;
 
 template <class F> F swap_in(std::atomic<F> &slot, F fn)
 {
@@ -47,39 +54,48 @@ template <class F> F registered(const std::atomic<F> &slot)
 double toolkit_font_ratio(symbol *fontname, double size);
 t_atom_long nearest_boxcolor(const t_rgbcolor *c);
 
-loadqueue_fn set_loadqueue_add(loadqueue_fn fn) { return swap_in(s_loadqueue_add, fn); }
-loadqueue_fn set_loadqueue_remove(loadqueue_fn fn) { return swap_in(s_loadqueue_remove, fn); }
+loadqueue_fn set_loadqueue_add(loadqueue_fn fn)
+{
+    return swap_in(s_patcherhooks.loadqueue_add, fn);
+}
+loadqueue_fn set_loadqueue_remove(loadqueue_fn fn)
+{
+    return swap_in(s_patcherhooks.loadqueue_remove, fn);
+}
 
 void loadqueue_add(object *patcher)
 {
-    if (auto fn = registered(s_loadqueue_add))
+    if (auto fn = registered(s_patcherhooks.loadqueue_add))
         fn(patcher);
 }
 
 void loadqueue_remove(object *patcher)
 {
-    if (auto fn = registered(s_loadqueue_remove))
+    if (auto fn = registered(s_patcherhooks.loadqueue_remove))
         fn(patcher);
 }
 
-initclass_fn set_newobj_initclass(initclass_fn fn) { return swap_in(s_newobj_initclass, fn); }
+initclass_fn set_newobj_initclass(initclass_fn fn)
+{
+    return swap_in(s_patcherhooks.newobj_initclass, fn);
+}
 
 void newobj_initclass()
 {
-    if (auto fn = registered(s_newobj_initclass))
+    if (auto fn = registered(s_patcherhooks.newobj_initclass))
         fn();
 }
 
 preference_font_fn set_preference_font(preference_font_fn fn)
 {
-    return swap_in(s_preference_font, fn);
+    return swap_in(s_patcherhooks.preference_font, fn);
 }
 
 void preference_font(symbol **name, double *size)
 {
     symbol *n = gensym("Arial");
     double s = 12;
-    if (auto fn = registered(s_preference_font))
+    if (auto fn = registered(s_patcherhooks.preference_font))
         fn(&n, &s);
     if (name)
         *name = n ? n : gensym("Arial");
@@ -87,110 +103,129 @@ void preference_font(symbol **name, double *size)
         *size = s;
 }
 
-default_color_fn set_default_color(default_color_fn fn) { return swap_in(s_default_color, fn); }
+default_color_fn set_default_color(default_color_fn fn)
+{
+    return swap_in(s_patcherhooks.default_color, fn);
+}
 
 bool default_color(void *x, symbol *attrname, t_jrgba *c)
 {
-    auto fn = registered(s_default_color);
+    auto fn = registered(s_patcherhooks.default_color);
     return fn && fn(x, attrname, c);
 }
 
 defaults_instance_fn set_defaults_instance(defaults_instance_fn fn)
 {
-    return swap_in(s_defaults_instance, fn);
+    return swap_in(s_patcherhooks.defaults_instance, fn);
 }
 
 void *defaults_instance()
 {
-    auto fn = registered(s_defaults_instance);
+    auto fn = registered(s_patcherhooks.defaults_instance);
     return fn ? fn() : nullptr;
 }
 
-untitled_name_fn set_untitled_name(untitled_name_fn fn) { return swap_in(s_untitled_name, fn); }
+untitled_name_fn set_untitled_name(untitled_name_fn fn)
+{
+    return swap_in(s_patcherhooks.untitled_name, fn);
+}
 
 symbol *untitled_name()
 {
-    auto fn = registered(s_untitled_name);
+    auto fn = registered(s_patcherhooks.untitled_name);
     symbol *s = fn ? fn() : nullptr;
     return s ? s : gensym("Untitled");
 }
 
-fixwidth_ratio_fn set_fixwidth_ratio(fixwidth_ratio_fn fn) { return swap_in(s_fixwidth_ratio, fn); }
+fixwidth_ratio_fn set_fixwidth_ratio(fixwidth_ratio_fn fn)
+{
+    return swap_in(s_patcherhooks.fixwidth_ratio, fn);
+}
 
 double fixwidth_ratio()
 {
-    auto fn = registered(s_fixwidth_ratio);
+    auto fn = registered(s_patcherhooks.fixwidth_ratio);
     return fn ? fn() : 1.0;
 }
 
-font_ratio_fn set_font_ratio(font_ratio_fn fn) { return swap_in(s_font_ratio, fn); }
+font_ratio_fn set_font_ratio(font_ratio_fn fn) { return swap_in(s_patcherhooks.font_ratio, fn); }
 
 double font_ratio(symbol *fontname, double size)
 {
-    if (auto fn = registered(s_font_ratio))
+    if (auto fn = registered(s_patcherhooks.font_ratio))
         return fn(fontname, size);
     return toolkit_font_ratio(fontname, size);
 }
 
-serialno_fn set_serialno(serialno_fn fn) { return swap_in(s_serialno, fn); }
+serialno_fn set_serialno(serialno_fn fn) { return swap_in(s_patcherhooks.serialno, fn); }
 
 t_atom_long serial_number()
 {
-    auto fn = registered(s_serialno);
+    auto fn = registered(s_patcherhooks.serialno);
     return fn ? fn() : 1;
 }
 
-palette_color_fn set_palette_color(palette_color_fn fn) { return swap_in(s_palette_color, fn); }
+palette_color_fn set_palette_color(palette_color_fn fn)
+{
+    return swap_in(s_patcherhooks.palette_color, fn);
+}
 
 bool palette_color(t_atom_long index, t_rgbcolor *c)
 {
-    auto fn = registered(s_palette_color);
+    auto fn = registered(s_patcherhooks.palette_color);
     return fn && c && fn(index, c);
 }
 
-boxcolor_index_fn set_boxcolor_index(boxcolor_index_fn fn) { return swap_in(s_boxcolor_index, fn); }
+boxcolor_index_fn set_boxcolor_index(boxcolor_index_fn fn)
+{
+    return swap_in(s_patcherhooks.boxcolor_index, fn);
+}
 
 t_atom_long boxcolor_index(const t_rgbcolor *c)
 {
-    if (auto fn = registered(s_boxcolor_index))
+    if (auto fn = registered(s_patcherhooks.boxcolor_index))
         return fn(c);
     return nearest_boxcolor(c);
 }
 
 preference_flag_fn set_preference_flag(preference_flag_fn fn)
 {
-    return swap_in(s_preference_flag, fn);
+    return swap_in(s_patcherhooks.preference_flag, fn);
 }
 
 t_atom_long preference_flag(symbol *name)
 {
-    auto fn = registered(s_preference_flag);
+    auto fn = registered(s_patcherhooks.preference_flag);
     return fn && name ? fn(name) : 0;
 }
 
 legacy_fonts set_legacy_fonts(legacy_fonts fns)
 {
-    return {swap_in(s_legacy_fontname, fns.name), swap_in(s_legacy_fontsize, fns.size)};
+    return {swap_in(s_patcherhooks.legacy_fontname, fns.name),
+            swap_in(s_patcherhooks.legacy_fontsize, fns.size)};
 }
 
 symbol *legacy_fontname(t_atom_long number)
 {
-    auto fn = registered(s_legacy_fontname);
+    auto fn = registered(s_patcherhooks.legacy_fontname);
     symbol *s = fn ? fn(number) : nullptr;
     return s ? s : gensym("");
 }
 
 double legacy_fontsize(double index)
 {
-    auto fn = registered(s_legacy_fontsize);
+    auto fn = registered(s_patcherhooks.legacy_fontsize);
     return fn ? fn(index) : index;
 }
 
-clue_message_fn set_clue_message(clue_message_fn fn) { return swap_in(s_clue_message, fn); }
+clue_message_fn set_clue_message(clue_message_fn fn)
+{
+    return swap_in(s_patcherhooks.clue_message, fn);
+}
 
 const char *clue_message(symbol *cls, symbol *key)
 {
-    auto fn = registered(s_clue_message);
+    auto fn = registered(s_patcherhooks.clue_message);
     return fn ? fn(cls, key) : nullptr;
 }
 
@@ -207,3 +242,5 @@ void assert_main_thread(const char *where)
 }
 
 } // namespace tyx::patcher
+
+void patcherhooks_putback() { tyx::putback(tyx::patcher::s_patcherhooks); }

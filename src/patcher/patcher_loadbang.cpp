@@ -65,7 +65,7 @@ void jpatcher_loadbang(t_jpatcher *x)
         // A box a load message frees leaves the list: the walk goes over a
         // copy and skips what is gone.
         for (void *b : linklist_items(x->boxes))
-            if (x->boxes && linklist_objptr2index(x->boxes, b) >= 0)
+            if (jpatcher_holdsbox(x, static_cast<t_jbox *>(b)))
                 jpatcher_loadbangfun(static_cast<t_jbox *>(b), pass);
     }
     object_notify(x, sym("loadbang_end"), nullptr);

@@ -3,11 +3,15 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/objects/classes_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_hooks.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -54,14 +58,14 @@ void set_arguments(t_jpatcher *x, t_atom_long n, atom *av)
         object_attr_setvalueof(x, s_arguments, n, av);
         return;
     }
-    void *attr = attribute_new_atoms("arguments", sym("atom"), 0, n, av);
+    void *attr = attribute_new_atoms("arguments", TYX_SYM("atom"), 0, n, av);
     if (!attr)
         return;
     if (object_addattr(x, attr) != 0) {
         object_free(attr);
         return;
     }
-    object_attr_addattr_parse(x, "arguments", "invisible", sym("long"), 0, "1");
+    object_attr_addattr_parse(x, "arguments", "invisible", TYX_SYM("long"), 0, "1");
 }
 
 t_max_err copy_prototype_entry(hashtab_entry *e, void *x)
@@ -107,26 +111,31 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
         return nullptr;
     // A fresh name cannot collide, so a registration that yields nothing has
     // left the record to us.
-    auto *x = static_cast<t_jpatcher *>(object_register(sym("nobox"), symbol_unique(), made));
+    auto *x = static_cast<t_jpatcher *>(object_register(TYX_SYM("nobox"), symbol_unique(), made));
     if (!x) {
         object_free(made);
         return nullptr;
     }
-    symbol *pp = sym("#P");
-    symbol *pb = sym("#B");
+    symbol *pp = TYX_SYM("#P");
+    symbol *pb = TYX_SYM("#B");
     x->prevpatcherbinding = pp->s_thing;
     x->prevboxbinding = pb->s_thing;
     x->oldfont = static_cast<t_jpatcher_oldfont *>(sysmem_newptrclear(sizeof(t_jpatcher_oldfont)));
     if (x->oldfont) {
-        x->oldfont->name = sym("");
+        x->oldfont->name = TYX_SYM("");
         x->oldfont->id = -1;
     }
     pp->s_thing = &x->ob;
 
     make_lists(x);
     x->redrawqelem = static_cast<object *>(
-        object_new(sym("nobox"), sym("sysqelem"), x, TYX_METHOD(redraw_qelem_fn), 0, 0));
-    x->controller = static_cast<object *>(object_new(sym("nobox"), sym("jpatchercontroller"), x));
+        object_new(TYX_SYM("nobox"), TYX_SYM("sysqelem"), x, TYX_METHOD(redraw_qelem_fn), 0, 0));
+    // The controller is the window layer's class: made when that has
+    // registered it, never looked for on disk.
+    x->controller =
+        class_getifloaded(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"))
+            ? static_cast<object *>(object_new(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"), x))
+            : nullptr;
     jpatcher_initdefaults(x);
 
     if (hashtab *proto = jpatcher_getobexprototype())
@@ -136,8 +145,8 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
     t_atom_long visible = 0, locked = 1, mode = 0;
     if (dict) {
         jpatcher_fromdictionary(x, dict);
-        dictionary_getdeflong(dict, sym("visible"), &visible, 0);
-        dictionary_getdeflong(dict, sym("locked"), &locked, 1);
+        dictionary_getdeflong(dict, TYX_SYM("visible"), &visible, 0);
+        dictionary_getdeflong(dict, TYX_SYM("locked"), &locked, 1);
         mode = x->openinpresentation;
         x->oldformat = 0;
     } else {
@@ -154,11 +163,11 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
         x->oldformat = 1;
     }
     if (void *definer = obex_value(x, "##attributedefiner##"))
-        object_method(definer, sym("defineattributes"), x, dict);
+        object_method(definer, TYX_SYM("defineattributes"), x, dict);
     if (visible && !g_dont_show_subpatchers)
-        object_method(x, sym("vis"));
-    object_attr_setlong(x, sym("locked"), locked);
-    object_attr_setlong(x, sym("presentation"), mode);
+        object_method(x, TYX_SYM("vis"));
+    object_attr_setlong(x, TYX_SYM("locked"), locked);
+    object_attr_setlong(x, TYX_SYM("presentation"), mode);
     if (dict)
         jpatcher_pop(x, 0);
     if (void *defaults = defaults_instance())
@@ -168,10 +177,10 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
 
 void jpatcher_pop(t_jpatcher *x, t_atom_long vis)
 {
-    sym("#P")->s_thing = x->prevpatcherbinding;
-    sym("#B")->s_thing = x->prevboxbinding;
+    TYX_SYM("#P")->s_thing = x->prevpatcherbinding;
+    TYX_SYM("#B")->s_thing = x->prevboxbinding;
     if (vis && !g_dont_show_subpatchers)
-        object_method(x, sym("vis"));
+        object_method(x, TYX_SYM("vis"));
     x->importing = 0;
     if (x->oldfont)
         x->oldfont->id = -1;
@@ -182,7 +191,7 @@ void jpatcher_pop(t_jpatcher *x, t_atom_long vis)
 void jpatcher_initdefaults(t_jpatcher *x)
 {
     x->defrect = {0, 0, 640, 480};
-    x->title = x->name = x->filename = sym("");
+    x->title = x->name = x->filename = TYX_SYM("");
     x->path = 0;
     x->nextboxid = 1;
     x->hidenewboxes = 0;
@@ -207,7 +216,7 @@ void jpatcher_initdefaults(t_jpatcher *x)
     x->openinpresentation = 0;
     x->toolbarvisible = 1;
     x->toolbarheight = 26;
-    x->toolbarid = sym("");
+    x->toolbarid = TYX_SYM("");
     symbol *fontname = nullptr;
     double fontsize = 0;
     preference_font(&fontname, &fontsize);
@@ -216,8 +225,8 @@ void jpatcher_initdefaults(t_jpatcher *x)
     x->default_fontface = 0;
     if (x->globalpatchername && x->globalpatchername->s_name[0])
         patcher_attr_setglobalpatchername(x, nullptr, 0, nullptr);
-    x->globalpatchername = sym("");
-    x->defaultfocusbox = sym("");
+    x->globalpatchername = TYX_SYM("");
+    x->defaultfocusbox = TYX_SYM("");
     x->allowmod = 0;
     x->gridonopen = x->gridsnaponopen = 0;
     x->imprint = 0;
@@ -226,7 +235,7 @@ void jpatcher_initdefaults(t_jpatcher *x)
     x->savingdefault = 0;
     x->visited = 0;
     x->inletinset = 5;
-    x->fullfilename = sym("");
+    x->fullfilename = TYX_SYM("");
     x->openrect = {0, 0, 0, 0};
     x->fileversion = 1;
     x->tempbit = 0;
@@ -261,7 +270,7 @@ void jpatcher_fromdictionary(t_jpatcher *x, dictionary *d)
     if (entry_atoms(d, "arguments", &n, &av))
         set_arguments(x, n, av);
     x->fileversion = 0;
-    dictionary_getlong(d, sym("fileversion"), &x->fileversion);
+    dictionary_getlong(d, TYX_SYM("fileversion"), &x->fileversion);
     for (const char *key :
          {"rect", "defrect", "openrect", "bgcolor", "default_fontname", "default_fontface"})
         apply(x, d, key);
@@ -270,7 +279,7 @@ void jpatcher_fromdictionary(t_jpatcher *x, dictionary *d)
         apply(x, d, "default_fontsize");
     } else {
         double size = 0;
-        if (dictionary_getfloat(d, sym("default_fontsize"), &size) == 0) {
+        if (dictionary_getfloat(d, TYX_SYM("default_fontsize"), &size) == 0) {
             // Older files give the size in the units of another screen: the
             // font's own proportions convert it.
             double ratio = font_ratio(x->default_fontname, size);
@@ -289,7 +298,7 @@ void jpatcher_fromdictionary(t_jpatcher *x, dictionary *d)
         x->gridsize[1] = atom_getfloat(av + 1);
     }
     symbol *name = nullptr;
-    if (dictionary_getsym(d, sym("name"), &name) == 0 && name)
+    if (dictionary_getsym(d, TYX_SYM("name"), &name) == 0 && name)
         x->name = name;
     apply(x, d, "title");
 
@@ -307,12 +316,12 @@ void jpatcher_fromdictionary(t_jpatcher *x, dictionary *d)
         atom_setfloat(r + 1, x->defrect.y);
         atom_setfloat(r + 2, x->defrect.width);
         atom_setfloat(r + 3, x->defrect.height);
-        object_attr_setvalueof(view, sym("rect"), 4, r);
+        object_attr_setvalueof(view, TYX_SYM("rect"), 4, r);
     }
     symbol *filename = nullptr;
     t_atom_long vol = 0;
-    if (dictionary_getsym(d, sym("filename"), &filename) == 0 &&
-        dictionary_getlong(d, sym("vol"), &vol) == 0 && filename && filename->s_name[0] && vol)
+    if (dictionary_getsym(d, TYX_SYM("filename"), &filename) == 0 &&
+        dictionary_getlong(d, TYX_SYM("vol"), &vol) == 0 && filename && filename->s_name[0] && vol)
         jpatcher_filename(x, filename, static_cast<int16_t>(vol));
     jpatcher_pastefromdictionary(x, d);
     x->fileversion = 1;
@@ -320,13 +329,13 @@ void jpatcher_fromdictionary(t_jpatcher *x, dictionary *d)
 
 t_jpatcher *jpatcher_newdefault(void)
 {
-    auto *x =
-        static_cast<t_jpatcher *>(object_new_typed(sym("nobox"), sym("jpatcher"), 0, nullptr));
+    auto *x = static_cast<t_jpatcher *>(
+        object_new_typed(TYX_SYM("nobox"), TYX_SYM("jpatcher"), 0, nullptr));
     if (!x)
         return nullptr;
-    object_attr_setsym(x, sym("name"), untitled_name());
-    object_attr_setlong(x, sym("locked"), 0);
-    object_method(x, sym("vis"));
+    object_attr_setsym(x, TYX_SYM("name"), untitled_name());
+    object_attr_setlong(x, TYX_SYM("locked"), 0);
+    object_method(x, TYX_SYM("vis"));
     return x;
 }
 
@@ -353,10 +362,10 @@ void jpatcher_free(t_jpatcher *x)
     loadqueue_remove(&x->ob);
     x->freed = 1;
     if (x->assoc)
-        if (method m = zgetfn(x->assoc, sym("pclose")))
+        if (method m = zgetfn(x->assoc, TYX_SYM("pclose")))
             m(x->assoc, x);
 
-    jpatcher_patchernotify(x, sym("free"));
+    jpatcher_patchernotify(x, TYX_SYM("free"));
     if (x->views) {
         linklist_chuck(x->views);
         x->views = nullptr;
@@ -401,7 +410,7 @@ void jpatcher_free(t_jpatcher *x)
         object_free(x->redrawqelem);
     x->redrawqelem = nullptr;
 
-    symbol *pp = sym("#P");
+    symbol *pp = TYX_SYM("#P");
     if (pp->s_thing == &x->ob)
         pp->s_thing = nullptr;
     if (x->oldfont)
@@ -425,3 +434,5 @@ void jpatcher_free(t_jpatcher *x)
         object_free(x->namechanges);
     x->namechanges = nullptr;
 }
+
+void patchernew_putback() { g_dont_show_subpatchers = 0; }

@@ -5,11 +5,14 @@
 // selection shown across views, and what the patcher hears from its views.
 #include <vector>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
 #include "patcher/patcher_queries.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -105,13 +108,13 @@ void do_boxnotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 void do_linenotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("linenotify"), argc, argv);
+        tell_views(x, TYX_SYM("linenotify"), argc, argv);
 }
 
 void do_patchernotify(t_jpatcher *x, symbol *, int16_t argc, atom *argv)
 {
     if (two_atoms(argc, argv))
-        tell_views(x, sym("patchernotify"), argc, argv);
+        tell_views(x, TYX_SYM("patchernotify"), argc, argv);
 }
 
 void announce(t_jpatcher *x, method fn, symbol *name, void *what)
@@ -254,9 +257,11 @@ void jpatcher_redrawsweep(t_jpatcher *x)
     static symbol *const s_redraw = sym("redraw");
     if (!x || !x->boxes)
         return;
-    for (t_atom_long i = 0, n = linklist_getsize(x->boxes); i < n; ++i) {
-        auto *b = static_cast<t_jbox *>(linklist_getindex(x->boxes, i));
-        if (b && b->b_redrawstate) {
+    // One walk of a copy of the list: an indexed walk would go over the list
+    // again for each box, and a notice may free boxes.
+    for (void *o : linklist_items(x->boxes)) {
+        auto *b = static_cast<t_jbox *>(o);
+        if (jpatcher_holdsbox(x, b) && b->b_redrawstate) {
             b->b_redrawstate = 0;
             jpatcher_boxnotify(x, b, s_redraw);
         }
@@ -268,8 +273,11 @@ void jpatcher_redrawsweep(t_jpatcher *x)
 namespace {
 
 // The tinges shown while a view moves boxes, until it is done; one move at a
-// time in the whole application.
-linklist *s_movetinges = nullptr;
+// time in the whole application. The patcher model's shut-down puts it back.
+struct move_tinges {
+    linklist *pairs = nullptr;
+};
+move_tinges s_movetinges;
 
 symbol *attr_name(void *attr)
 {
@@ -305,11 +313,22 @@ t_max_err jpatcher_notify(t_jpatcher *x, symbol *, symbol *msg, void *sender, vo
         x->dragging = 0;
         jpatcher_checktinge(x, view, views, index, 0);
     } else if (msg == sym("startmoveboxes")) {
-        jpatcher_fadetinges(s_movetinges);
-        s_movetinges = jpatcher_checktinge(x, view, views, index, 1);
+        jpatcher_fadetinges(s_movetinges.pairs);
+        s_movetinges.pairs = jpatcher_checktinge(x, view, views, index, 1);
     } else if (msg == sym("endmoveboxes")) {
-        jpatcher_fadetinges(s_movetinges);
-        s_movetinges = nullptr;
+        jpatcher_fadetinges(s_movetinges.pairs);
+        s_movetinges.pairs = nullptr;
     }
     return 0;
+}
+
+void patchernotify_putback()
+{
+    // The views went with their patchers: the pairs are freed untold.
+    if (linklist *pairs = s_movetinges.pairs) {
+        for (void *item : linklist_items(pairs))
+            sysmem_freeptr(item);
+        linklist_chuck(pairs);
+    }
+    tyx::putback(s_movetinges);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "expr_fixture.h"
+#include "support/perstart.h"
 #include "support/recorder.h"
 #include "tyx/expr.h"
 
@@ -87,6 +88,50 @@ TEST_F(ExprEval, OperatorsFollowTheTypeTable)
         EXPECT_EQ(evaluate(c.text), c.value);
         console_takerows();
     }
+}
+
+// An expression of integers alone runs compiled: the value and the console
+// rows are the node walk's for every input, overflow and division by zero
+// included. A float, a symbol, a function or a table leaves it to
+// the walk.
+TEST_F(ExprEval, AnIntegerExpressionRunsCompiledAsTheNodeWalkRunsIt)
+{
+    const char *compiled[] = {"$i1 + 1",
+                              "$i1 - $i2 * 3",
+                              "($i1 << $i2) / $i3",
+                              "$i1 % $i2",
+                              "-$i1 + ~$i2 - !$i3",
+                              "$i1 == $i2 || $i3 >= 4",
+                              "$i1 >> 1 & 255 ^ $i2",
+                              "7 / 2",
+                              "$i1",
+                              "(($i1 + 1) * ($i2 - 1)) / (($i3 + 2) % 5 + 1)"};
+    const t_atom_long inputs[][3] = {
+        {0, 0, 0}, {5, 2, 1}, {-7, 3, -1}, {2147483647, 1, 0}, {-2147483647 - 1, -1, 2},
+        {9, 33, 7}};
+    for (const char *text : compiled) {
+        SCOPED_TRACE(text);
+        ExprPtr x = new_expr();
+        ASSERT_EQ(ex_new(x.get(), text), 0);
+        EXPECT_NE(x->program, nullptr);
+        for (const auto &in : inputs) {
+            for (int i = 0; i < 3; ++i)
+                expr_integer(x.get(), in[i], i);
+            ex_ex walked{}, ran{};
+            ASSERT_NE(ex_eval(x.get(), x->nodes, &walked), nullptr);
+            std::vector<Row> walk_rows = tyxtest::rows();
+            ASSERT_TRUE(ex_value(x.get(), &ran));
+            EXPECT_EQ(value_text(ran), value_text(walked)) << in[0] << " " << in[1] << " " << in[2];
+            EXPECT_EQ(tyxtest::rows(), walk_rows);
+        }
+    }
+    for (const char *text : {"$i1 + 1.5", "$f1 + 1", "abs($i1)", "$s2[$i1] + 1"}) {
+        SCOPED_TRACE(text);
+        ExprPtr x = new_expr();
+        ASSERT_EQ(ex_new(x.get(), text), 0);
+        EXPECT_EQ(x->program, nullptr);
+    }
+    console_takerows();
 }
 
 TEST_F(ExprEval, DivisionByZeroIsReportedOnlyForAnIntegerDividend)
@@ -334,11 +379,12 @@ void *sx_checksum(sx_obj *x, intptr_t a, intptr_t b, intptr_t c, t_atom_long *su
 
 TEST_F(ExprEval, ChecksumAsksTheObjectBoundToItsNameAtEveryCall)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("test_sxformat", nullptr, nullptr, sizeof(sx_obj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(sx_checksum), "checksum", A_CANT, 0);
         return k;
-    }();
+    });
     auto *o = static_cast<sx_obj *>(object_alloc(c));
     symbol *name = gensym("__sxformat__");
     name->s_thing = &o->ob;

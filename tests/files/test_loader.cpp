@@ -7,16 +7,21 @@
 // files and loading by name.
 #include "loader_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "files/loading/loader_hooks.h"
+#include "files/paths/pathcache_internal.h"
 #include "files/text/binbuf_internal.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/failpoints.h"
+#include "support/perstart.h"
 #include "tyx/binbuf.h"
 #include "tyx/lockout.h"
 
@@ -56,6 +61,50 @@ TEST_F(LoaderTest, AJsonPatcherBecomesAPatcherAndItsBoxesTheirObjects)
     object_method(p, gensym("vis"));
     EXPECT_EQ(posts(), std::vector<std::string>{});
     object_free(p);
+}
+
+namespace {
+
+// "dictcount": notes how many dictionaries exist when it is made.
+mclass *g_dictcount = nullptr;
+std::vector<t_atom_long> g_dictionary_counts;
+
+void *dictcount_new(symbol *, t_atom_long, atom *)
+{
+    g_dictionary_counts.push_back(dictionary_instancecount());
+    return object_alloc(g_dictcount);
+}
+
+} // namespace
+
+TEST_F(LoaderTest, AFileIsLoadedBoxByBoxWithoutHoldingTheBoxesItMadeButAKeptParseStaysWhole)
+{
+    if (!g_dictcount) {
+        g_dictcount = class_new("dictcount", TYX_METHOD(dictcount_new), nullptr, sizeof(object),
+                                nullptr, A_GIMME, 0);
+        class_register(gensym("box"), g_dictcount);
+    }
+    patcher("counted.tyxpat", {"dictcount", "dictcount", "dictcount", "dictcount"}, 0);
+    g_dictionary_counts.clear();
+    void *p = fileload("counted.tyxpat", lib);
+    ASSERT_NE(p, nullptr);
+    std::vector<t_atom_long> counts = g_dictionary_counts;
+    ASSERT_EQ(counts.size(), 4u);
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_LT(counts[i], counts[i - 1]) << "box " << i << ": the boxes before it are gone";
+    object_free(p);
+    // An abstraction's parse is kept for its other instances: whole for each.
+    patcher("twice.tyxpat", {"counted", "counted"});
+    g_dictionary_counts.clear();
+    void *q = fileload("twice.tyxpat", lib);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(objects_made(q), 2);
+    counts = g_dictionary_counts;
+    ASSERT_EQ(counts.size(), 8u) << "every box of both instances";
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_GE(counts[i], counts[i - 1]) << "the first instance leaves its parse whole";
+    object_free(q);
+    console_takerows();
 }
 
 TEST_F(LoaderTest, APatcherThatWouldLoadItselfIsRefusedWhileTheOuterOneLoads)
@@ -255,7 +304,8 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
-        if (!g_made_class) {
+        static tyxtest::PerStart<bool> classes;
+        classes.get([] {
             g_made_class =
                 class_new("loader_made", nullptr, TYX_METHOD(made_free), sizeof(made), nullptr, 0);
             class_addmethod(g_made_class, TYX_METHOD(made_filename), "filename", A_CANT, 0);
@@ -272,7 +322,8 @@ protected:
             class_addmethod(t, TYX_METHOD(receiver_int), "int", A_LONG, 0);
             class_register(gensym("nobox"), t);
             options_class = t;
-        }
+            return true;
+        });
         rcv = object_alloc(receiver_class);
         options = object_alloc(options_class);
         for (const char *name : {"#N", "tyx"})
@@ -458,6 +509,78 @@ TEST_F(LoaderTest, TheNextLoadByNameLooksInTheFolderSetForItOnce)
     ASSERT_NE(p, nullptr);
     object_free(p);
     EXPECT_EQ(newload(gensym("hidden.tyxpat"), 0, nullptr), nullptr) << "taken by that load";
+}
+
+namespace {
+
+// The class file of a name along the search path, as the loader asks for
+// it: true when found.
+bool finds(const std::string &name)
+{
+    char buf[TYX_PATH_CHARS];
+    std::snprintf(buf, sizeof buf, "%s", name.c_str());
+    int16_t path = 0;
+    t_fourcc type = 0;
+    return loader_findclassfile(buf, &path, &type) == 0;
+}
+
+} // namespace
+
+TEST_F(LoaderTest, ANameFoundNowhereIsAskedForOnceInALoadAndForgottenAfterIt)
+{
+    loader_beginload();
+    EXPECT_FALSE(finds("missedonce"));
+    patcher("missedonce.tyxpat", {"loadprobe late"});
+    EXPECT_FALSE(finds("missedonce")) << "remembered while the load lasts";
+    loader_beginload(); // a load inside it
+    loader_endload();
+    EXPECT_FALSE(finds("missedonce")) << "the outer load goes on";
+    loader_endload();
+    EXPECT_TRUE(finds("missedonce")) << "forgotten when the last load ends";
+    // Outside a load nothing is remembered.
+    EXPECT_FALSE(finds("missedoutside"));
+    patcher("missedoutside.tyxpat", {"loadprobe late"});
+    EXPECT_TRUE(finds("missedoutside"));
+}
+
+TEST_F(LoaderTest, ARememberedMissGoesWhenWhatASearchCanFindChanges)
+{
+    int16_t other = folder("other");
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"missedfolder", [&] { add("joined"); }},
+        {"missedcache",
+         [&] {
+             if (pathcache_fast *c = path_getcache())
+                 pathcache_fast_addfolder(c, lib);
+         }},
+        {"misseddefault", [&] { path_setdefault(other, 0); }},
+    };
+    int16_t before = path_getdefault();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loader_beginload();
+        EXPECT_FALSE(finds(c.name));
+        patcher(std::string(c.name) + ".tyxpat", {"loadprobe late"});
+        put(std::string("other/") + c.name + ".tyxpat", patcher_json({"loadprobe late"}));
+        c.change();
+        EXPECT_TRUE(finds(c.name));
+        loader_endload();
+        path_setdefault(before, 0);
+    }
+}
+
+TEST_F(LoaderTest, AClassRegisteredAfterItWasMissedIsFoundInTheSameLoad)
+{
+    loader_beginload();
+    EXPECT_EQ(class_findbyname(gensym("box"), gensym("latecomer")), nullptr);
+    mclass *c = class_new("latecomer", TYX_METHOD(probe_new), TYX_METHOD(probe_free), sizeof(probe),
+                          nullptr, A_GIMME, 0);
+    class_register(gensym("box"), c);
+    EXPECT_EQ(class_findbyname(gensym("box"), gensym("latecomer")), c);
+    loader_endload();
 }
 
 TEST(TypeLists, FlagsGiveTheirTypesInOrder)

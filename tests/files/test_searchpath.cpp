@@ -51,6 +51,43 @@ TEST_F(SearchPath, StartUpListsAndTheirSymbols)
     EXPECT_NE(path_getcache(), nullptr);
 }
 
+bool s_built_ran = false;
+
+TEST_F(SearchPath, FoldersBuiltLaterJoinAtTheListsFirstUseAndThenTheWaitingCallsRun)
+{
+    folder("later/sub");
+    int16_t later = folder("later");
+    roots.push_back(later);
+    s_built_ran = false;
+    pathlist_buildlater(later, 1, nullptr);
+    EXPECT_TRUE(pathlist_searchwaiting());
+    pathlist_whenbuilt([] { s_built_ran = true; });
+    EXPECT_FALSE(s_built_ran);
+    EXPECT_EQ(below(*pathlist_slot(LIST_SEARCH)), names{}) << "nothing walked yet";
+    EXPECT_EQ(below(pathlist_first(LIST_SEARCH)), (names{"later", "later/sub"}));
+    EXPECT_FALSE(pathlist_searchwaiting());
+    EXPECT_TRUE(s_built_ran);
+    s_built_ran = false;
+    pathlist_whenbuilt([] { s_built_ran = true; });
+    EXPECT_TRUE(s_built_ran) << "nothing waits: at once";
+}
+
+// A restart finds nothing of the run before waiting for the search list's
+// first use: neither its folders nor the calls that were to run after them.
+TEST_F(SearchPath, FoldersWaitingForTheListsFirstUseGoWithTheShutDown)
+{
+    int16_t later = folder("later");
+    s_built_ran = false;
+    pathlist_buildlater(later, 1, nullptr);
+    pathlist_whenbuilt([] { s_built_ran = true; });
+    ASSERT_TRUE(pathlist_searchwaiting());
+    tyx_shutdown();
+    tyx_startup_subsystems();
+    EXPECT_FALSE(pathlist_searchwaiting());
+    EXPECT_EQ(below(pathlist_first(LIST_SEARCH)), names{});
+    EXPECT_FALSE(s_built_ran);
+}
+
 TEST_F(SearchPath, BuildsSubfoldersDepthFirstInListingOrder)
 {
     folder("root/b");

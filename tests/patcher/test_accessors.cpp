@@ -369,12 +369,13 @@ void browser_open(browser *, symbol *, t_atom_long argc, atom *argv)
 // symbol, whatever quotes or settings it holds.
 TEST_F(Accessors, AQueryIsOneSymbolWhateverItHolds)
 {
-    static mclass *k = [] {
+    static tyxtest::PerStart<mclass *> made_k;
+    mclass *k = made_k.get([] {
         mclass *m = class_new("ac_options", nullptr, nullptr, sizeof(browser), nullptr, 0);
         class_addmethod(m, TYX_METHOD(browser_open), "newfilebrowser", A_GIMME, 0);
         class_register(S("nobox"), m);
         return m;
-    }();
+    });
     auto *fake = static_cast<browser *>(object_alloc(k));
     object *options = S("tyx")->s_thing;
     S("tyx")->s_thing = &fake->ob;

@@ -149,12 +149,13 @@ TEST_F(Arrange, Remove)
 
 TEST_F(Arrange, DumpAsksEveryBoxThatCan)
 {
-    static mclass *k = [] {
+    static tyxtest::PerStart<mclass *> made_k;
+    mclass *k = made_k.get([] {
         mclass *m = class_new("ar_dumper", nullptr, nullptr, sizeof(dumper), nullptr, 0);
         class_addmethod(m, TYX_METHOD(dumper_dump), "dump", 0);
         class_register(S("nobox"), m);
         return m;
-    }();
+    });
     box_class("ar_holder", 0);
     t_jbox *h = box_from(p, "@tyxclass ar_holder");
     auto *x = static_cast<dumper *>(object_alloc(k));

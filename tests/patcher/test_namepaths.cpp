@@ -31,13 +31,14 @@ void fakepoly_parentpatcher(fakepoly *x, t_jpatcher **out) { *out = x->owner; }
 
 mclass *fakepoly_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made_c;
+    mclass *c = made_c.get([] {
         mclass *k = class_new("poly~", nullptr, nullptr, sizeof(fakepoly), nullptr, 0);
         class_addmethod(k, TYX_METHOD(fakepoly_subpatcher), "subpatcher", A_CANT, 0);
         class_addmethod(k, TYX_METHOD(fakepoly_parentpatcher), "parentpatcher", A_CANT, 0);
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -49,13 +50,14 @@ struct knob {
 
 mclass *knob_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made_c;
+    mclass *c = made_c.get([] {
         mclass *k = class_new("np_knob", nullptr, nullptr, sizeof(knob), nullptr, 0);
         class_addattr(k, attr_offset_new("cutoff", S("float64"), 0, nullptr, nullptr,
                                          offsetof(knob, cutoff)));
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 

@@ -54,6 +54,15 @@ void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass);
 // The kernel's class loading: the file of the class's name (class-name
 // table) along the search path, loaded when it is a plug-in. 0 or -1.
 t_max_err loader_loadclass(symbol *classname);
+// The plug-in or patcher file of a class name along the search path (the
+// name completed with its suffix when found): 0, or 1 when there is none.
+// Between loader_beginload and loader_endload (a patcher's boxes being made)
+// a name found nowhere is remembered for the default folder of the search
+// and not looked for again until the search path changes or the last load
+// ends.
+int16_t loader_findclassfile(char *name, int16_t *path, t_fourcc *type);
+void loader_beginload(void);
+void loader_endload(void);
 // The loader's start-up: hands the kernel its class loading and the install
 // stack's loading file.
 void loader_init(void);
@@ -101,6 +110,10 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
                                int16_t argc, atom *argv);
 void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d, int16_t argc,
                                    atom *argv);
+// The patcher dictionary of the JSON load in hand when nothing keeps it
+// after the load: the patcher it makes may free the dictionary of each box
+// and cord once that is made. Null otherwise.
+dictionary *loader_consumable(void);
 // How many JSON patcher texts were parsed so far.
 t_atom_long loader_jsonparses(void);
 

@@ -97,5 +97,8 @@ namespace tyx::files {
 // Replaces the cache of the path layer (null: none) and returns the old one,
 // which the caller then owns.
 pathcache_fast *path_setcache(pathcache_fast *cache);
+// The cache as it stands: null while it waits to be built at its first use
+// (path_getcache builds it then, from the whole search list).
+pathcache_fast *path_builtcache();
 
 } // namespace tyx::files

@@ -1,13 +1,17 @@
 // The path lists: singly linked lists of folders in search order, built from a
 // folder and its subfolders, never holding one folder twice. The search list
 // also keeps a watcher per folder and the fast cache in step with its nodes.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -18,24 +22,43 @@ namespace tyx::files {
 
 namespace {
 
-t_pathlink *g_lists[LIST_ACTION + 1] = {};
-watcher_maker g_watchermaker = nullptr;
+// The folders start-up puts on the search list, built at the list's first
+// use: a run that looks for nothing by name never walks the application's
+// folder, nor watches its folders.
+struct later_build {
+    int16_t path;
+    int16_t recursive;
+    std::string skip;
+};
 
-bool is_search(t_pathlink **list) { return list == &g_lists[LIST_SEARCH]; }
+// The lists, the folders waiting for the search list's first use and what
+// runs once they are built, the count of changes to what a search can find,
+// and what the file watchers registered; the file layer's shut-down puts them
+// back.
+struct pathlist_state {
+    t_pathlink *lists[LIST_ACTION + 1] = {};
+    watcher_maker watchermaker = nullptr;
+    std::atomic<uint64_t> searchgeneration{0};
+    std::vector<later_build> later;
+    std::vector<void (*)()> whenbuilt; // run once those builds are done
+};
+pathlist_state s_pathlists;
+
+bool is_search(t_pathlink **list) { return list == &s_pathlists.lists[LIST_SEARCH]; }
 
 // The search list's side of a new node: its watcher and its files in the cache.
 void search_added(t_pathlink *node)
 {
-    if (g_watchermaker)
-        node->watcher = g_watchermaker(node->path, pathwatch_object());
-    if (pathcache_fast *cache = path_getcache())
+    if (s_pathlists.watchermaker)
+        node->watcher = s_pathlists.watchermaker(node->path, pathwatch_object());
+    if (pathcache_fast *cache = path_builtcache())
         pathcache_fast_addfolder(cache, node->path);
     pathcache_addfolder(node->path); // the file database's call: nothing happens
 }
 
 void search_removed(t_pathlink *node)
 {
-    if (pathcache_fast *cache = path_getcache())
+    if (pathcache_fast *cache = path_builtcache())
         pathcache_fast_removefolder(cache, node->path);
     pathcache_removefolder(node->path);
 }
@@ -67,7 +90,49 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
 
 } // namespace
 
-t_pathlink **pathlist_head(pathlist_id which) { return &g_lists[which]; }
+void build_waiting()
+{
+    std::vector<later_build> todo;
+    todo.swap(s_pathlists.later);
+    for (const later_build &b : todo)
+        pathlist_build(&s_pathlists.lists[LIST_SEARCH], b.path, b.recursive,
+                       b.skip.empty() ? nullptr : b.skip.c_str());
+    std::vector<void (*)()> then;
+    then.swap(s_pathlists.whenbuilt);
+    for (void (*fn)() : then)
+        fn();
+}
+
+t_pathlink **pathlist_head(pathlist_id which)
+{
+    if (which == LIST_SEARCH && !s_pathlists.later.empty()) [[unlikely]]
+        build_waiting();
+    return &s_pathlists.lists[which];
+}
+
+t_pathlink **pathlist_slot(pathlist_id which) { return &s_pathlists.lists[which]; }
+
+void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip)
+{
+    s_pathlists.later.push_back({path, recursive, skip ? skip : ""});
+}
+
+bool pathlist_searchwaiting() { return !s_pathlists.later.empty(); }
+
+void pathlist_whenbuilt(void (*fn)())
+{
+    if (s_pathlists.later.empty())
+        fn();
+    else
+        s_pathlists.whenbuilt.push_back(fn);
+}
+
+uint64_t path_searchgeneration()
+{
+    return s_pathlists.searchgeneration.load(std::memory_order_acquire);
+}
+
+void path_searchchanged() { s_pathlists.searchgeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 t_pathlink *pathlink_new(int16_t path, int16_t key, int16_t parent, int16_t recursive)
 {
@@ -110,10 +175,12 @@ bool pathlist_append(t_pathlink **list, t_pathlink *node)
     }
     node->next = nullptr;
     *at = node;
+    if (list != &s_pathlists.lists[LIST_DEFAULT])
+        path_searchchanged();
     if (is_search(list))
         search_added(node);
-    if (list == &g_lists[LIST_DEFAULT])
-        path_setdefaultid(g_lists[LIST_DEFAULT]->path);
+    if (list == &s_pathlists.lists[LIST_DEFAULT])
+        path_setdefaultid(s_pathlists.lists[LIST_DEFAULT]->path);
     return true;
 }
 
@@ -146,12 +213,15 @@ void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void
             continue;
         }
         *at = n->next;
+        if (list != &s_pathlists.lists[LIST_DEFAULT])
+            path_searchchanged();
         if (is_search(list))
             search_removed(n);
         pathlink_free(n);
     }
-    if (list == &g_lists[LIST_DEFAULT])
-        path_setdefaultid(g_lists[LIST_DEFAULT] ? g_lists[LIST_DEFAULT]->path : 0);
+    if (list == &s_pathlists.lists[LIST_DEFAULT])
+        path_setdefaultid(s_pathlists.lists[LIST_DEFAULT] ? s_pathlists.lists[LIST_DEFAULT]->path
+                                                          : 0);
 }
 
 void pathlist_clear(t_pathlink **list)
@@ -163,7 +233,7 @@ void pathlist_clear(t_pathlink **list)
 int32_t pathlist_searchrank(int16_t path)
 {
     int32_t i = 0;
-    for (t_pathlink *n = g_lists[LIST_SEARCH]; n; n = n->next, i++)
+    for (t_pathlink *n = pathlist_first(LIST_SEARCH); n; n = n->next, i++)
         if (n->path == path)
             return i;
     return INT32_MAX;
@@ -171,8 +241,8 @@ int32_t pathlist_searchrank(int16_t path)
 
 watcher_maker pathlist_setwatchermaker(watcher_maker maker)
 {
-    watcher_maker old = g_watchermaker;
-    g_watchermaker = maker;
+    watcher_maker old = s_pathlists.watchermaker;
+    s_pathlists.watchermaker = maker;
     return old;
 }
 
@@ -278,3 +348,13 @@ int16_t path_addsearchpath(int16_t path, int16_t parent)
 }
 
 } // extern "C"
+
+// Each list lets its nodes go, and the search list its watchers and cache
+// entries with them.
+void pathlist_putback()
+{
+    using namespace tyx::files;
+    for (t_pathlink *&list : s_pathlists.lists)
+        pathlist_clear(&list);
+    tyx::putback(s_pathlists);
+}

@@ -29,10 +29,26 @@ void pathlink_free(t_pathlink *node);
 // subfolder at any depth whose name does not begin with "." and is not
 // `skip`. A recursive build of a volume root is refused with an error.
 void pathlist_build(t_pathlink **list, int16_t path, int16_t recursive, const char *skip);
+// The same into the search list, done at the list's first use
+// (pathlist_head): start-up's folders, so that a run that finds nothing by
+// name does not walk them. True while such builds wait.
+void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip);
+bool pathlist_searchwaiting();
+// Runs fn once the search list holds start-up's folders: at once, or right
+// after they are built and before the list is read.
+void pathlist_whenbuilt(void (*fn)());
+// The list's head as it stands, without building what waits.
+t_pathlink **pathlist_slot(pathlist_id which);
 // Removes the nodes that match; on the search list their folders leave the
 // fast cache and their watchers go.
 void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void *), void *data);
 void pathlist_clear(t_pathlink **list);
+// A count that grows at every change to what a search by name can find
+// outside the default folder: a list other than the default one, the fast
+// cache, the open collectives. An answer remembered from a search holds while
+// the count stays the same (the default folder is part of its key).
+uint64_t path_searchgeneration();
+void path_searchchanged();
 // The position of a folder on the search list, from 0; a large number when
 // it is not on it.
 int32_t pathlist_searchrank(int16_t path);
@@ -53,6 +69,10 @@ void pathwatch_init();
 void path_setcollectiveexclusive(bool on);
 bool path_collectiveexclusive();
 void path_setslowsearch(bool on);
+// Set before start-up (the application sets it): start-up's search folders
+// are walked at the first use of the search list, not at start-up, so that
+// a start-up costs the same whatever the application's folder holds.
+void path_setsearchlater(bool on);
 bool path_slowsearch();
 
 // The single-application mode of the application bundle, asked once by

@@ -44,12 +44,11 @@ bool is_valid_object(const void *x)
     return x && static_cast<const object *>(x)->o_magic == TYX_OBJECT_MAGIC;
 }
 
-bool object_atom_of_class(const atom *a, const char *name)
+bool object_atom_of_class(const atom *a, symbol *name)
 {
     if (!a || a->a_type != A_OBJ || !is_valid_object(a->a_w.w_obj))
         return false;
-    symbol *s = gensym(name);
-    return s && object_classname_compare(a->a_w.w_obj, s);
+    return name && object_classname_compare(a->a_w.w_obj, name);
 }
 
 // The text of a string object (null when it holds none).
@@ -219,11 +218,14 @@ t_max_err atom_arg_getsym(symbol **out, t_atom_long index, t_atom_long count, co
 
 #undef ARG_CHECK
 
-t_atom_long atomisstring(const atom *a) { return object_atom_of_class(a, "string"); }
+t_atom_long atomisstring(const atom *a) { return object_atom_of_class(a, TYX_SYM("string")); }
 
-t_atom_long atomisatomarray(const atom *a) { return object_atom_of_class(a, "atomarray"); }
+t_atom_long atomisatomarray(const atom *a) { return object_atom_of_class(a, TYX_SYM("atomarray")); }
 
-t_atom_long atomisdictionary(const atom *a) { return object_atom_of_class(a, "dictionary"); }
+t_atom_long atomisdictionary(const atom *a)
+{
+    return object_atom_of_class(a, TYX_SYM("dictionary"));
+}
 
 t_max_err atom_alloc(t_atom_long *count, atom **av, char *allocated)
 {

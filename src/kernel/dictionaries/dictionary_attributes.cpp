@@ -1,6 +1,7 @@
 // Dictionaries and object attributes: an attribute's value into an entry, an
 // entry (or the class prototype's) into an attribute, and the entry that fits
 // an attribute best.
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 
 #include "kernel/attributes/attr_internal.h"
@@ -74,7 +75,7 @@ t_max_err dictionary_getattribute(dictionary *d, symbol *key, symbol *attrname, 
     if (!d || dictionary_getatoms(d, key, &n, &av) != 0) {
         // Not given here: the class's default.
         auto *proto =
-            static_cast<dictionary *>(class_extra_lookup(object_class(obj), gensym("prototype")));
+            static_cast<dictionary *>(class_extra_lookup(object_class(obj), TYX_SYM("prototype")));
         if (!proto || dictionary_getatoms(proto, key, &n, &av) != 0)
             return -1;
     }

@@ -7,8 +7,11 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "kernel/containers/containers_boot.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/attr.h"
 #include "kernel/objects/classes_hooks.h"
 #include "tyx/classes.h"
@@ -22,6 +25,7 @@
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/containers/hashtab_internal.h"
 #include "kernel/containers/linklist_internal.h"
+#include "kernel/memory/heaps.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/console/post_internal.h"
@@ -47,6 +51,16 @@ void note_block(const void *p, size_t size)
     }
 }
 
+// The part of the general heap's reserved range given out so far is mapped
+// for good (arenas are never handed back), so a word there can be read
+// without asking the system: almost every object lives there.
+bool in_heap_reserve(uintptr_t lo, uintptr_t hi)
+{
+    uintptr_t base = g_heap_reserved_lo.load(std::memory_order_relaxed);
+    uintptr_t top = g_heap_reserved_hi.load(std::memory_order_acquire);
+    return lo >= base && hi <= top;
+}
+
 bool page_mapped(uintptr_t addr)
 {
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -61,9 +75,12 @@ __attribute__((no_sanitize("address"))) uint32_t read_magic(const object *o)
     return *reinterpret_cast<const volatile uint32_t *>(&o->o_magic);
 }
 
-int s_boot_state = 0; // 0 not begun, 1 running, 2 done
-
-symbol *sym(const char *s) { return gensym(s); }
+// How far the containers have booted; the kernel's shut-down puts it back,
+// once their classes are gone.
+struct boot_state {
+    int step = 0; // 0 not begun, 1 running, 2 done
+};
+boot_state s_boot;
 
 // Objects made while their class was still getting methods point into the
 // class's old message list, which moved as it grew; point them at the
@@ -101,7 +118,7 @@ void fix_class(mclass *c, mclass *methodobject_class)
         return;
     fix_table(c->c_extra, nullptr);
     void *methods = nullptr;
-    if (hashtab_lookup(c->c_extra, sym("methods"), &methods) == 0 && methods)
+    if (hashtab_lookup(c->c_extra, TYX_SYM("methods"), &methods) == 0 && methods)
         fix_table(static_cast<hashtab *>(methods), methodobject_class);
 }
 
@@ -109,13 +126,13 @@ void fix_class(mclass *c, mclass *methodobject_class)
 
 mclass *method_object_class();
 
-bool containers_booting() { return s_boot_state == 1; }
+bool containers_booting() { return s_boot.step == 1; }
 
 void containers_boot()
 {
-    if (s_boot_state != 0)
+    if (s_boot.step != 0)
         return;
-    s_boot_state = 1;
+    s_boot.step = 1;
     methodobject_makeclass();
     linklist_makeclass();
     hashtab_makeclass();
@@ -127,7 +144,7 @@ void containers_boot()
     fix_class(linklist_class(), mo);
     fix_class(hashtab_class(), mo);
     fix_class(hashtab_entry_class(), mo);
-    s_boot_state = 2;
+    s_boot.step = 2;
 }
 
 t_atom_long object_isobject(const void *p)
@@ -139,7 +156,7 @@ t_atom_long object_isobject(const void *p)
         u + sizeof(short_object) > s_highest.load(std::memory_order_relaxed))
         return 0;
     uintptr_t last = u + sizeof(short_object) - 1;
-    if (!page_mapped(u) || !page_mapped(last))
+    if (!in_heap_reserve(u, last + 1) && (!page_mapped(u) || !page_mapped(last)))
         return 0;
     return read_magic(static_cast<const object *>(p)) == TYX_OBJECT_MAGIC ? 1 : 0;
 }
@@ -182,10 +199,10 @@ void *object_alloc(mclass *c)
         object_obex_enforce(x);
     }
     if (c->c_flags & CLASS_FLAG_BOX) {
-        symbol *pp = sym("#P");
+        symbol *pp = TYX_SYM("#P");
         if (pp->s_thing)
             object_obex_store(x, pp, pp->s_thing);
-        symbol *pb = sym("#B");
+        symbol *pb = TYX_SYM("#B");
         if (g_jnewobj_fresh_poundb && !(c->c_flags & CLASS_FLAG_UIOBJECT) && pb->s_thing)
             object_obex_store(x, pb, pb->s_thing);
         g_jnewobj_fresh_poundb = 0;
@@ -222,7 +239,7 @@ void *object_dictionaryarg(t_atom_long argc, atom *argv)
     void *o = argv[0].a_w.w_obj;
     if (!object_isobject(o))
         return nullptr;
-    return object_classname(o) == sym("dictionary") ? o : nullptr;
+    return object_classname(o) == TYX_SYM("dictionary") ? o : nullptr;
 }
 
 void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long argc, atom *argv,
@@ -233,7 +250,7 @@ void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long 
         return nullptr;
     messlist *entry = c->c_newmess;
     if (entry->m_type[0] == A_CANT) {
-        if (messlist *w = class_typedwrapper_get(c, sym("new")))
+        if (messlist *w = class_typedwrapper_get(c, TYX_SYM("new")))
             entry = w;
     }
     if (argc < 0)
@@ -254,13 +271,13 @@ void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long 
         made = dict = class_cloneprototype(c);
         if (!dict)
             return nullptr;
-        symbol *pp = sym("#P");
+        symbol *pp = TYX_SYM("#P");
         if (pp->s_thing) // the patcher is the model's, never the dictionary's
             dictionary_appendobject_flags(dict, pp, pp->s_thing, 1);
     }
     if (argc > 0) {
         auto n16 = static_cast<int16_t>(argc > INT16_MAX ? INT16_MAX : argc);
-        messlist *stdargs = class_mess(c, sym("stdargs"));
+        messlist *stdargs = class_mess(c, TYX_SYM("stdargs"));
         if (stdargs && stdargs->m_fun) {
             t_atom_long n = ((c->c_flags & CLASS_FLAG_STDARGS) || (flags & 1))
                                 ? argc
@@ -344,14 +361,14 @@ void *object_clone(void *x)
 {
     if (!x)
         return nullptr;
-    return object_method(x, sym("object_clone"));
+    return object_method(x, TYX_SYM("object_clone"));
 }
 
 t_atom_long class_clonable(mclass *c)
 {
     if (!c)
         return 0;
-    return class_mess(c, sym("object_clone")) ? 1 : 0;
+    return class_mess(c, TYX_SYM("object_clone")) ? 1 : 0;
 }
 
 t_atom_long object_clonable(void *x) { return x ? class_clonable(object_class(x)) : 0; }
@@ -379,7 +396,7 @@ void *object_clone_generic(void *xv)
         *reinterpret_cast<void **>(reinterpret_cast<char *>(y) + c->c_obexoffset) = nullptr;
 
     void *attrs = nullptr;
-    if (object_obex_lookup(x, sym("attributes"), &attrs) == 0 && attrs &&
+    if (object_obex_lookup(x, TYX_SYM("attributes"), &attrs) == 0 && attrs &&
         hashtab_getsize(static_cast<hashtab *>(attrs)) > 0) {
         auto *src = static_cast<hashtab *>(attrs);
         hashtab *dst = hashtab_new(13);
@@ -396,7 +413,7 @@ void *object_clone_generic(void *xv)
             }
             if (keys)
                 sysmem_freeptr(keys);
-            if (object_obex_store(y, sym("attributes"), dst) != 0)
+            if (object_obex_store(y, TYX_SYM("attributes"), dst) != 0)
                 object_free(dst);
         } else if (dst) {
             object_free(dst);
@@ -405,4 +422,10 @@ void *object_clone_generic(void *xv)
         object_obex_enforce(y);
     }
     return y;
+}
+
+void objects_putback(void)
+{
+    g_jnewobj_fresh_poundb = 0;
+    tyx::putback(s_boot);
 }

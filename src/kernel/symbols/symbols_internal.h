@@ -38,3 +38,11 @@ extern symbol *ps_int, *ps_bang, *ps_float, *ps_list, *ps_set, *ps_in1, *ps_in2,
 extern symbol *ps_portname[6];
 
 TYX_END_DECLS
+
+// The symbol of a literal name, looked up once where it is written (a hot
+// path asks for the same few names again and again): TYX_SYM("id").
+#define TYX_SYM(literal)                                                                           \
+    ([]() -> symbol * {                                                                            \
+        static symbol *const tyx_sym_ = gensym(literal);                                           \
+        return tyx_sym_;                                                                           \
+    }())
