@@ -109,9 +109,8 @@
 // its text as the patcher makes boxes and stands in the patcher's records.
 
 // t_jpatcher: the patcher's "linecount" for the old text form;
-// jpatcher_getboxfont: the patcher's box font, else the preferences' (the
-// plug-in form of that call, which takes the old font numbers, waits for
-// the legacy font table).
+// jpatcher_defaultboxfont: the patcher's box font, else the preferences'
+// (the interface's jpatcher_getboxfont answers for an old font number).
 #include "patcher/jpatcher_internal.h"
 
 // jbox_setinlet: the box takes its object's ports; jbox_swapme: text entered

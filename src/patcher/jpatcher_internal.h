@@ -224,11 +224,11 @@ t_atom_long jpatcher_getpresentation(t_jpatcher *x);
 void jpatcher_setpresentation(t_jpatcher *x, t_atom_long flag);
 void jpatcher_dirty(t_jpatcher *x);
 void jpatcher_clean(t_jpatcher *x);
-void jpatcher_set_dirty(t_jpatcher *x, char flag);
 void jpatcher_noedit_fun(t_jpatcher *x);
 void jpatcher_filename(t_jpatcher *x, symbol *name, int16_t path);
-// The patcher's default box font.
-void jpatcher_getboxfont(t_jpatcher *x, symbol **name, double *size, t_atom_long *face);
+// The patcher's default box font, else the preferences' (a null patcher
+// gives the preferences' with face 0).
+void jpatcher_defaultboxfont(t_jpatcher *x, symbol **name, double *size, t_atom_long *face);
 
 // ---- boxes in the patcher (patcher_boxes.cpp)
 
@@ -302,6 +302,10 @@ t_jbox *jpatcher_makejuibogus(t_jpatcher *x, symbol *classname, dictionary *d);
 
 void jpatcher_syms_init(void);
 void jpatcher_api_init(void);
+// ".json" made known to the application-options object as the type "JSON".
+void jpatcher_registerfileformats(void);
+// The device window's class (sarnwind.cpp).
+void sarnwind_initclass(void);
 
 TYX_END_DECLS
 
