@@ -38,6 +38,8 @@
 #include "kernel/objects/obex_internal.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/proxy_internal.h"
+#include "parameter/parameter_internal.h"
+#include "parameter/putback.h"
 #include "patcher/jpatcher_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -71,10 +73,12 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    // The object system's start-up makes the file object's class with it.
+    // The object system's start-up makes the parameter system's classes and
+    // the file object's class with it.
     {"obex_init",
      [] {
          obex_init();
+         parameter_init();
          obfile_init();
      }},
     // The new-object receiver "#N" (with the load-time queue and the object
@@ -155,7 +159,11 @@ const startup_step k_startup[] = {
 };
 
 const startup_step k_shutdown[] = {
-    {"obex_shutdown", obex_shutdown},
+    {"obex_shutdown",
+     [] {
+         obex_shutdown();
+         parameter_free();
+     }},
     {"preferences_shutdown", later},
     {"defaults_shutdown", later},
     {"swatches_shutdown", later},
@@ -170,6 +178,8 @@ const startup_step k_shutdown[] = {
     {"sysinfo_shutdown", sysinfo_shutdown},
     {"xpcoll_close", later},
     {"bitwrap_quit", later},
+    // The parameter records left as placeholders, once the patchers are gone.
+    {"parameter_shutdown", parameter_shutdown},
     {"UnloadScrap", later},
     {"machoglue_close", machoglue_close},
     // The process then ends by the toolkit's normal return, which uses none of

@@ -438,8 +438,6 @@ void *object_getmethod_object(void *x, symbol *s)
 // ---- neighbouring layers: nothing to do until they exist
 
 void sketch_init(void) {}
-void parameter_init(void) {}
-void parameter_free(void) {}
 void object_refpage_init(void) {}
 // The options object keeps texts read from the reference pages; they go
 // with the table.
@@ -486,11 +484,6 @@ void obex_init(void)
     quickmap_initclass();
     symobject_initclass();
     multigraph_init();
-    parameter_init();
 }
 
-void obex_shutdown(void)
-{
-    object_refpage_free();
-    parameter_free();
-}
+void obex_shutdown(void) { object_refpage_free(); }
