@@ -43,6 +43,14 @@ object *owner_of(void *valueof)
 
 void *valueof_of(object *owner) { return owner ? object_attr_get(owner, S("valueof")) : nullptr; }
 
+// The object's own value method: without one a "getvalueof" would reach the
+// getter of this very attribute again.
+bool has_value_method(object *x, const char *selector)
+{
+    mclass *c = x ? object_class(x) : nullptr;
+    return c && class_mess(c, S(selector));
+}
+
 // One atom of the getter's result, set by fill when there is room.
 template <class F> t_max_err answer(t_atom_long *count, atom **atoms, F fill)
 {
@@ -351,7 +359,8 @@ t_max_err object_valueof_get(object *x, void *, t_atom_long *count, atom **atoms
 {
     t_atom_long n = 0;
     atom *av = nullptr;
-    object_getvalueof(x, &n, &av);
+    if (has_value_method(x, "getvalueof"))
+        object_getvalueof(x, &n, &av);
     float v = n > 0 && av ? static_cast<float>(atom_getfloat(av)) : 0.f;
     if (av)
         sysmem_freeptr(av);
@@ -375,7 +384,8 @@ t_max_err object_valueof_set(object *x, void *attr, t_atom_long argc, atom *argv
     object_attr_setfloat(a, S("parameter_lval"), static_cast<float>(v));
     atom value;
     atom_setfloat(&value, static_cast<float>(v));
-    object_setvalueof(x, 1, &value);
+    if (has_value_method(x, "setvalueof"))
+        object_setvalueof(x, 1, &value);
     object_attr_setlong(a, s_setting, 0);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "kernel/attributes/attr_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "parameter/paramlinks_internal.h"
 #include "parameter/paramtable_internal.h"
@@ -69,6 +70,16 @@ void tell_modify(t_param_hub *hub, t_param_object *r, symbol *name, void *attr)
     object_notify(hub, S("param_modify"), data);
 }
 
+// Records that left the table leave the list: the hub stops listening to
+// them and tells its clients.
+void leave(t_param_hub *hub, const std::vector<t_param_object *> &left)
+{
+    for (t_param_object *q : left) {
+        object_detach_byptr(hub, q);
+        object_notify(hub, S("param_remove"), q);
+    }
+}
+
 // The hub stops listening to its table: the hub goes, or the table does.
 void forget_table(t_param_hub *hub)
 {
@@ -123,30 +134,23 @@ void param_hub_gather_parameters(t_param_hub *hub, object *patcher)
     hashtab *t = tyx::parameter::table_of(param_object_patcher_to_hashtab_name(patcher));
     if (!t)
         return;
-    std::vector<t_param_object *> records = tyx::parameter::table_records(t);
+    std::vector<t_param_object *> records = tyx::parameter::close_up(t);
     if (!records.empty()) {
-        // Orders closed up: a gap left by a removal, or a record whose order
-        // would fall outside the list, keeps its rank and no record is lost.
-        std::stable_sort(records.begin(), records.end(),
-                         [](const t_param_object *a, const t_param_object *b) {
-                             if ((a->order < 0) != (b->order < 0))
-                                 return b->order < 0;
-                             return a->order < b->order;
-                         });
         auto n = static_cast<int32_t>(records.size());
         t_param_object **list = new_list(n);
         if (!list)
             return;
+        std::vector<t_param_object *> left;
         for (int32_t i = 0; i < hub->count; ++i)
             if (hub->list[i] &&
                 std::find(records.begin(), records.end(), hub->list[i]) == records.end())
-                object_detach_byptr(hub, hub->list[i]);
+                left.push_back(hub->list[i]);
         for (int32_t i = 0; i < n; ++i) {
-            records[size_t(i)]->order = i;
             list[i] = records[size_t(i)];
             object_attach_byptr(hub, records[size_t(i)]);
         }
         set_list(hub, list, n);
+        leave(hub, left);
     }
     if (hub->table != t) {
         forget_table(hub);
@@ -164,21 +168,24 @@ void param_hub_add_parameter(t_param_hub *hub, t_param_object *r)
     t_param_object **list = new_list(n);
     if (!list)
         return;
+    // A placeholder taken over while its owner lives leaves the table without
+    // being freed: it leaves the list here.
+    std::vector<t_param_object *> left;
     for (int32_t i = 0; i < hub->count; ++i) {
         t_param_object *q = hub->list[i];
-        if (q && q != r && q->order >= 0 && q->order < n && !list[q->order])
+        if (!q || q == r)
+            continue;
+        if (!q->key)
+            left.push_back(q);
+        else if (q->order >= 0 && q->order < n && !list[q->order])
             list[q->order] = q;
     }
-    t_param_object *displaced = list[o];
+    // A record of the same order leaves the list, not the table, until the
+    // next gathering.
     list[o] = r;
     set_list(hub, list, n);
     object_attach_byptr(hub, r);
-    // A placeholder taken over by a record while its owner lives leaves the
-    // table without being freed: it leaves the list here.
-    if (displaced && !displaced->key) {
-        object_detach_byptr(hub, displaced);
-        object_notify(hub, S("param_remove"), displaced);
-    }
+    leave(hub, left);
 }
 
 void param_hub_notify(t_param_hub *hub, symbol *, symbol *msg, void *sender, void *data)
@@ -215,7 +222,7 @@ void param_hub_notify(t_param_hub *hub, symbol *, symbol *msg, void *sender, voi
                     object_notify(hub, S("param_add"), added);
             }
         } else if (msg == s_free) {
-            hub->table = nullptr;
+            forget_table(hub);
         }
         return;
     }
@@ -264,8 +271,9 @@ void param_hub_init(void)
     class_obexoffset_set(c, offsetof(t_param_hub, obex));
     class_addmethod(c, TYX_METHOD(param_hub_show_window), "show_window", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(param_hub_notify), "notify", A_CANT, 0);
+    // The slot count sizes the list: nothing from outside writes it.
     class_addattr(c, attr_offset_new("count", S("long"), ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET,
-                                     nullptr, nullptr,
+                                     nullptr, TYX_METHOD(tyx::attrs::refuse_set),
                                      static_cast<t_atom_long>(offsetof(t_param_hub, count))));
     if (class_register(S("nobox"), c) == 0)
         g_hub.cls = c;

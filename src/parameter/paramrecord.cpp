@@ -66,6 +66,8 @@ t_max_err order_set(t_param_object *x, void *, t_atom_long argc, atom *argv)
     }
     if (v == x->order)
         return 0;
+    // Moves are made among the places 0 to n - 1: gaps close first.
+    tyx::parameter::close_up(t);
     t_atom_long n = hashtab_getsize(t);
     if (v > n - 1)
         v = n - 1;

@@ -144,6 +144,20 @@ std::vector<t_param_object *> table_records(hashtab *t)
     return out;
 }
 
+std::vector<t_param_object *> close_up(hashtab *t)
+{
+    std::vector<t_param_object *> records = table_records(t);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const t_param_object *a, const t_param_object *b) {
+                         if ((a->order < 0) != (b->order < 0))
+                             return b->order < 0;
+                         return a->order < b->order;
+                     });
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i]->order = static_cast<int32_t>(i);
+    return records;
+}
+
 void table_remove(t_param_object *x)
 {
     hashtab *t = table_of(x->tablename);

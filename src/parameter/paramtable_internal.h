@@ -31,6 +31,10 @@ symbol *table_namespace();
 hashtab *table_of(symbol *name);
 // The records of the table, in its key order.
 std::vector<t_param_object *> table_records(hashtab *t);
+// The records of the table by order, their orders closed up to 0, 1, 2, ...
+// (stored directly): a gap a removal left, or an order beyond the count, keeps
+// its rank and leaves no record out. Records without an order come last.
+std::vector<t_param_object *> close_up(hashtab *t);
 // Takes the record out of its table; the table goes with its last record.
 void table_remove(t_param_object *x);
 // Frees the placeholders of the table whose owners are gone.
