@@ -14,6 +14,8 @@ struct ValueCase {
     double stored; // the object's value and "valueof" after
 };
 
+void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.what; }
+
 class Values : public ParamTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(Values, TheValueIsClippedIntoTheObjectRangeAndReachesTheObject)
@@ -45,6 +47,8 @@ struct HostCase {
     double lval;  // the host value after
     double value; // the object's value after
 };
+
+void PrintTo(const HostCase &c, std::ostream *os) { *os << c.what; }
 
 class HostValues : public ParamTest, public ::testing::WithParamInterface<HostCase> {};
 

@@ -76,6 +76,8 @@ struct HookCase {
     std::vector<std::string> heard;
 };
 
+void PrintTo(const HookCase &c, std::ostream *os) { *os << c.what; }
+
 class Hooks : public Wrappers, public ::testing::WithParamInterface<HookCase> {};
 
 TEST_P(Hooks, TheHooksRunOnlyInParameterMode)
@@ -147,6 +149,8 @@ struct TesterCase {
     double sent;
     double value;
 };
+
+void PrintTo(const TesterCase &c, std::ostream *os) { *os << c.what; }
 
 class TesterValues : public ParamTest, public ::testing::WithParamInterface<TesterCase> {};
 

@@ -17,6 +17,8 @@ struct NamesCase {
     std::vector<const char *> registered;
 };
 
+void PrintTo(const NamesCase &c, std::ostream *os) { *os << c.what; }
+
 class Names : public ParamTest, public ::testing::WithParamInterface<NamesCase> {};
 
 TEST_P(Names, EachRecordRegistersUnderANameNoOtherHas)
@@ -145,6 +147,8 @@ struct MoveCase {
     std::vector<int> orders; // of the records that held 0..5, after the move
 };
 
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.what; }
+
 class Moves : public ParamTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(Moves, TheRecordsBetweenTheTwoPlacesShiftByOne)
@@ -189,6 +193,8 @@ struct TypeCase {
     int type;
     double lmin, lmax; // the host range that goes with it
 };
+
+void PrintTo(const TypeCase &c, std::ostream *os) { *os << "type " << c.given; }
 
 class Types : public ParamTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -237,6 +243,8 @@ struct TakeoverCase {
     const char *what;
     bool owner_freed; // else the owner only left parameter mode
 };
+
+void PrintTo(const TakeoverCase &c, std::ostream *os) { *os << c.what; }
 
 class Takeover : public ParamTest, public ::testing::WithParamInterface<TakeoverCase> {};
 
