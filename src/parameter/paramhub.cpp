@@ -181,7 +181,10 @@ void param_hub_add_parameter(t_param_hub *hub, t_param_object *r)
             list[q->order] = q;
     }
     // A record of the same order leaves the list, not the table, until the
-    // next gathering.
+    // next gathering; the hub lets go of it, or a hub freed before it would
+    // hear from it still.
+    if (list[o])
+        left.push_back(list[o]);
     list[o] = r;
     set_list(hub, list, n);
     object_attach_byptr(hub, r);

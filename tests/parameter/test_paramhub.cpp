@@ -48,6 +48,23 @@ TEST_F(ParamTest, AChangedOrderGathersTheListAgainAndIsToldAsAChange)
     EXPECT_EQ(log, (std::vector<std::string>{"param_modify vol parameter_order"}));
 }
 
+TEST_F(ParamTest, ARecordDroppedFromTheListForSharingAnOrderIsLetGo)
+{
+    object *a = named("osc");
+    object *b = named("vol");
+    settle();
+    listen(hub());
+    // Two records of one order (the registration never gives one): the one
+    // listed before leaves the list, the hub stops listening to it, and the
+    // patcher freed with the hub first frees it with nothing left to tell.
+    rec(b)->order = rec(a)->order;
+    param_hub_add_parameter(hub(), rec(b));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"vol", "-"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"param_remove osc"}));
+    object_free(p);
+    p = nullptr;
+}
+
 TEST_F(ParamTest, APlaceholderIsToldAsAChangeAndItsRemovalAsARemoval)
 {
     object *a = named("osc");
