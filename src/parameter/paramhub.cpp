@@ -169,22 +169,20 @@ void param_hub_add_parameter(t_param_hub *hub, t_param_object *r)
     if (!list)
         return;
     // A placeholder taken over while its owner lives leaves the table without
-    // being freed: it leaves the list here.
+    // being freed: it leaves the list here. So does a record whose place is
+    // taken (by this one or another of the same order): it stays in the
+    // table until the next gathering, and the hub lets go of it meanwhile, or
+    // a hub freed before it would hear from it still.
     std::vector<t_param_object *> left;
     for (int32_t i = 0; i < hub->count; ++i) {
         t_param_object *q = hub->list[i];
         if (!q || q == r)
             continue;
-        if (!q->key)
-            left.push_back(q);
-        else if (q->order >= 0 && q->order < n && !list[q->order])
+        if (q->key && q->order >= 0 && q->order < n && q->order != o && !list[q->order])
             list[q->order] = q;
+        else
+            left.push_back(q);
     }
-    // A record of the same order leaves the list, not the table, until the
-    // next gathering; the hub lets go of it, or a hub freed before it would
-    // hear from it still.
-    if (list[o])
-        left.push_back(list[o]);
     list[o] = r;
     set_list(hub, list, n);
     object_attach_byptr(hub, r);

@@ -52,15 +52,20 @@ TEST_F(ParamTest, ARecordDroppedFromTheListForSharingAnOrderIsLetGo)
 {
     object *a = named("osc");
     object *b = named("vol");
+    object *c = named("pan");
     settle();
     listen(hub());
     // Two records of one order (the registration never gives one): the one
-    // listed before leaves the list, the hub stops listening to it, and the
-    // patcher freed with the hub first frees it with nothing left to tell.
+    // the list meets second, or the one the added record displaces, leaves
+    // the list and the hub stops listening to it, so that the patcher, freed
+    // with the hub first, frees it with nothing left to tell.
+    rec(c)->order = rec(b)->order;
+    param_hub_add_parameter(hub(), rec(a));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"osc", "vol", "-"}));
     rec(b)->order = rec(a)->order;
     param_hub_add_parameter(hub(), rec(b));
-    EXPECT_EQ(listed(), (std::vector<std::string>{"vol", "-"}));
-    EXPECT_EQ(log, (std::vector<std::string>{"param_remove osc"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"vol", "-", "-"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"param_remove pan", "param_remove osc"}));
     object_free(p);
     p = nullptr;
 }
