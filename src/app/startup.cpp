@@ -44,6 +44,8 @@
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/proxy_internal.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "parameter/parameter_internal.h"
+#include "parameter/putback.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/putback.h"
 #include "platform/critical_internal.h"
@@ -84,10 +86,12 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    // The object system's start-up makes the file object's class with it.
+    // The object system's start-up makes the parameter system's classes and
+    // the file object's class with it.
     {"obex_init",
      [] {
          obex_init();
+         parameter_init();
          obfile_init();
      }},
     // The new-object receiver "#N" (with the load-time queue and the object
@@ -168,7 +172,11 @@ const startup_step k_startup[] = {
 };
 
 const startup_step k_shutdown[] = {
-    {"obex_shutdown", obex_shutdown},
+    {"obex_shutdown",
+     [] {
+         obex_shutdown();
+         parameter_free();
+     }},
     {"preferences_shutdown", later},
     {"defaults_shutdown", later},
     {"swatches_shutdown", later},
@@ -190,6 +198,9 @@ const startup_step k_shutdown[] = {
     // the built-in classes and the layers below put their state back.
     {"options_shutdown", options_shutdown},
     {"jpatcher_freeall", jpatcher_freeall},
+    // The parameter records left as placeholders once the patchers are gone,
+    // then the parameter system's classes, before those of the boxes.
+    {"parameter_shutdown", parameter_shutdown},
     {"boxes_shutdown", boxes_shutdown},
     {"jpatcher_api_shutdown", jpatcher_api_shutdown},
     {"dialogs_shutdown", dialogs_shutdown},
