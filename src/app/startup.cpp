@@ -31,6 +31,7 @@
 #include "files/text/textprefs_internal.h"
 #include "files/collectives/xpcoll_internal.h"
 #include "files/xml/xmltree_internal.h"
+#include "graphics/putback.h"
 #include "handover/handover_internal.h"
 #include "kernel/symbols/globalsymbol_internal.h"
 #include "kernel/memory/memory_internal.h"
@@ -171,6 +172,9 @@ const startup_step k_shutdown[] = {
     {"xpcoll_close", later},
     {"bitwrap_quit", later},
     {"UnloadScrap", later},
+    // The drawing layer puts its state back (the surface cache, the live
+    // counts), after the layers above it and before those below.
+    {"graphics_shutdown", graphics_shutdown},
     {"machoglue_close", machoglue_close},
     // The process then ends by the toolkit's normal return, which uses none of
     // the subsystems released above.
