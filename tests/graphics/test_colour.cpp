@@ -270,6 +270,38 @@ TEST(SourceColour, ThePlainColourIsRoundedAndTheSourceKeepsTheValues)
     EXPECT_EQ(c.g->state->colour, rgba8(0, 255, 0, 128));
 }
 
+TEST(SourceColour, ASourceASavedStateSharesKeepsItsColour)
+{
+    canvas c(4, 4);
+    counts before;
+    jgraphics_set_source_rgb(c.g, 0, 1, 0);
+    jgraphics_save(c.g);
+    jgraphics_set_source_rgb(c.g, 1, 0, 0);
+    jgraphics_set_source_rgb(c.g, 0, 0, 1);
+    EXPECT_EQ(counts()[kind::pattern], before[kind::pattern] + 1);
+    jgraphics_paint(c.g);
+    EXPECT_EQ(c.at(1, 1), juce::Colours::blue);
+    jgraphics_restore(c.g);
+    EXPECT_EQ(counts(), before);
+    jgraphics_paint(c.g);
+    EXPECT_EQ(c.at(1, 1), juce::Colours::lime);
+    EXPECT_EQ(c.g->state->colour, juce::Colours::lime);
+    // A pattern set as the source and let go by its maker is the state's
+    // alone: a colour set over it leaves no trace of its matrix or extend.
+    t_jpattern *p = jgraphics_pattern_create_rgba(1, 1, 1, 1);
+    t_jmatrix m;
+    jgraphics_matrix_init_scale(&m, 0, 0);
+    jgraphics_pattern_set_matrix(p, &m);
+    jgraphics_pattern_set_extend(p, JGRAPHICS_EXTEND_REFLECT);
+    jgraphics_set_source(c.g, p);
+    jgraphics_pattern_destroy(p);
+    jgraphics_set_source_rgb(c.g, 1, 0, 0);
+    EXPECT_EQ(jgraphics_pattern_get_extend(c.g->state->source), JGRAPHICS_EXTEND_NONE);
+    EXPECT_TRUE(c.g->state->source->matrix.isIdentity());
+    jgraphics_paint(c.g);
+    EXPECT_EQ(c.at(1, 1), juce::Colours::red);
+}
+
 TEST(SourceColour, TheColourTransformScalesThenOffsetsAndIsSaved)
 {
     canvas c(4, 4);

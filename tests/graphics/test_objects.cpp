@@ -2,6 +2,8 @@
 // surface cache, and the font size rule.
 #include "graphics_fixture.h"
 
+#include <cmath>
+
 #include "support/start.h"
 #include "tyx/jfont.h"
 
@@ -120,6 +122,10 @@ TEST(Font, SizeIsTheCharacterHeight)
 
     jfont_set_font_size(f, 30);
     EXPECT_FLOAT_EQ(f->font.getHeightInPoints(), 30.0f);
+    jfont_set_font_size(f, NAN); // no size: nothing changes
+    EXPECT_FLOAT_EQ(f->font.getHeightInPoints(), 30.0f);
+    jfont_set_font_size(f, 1e9); // held at the toolkit's largest
+    EXPECT_EQ(f->font.getHeight(), 10000.0f);
     jfont_set_underline(f, 1);
     EXPECT_TRUE(f->font.isUnderlined());
     jfont_set_underline(f, 0);

@@ -1,6 +1,8 @@
 // Fonts: making, sharing and sizing them.
 #include "graphics/objects/font_internal.h"
 
+#include <cmath>
+
 #include "graphics/objects/live_internal.h"
 
 namespace {
@@ -21,8 +23,11 @@ double jfont_heightratio(const juce::Font &font)
 
 void jfont_setcharheight(juce::Font &font, double size)
 {
-    // The toolkit limits the full height to its own range.
-    font.setHeight(static_cast<float>(size * k_fontscale * jfont_heightratio(font)));
+    // The toolkit limits the full height to its own range, but lets a height
+    // that is not a number through: such a size changes nothing.
+    float height = static_cast<float>(size * k_fontscale * jfont_heightratio(font));
+    if (std::isfinite(height))
+        font.setHeight(height);
 }
 
 extern "C" {

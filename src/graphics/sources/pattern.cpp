@@ -18,6 +18,8 @@ _jpattern::~_jpattern() { tyx::graphics::live_freed(kind::pattern); }
 
 void _jpattern::clearBrush()
 {
+    if (!has_brush)
+        return;
     brush = juce::FillType();
     has_brush = false;
 }

@@ -1,5 +1,6 @@
 // A context's source and the colour transform of its state.
 #include "graphics/context/context_internal.h"
+#include "graphics/sources/pattern_internal.h"
 #include "graphics/values/colour_internal.h"
 
 namespace {
@@ -49,10 +50,28 @@ void jgraphics_set_source_rgba(t_jgraphics *g, double red, double green, double 
 {
     if (!g)
         return;
-    release_source(g);
+    t_jgraphics_state *st = g->state;
     jgraphics_apply_color_transform(g, &red, &green, &blue, &alpha);
-    g->state->source = jgraphics_pattern_create_rgba(red, green, blue, alpha);
-    g->state->colour = juce_color_from_doubles(red, green, blue, alpha);
+    // A solid source that no one else holds takes the new colour itself: no
+    // one could tell it from a new pattern, and boxes set a colour for
+    // nearly every figure they draw.
+    if (st->source && st->source->refcount == 1 &&
+        st->source->getType() == JGRAPHICS_PATTERN_TYPE_SOLID) {
+        if (juce::Graphics *target = jgraphics_target(g))
+            target->setColour(st->colour);
+        auto *solid = static_cast<t_jpattern_solid *>(st->source);
+        solid->red = red;
+        solid->green = green;
+        solid->blue = blue;
+        solid->alpha = alpha;
+        solid->matrix = juce::AffineTransform();
+        solid->extend = JGRAPHICS_EXTEND_NONE;
+        solid->clearBrush();
+    } else {
+        release_source(g);
+        st->source = jgraphics_pattern_create_rgba(red, green, blue, alpha);
+    }
+    st->colour = juce_color_from_doubles(red, green, blue, alpha);
 }
 
 void jgraphics_set_source_rgb(t_jgraphics *g, double red, double green, double blue)
