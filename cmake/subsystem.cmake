@@ -18,6 +18,17 @@ function(tyx_subsystem)
   tyx_warnings(tyx_${T_NAME})
 endfunction()
 
+# What every test program runs with, under CTest and under the runs of whole
+# programs (scripts/wholetests.sh, which reads it from tests/environment of
+# the build folder). TYX_MEMORY_DIRECT=1: every block, small ones too, comes
+# from the system allocator, so that the leak checker sees each one.
+# Preference files go to a folder of the build, never to the user's own.
+set(TYX_TEST_ENVIRONMENT
+  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
+  "TYX_MEMORY_DIRECT=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 # A GoogleTest executable made of every test source in tests/<folder>.
 function(tyx_test_folder)
   cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
@@ -29,9 +40,6 @@ function(tyx_test_folder)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   tyx_warnings(test_${T_NAME})
-  # TYX_MEMORY_DIRECT=1: every block, small ones too, comes from the system
-  # allocator, so that the leak checker sees each one. Preference files go to
-  # a folder of the build, never to the user's own.
   gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config;TYX_MEMORY_DIRECT=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "${TYX_TEST_ENVIRONMENT}")
 endfunction()

@@ -4,6 +4,8 @@
 # fails the run. Then builds everything optimised (Release, tests and
 # benchmarks included) with warnings as errors in our own code, so that a
 # warning only the optimiser finds fails the run too, and runs the tests there.
+# In both builds each test program also runs whole, its tests shuffled
+# (scripts/wholetests.sh prints the seed), beside CTest's test-by-test runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -15,10 +17,12 @@ git ls-files -z -- '*.c' '*.cpp' '*.h' ':!:fuzz/corpus/' | xargs -0 clang-format
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTYX_SANITIZE=ON -DTYX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+scripts/wholetests.sh build-test
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
 cmake --build build-release -j"$jobs"
 ctest --test-dir build-release --output-on-failure -j"$jobs" --timeout 300
+scripts/wholetests.sh build-release
 
 # Every parser of outside input under its fuzzer for a few seconds.
 scripts/fuzz.sh 10

@@ -4,10 +4,12 @@
 
 #include "app/mainlooptimer.h"
 #include "app/tick_internal.h"
+#include "platform/putback.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
+#include "tyx/quit.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "tyx/tick.h"
@@ -22,10 +24,15 @@ template <class F> method as_method(F f)
     return reinterpret_cast<method>(reinterpret_cast<void (*)()>(f));
 }
 
-mclass *s_class = nullptr;
-tyxapplication *s_app = nullptr;
-t_atom_long s_interval_standin = 2; // what the options object starts with
-int s_installs = 0;
+// The class, the application object and the timer's counts; put back by a
+// quit task of the class's run of the system.
+struct appobject_state {
+    mclass *cls = nullptr;
+    tyxapplication *app = nullptr;
+    t_atom_long interval_standin = 2; // what the options object starts with
+    int installs = 0;
+};
+appobject_state s_appobject;
 
 void *app_new() { return tyxapplication_new(); }
 
@@ -37,17 +44,25 @@ void app_free(tyxapplication *x)
     // Attached at creation: the options object must not tell a freed one.
     if (object *options = options_object())
         object_detach_byptr(x, options);
-    if (s_app == x) {
-        s_app = nullptr;
+    if (s_appobject.app == x) {
+        s_appobject.app = nullptr;
         gensym("tyxapplication")->s_thing = nullptr;
     }
+}
+
+// The application object goes with the system, and the record is put back.
+void putback(void *)
+{
+    if (s_appobject.app)
+        object_free(s_appobject.app);
+    tyx::putback(s_appobject);
 }
 
 } // namespace
 
 extern "C" void tyxapplication_initclass(void)
 {
-    if (s_class)
+    if (s_appobject.cls)
         return;
     mclass *c = class_new("tyxapplication", as_method(app_new), as_method(app_free),
                           sizeof(tyxapplication), nullptr, 0);
@@ -57,19 +72,20 @@ extern "C" void tyxapplication_initclass(void)
     class_addmethod(c, as_method(tyxapplication_quit), "quit", A_CANT, 0);
     class_addmethod(c, as_method(tyxapplication_notify), "notify", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_appobject.cls = c;
+    quittask_install(as_method(putback), nullptr);
 }
 
 extern "C" tyxapplication *tyxapplication_new(void)
 {
-    if (!s_class)
+    if (!s_appobject.cls)
         return nullptr;
-    auto *x = static_cast<tyxapplication *>(object_alloc(s_class));
+    auto *x = static_cast<tyxapplication *>(object_alloc(s_appobject.cls));
     if (!x)
         return nullptr;
     x->a_depth = 0;
     x->a_timer = nullptr;
-    s_app = x;
+    s_appobject.app = x;
     gensym("tyxapplication")->s_thing = &x->a_ob;
     if (object *options = options_object())
         object_attach_byptr(x, options);
@@ -126,10 +142,10 @@ t_atom_long app_eventinterval()
     symbol *name = gensym("eventinterval");
     if (options && object_attr_get(options, name))
         return object_attr_getlong(options, name);
-    return s_interval_standin;
+    return s_appobject.interval_standin;
 }
 
-void app_seteventinterval_standin(t_atom_long ms) { s_interval_standin = ms; }
+void app_seteventinterval_standin(t_atom_long ms) { s_appobject.interval_standin = ms; }
 
 int app_timerperiod(t_atom_long interval) { return interval <= 0 ? 1 : int(interval); }
 
@@ -140,7 +156,7 @@ extern "C" void tyxapplication_setupeventtimer(tyxapplication *x)
     tyxapplication_destroyeventtimer(x);
     x->a_timer =
         new MainLoopTimer(app_timerperiod(app_eventinterval()), tyxapplication_eventtimerproc);
-    ++s_installs;
+    ++s_appobject.installs;
 }
 
 extern "C" void tyxapplication_destroyeventtimer(tyxapplication *x)
@@ -157,11 +173,11 @@ extern "C" void tyxapplication_eventtimerproc(void)
     tyx_tick();
 }
 
-tyxapplication *app_object() { return s_app; }
+tyxapplication *app_object() { return s_appobject.app; }
 
 int app_timer_period(const tyxapplication *x)
 {
     return x && x->a_timer ? static_cast<const MainLoopTimer *>(x->a_timer)->period() : 0;
 }
 
-int app_timer_installs() { return s_installs; }
+int app_timer_installs() { return s_appobject.installs; }

@@ -9,14 +9,20 @@
 
 #include "files/fileops/fileformat_internal.h"
 #include "files/paths/path_internal.h"
+#include "platform/putback.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"
 #include "tyx/symbols.h"
 
 namespace {
 
-bool s_single = false;
-t_xpcoll *s_collective = nullptr; // the bundle's collective, kept once opened
+// The mode and the bundle's collective, kept once opened; put back at
+// shut-down.
+struct single_state {
+    bool single = false;
+    t_xpcoll *collective = nullptr;
+};
+single_state s_single;
 
 std::string first_suffix(t_fourcc type)
 {
@@ -50,9 +56,11 @@ bool single_checkin(const std::string &contents, const std::string &appfilename)
     return stat((contents + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool single_mode() { return s_single; }
+bool single_mode() { return s_single.single; }
 
-void single_setmode(bool on) { s_single = on; }
+void single_setmode(bool on) { s_single.single = on; }
+
+void single_putback() { tyx::putback(s_single); }
 
 extern "C" {
 
@@ -65,17 +73,17 @@ t_atom_long single_check(void)
 
 void single_open(void)
 {
-    if (s_collective || !single_check())
+    if (s_single.collective || !single_check())
         return;
     std::string name = single_collectivename(sysinfo_current().filename);
-    s_collective =
+    s_single.collective =
         xpcoll_open(name.c_str(), path_contentspath(), TYX_TYPE_COLLECTIVE, 0, 0, nullptr);
 }
 
 void single_checkappforfiles(void)
 {
-    if (s_collective && single_check())
-        xpcoll_load(s_collective, 0, nullptr);
+    if (s_single.collective && single_check())
+        xpcoll_load(s_single.collective, 0, nullptr);
 }
 
 } // extern "C"

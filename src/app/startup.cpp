@@ -18,6 +18,10 @@
 #include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/operators_internal.h"
+#include "boxes/putback.h"
+#include "files/dialogs/putback.h"
+#include "files/loading/putback.h"
+#include "files/putback.h"
 #include "files/text/charset_internal.h"
 #include "files/dialogs/dialogs_internal.h"
 #include "files/dialogs/extras_internal.h"
@@ -33,29 +37,38 @@
 #include "files/xml/xmltree_internal.h"
 #include "graphics/putback.h"
 #include "handover/handover_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/globalsymbol_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/messages/msgstack_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/proxy_internal.h"
-#include "patcher/jpatcher_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/putback.h"
 #include "platform/critical_internal.h"
+#include "platform/putback.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
 #include "sched/itm_internal.h"
+#include "sched/putback.h"
 #include "sched/quittasks_internal.h"
 #include "shell/options_internal.h"
+#include "shell/putback.h"
 #include "tyx/recovery.h"
 
 namespace {
 
-t_atom_long s_plug_audio, s_plug_midi, s_plug_extra;
-unsigned s_started = 0; // the places (startup_where bits) whose steps have run
-bool s_shut = false;
+// What the chains keep while the system is up; the shut-down puts it back.
+struct chain_state {
+    t_atom_long plug_audio = 0, plug_midi = 0, plug_extra = 0;
+    unsigned started = 0; // the places (startup_where bits) whose steps have run
+};
+chain_state s_chain;
+// Starts of the system in this process; kept across shut-downs.
+unsigned s_starts = 0;
 
 // A step of a subsystem that is not part of the application yet.
 void later() {}
@@ -172,9 +185,20 @@ const startup_step k_shutdown[] = {
     {"xpcoll_close", later},
     {"bitwrap_quit", later},
     {"UnloadScrap", later},
-    // The drawing layer puts its state back (the surface cache, the live
-    // counts), after the layers above it and before those below.
+    // Each subsystem puts its state back, the top layer first, so that the
+    // system can start again in this process. The shell lets go of what it
+    // opened, then every patcher still open goes (its boxes with it) before
+    // the built-in classes and the layers below put their state back.
+    {"options_shutdown", options_shutdown},
+    {"jpatcher_freeall", jpatcher_freeall},
+    {"boxes_shutdown", boxes_shutdown},
+    {"jpatcher_api_shutdown", jpatcher_api_shutdown},
     {"graphics_shutdown", graphics_shutdown},
+    {"dialogs_shutdown", dialogs_shutdown},
+    {"loader_shutdown", loader_shutdown},
+    {"files_shutdown", files_shutdown},
+    {"sched_shutdown", sched_shutdown},
+    {"kernel_shutdown", kernel_shutdown},
     {"machoglue_close", machoglue_close},
     // The process then ends by the toolkit's normal return, which uses none of
     // the subsystems released above.
@@ -196,13 +220,16 @@ void startup_run(startup_table t, unsigned where)
 namespace {
 
 // Runs the start-up steps of the places not yet started, so that each step
-// runs once in a process whichever of the two entries came first.
+// runs once from a start to the next shut-down whichever of the two entries
+// came first.
 void start(unsigned where)
 {
-    unsigned todo = where & ~s_started;
+    unsigned todo = where & ~s_chain.started;
     if (!todo)
         return;
-    s_started |= todo;
+    if (!s_chain.started)
+        ++s_starts;
+    s_chain.started |= todo;
     startup_run(startup_chain(), todo);
 }
 
@@ -214,27 +241,33 @@ extern "C" void tyx_startup_subsystems(void) { start(STARTUP_ANY_PROCESS); }
 
 extern "C" void tyx_shutdown(void)
 {
-    if (s_shut)
+    if (!s_chain.started)
         return;
-    s_shut = true;
     startup_run(shutdown_chain());
+    quit_reset();
+    single_putback();
+    tyx::putback(s_chain);
 }
+
+bool startup_up() { return s_chain.started != 0; }
+
+unsigned startup_count() { return s_starts; }
 
 extern "C" void plug_setoptions(t_atom_long audio, t_atom_long midi, t_atom_long extra)
 {
-    s_plug_audio = audio;
-    s_plug_midi = midi;
-    s_plug_extra = extra;
+    s_chain.plug_audio = audio;
+    s_chain.plug_midi = midi;
+    s_chain.plug_extra = extra;
 }
 
 extern "C" void plug_getoptions(t_atom_long *audio, t_atom_long *midi, t_atom_long *extra)
 {
     if (audio)
-        *audio = s_plug_audio;
+        *audio = s_chain.plug_audio;
     if (midi)
-        *midi = s_plug_midi;
+        *midi = s_chain.plug_midi;
     if (extra)
-        *extra = s_plug_extra;
+        *extra = s_chain.plug_extra;
 }
 
 extern "C" void plug_init(void) {}

@@ -35,18 +35,26 @@ startup_table shutdown_chain();
 // `where` (startup_where bits); the others are passed over.
 void startup_run(startup_table t, unsigned where = STARTUP_EVERYWHERE);
 
+// True from the first start-up step run to the end of the next shut-down.
+bool startup_up();
+// How many times the system has come up in this process.
+unsigned startup_count();
+
 TYX_BEGIN_DECLS
 
 // Brings every subsystem up, in order, on the main thread. Runs once; later
-// calls do nothing. After tyx_startup_subsystems only the application's own
-// steps are left to run, in their order.
+// calls do nothing until the system is shut down. After
+// tyx_startup_subsystems only the application's own steps are left to run, in
+// their order.
 void tyx_startup(void);
 // The start-up chain without the steps that need the whole application, for
 // a process that links the subsystems but is not the application (a test
 // program). Runs once; after tyx_startup it does nothing.
 void tyx_startup_subsystems(void);
-// Takes every subsystem down, in order, on the main thread; the last step lets
-// the plug-in framework go. Runs once.
+// Takes every subsystem down, in order, on the main thread, each putting its
+// state back as the process began with it, so that the system may start
+// again; the last step lets the plug-in framework go. Does nothing when the
+// system is not up.
 void tyx_shutdown(void);
 
 TYX_END_DECLS

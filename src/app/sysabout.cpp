@@ -8,12 +8,14 @@
 
 #include "app/application.h"
 #include "app/sysinfo_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
+#include "tyx/quit.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 
@@ -21,11 +23,20 @@ namespace {
 
 constexpr double kWidth = 570, kHeight = 486;
 
-mclass *s_class = nullptr;
-sysabout *s_instance = nullptr;
-int s_display = -1; // -1: ask the application
+// The class, the one About object and what tests set; put back by a quit
+// task of the class's run of the system.
+struct sysabout_state {
+    mclass *cls = nullptr;
+    sysabout *instance = nullptr;
+    int display = -1;                      // -1: ask the application
+    sysabout_patchermaker maker = nullptr; // null: make_patcher
+};
+sysabout_state s_about;
 
-bool have_display() { return s_display < 0 ? !TyxApplication::headless() : s_display != 0; }
+bool have_display()
+{
+    return s_about.display < 0 ? !TyxApplication::headless() : s_about.display != 0;
+}
 
 // The main display's rectangle; a 1024 x 768 one when the toolkit knows none.
 juce::Rectangle<double> main_display()
@@ -66,23 +77,22 @@ object *make_patcher(const char *attributes)
     return p;
 }
 
-sysabout_patchermaker s_maker = make_patcher;
 
 object *build_patcher(sysabout *x)
 {
     juce::Rectangle<double> d = main_display();
     std::string attrs = sysabout_attributes(d.getX(), d.getY(), d.getWidth(), d.getHeight());
-    object *p = s_maker(attrs.c_str());
+    object *p = (s_about.maker ? s_about.maker : make_patcher)(attrs.c_str());
     return p ? sysabout_dress(x, p) : nullptr;
 }
 
 void *sysabout_new()
 {
-    auto *x = static_cast<sysabout *>(object_alloc(s_class));
+    auto *x = static_cast<sysabout *>(object_alloc(s_about.cls));
     if (!x)
         return nullptr;
     x->a_patcher = nullptr;
-    s_instance = x;
+    s_about.instance = x;
     x->a_patcher = build_patcher(x);
     return x;
 }
@@ -94,8 +104,8 @@ void sysabout_free(sysabout *x)
         x->a_patcher = nullptr;
         object_free(p);
     }
-    if (s_instance == x)
-        s_instance = nullptr;
+    if (s_about.instance == x)
+        s_about.instance = nullptr;
 }
 
 void *sysabout_notify(sysabout *x, symbol *, symbol *msg, void *sender, void *)
@@ -113,9 +123,17 @@ t_atom_long sysabout_updatecommand(sysabout *x, symbol *s)
     return 1;
 }
 
+// The About window goes with the system, and the record is put back.
+void putback(void *)
+{
+    if (s_about.instance)
+        object_free(s_about.instance);
+    tyx::putback(s_about);
+}
+
 void make_class()
 {
-    if (s_class)
+    if (s_about.cls)
         return;
     mclass *c = class_new("sysabout", TYX_METHOD(sysabout_new), TYX_METHOD(sysabout_free),
                           sizeof(sysabout), nullptr, 0);
@@ -124,7 +142,8 @@ void make_class()
     class_addmethod(c, TYX_METHOD(sysabout_notify), "notify", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(sysabout_updatecommand), "updatecommand", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_about.cls = c;
+    quittask_install(TYX_METHOD(putback), nullptr);
 }
 
 } // namespace
@@ -172,28 +191,25 @@ extern "C" void sysabout_show(void)
     if (!have_display())
         return;
     make_class();
-    if (!s_class)
+    if (!s_about.cls)
         return;
-    if (!s_instance)
+    if (!s_about.instance)
         object_new(gensym("nobox"), gensym("sysabout"));
-    else if (!s_instance->a_patcher)
-        s_instance->a_patcher = build_patcher(s_instance);
-    if (!s_instance || !s_instance->a_patcher)
+    else if (!s_about.instance->a_patcher)
+        s_about.instance->a_patcher = build_patcher(s_about.instance);
+    if (!s_about.instance || !s_about.instance->a_patcher)
         return;
-    object_method_typed(s_instance->a_patcher, gensym("vis"), 0, nullptr, nullptr);
+    object_method_typed(s_about.instance->a_patcher, gensym("vis"), 0, nullptr, nullptr);
     // The first view belongs to the About object (until patcher views exist
     // "vis" makes none, and there is no view to tell).
-    if (void *view = object_attr_getobj(s_instance->a_patcher, gensym("firstview")))
-        object_attr_setobj(view, gensym("owner"), s_instance);
+    if (void *view = object_attr_getobj(s_about.instance->a_patcher, gensym("firstview")))
+        object_attr_setobj(view, gensym("owner"), s_about.instance);
 }
 
 extern "C" void sysabout_post(const char *) {}
 
-sysabout *sysabout_instance() { return s_instance; }
+sysabout *sysabout_instance() { return s_about.instance; }
 
-void sysabout_setdisplay(bool on) { s_display = on ? 1 : 0; }
+void sysabout_setdisplay(bool on) { s_about.display = on ? 1 : 0; }
 
-void sysabout_setpatchermaker(sysabout_patchermaker maker)
-{
-    s_maker = maker ? maker : make_patcher;
-}
+void sysabout_setpatchermaker(sysabout_patchermaker maker) { s_about.maker = maker; }

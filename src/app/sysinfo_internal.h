@@ -39,6 +39,10 @@ int32_t sysinfo_systemversion();
 // The single-application flag, set at path set-up.
 bool single_mode();
 void single_setmode(bool on);
+// At shut-down: the flag off and the bundle's collective forgotten (the file
+// layer's shut-down closes it with every collective still open), so that a
+// start in the same process opens it again.
+void single_putback();
 
 TYX_BEGIN_DECLS
 

@@ -18,6 +18,7 @@
 #include "boxes/loadqueue_internal.h"
 #include "boxes/objectbox_internal.h"
 #include "boxes/operators_internal.h"
+#include "boxes/putback.h"
 #include "boxes/routingboxes_internal.h"
 #include "boxes/valuebox_internal.h"
 #include "patcher/builtins_internal.h"
@@ -113,8 +114,13 @@ const registry_entry *built_entries()
     return entries;
 }
 
-messlist *s_holder = nullptr;
-object *s_instance = nullptr;
+// The new-object receiver "#N" and its class's holder, made at start-up; the
+// built-in classes' shut-down puts them back.
+struct receiver_state {
+    messlist *holder = nullptr;
+    object *instance = nullptr;
+};
+receiver_state s_receiver;
 
 } // namespace
 
@@ -143,7 +149,7 @@ void c_qnew(void *)
     }
 }
 
-messlist *qnew_getclass(void) { return s_holder; }
+messlist *qnew_getclass(void) { return s_receiver.holder; }
 
 void *vtable_new(symbol *, t_atom_long argc, atom *argv)
 {
@@ -153,13 +159,21 @@ void *vtable_new(symbol *, t_atom_long argc, atom *argv)
 
 void qnew_init(void)
 {
-    if (s_instance)
+    if (s_receiver.instance)
         return;
     // The one instance lives as long as the process, bound to "#N".
-    s_instance = static_cast<object *>(obj_new(&s_holder, c_qnew));
-    gensym("#N")->s_thing = s_instance;
+    s_receiver.instance = static_cast<object *>(obj_new(&s_receiver.holder, c_qnew));
+    gensym("#N")->s_thing = s_receiver.instance;
     loadqueue_register();
     tyx::patcher::set_newobj_initclass(jnewobj_initclass);
 }
 
 } // extern "C"
+
+// The receiver goes; its class goes with the kernel's other classes.
+void classregistry_putback()
+{
+    if (s_receiver.instance)
+        freeobject(s_receiver.instance);
+    tyx::putback(s_receiver);
+}

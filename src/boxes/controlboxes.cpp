@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -18,15 +19,25 @@
 #include "tyx/symbols.h"
 #include "tyx/typedcalls.h"
 
-namespace {
-
 using namespace tyx::boxes;
 
-std::atomic<keysdown_fn> s_keysdown{nullptr};
+namespace {
+
+// The classes, made at start-up, and what the key entry points registered;
+// the built-in classes' shut-down puts them back.
+struct controlbox_state {
+    std::atomic<keysdown_fn> keysdown{nullptr};
+    mclass *loadbang = nullptr;
+    mclass *closebang = nullptr;
+    mclass *freebang = nullptr;
+    mclass *print = nullptr;
+    mclass *error = nullptr;
+};
+controlbox_state s_controlboxes;
 
 bool keys_hold_back_loadbang()
 {
-    keysdown_fn fn = s_keysdown.load(std::memory_order_acquire);
+    keysdown_fn fn = s_controlboxes.keysdown.load(std::memory_order_acquire);
     return fn && fn();
 }
 
@@ -36,10 +47,6 @@ struct banger {
     object ob;
     void *obex; // the extension: the box holding it, its patcher
 };
-
-mclass *s_loadbang = nullptr;
-mclass *s_closebang = nullptr;
-mclass *s_freebang = nullptr;
 
 void banger_bang(banger *x) { outlet_bang(outlet_nth(x, 0)); }
 
@@ -120,8 +127,6 @@ struct printer {
     void *obex; // the extension: the box holding it, its patcher
     atom name;
 };
-
-mclass *s_print = nullptr;
 
 // Every line is the text of the message, posted as data: a '%' in what
 // arrives is shown as itself.
@@ -226,8 +231,6 @@ struct errorbox {
     int32_t subscribed;
 };
 
-mclass *s_error = nullptr;
-
 void error_int(errorbox *x, t_atom_long n)
 {
     if (n && !x->subscribed) {
@@ -292,13 +295,13 @@ const registry_entry k_entries[] = {
 
 extern "C" {
 
-void *loadbang_new(void) { return banger_new(&s_loadbang, loadbang_setup, 1); }
-void *closebang_new(void) { return banger_new(&s_closebang, closebang_setup, 0); }
-void *freebang_new(void) { return banger_new(&s_freebang, freebang_setup, 0); }
+void *loadbang_new(void) { return banger_new(&s_controlboxes.loadbang, loadbang_setup, 1); }
+void *closebang_new(void) { return banger_new(&s_controlboxes.closebang, closebang_setup, 0); }
+void *freebang_new(void) { return banger_new(&s_controlboxes.freebang, freebang_setup, 0); }
 
 void *print_new(symbol *, t_atom_long argc, atom *argv)
 {
-    auto *x = static_cast<printer *>(new_box(&s_print, print_setup));
+    auto *x = static_cast<printer *>(new_box(&s_controlboxes.print, print_setup));
     if (!x)
         return nullptr;
     if (argc > 0 && argv)
@@ -310,7 +313,7 @@ void *print_new(symbol *, t_atom_long argc, atom *argv)
 
 void *error_new(t_atom_long on)
 {
-    auto *x = static_cast<errorbox *>(new_box(&s_error, error_setup));
+    auto *x = static_cast<errorbox *>(new_box(&s_controlboxes.error, error_setup));
     if (!x)
         return nullptr;
     x->subscribed = 0;
@@ -334,7 +337,9 @@ const registry_entry *controlboxes_registry_entries(size_t *count)
 
 keysdown_fn set_loadbang_keysdown(keysdown_fn fn)
 {
-    return s_keysdown.exchange(fn, std::memory_order_acq_rel);
+    return s_controlboxes.keysdown.exchange(fn, std::memory_order_acq_rel);
 }
 
 } // namespace tyx::boxes
+
+void controlboxes_putback() { tyx::putback(s_controlboxes); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -22,6 +23,20 @@
 using namespace tyx::boxes;
 
 namespace {
+
+// The classes, made at start-up; the built-in classes' shut-down puts them
+// back.
+struct databox_classes {
+    mclass *int_class = nullptr;
+    mclass *float_class = nullptr;
+    mclass *iaccum_class = nullptr;
+    mclass *faccum_class = nullptr;
+    mclass *bag_class = nullptr;
+    mclass *abs_class = nullptr;
+    mclass *random_class = nullptr;
+    mclass *change_class = nullptr;
+};
+databox_classes s_databoxes;
 
 using int_fn = void *(*)(void *, intptr_t);
 
@@ -62,8 +77,6 @@ struct intbox {
     object ob;
     t_atom_long value;
 };
-
-mclass *s_int_class = nullptr;
 
 void int_bang(intbox *x) { outlet_int(x->ob.o_outlet, x->value); }
 
@@ -111,8 +124,6 @@ struct floatbox {
     object ob;
     double value;
 };
-
-mclass *s_float_class = nullptr;
 
 void float_bang(floatbox *x) { outlet_float(x->ob.o_outlet, x->value); }
 
@@ -167,9 +178,6 @@ struct accum {
     inlet *in2;
     double value;
 };
-
-mclass *s_iaccum_class = nullptr;
-mclass *s_faccum_class = nullptr;
 
 // The integer variant's output: rounded half away from zero.
 t_atom_long rounded(double v) { return truncate(v >= 0 ? v + 0.5 : v - 0.5); }
@@ -268,8 +276,6 @@ struct bag {
     bagnode *first;   // the newest
     int16_t dups;
 };
-
-mclass *s_bag_class = nullptr;
 
 bagnode *bag_find(bag *x, t_atom_long n)
 {
@@ -429,8 +435,6 @@ struct absval {
 
 enum { ABS_INT = 1, ABS_FLOAT = 2 };
 
-mclass *s_abs_class = nullptr;
-
 // |n| in 32 bits: the smallest value stays itself.
 t_atom_long int_magnitude(t_atom_long n)
 {
@@ -482,8 +486,6 @@ struct randombox {
     t_atom_long table[TYX_RANDOM_TABLESIZE];
     t_atom_long last;
 };
-
-mclass *s_random_class = nullptr;
 
 void random_bang(randombox *x)
 {
@@ -551,8 +553,6 @@ struct change {
 };
 
 enum { CHANGE_PASS = 0, CHANGE_FALLS = 1, CHANGE_RISES = 2 };
-
-mclass *s_change_class = nullptr;
 
 float as_float32(const atom &a)
 {
@@ -677,7 +677,7 @@ extern "C" {
 
 void *integer_new(t_atom_long n)
 {
-    auto *x = static_cast<intbox *>(new_box(&s_int_class, int_setup));
+    auto *x = static_cast<intbox *>(new_box(&s_databoxes.int_class, int_setup));
     if (!x)
         return nullptr;
     x->value = n;
@@ -688,7 +688,7 @@ void *integer_new(t_atom_long n)
 
 void *real_new(double f)
 {
-    auto *x = static_cast<floatbox *>(new_box(&s_float_class, float_setup));
+    auto *x = static_cast<floatbox *>(new_box(&s_databoxes.float_class, float_setup));
     if (!x)
         return nullptr;
     x->value = f;
@@ -699,7 +699,7 @@ void *real_new(double f)
 
 void *iaccum_new(t_atom_long n)
 {
-    auto *x = static_cast<accum *>(new_box(&s_iaccum_class, iaccum_setup));
+    auto *x = static_cast<accum *>(new_box(&s_databoxes.iaccum_class, iaccum_setup));
     if (!x)
         return nullptr;
     x->value = double(float(n));
@@ -711,7 +711,7 @@ void *iaccum_new(t_atom_long n)
 
 void *faccum_new(double f)
 {
-    auto *x = static_cast<accum *>(new_box(&s_faccum_class, faccum_setup));
+    auto *x = static_cast<accum *>(new_box(&s_databoxes.faccum_class, faccum_setup));
     if (!x)
         return nullptr;
     x->value = f;
@@ -735,7 +735,7 @@ void *accumulate_new(symbol *, t_atom_long argc, atom *argv)
 
 void *bag_new(symbol *dups)
 {
-    auto *x = static_cast<bag *>(new_box(&s_bag_class, bag_setup));
+    auto *x = static_cast<bag *>(new_box(&s_databoxes.bag_class, bag_setup));
     if (!x)
         return nullptr;
     x->mode = 0;
@@ -748,7 +748,7 @@ void *bag_new(symbol *dups)
 
 void *absval_new(symbol *, t_atom_long argc, atom *argv)
 {
-    auto *x = static_cast<absval *>(new_box(&s_abs_class, abs_setup));
+    auto *x = static_cast<absval *>(new_box(&s_databoxes.abs_class, abs_setup));
     if (!x)
         return nullptr;
     bool floating = argc > 0 && argv && argv[0].a_type == A_FLOAT;
@@ -759,7 +759,7 @@ void *absval_new(symbol *, t_atom_long argc, atom *argv)
 
 void *random_new(t_atom_long range, t_atom_long seed)
 {
-    auto *x = static_cast<randombox *>(new_box(&s_random_class, random_setup));
+    auto *x = static_cast<randombox *>(new_box(&s_databoxes.random_class, random_setup));
     if (!x)
         return nullptr;
     x->range = range <= 0 ? 1 : range;
@@ -771,7 +771,7 @@ void *random_new(t_atom_long range, t_atom_long seed)
 
 void *change_new(symbol *, t_atom_long argc, atom *argv)
 {
-    auto *x = static_cast<change *>(new_box(&s_change_class, change_setup));
+    auto *x = static_cast<change *>(new_box(&s_databoxes.change_class, change_setup));
     if (!x)
         return nullptr;
     x->right = intout(x);
@@ -806,3 +806,5 @@ const registry_entry *databoxes_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void databoxes_putback() { tyx::putback(s_databoxes); }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "boxes/expr_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -101,8 +102,12 @@ template <int... N> void add_numbered(mclass *c, std::integer_sequence<int, N...
     (add(TYX_METHOD(expr_sm<N + 1>), 's', 'm', N, A_GIMME), ...);
 }
 
-mclass *g_expr_class = nullptr;
-std::once_flag g_expr_once;
+// The class, made on first use; the built-in classes' shut-down puts it back.
+struct expr_class_state {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+expr_class_state s_exprbox;
 
 // An input's type as the atom type expr_new reports for it; -1 for a kind
 // no input has.
@@ -172,7 +177,7 @@ void extoa(const ex_ex &e, atom *a)
 
 mclass *expr_class()
 {
-    std::call_once(g_expr_once, [] {
+    std::call_once(s_exprbox.once, [] {
         mclass *c = class_new("expr", TYX_METHOD(c_expr_new), TYX_METHOD(expr_free),
                               t_atom_long(sizeof(expr)), nullptr, A_GIMME, 0);
         if (!c)
@@ -186,9 +191,9 @@ mclass *expr_class()
         class_addmethod(c, TYX_METHOD(expr_assist), "assist", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(expr_inletinfo), "inletinfo", A_CANT, 0);
         class_register(gensym("box"), c);
-        g_expr_class = c;
+        s_exprbox.cls = c;
     });
-    return g_expr_class;
+    return s_exprbox.cls;
 }
 
 void argstostr(t_atom_long argc, const atom *argv, char *text, t_atom_long size)
@@ -447,3 +452,5 @@ const tyx::boxes::registry_entry *expr_registry_entries(int *count)
         *count = static_cast<int>(sizeof entries / sizeof entries[0]);
     return entries;
 }
+
+void exprbox_putback() { tyx::putback(s_exprbox); }

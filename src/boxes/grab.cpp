@@ -5,6 +5,7 @@
 #include "boxes/bindingboxes_internal.h"
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "boxes/through_internal.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
@@ -24,7 +25,12 @@ struct grabbox {
     t_atom_long results; // result outlets
 };
 
-mclass *s_grab_class = nullptr;
+// The class, made on the first box; the built-in classes' shut-down puts it
+// back.
+struct grab_class {
+    mclass *cls = nullptr;
+};
+grab_class s_grab;
 
 // The leftmost result outlet, or null when there is none.
 outlet *first_result(grabbox *x) { return x->results > 0 ? x->ob.o_outlet : nullptr; }
@@ -105,7 +111,7 @@ const registry_entry k_entries[] = {
 
 extern "C" void *grab_new(t_atom_long n, symbol *name)
 {
-    auto *x = static_cast<grabbox *>(new_box(&s_grab_class, grab_setup));
+    auto *x = static_cast<grabbox *>(new_box(&s_grab.cls, grab_setup));
     if (!x)
         return nullptr;
     x->name = name && name->s_name[0] ? name : nullptr;
@@ -135,3 +141,5 @@ const registry_entry *grab_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void grab_putback() { tyx::putback(s_grab); }

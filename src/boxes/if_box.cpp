@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "boxes/expr_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
@@ -215,12 +216,16 @@ template <int... N> void add_numbered(mclass *c, std::integer_sequence<int, N...
     (add(TYX_METHOD(ifthen_sm<N + 1>), 's', 'm', N, A_GIMME), ...);
 }
 
-mclass *g_if_class = nullptr;
-std::once_flag g_if_once;
+// The class, made on first use; the built-in classes' shut-down puts it back.
+struct if_class_state {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+if_class_state s_ifbox;
 
 mclass *if_class()
 {
-    std::call_once(g_if_once, [] {
+    std::call_once(s_ifbox.once, [] {
         mclass *c = class_new("if", TYX_METHOD(ifthen_new), TYX_METHOD(ifthen_free),
                               t_atom_long(sizeof(ifthen)), nullptr, A_GIMME, 0);
         if (!c)
@@ -237,9 +242,9 @@ mclass *if_class()
         class_addmethod(c, TYX_METHOD(ifthen_assist), "assist", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(ifthen_inletinfo), "inletinfo", A_CANT, 0);
         class_register(gensym("box"), c);
-        g_if_class = c;
+        s_ifbox.cls = c;
     });
-    return g_if_class;
+    return s_ifbox.cls;
 }
 
 // The argument a "$i1", "$f2" or "$s3" word of a message stands for: the
@@ -385,3 +390,5 @@ extern "C" void *ifthen_new(symbol *, t_atom_long argc, atom *argv)
     }
     return x;
 }
+
+void ifbox_putback() { tyx::putback(s_ifbox); }

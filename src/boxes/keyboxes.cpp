@@ -1,11 +1,14 @@
 // The key boxes. The first box of a class makes four shared outlets that
 // belong to no box (character, platform code, modifiers, platform-independent
-// code) and keeps them for the life of the process; every box of the class
-// joins its own four outlets to them, so one value the key entry points send
-// through a shared outlet reaches the matching outlet of every box.
+// code) and keeps them until the built-in classes shut down; every box of the
+// class joins its own four outlets to them, so one value the key entry points
+// send through a shared outlet reaches the matching outlet of every box.
+#include <initializer_list>
+
 #include "boxes/keyboxes_internal.h"
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -165,3 +168,18 @@ const registry_entry *keyboxes_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+// The shared outlets go with the boxes they served; the scheduler forgets
+// them at its own shut-down.
+void keyboxes_putback()
+{
+    for (keykind *k : {&s_press, &s_release}) {
+        key_outlets *hub = k->hub();
+        for (outlet **o : {&hub->character, &hub->keycode, &hub->modifiers, &hub->unicode}) {
+            if (*o)
+                freeobject(*o);
+            *o = nullptr;
+        }
+        k->c = nullptr;
+    }
+}

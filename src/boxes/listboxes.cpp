@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
@@ -24,6 +25,17 @@
 using namespace tyx::boxes;
 
 namespace {
+
+// The classes, made at start-up; the built-in classes' shut-down puts them
+// back.
+struct listbox_classes {
+    mclass *pack_class = nullptr;
+    mclass *unpack_class = nullptr;
+    mclass *swap_class = nullptr;
+    mclass *trigger_class = nullptr;
+    mclass *bangbang_class = nullptr;
+};
+listbox_classes s_listboxes;
 
 using gimme_fn = void *(*)(void *, symbol *, intptr_t, atom *);
 using Watch = tyx::inout::Watch;
@@ -69,8 +81,6 @@ struct pack {
     void **proxies;   // count - 1 of them, for inlets 1 on
     int32_t inletnum; // the inlet of the message being handled
 };
-
-mclass *s_pack_class = nullptr;
 
 // The conversions into an element, which keeps its type.
 void put_long(atom &e, t_atom_long n)
@@ -337,8 +347,6 @@ struct unpack {
     unpack_element *elements;
 };
 
-mclass *s_unpack_class = nullptr;
-
 void element_send(unpack_element &e, const atom &a)
 {
     e.last = a;
@@ -467,8 +475,6 @@ struct swap {
     char rightfloat;
 };
 
-mclass *s_swap_class = nullptr;
-
 void swap_bang(swap *x)
 {
     Watch alive(x);
@@ -564,8 +570,6 @@ struct trigger {
     int16_t count;
     trigger_element *elements;
 };
-
-mclass *s_trigger_class = nullptr;
 
 // What came in: its kind, and N and X, its integer and float values.
 enum class Input { integer, real, list, bang, other };
@@ -834,8 +838,6 @@ struct bangbang {
     t_atom_long count;
 };
 
-mclass *s_bangbang_class = nullptr;
-
 void bangbang_bang(bangbang *x)
 {
     Watch alive(x);
@@ -911,7 +913,7 @@ void *pack_new(symbol *, t_atom_long argc, atom *argv)
         argc = 2;
     }
     int16_t count = clamp_count(argc);
-    auto *x = static_cast<pack *>(new_box(&s_pack_class, pack_setup));
+    auto *x = static_cast<pack *>(new_box(&s_listboxes.pack_class, pack_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -942,7 +944,7 @@ void *unpack_new(symbol *, t_atom_long argc, atom *argv)
         argc = 2;
     }
     int16_t count = clamp_count(argc);
-    auto *x = static_cast<unpack *>(new_box(&s_unpack_class, unpack_setup));
+    auto *x = static_cast<unpack *>(new_box(&s_listboxes.unpack_class, unpack_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -966,7 +968,7 @@ void *xswap_new(t_atom_long argc, atom *argv, t_atom_long leftfloat)
 {
     if (argc > 1)
         object_warn(nullptr, "swap: too many arguments");
-    auto *x = static_cast<swap *>(new_box(&s_swap_class, swap_setup));
+    auto *x = static_cast<swap *>(new_box(&s_listboxes.swap_class, swap_setup));
     if (!x)
         return nullptr;
     x->leftfloat = leftfloat ? 1 : 0;
@@ -1006,7 +1008,7 @@ void *trigger_new(symbol *, t_atom_long argc, atom *argv)
         argc = 2;
     }
     int16_t room = clamp_count(argc);
-    auto *x = static_cast<trigger *>(new_box(&s_trigger_class, trigger_setup));
+    auto *x = static_cast<trigger *>(new_box(&s_listboxes.trigger_class, trigger_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -1041,7 +1043,7 @@ void *trigger_new(symbol *, t_atom_long argc, atom *argv)
 void *bangbang_new(t_atom_long n)
 {
     t_atom_long count = n <= 0 ? 2 : (n > 40 ? 40 : n);
-    auto *x = static_cast<bangbang *>(new_box(&s_bangbang_class, bangbang_setup));
+    auto *x = static_cast<bangbang *>(new_box(&s_listboxes.bangbang_class, bangbang_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -1068,3 +1070,5 @@ const registry_entry *listboxes_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void listboxes_putback() { tyx::putback(s_listboxes); }

@@ -11,6 +11,7 @@
 // any load is dropped when the outermost run ends.
 #include "boxes/loadqueue_internal.h"
 
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
@@ -23,8 +24,13 @@ struct Run {
     Run *outer;
 };
 
-object *s_head = nullptr; // the newest queued object
-Run *s_runs = nullptr;    // the innermost run first
+// The queue and the runs under way; the built-in classes' shut-down puts them
+// back.
+struct loadqueue_state {
+    object *head = nullptr; // the newest queued object
+    Run *runs = nullptr;    // the innermost run first
+};
+loadqueue_state s_loadqueue;
 
 symbol *s_set() { return gensym("setnextloadbang"); }
 symbol *s_get() { return gensym("getnextloadbang"); }
@@ -76,16 +82,16 @@ extern "C" {
 void loadbang_queueobject(void *x)
 {
     auto *o = static_cast<object *>(x);
-    if (!o || o == s_head)
+    if (!o || o == s_loadqueue.head)
         return;
-    set_next(o, s_head);
-    s_head = o;
+    set_next(o, s_loadqueue.head);
+    s_loadqueue.head = o;
 }
 
 void loadbang_clearqueue(void)
 {
-    if (!s_runs)
-        s_head = nullptr;
+    if (!s_loadqueue.runs)
+        s_loadqueue.head = nullptr;
 }
 
 void loadbang_deleteobject(void *x)
@@ -93,8 +99,8 @@ void loadbang_deleteobject(void *x)
     auto *o = static_cast<object *>(x);
     if (!o)
         return;
-    unlink_from(&s_head, o);
-    for (Run *r = s_runs; r; r = r->outer) {
+    unlink_from(&s_loadqueue.head, o);
+    for (Run *r = s_loadqueue.runs; r; r = r->outer) {
         if (r->current == o)
             r->current = nullptr;
         unlink_from(&r->next, o);
@@ -106,26 +112,26 @@ void loadbang_dequeue(void)
     static symbol *const s_loadbang = gensym("loadbang");
     static symbol *const s_clean = gensym("clean");
     object *first = nullptr;
-    for (object *o = s_head; o;) {
+    for (object *o = s_loadqueue.head; o;) {
         object *n = next_of(o);
         set_next(o, first);
         first = o;
         o = n;
     }
-    s_head = nullptr;
-    Run r{nullptr, first, s_runs};
+    s_loadqueue.head = nullptr;
+    Run r{nullptr, first, s_loadqueue.runs};
     // The run is taken off the list however it ends: a stack overflow in a
     // loadbang unwinds through here to the thread's recovery point.
     struct Unlink {
         Run &r;
         ~Unlink()
         {
-            s_runs = r.outer;
-            if (!s_runs)
-                s_head = nullptr;
+            s_loadqueue.runs = r.outer;
+            if (!s_loadqueue.runs)
+                s_loadqueue.head = nullptr;
         }
     } unlink{r};
-    s_runs = &r;
+    s_loadqueue.runs = &r;
     while (r.next) {
         r.current = r.next;
         r.next = next_of(r.current);
@@ -143,3 +149,5 @@ void loadqueue_register(void)
 }
 
 } // extern "C"
+
+void loadqueue_putback() { tyx::putback(s_loadqueue); }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -22,7 +23,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the built-in classes' shut-down puts it back.
+struct objectbox_class {
+    mclass *cls = nullptr;
+};
+objectbox_class s_objectbox;
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -316,11 +321,11 @@ t_atom_long jnewobj_containsuiobj(t_jnewobj *x)
 void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!d || !s_class)
+    if (!d || !s_objectbox.cls)
         return nullptr;
     t_atom_long donewobj = 0;
     dictionary_getdeflong(d, BOX_SYM("donewobj"), &donewobj, 0);
-    auto *x = static_cast<t_jnewobj *>(object_alloc(s_class));
+    auto *x = static_cast<t_jnewobj *>(object_alloc(s_objectbox.cls));
     if (!x)
         return nullptr;
     x->bgcolor = {1, 1, 1, 1};
@@ -440,7 +445,7 @@ void jnewobj_postname(t_jnewobj *x, symbol **name)
 
 void jnewobj_initclass(void)
 {
-    if (s_class)
+    if (s_objectbox.cls)
         return;
     mclass *c = class_new("newobj", TYX_METHOD(jnewobj_new), TYX_METHOD(jnewobj_free),
                           static_cast<t_atom_long>(sizeof(t_jnewobj)), nullptr, A_GIMME, 0);
@@ -473,7 +478,9 @@ void jnewobj_initclass(void)
         return;
     }
     class_alias(c, BOX_SYM("newex"));
-    s_class = c;
+    s_objectbox.cls = c;
 }
 
 } // extern "C"
+
+void objectbox_putback() { tyx::putback(s_objectbox); }

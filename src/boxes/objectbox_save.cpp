@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boxes/objectbox_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
@@ -337,6 +338,12 @@ void jnewobj_enter(t_jnewobj *x)
 
 void jnewobj_pupdate(t_jnewobj *x, symbol *, t_atom_long, atom *) { jnewobj_enter(x); }
 
+namespace {
+// The query object of the completions, made on first use; the built-in
+// classes' shut-down puts it back.
+object *s_query = nullptr;
+} // namespace
+
 void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *count,
                                   symbol ***names)
 {
@@ -346,7 +353,6 @@ void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *co
         *names = nullptr;
     if (!text || !count || !names)
         return;
-    static object *s_query = nullptr;
     if (!s_query)
         s_query = static_cast<object *>(object_new_typed(sym("box"), sym("ezquery"), 0, nullptr));
     if (!s_query)
@@ -455,3 +461,10 @@ void jnewobj_addsavemethods(mclass *c)
 }
 
 } // extern "C"
+
+void objectboxsave_putback()
+{
+    if (s_query)
+        object_free(s_query);
+    tyx::putback(s_query);
+}

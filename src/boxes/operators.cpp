@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -276,6 +277,8 @@ mclass *make_class(const opdef &d, bool floating)
     return c;
 }
 
+// Whether the classes are made (into s_ops); the built-in classes' shut-down
+// puts it and them back.
 bool s_made = false;
 
 void *binop_new(opdef &d, t_atom_long argc, atom *argv)
@@ -437,3 +440,10 @@ const char *operator_filename(const char *name)
 }
 
 } // namespace tyx::boxes
+
+void operators_putback()
+{
+    for (opdef &d : s_ops)
+        d.int_class = d.float_class = nullptr;
+    s_made = false;
+}

@@ -7,6 +7,8 @@
 #include <initializer_list>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
@@ -19,6 +21,17 @@
 #include "tyx/symbols.h"
 
 namespace {
+
+// The classes, made at start-up, and the outlets a forwarded message may
+// answer through, published while it runs; the built-in classes' shut-down
+// puts them back.
+struct patcherbox_state {
+    mclass *thispatcher = nullptr;
+    outlet *out = nullptr;
+    outlet *out2 = nullptr;
+    mclass *pcontrol = nullptr;
+};
+patcherbox_state s_patcherboxes;
 
 using namespace tyx::boxes;
 
@@ -40,12 +53,6 @@ struct thispatcher {
     int16_t savewindow;
 };
 
-mclass *s_thispatcher = nullptr;
-
-// The outlets a forwarded message may answer through, published while it runs.
-outlet *s_out = nullptr;
-outlet *s_out2 = nullptr;
-
 symbol *pound_q() { return gensym("#Q"); }
 
 void thispatcher_forward(thispatcher *x, symbol *s, int16_t argc, atom *argv)
@@ -54,13 +61,13 @@ void thispatcher_forward(thispatcher *x, symbol *s, int16_t argc, atom *argv)
         return;
     static symbol *const s_hook = gensym("g_thispatcher_out");
     static symbol *const s_hook2 = gensym("g_thispatcher_out2");
-    s_out = x->left;
-    s_out2 = x->right;
-    s_hook->s_thing = reinterpret_cast<object *>(&s_out);
-    s_hook2->s_thing = reinterpret_cast<object *>(&s_out2);
+    s_patcherboxes.out = x->left;
+    s_patcherboxes.out2 = x->right;
+    s_hook->s_thing = reinterpret_cast<object *>(&s_patcherboxes.out);
+    s_hook2->s_thing = reinterpret_cast<object *>(&s_patcherboxes.out2);
     typedmess(x->patcher, s, argc, argv);
-    s_out = nullptr;
-    s_out2 = nullptr;
+    s_patcherboxes.out = nullptr;
+    s_patcherboxes.out2 = nullptr;
 }
 
 void thispatcher_anything(thispatcher *x, symbol *s, t_atom_long argc, atom *argv)
@@ -133,8 +140,6 @@ struct pcontrol {
     outlet *out;
     object *patcher;
 };
-
-mclass *s_pcontrol = nullptr;
 
 // To every receiver that is an inlet of a box of the pcontrol's own
 // patcher's class (a subpatcher); others are skipped.
@@ -233,7 +238,7 @@ extern "C" {
 
 void *thispatcher_new(symbol *, t_atom_long, atom *)
 {
-    auto *x = static_cast<thispatcher *>(new_box(&s_thispatcher, thispatcher_setup));
+    auto *x = static_cast<thispatcher *>(new_box(&s_patcherboxes.thispatcher, thispatcher_setup));
     if (!x)
         return nullptr;
     x->patcher = patcher_being_built();
@@ -249,7 +254,7 @@ void *thispatcher_new(symbol *, t_atom_long, atom *)
 
 void *pcontrol_new(symbol *, t_atom_long, atom *)
 {
-    auto *x = static_cast<pcontrol *>(new_box(&s_pcontrol, pcontrol_setup));
+    auto *x = static_cast<pcontrol *>(new_box(&s_patcherboxes.pcontrol, pcontrol_setup));
     if (!x)
         return nullptr;
     x->patcher = patcher_being_built();
@@ -258,3 +263,5 @@ void *pcontrol_new(symbol *, t_atom_long, atom *)
 }
 
 } // extern "C"
+
+void patcherboxes_putback() { tyx::putback(s_patcherboxes); }

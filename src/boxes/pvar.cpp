@@ -5,6 +5,7 @@
 #include "boxes/bindingboxes_internal.h"
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -32,7 +33,12 @@ struct pvarbox {
     object *patcher; // null when made outside a patcher
 };
 
-mclass *s_pvar_class = nullptr;
+// The class, made on the first box; the built-in classes' shut-down puts it
+// back.
+struct pvar_class {
+    mclass *cls = nullptr;
+};
+pvar_class s_pvar;
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -223,7 +229,7 @@ void *pvar_new(symbol *, t_atom_long argc, atom *argv)
                      static_cast<long>(kMostOutlets));
         return nullptr;
     }
-    auto *x = static_cast<pvarbox *>(new_box(&s_pvar_class, pvar_setup));
+    auto *x = static_cast<pvarbox *>(new_box(&s_pvar.cls, pvar_setup));
     if (!x)
         return nullptr;
     x->name = name;
@@ -287,3 +293,5 @@ const registry_entry *pvar_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void pvar_putback() { tyx::putback(s_pvar); }

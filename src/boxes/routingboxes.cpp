@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -24,6 +25,18 @@
 using namespace tyx::boxes;
 
 namespace {
+
+// The classes, made at start-up; the built-in classes' shut-down puts them
+// back.
+struct routingbox_classes {
+    mclass *gate_class = nullptr;
+    mclass *switch_class = nullptr;
+    mclass *route_class = nullptr;
+    mclass *symroute_class = nullptr;
+    mclass *select_class = nullptr;
+    mclass *sel1_class = nullptr;
+};
+routingbox_classes s_routingboxes;
 
 using Watch = tyx::inout::Watch;
 using AtomCopy = SendCopy<atom, 32>;
@@ -81,8 +94,6 @@ struct gate {
     t_atom_long open; // 1 to count, 0 when closed
 };
 
-mclass *s_gate_class = nullptr;
-
 void gate_int(gate *x, t_atom_long n)
 {
     if (n == 0) {
@@ -139,8 +150,6 @@ struct switchbox {
     t_atom_long count;
     outlet *out;
 };
-
-mclass *s_switch_class = nullptr;
 
 void switch_int(switchbox *x, t_atom_long n)
 {
@@ -204,8 +213,6 @@ struct routebox {
     int16_t count;
     routeslot *entries; // in argument order
 };
-
-mclass *s_route_class = nullptr;
 
 bool is_sym(const atom &a, symbol *s) { return a.a_type == A_SYM && a.a_w.w_sym == s; }
 
@@ -375,8 +382,6 @@ struct symroute {
     } slots[kSymrouteSlots];
 };
 
-mclass *s_symroute_class = nullptr;
-
 // Sends through every slot of the selector, right to left, what send does;
 // false when no slot matched or the box was freed meanwhile.
 template <class Send> bool symroute_each(symroute *x, symbol *s, Send &&send)
@@ -469,8 +474,6 @@ struct selectbox {
     atom *values;
     t_atom_long count;
 };
-
-mclass *s_select_class = nullptr;
 
 void select_match(selectbox *x, t_atom_long k) { outlet_bang(x->outs[k]); }
 
@@ -567,8 +570,6 @@ struct sel1 {
     t_atom_long value;
 };
 
-mclass *s_sel1_class = nullptr;
-
 void sel1_int(sel1 *x, t_atom_long n)
 {
     if (n == x->value)
@@ -642,7 +643,7 @@ extern "C" {
 void *gate_new(t_atom_long n, t_atom_long open)
 {
     t_atom_long count = clamp(n, 1, 100);
-    auto *x = static_cast<gate *>(new_box(&s_gate_class, gate_setup));
+    auto *x = static_cast<gate *>(new_box(&s_routingboxes.gate_class, gate_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -665,7 +666,7 @@ void *gate_new(t_atom_long n, t_atom_long open)
 void *switch_new(t_atom_long n, t_atom_long open)
 {
     t_atom_long count = n < 3 ? 2 : (n > 100 ? 100 : n);
-    auto *x = static_cast<switchbox *>(new_box(&s_switch_class, switch_setup));
+    auto *x = static_cast<switchbox *>(new_box(&s_routingboxes.switch_class, switch_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -694,7 +695,7 @@ void *route_new(symbol *, t_atom_long argc, atom *argv)
         argc = 1;
     }
     int16_t count = int16_t(argc > INT16_MAX ? INT16_MAX : argc);
-    auto *x = static_cast<routebox *>(new_box(&s_route_class, route_setup));
+    auto *x = static_cast<routebox *>(new_box(&s_routingboxes.route_class, route_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -714,7 +715,7 @@ void *route_new(symbol *, t_atom_long argc, atom *argv)
 
 void *symroute_new(symbol *, t_atom_long argc, atom *argv)
 {
-    auto *x = static_cast<symroute *>(new_box(&s_symroute_class, symroute_setup));
+    auto *x = static_cast<symroute *>(new_box(&s_routingboxes.symroute_class, symroute_setup));
     if (!x)
         return nullptr;
     if (!argv || argc < 0)
@@ -730,7 +731,7 @@ void *symroute_new(symbol *, t_atom_long argc, atom *argv)
 
 void *sel1_new(t_atom_long value)
 {
-    auto *x = static_cast<sel1 *>(new_box(&s_sel1_class, sel1_setup));
+    auto *x = static_cast<sel1 *>(new_box(&s_routingboxes.sel1_class, sel1_setup));
     if (!x)
         return nullptr;
     x->value = value;
@@ -748,7 +749,7 @@ void *select_new(symbol *, t_atom_long argc, atom *argv)
         return sel1_new(argv[0].a_w.w_long);
     if (argc == 1 && is_placeholder(argv[0]))
         return sel1_new(0);
-    auto *x = static_cast<selectbox *>(new_box(&s_select_class, select_setup));
+    auto *x = static_cast<selectbox *>(new_box(&s_routingboxes.select_class, select_setup));
     if (!x)
         return nullptr;
     x->count = 0;
@@ -779,3 +780,5 @@ const registry_entry *routingboxes_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void routingboxes_putback() { tyx::putback(s_routingboxes); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "boxes/through_internal.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
@@ -23,8 +24,9 @@ using namespace tyx::boxes;
 
 namespace {
 
-// The classes, made on the first box of each kind. A receive made with a
-// name has no inlet; one made without has the inlet that takes "set".
+// The classes, made on the first box of each kind; the built-in classes'
+// shut-down puts them back. A receive made with a name has no inlet; one
+// made without has the inlet that takes "set".
 struct classes {
     mclass *send = nullptr;
     mclass *named = nullptr;
@@ -308,3 +310,5 @@ const registry_entry *sendreceive_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void sendreceive_putback() { tyx::putback(s_classes); }

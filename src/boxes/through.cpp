@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
@@ -16,7 +18,11 @@ using namespace tyx::boxes;
 
 namespace {
 
-mclass *s_through_class = nullptr;
+// The class, made at start-up; the built-in classes' shut-down puts it back.
+struct through_class {
+    mclass *cls = nullptr;
+};
+through_class s_through;
 
 void through_bang(through *x) { outlet_bang(x->out); }
 void through_int(through *x, t_atom_long n) { outlet_int(x->out, n); }
@@ -64,7 +70,7 @@ through *through_new(symbol *name)
 {
     if (!name)
         return nullptr;
-    auto *x = static_cast<through *>(new_box(&s_through_class, through_setup));
+    auto *x = static_cast<through *>(new_box(&s_through.cls, through_setup));
     if (!x)
         return nullptr;
     x->name = nullptr;
@@ -106,7 +112,7 @@ t_max_err through_newdata(through *x, t_atom_long n)
     return 0;
 }
 
-mclass *through_getclass(void) { return s_through_class; }
+mclass *through_getclass(void) { return s_through.cls; }
 
 void through_dblclick(through *) {}
 
@@ -117,7 +123,7 @@ namespace tyx::boxes {
 bool through_refuses(symbol *name)
 {
     object *thing = name ? name->s_thing : nullptr;
-    return thing && (!s_through_class || object_class(thing) != s_through_class);
+    return thing && (!s_through.cls || object_class(thing) != s_through.cls);
 }
 
 through *through_join(symbol *name)
@@ -128,7 +134,7 @@ through *through_join(symbol *name)
     through *x = nullptr;
     if (!thing)
         x = through_new(name);
-    else if (s_through_class && object_class(thing) == s_through_class)
+    else if (s_through.cls && object_class(thing) == s_through.cls)
         x = reinterpret_cast<through *>(thing);
     if (x)
         ++x->members;
@@ -142,3 +148,5 @@ void through_leave(through *x)
 }
 
 } // namespace tyx::boxes
+
+void through_putback() { tyx::putback(s_through); }

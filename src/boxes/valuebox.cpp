@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "boxes/boxsupport_internal.h"
+#include "boxes/putback.h"
 #include "boxes/through_internal.h"
+#include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -25,7 +27,11 @@ struct valuebox {
     through *binding;
 };
 
-mclass *s_value_class = nullptr;
+// The class, made at start-up; the built-in classes' shut-down puts it back.
+struct valuebox_class {
+    mclass *cls = nullptr;
+};
+valuebox_class s_valuebox;
 
 // The shared value becomes the selector (when not null) and the atoms.
 void value_store(valuebox *x, symbol *s, t_atom_long argc, const atom *argv)
@@ -148,7 +154,7 @@ void *value_new(symbol *, t_atom_long argc, atom *argv)
         return nullptr;
     }
     symbol *name = argv[0].a_w.w_sym;
-    auto *x = static_cast<valuebox *>(new_box(&s_value_class, value_setup));
+    auto *x = static_cast<valuebox *>(new_box(&s_valuebox.cls, value_setup));
     if (!x)
         return nullptr;
     x->binding = nullptr;
@@ -180,3 +186,5 @@ const registry_entry *valuebox_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void valuebox_putback() { tyx::putback(s_valuebox); }

@@ -5,6 +5,7 @@
 #include "handover/handover_internal.h"
 
 #include "platform/appbundle.h"
+#include "platform/putback.h"
 #include "tyx/handover.h"
 
 #include <dlfcn.h>
@@ -24,9 +25,14 @@ struct framework_ref {
 };
 framework_ref s_machoglue_bundle;
 
-bool s_folders_set = false;
-std::string s_bundle_folder;
-std::string s_system_folder;
+// Where to look for the framework when told (tests tell); the shut-down puts
+// it back.
+struct search_folders {
+    bool set = false;
+    std::string bundle;
+    std::string system;
+};
+search_folders s_folders;
 
 bool is_folder(const std::string &path)
 {
@@ -53,8 +59,8 @@ void run_groups()
 
 std::string machoglue_get(const char *name)
 {
-    std::string bundle = s_folders_set ? s_bundle_folder : platform_app_frameworks();
-    std::string system = s_folders_set ? s_system_folder : HANDOVER_SYSTEM_FRAMEWORKS;
+    std::string bundle = s_folders.set ? s_folders.bundle : platform_app_frameworks();
+    std::string system = s_folders.set ? s_folders.system : HANDOVER_SYSTEM_FRAMEWORKS;
     for (const std::string &folder : {bundle, system}) {
         if (folder.empty())
             continue;
@@ -67,9 +73,9 @@ std::string machoglue_get(const char *name)
 
 void handover_setsearchfolders(const std::string &bundle, const std::string &system)
 {
-    s_folders_set = true;
-    s_bundle_folder = bundle;
-    s_system_folder = system;
+    s_folders.set = true;
+    s_folders.bundle = bundle;
+    s_folders.system = system;
 }
 
 bool handover_load(const std::string &executable)
@@ -119,7 +125,11 @@ extern "C" void machoglue_init(void)
     run_groups();
 }
 
-extern "C" void machoglue_close(void) { release(); }
+extern "C" void machoglue_close(void)
+{
+    release();
+    tyx::putback(s_folders);
+}
 
 extern "C" char *GetCurrentlyExecutingBundleOfFunction(void *fn)
 {

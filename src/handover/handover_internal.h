@@ -41,7 +41,8 @@ TYX_BEGIN_DECLS
 // Calls no other application function, so it may run first in start-up.
 void machoglue_init(void);
 
-// Unloads and forgets the framework; the last step of shut-down.
+// Unloads and forgets the framework, and the search folders set; the last
+// step of shut-down.
 void machoglue_close(void);
 
 // The bundle folder (the folder that holds "Contents") of the image whose code

@@ -12,6 +12,8 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher/placeholder_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "patcher/portboxes_internal.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
@@ -256,12 +258,16 @@ void jpatcher_syms_init(void)
         gensym(s);
 }
 
+namespace {
+// Whether the step ran; the patcher model's shut-down puts it back.
+bool s_apiinit_done = false;
+} // namespace
+
 void jpatcher_api_init(void)
 {
-    static bool s_done = false;
-    if (s_done)
+    if (s_apiinit_done)
         return;
-    s_done = true;
+    s_apiinit_done = true;
     tyx::patcher::assert_main_thread("jpatcher_api_init");
     jpatcher_syms_init();
     tyx::hooks::set_box_object(box_object);
@@ -301,3 +307,5 @@ void jpatcher_api_init(void)
     // objectpalette_definepreferences: the shell.
     // jpatcher_registerfileformats: with the application-options object.
 }
+
+void apiinit_putback() { tyx::putback(s_apiinit_done); }

@@ -23,6 +23,13 @@
 // which keep a box a receiver frees alive but cannot tell that it was freed.
 #include "kernel/objects/freewatch.h"
 
+// tyx::putback (boxes/putback.h's parts): each family keeps its classes and
+// shared objects in one record, which the built-in classes' shut-down puts
+// back as every subsystem puts back its own, so that the system can start
+// again in the same process; the interface has no shut-down step for a
+// plug-in's process-wide state.
+#include "platform/putback.h"
+
 // ---- The new-object receiver "#N" and start-up (classregistry.cpp,
 // loadqueue.cpp)
 

@@ -110,6 +110,17 @@ std::string box_text(dictionary *d)
 
 void apply(t_jbox *b, dictionary *d, symbol *key) { dictionary_getattribute(d, key, key, b); }
 
+// The text object a box's frozen-text attribute holds, read from the
+// attribute itself: neither freeing the box nor checking the attribute may
+// need memory.
+object *frozen_text_of(void *attr)
+{
+    if (!attr || object_classname(attr) != sym("attribute"))
+        return nullptr;
+    auto *a = static_cast<t_attr_attribute *>(attr);
+    return a->count == 1 && a->value ? *static_cast<object **>(a->value) : nullptr;
+}
+
 // Replaces the patcher's "#" arguments in the box text and in every entry of
 // the box dictionary; what the running box shows is the value, what is saved
 // the "#" form, so the replaced values are frozen with the atoms as read.
@@ -117,13 +128,22 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
                         atom *argv)
 {
     if (b->b_textbuf && atombuf_replacepoundargs(b->b_textbuf, argc, argv)) {
+        // The box owns the text object once its attribute holds it (jbox_free
+        // frees it); an attribute that could not take it, or that the box could
+        // not take, leaves it to be freed here.
+        auto *frozen = reinterpret_cast<object *>(string_new(text.c_str()));
         atom a;
-        atom_setobj(&a, string_new(text.c_str()));
-        void *attr = attribute_new_atoms("frozen_text", TYX_SYM("object"), 0, 1, &a);
-        if (attr && object_addattr(b, attr) == 0)
+        atom_setobj(&a, frozen);
+        void *attr =
+            frozen ? attribute_new_atoms("frozen_text", TYX_SYM("object"), 0, 1, &a) : nullptr;
+        if (attr && frozen_text_of(attr) == frozen && object_addattr(b, attr) == 0) {
             object_attr_addattr_parse(b, "frozen_text", "invisible", TYX_SYM("long"), 0, "1");
-        else if (attr)
-            object_free(attr);
+        } else {
+            if (attr)
+                object_free(attr);
+            if (frozen)
+                object_free(frozen);
+        }
     }
     t_atom_long nkeys = 0;
     symbol **keys = nullptr;
@@ -452,8 +472,8 @@ void jbox_free(t_jbox *b)
         TYX_SYM("g_tyx_newest_box")->s_thing = nullptr;
 
     static symbol *const s_frozen_text = sym("frozen_text");
-    if (object_attr_get(b, s_frozen_text)) {
-        void *text = object_attr_getobj(b, s_frozen_text);
+    if (void *attr = object_attr_get(b, s_frozen_text)) {
+        object *text = frozen_text_of(attr);
         object_deleteattr(b, s_frozen_text);
         if (text)
             object_free(text);

@@ -17,6 +17,8 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/placeholder_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -32,7 +34,11 @@ using namespace tyx::patcher;
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the patcher model's shut-down puts it back.
+struct patchcord_class {
+    mclass *cls = nullptr;
+};
+patchcord_class s_cordclass;
 
 // The most values "midpoints" holds.
 constexpr t_atom_long kMaxMidpointValues = 1024;
@@ -284,7 +290,7 @@ t_max_err line_appendtodictionary(t_jpatchline *x, dictionary *d)
 
 void jpatchline_initclass(void)
 {
-    if (s_class)
+    if (s_cordclass.cls)
         return;
     mclass *c = class_new("jpatchline", TYX_METHOD(jpatchline_new), TYX_METHOD(jpatchline_free),
                           static_cast<t_atom_long>(sizeof(t_jpatchline)), nullptr, A_GIMME, 0);
@@ -304,19 +310,19 @@ void jpatchline_initclass(void)
         class_free(c);
         return;
     }
-    s_class = c;
+    s_cordclass.cls = c;
 }
 
-mclass *jpatchline_class(void) { return s_class; }
+mclass *jpatchline_class(void) { return s_cordclass.cls; }
 
 t_atom_long jpatchline_is_patchline(void *x)
 {
-    return x && s_class && object_isobject(x) && object_class(x) == s_class ? 1 : 0;
+    return x && s_cordclass.cls && object_isobject(x) && object_class(x) == s_cordclass.cls ? 1 : 0;
 }
 
 void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
 {
-    if (argc <= 0 || !argv || !s_class)
+    if (argc <= 0 || !argv || !s_cordclass.cls)
         return nullptr;
     void *first = argv[0].a_type == A_OBJ ? argv[0].a_w.w_obj : nullptr;
     if (!jpatcher_is_patcher(first)) {
@@ -345,7 +351,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (!accepted)
         return nullptr;
 
-    auto *x = static_cast<t_jpatchline *>(object_alloc(s_class));
+    auto *x = static_cast<t_jpatchline *>(object_alloc(s_cordclass.cls));
     if (!x)
         return nullptr;
     std::memset(reinterpret_cast<char *>(x) + sizeof(object), 0,
@@ -615,3 +621,5 @@ void jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy)
     }
     jpatchline_notifychanged(x);
 }
+
+void patchcord_putback() { tyx::putback(s_cordclass); }

@@ -7,6 +7,8 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_cords.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -18,7 +20,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the patcher model's shut-down puts it back.
+struct patcher_class_state {
+    mclass *cls = nullptr;
+};
+patcher_class_state s_patcherclass;
 
 // Attribute flags: read-only, and hidden from users too.
 constexpr t_atom_long kReadOnly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
@@ -438,7 +444,7 @@ void add_messages(mclass *c)
 
 void jpatcher_initclass(void)
 {
-    if (s_class)
+    if (s_patcherclass.cls)
         return;
     mclass *c = class_new("jpatcher", TYX_METHOD(jpatcher_new), TYX_METHOD(jpatcher_free),
                           static_cast<t_atom_long>(sizeof(t_jpatcher)), nullptr, A_GIMME, 0);
@@ -452,13 +458,17 @@ void jpatcher_initclass(void)
         class_free(c);
         return;
     }
-    s_class = c;
+    s_patcherclass.cls = c;
 }
 
-mclass *jpatcher_class(void) { return s_class; }
+mclass *jpatcher_class(void) { return s_patcherclass.cls; }
 
 t_atom_long jpatcher_is_patcher(void *x)
 {
     // Anything may be asked about, a plain number among them.
-    return x && s_class && object_isobject(x) && object_class(x) == s_class ? 1 : 0;
+    return x && s_patcherclass.cls && object_isobject(x) && object_class(x) == s_patcherclass.cls
+               ? 1
+               : 0;
 }
+
+void patcherclass_putback() { tyx::putback(s_patcherclass); }

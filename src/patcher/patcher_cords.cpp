@@ -13,6 +13,8 @@
 #include "patcher/patcher_marks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -27,7 +29,12 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-tyx::patcher::boxcolor_fn s_boxcolor = nullptr;
+// What the shell's box colour table registered; the patcher model's shut-down
+// puts it back.
+struct cord_hooks {
+    tyx::patcher::boxcolor_fn boxcolor = nullptr;
+};
+cord_hooks s_cordhooks;
 
 std::vector<t_jpatchline *> lines_of(t_jpatcher *x)
 {
@@ -67,8 +74,8 @@ namespace tyx::patcher {
 
 boxcolor_fn set_boxcolor(boxcolor_fn fn)
 {
-    boxcolor_fn old = s_boxcolor;
-    s_boxcolor = fn;
+    boxcolor_fn old = s_cordhooks.boxcolor;
+    s_cordhooks.boxcolor = fn;
     return old;
 }
 
@@ -76,9 +83,9 @@ boxcolor_fn set_boxcolor(boxcolor_fn fn)
 
 bool jpatcher_boxcolor(t_atom_long index, t_jrgba *c)
 {
-    if (!c || !s_boxcolor)
+    if (!c || !s_cordhooks.boxcolor)
         return false;
-    return s_boxcolor(index >= 1 && index <= 16 ? index : 1, c);
+    return s_cordhooks.boxcolor(index >= 1 && index <= 16 ? index : 1, c);
 }
 
 void jpatcher_addcordmessages(mclass *c)
@@ -361,3 +368,5 @@ void jpatcher_boxnotify_lines(t_jpatcher *x, t_jbox *b, symbol *name)
         jpatcher_renumberconnectedlines(x, b);
     }
 }
+
+void patchercords_putback() { tyx::putback(s_cordhooks); }

@@ -13,6 +13,8 @@
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
 #include "patcher/patcher_hooks.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -333,3 +335,5 @@ char jpatcher_get_fileversion(void *patcher)
         return 0;
     return static_cast<char>(object_attr_getlong(patcher, sym("fileversion")));
 }
+
+void patcherdict_putback() { tyx::putback(s_writing); }

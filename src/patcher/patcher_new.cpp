@@ -10,6 +10,8 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_hooks.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -432,3 +434,5 @@ void jpatcher_free(t_jpatcher *x)
         object_free(x->namechanges);
     x->namechanges = nullptr;
 }
+
+void patchernew_putback() { g_dont_show_subpatchers = 0; }

@@ -15,6 +15,8 @@
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/placeholder_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -38,8 +40,13 @@ struct t_juibogus {
     dictionary *kept; // kept entries whose values are dictionaries or arrays
 };
 
-mclass *s_jbogus = nullptr;
-mclass *s_juibogus = nullptr;
+// The two classes, made at start-up; the patcher model's shut-down puts them
+// back.
+struct placeholder_classes {
+    mclass *jbogus = nullptr;
+    mclass *juibogus = nullptr;
+};
+placeholder_classes s_placeholders;
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -161,7 +168,7 @@ object *held_of(t_jbox *b) { return b ? b->b_object : nullptr; }
 
 void jbogus_initclass(void)
 {
-    if (!s_jbogus) {
+    if (!s_placeholders.jbogus) {
         mclass *c = class_new("jbogus", TYX_METHOD(jbogus_new), nullptr,
                               static_cast<t_atom_long>(sizeof(t_jbogus)), nullptr, 0);
         if (c) {
@@ -171,10 +178,10 @@ void jbogus_initclass(void)
             if (class_register(sym("box"), c) != 0)
                 class_free(c);
             else
-                s_jbogus = c;
+                s_placeholders.jbogus = c;
         }
     }
-    if (!s_juibogus) {
+    if (!s_placeholders.juibogus) {
         mclass *c = class_new("juibogus", TYX_METHOD(juibogus_new), TYX_METHOD(juibogus_free),
                               static_cast<t_atom_long>(sizeof(t_juibogus)), nullptr, A_GIMME, 0);
         if (!c)
@@ -196,18 +203,21 @@ void jbogus_initclass(void)
             class_free(c);
             return;
         }
-        s_juibogus = c;
+        s_placeholders.juibogus = c;
     }
 }
 
-void *jbogus_new(void) { return s_jbogus ? object_alloc(s_jbogus) : nullptr; }
+void *jbogus_new(void)
+{
+    return s_placeholders.jbogus ? object_alloc(s_placeholders.jbogus) : nullptr;
+}
 
 void *juibogus_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!d || !s_juibogus)
+    if (!d || !s_placeholders.juibogus)
         return nullptr;
-    auto *x = static_cast<t_juibogus *>(object_alloc(s_juibogus));
+    auto *x = static_cast<t_juibogus *>(object_alloc(s_placeholders.juibogus));
     if (!x)
         return nullptr;
     x->realclass = nullptr;
@@ -292,3 +302,5 @@ void jbogus_helpname(void *x, char *out)
     }
     copy_name(out, "jbogus");
 }
+
+void placeholder_putback() { tyx::putback(s_placeholders); }

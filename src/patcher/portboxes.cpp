@@ -11,6 +11,8 @@
 #include "kernel/messages/inout_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
@@ -26,6 +28,8 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
+// The classes, made at start-up; the patcher model's shut-down puts them
+// back.
 struct portclasses {
     mclass *in = nullptr;
     mclass *out = nullptr;
@@ -371,3 +375,16 @@ void jportbox_label(t_jportbox *x, char *out)
 }
 
 void *comlet_new(symbol *s, t_atom_long argc, atom *argv) { return binlet_new(s, argc, argv); }
+
+// A comment buffer a "comlet" line kept and no port line took goes too: the
+// kernel's shut-down unbinds every name without freeing what it named.
+void portboxes_putback()
+{
+    symbol *kept = gensym("g_inout_binlet");
+    if (kept->s_thing && object_classname(kept->s_thing) == gensym("binbuf")) {
+        object *buffer = kept->s_thing;
+        kept->s_thing = nullptr;
+        object_free(buffer);
+    }
+    tyx::putback(s_classes);
+}

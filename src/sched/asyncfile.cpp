@@ -18,6 +18,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/putback.h"
+#include "sched/putback.h"
 #include "sched/quittasks_internal.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
@@ -41,21 +43,29 @@ struct slot {
 std::mutex &s_lock = *new std::mutex;
 std::condition_variable &s_work = *new std::condition_variable; // a request was queued
 std::condition_variable &s_done = *new std::condition_variable; // a request is done
-slot s_ring[kSlots];                                            // guarded by s_lock
-int s_read = 0;        // the oldest queued slot, guarded by s_lock
-int s_count = 0;       // requests queued, guarded by s_lock
-uint64_t s_serial = 0; // guarded by s_lock
-bool s_end = false;    // no request but the end is taken; guarded by s_lock
-std::once_flag s_startonce;
-void *s_thread = nullptr;
-std::atomic<bool> s_running{false}; // the thread exists and has not ended
 
-std::atomic<const asyncfile_fileops *> s_ops{nullptr};
+t_max_err platform_start(void *(*fn)(void *), void *arg, void **thread);
+
+// The ring, the thread and what the layers above set; the scheduler's
+// shut-down ends the thread and puts them back.
+struct asyncfile_state {
+    slot ring[kSlots];   // guarded by s_lock
+    int read = 0;        // the oldest queued slot, guarded by s_lock
+    int count = 0;       // requests queued, guarded by s_lock
+    uint64_t serial = 0; // guarded by s_lock
+    bool end = false;    // no request but the end is taken; guarded by s_lock
+    std::once_flag startonce;
+    void *thread = nullptr;
+    std::atomic<bool> running{false}; // the thread exists and has not ended
+    std::atomic<const asyncfile_fileops *> ops{nullptr};
+    std::atomic<asyncfile_threadstarter> starter{platform_start};
+};
+asyncfile_state s_async;
 
 bool ended()
 {
     std::lock_guard<std::mutex> g(s_lock);
-    return s_end;
+    return s_async.end;
 }
 
 t_max_err platform_start(void *(*fn)(void *), void *arg, void **thread)
@@ -65,11 +75,10 @@ t_max_err platform_start(void *(*fn)(void *), void *arg, void **thread)
     *thread = t;
     return e;
 }
-std::atomic<asyncfile_threadstarter> s_starter{platform_start};
 
 int descriptor(t_asyncfile *h)
 {
-    const asyncfile_fileops *ops = s_ops.load(std::memory_order_acquire);
+    const asyncfile_fileops *ops = s_async.ops.load(std::memory_order_acquire);
     if (!h || !h->file || !ops || !ops->descriptor)
         return -1;
     return ops->descriptor(h->file);
@@ -131,7 +140,7 @@ void carry_out(t_asyncfile_params *p)
             break;
         }
         {
-            const asyncfile_fileops *ops = s_ops.load(std::memory_order_acquire);
+            const asyncfile_fileops *ops = s_async.ops.load(std::memory_order_acquire);
             p->result = ops && ops->close ? ops->close(h->file) : -1;
             // The file layer's handle is gone whatever close answered: the
             // descriptor is released even when close reports an error.
@@ -164,11 +173,11 @@ void *io_thread(void *)
         t_asyncfile_params *p;
         {
             std::unique_lock<std::mutex> g(s_lock);
-            s_work.wait(g, [] { return s_count > 0; });
-            s = &s_ring[s_read];
-            s_read = (s_read + 1) % kSlots;
+            s_work.wait(g, [] { return s_async.count > 0; });
+            s = &s_async.ring[s_async.read];
+            s_async.read = (s_async.read + 1) % kSlots;
             s->state = TAKEN;
-            --s_count;
+            --s_async.count;
             p = s->block;
         }
         bool end = p && p->kind == ASYNCFILE_END;
@@ -203,21 +212,21 @@ t_max_err queue(t_asyncfile_params *p)
         std::lock_guard<std::mutex> g(s_lock);
         // Checked under the lock, so that no request lands behind the end
         // request, where nothing would carry it out.
-        if (s_end && p->kind != ASYNCFILE_END)
+        if (s_async.end && p->kind != ASYNCFILE_END)
             return -1;
         // Without a thread nothing would carry the request out, and a caller
         // waiting for it would wait forever.
-        if (!s_running.load())
+        if (!s_async.running.load())
             return -1;
-        if (s_count >= kSlots)
+        if (s_async.count >= kSlots)
             return -1;
-        s = &s_ring[(s_read + s_count) % kSlots];
+        s = &s_async.ring[(s_async.read + s_async.count) % kSlots];
         if (s->state != FREE)
             return -1;
-        ++s_count;
+        ++s_async.count;
         s->state = QUEUED;
         s->block = p;
-        s->serial = serial = ++s_serial;
+        s->serial = serial = ++s_async.serial;
     }
     s_work.notify_one();
     if (wait) {
@@ -248,13 +257,13 @@ t_max_err request_and_wait(t_asyncfile *h, int32_t kind, int32_t position, t_max
 void start()
 {
     void *t = nullptr;
-    t_max_err e = s_starter.load()(io_thread, nullptr, &t);
+    t_max_err e = s_async.starter.load()(io_thread, nullptr, &t);
     if (e) {
         error("asyncfile thread could not be created: %d", int(e));
         return;
     }
-    s_thread = t;
-    s_running.store(true);
+    s_async.thread = t;
+    s_async.running.store(true);
     quittask_install(reinterpret_cast<method>(asyncfile_terminate), nullptr);
 }
 
@@ -262,29 +271,29 @@ void start()
 
 void asyncfile_setfileops(const asyncfile_fileops *ops)
 {
-    s_ops.store(ops, std::memory_order_release);
+    s_async.ops.store(ops, std::memory_order_release);
 }
 
 int asyncfile_queued()
 {
     std::lock_guard<std::mutex> g(s_lock);
-    return s_count;
+    return s_async.count;
 }
 
 void asyncfile_setthreadstarter(asyncfile_threadstarter starter)
 {
-    s_starter.store(starter ? starter : platform_start);
+    s_async.starter.store(starter ? starter : platform_start);
 }
 
 extern "C" {
 
-void asyncfile_init(void) { std::call_once(s_startonce, start); }
+void asyncfile_init(void) { std::call_once(s_async.startonce, start); }
 
 void asyncfile_terminate(void *)
 {
     {
         std::lock_guard<std::mutex> g(s_lock);
-        s_end = true;
+        s_async.end = true;
     }
     t_asyncfile_params p;
     std::memset(&p, 0, sizeof p);
@@ -293,10 +302,10 @@ void asyncfile_terminate(void *)
     if (queue(&p) == 0) {
         {
             std::lock_guard<std::mutex> g(s_lock);
-            s_running.store(false);
+            s_async.running.store(false);
         }
-        systhread_join(static_cast<systhread>(s_thread), nullptr);
-        s_thread = nullptr;
+        systhread_join(static_cast<systhread>(s_async.thread), nullptr);
+        s_async.thread = nullptr;
     }
 }
 
@@ -307,7 +316,7 @@ t_max_err asyncfile_create(const char *name, int16_t path, int16_t permission, t
     if (!handle)
         return -1;
     *handle = nullptr;
-    const asyncfile_fileops *ops = s_ops.load(std::memory_order_acquire);
+    const asyncfile_fileops *ops = s_async.ops.load(std::memory_order_acquire);
     if (!ops)
         return -1;
     auto *h = static_cast<t_asyncfile *>(sysmem_newptrclear(sizeof(t_asyncfile)));
@@ -331,9 +340,9 @@ t_max_err asyncfile_close(t_asyncfile *handle)
         t_max_err result = 0;
         // A full ring frees up as the thread works: the close waits its turn.
         while (request_and_wait(handle, ASYNCFILE_CLOSE, 0, &result, nullptr) != 0) {
-            if (!s_running.load() || ended()) {
+            if (!s_async.running.load() || ended()) {
                 // No thread to close it: close it here, so nothing stays open.
-                const asyncfile_fileops *ops = s_ops.load(std::memory_order_acquire);
+                const asyncfile_fileops *ops = s_async.ops.load(std::memory_order_acquire);
                 if (handle->file && ops && ops->close)
                     ops->close(handle->file);
                 handle->file = nullptr;
@@ -399,3 +408,13 @@ void asyncfile_params_default(t_asyncfile_params *params)
 }
 
 } // extern "C"
+
+// The quit task has ended the thread unless it was removed; it ends here
+// then, and nothing queued is left behind.
+void asyncfile_putback()
+{
+    if (s_async.running.load())
+        asyncfile_terminate(nullptr);
+    std::lock_guard<std::mutex> g(s_lock);
+    tyx::putback(s_async);
+}

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/critical_internal.h"
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/hooks.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/schedule_internal.h"
 #include "tyx/classes.h"
@@ -23,9 +25,13 @@ namespace {
 
 RecordClass g_clock_class;
 
-// A setclock object (built-in timing box) that holds the clock in its own
-// list drops it through this; the box registers it once it exists.
-std::atomic<clock_setclockunsetfun> g_setclock_unset{nullptr};
+// What the built-in boxes registered; the scheduler's shut-down puts it back.
+struct clock_hooks {
+    // A setclock object (built-in timing box) that holds the clock in its own
+    // list drops it through this; the box registers it once it exists.
+    std::atomic<clock_setclockunsetfun> setclock_unset{nullptr};
+};
+clock_hooks s_clockhooks;
 
 void clock_publish_setowner()
 {
@@ -48,7 +54,8 @@ void unset_locked(t_clock *c)
         }
         c->c_state = CLOCK_STATE_UNSET;
     } else if (c->c_state > 0) {
-        if (clock_setclockunsetfun unset = g_setclock_unset.load(std::memory_order_acquire)) {
+        if (clock_setclockunsetfun unset =
+                s_clockhooks.setclock_unset.load(std::memory_order_acquire)) {
             unset(reinterpret_cast<void *>(c->c_state), c);
         }
     }
@@ -63,7 +70,7 @@ double scheduler_time_of(const t_clock *c)
 
 clock_setclockunsetfun clock_setsetclockunset(clock_setclockunsetfun unset)
 {
-    return g_setclock_unset.exchange(unset, std::memory_order_acq_rel);
+    return s_clockhooks.setclock_unset.exchange(unset, std::memory_order_acq_rel);
 }
 
 extern "C" {
@@ -281,3 +288,7 @@ mclass *class_of(void *x) { return x ? object_class(static_cast<object *>(x)) : 
 bool is_object(void *x) { return x && static_cast<short_object *>(x)->o_magic == TYX_OBJECT_MAGIC; }
 
 } // namespace tyx::sched
+
+void clocks_putback_hooks() { tyx::putback(s_clockhooks); }
+
+void clocks_putback() { tyx::putback(g_clock_class); }

@@ -2,7 +2,9 @@
 // the main thread's queues, so that code running at timer level never touches
 // windows, files or the console itself.
 
+#include "platform/putback.h"
 #include "sched/defer_internal.h"
+#include "sched/putback.h"
 #include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
 #include "sched/systimer_internal.h"
@@ -153,3 +155,5 @@ void *defer_sys_low(void *receiver, method fn, symbol *sel, int16_t argc, atom *
 }
 
 } // extern "C"
+
+void defer_putback() { tyx::putback(g_defer_class); }

@@ -6,15 +6,20 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/putback.h"
 #include "sched/hosttime.h"
+#include "sched/putback.h"
 #include "tyx/systimer.h"
 
 namespace {
 
 constexpr int64_t kSeconds1904To1970 = 2082844800;
 
+// Host time counts from its first reading in the process, across restarts.
 std::once_flag g_source_once;
 int64_t g_start_ns = 0;
+// What a test put in place of the host clock; the scheduler's shut-down puts
+// it back.
 std::atomic<double (*)()> g_override{nullptr};
 
 int64_t monotonic_ns()
@@ -103,3 +108,5 @@ uint32_t systime_datetoseconds(const t_datetime *d)
 }
 
 } // extern "C"
+
+void hosttime_putback() { tyx::putback(g_override); }

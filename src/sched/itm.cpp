@@ -7,8 +7,10 @@
 #include <mutex>
 
 #include "kernel/attributes/attr_internal.h"
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/itm_internal.h"
+#include "sched/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -18,17 +20,26 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 
+#include <vector>
+
 using namespace tyx::itm;
 
 namespace {
 
-mclass *g_itm_class = nullptr;
-mclass *g_source_class = nullptr;
-hashtab *g_transports = nullptr;
-hashtab *g_sources = nullptr;
-t_itm *g_global = nullptr;
-t_itm_clocksource *g_default_source = nullptr;
-symbol *g_default_source_name = nullptr;
+// The classes, the tables of transports and clock sources, the global
+// transport and the defaults, made at start-up; the scheduler's shut-down
+// puts them back.
+struct itm_state {
+    std::once_flag once;
+    mclass *itm_class = nullptr;
+    mclass *source_class = nullptr;
+    hashtab *transports = nullptr;
+    hashtab *sources = nullptr;
+    t_itm *global = nullptr;
+    t_itm_clocksource *default_source = nullptr;
+    symbol *default_source_name = nullptr;
+};
+itm_state s_itm;
 std::recursive_mutex g_tables; // the two tables and the defaults
 
 symbol *sym(const char *s) { return gensym(s); }
@@ -112,7 +123,7 @@ t_max_err clocksource_set(t_itm *x, void *, t_atom_long argc, atom *argv)
     t_itm_clocksource *cs;
     if (name == sym("") || name == sym("default")) {
         std::lock_guard<std::recursive_mutex> lock(g_tables);
-        cs = g_default_source;
+        cs = s_itm.default_source;
     } else {
         cs = itm_clocksource_getnamed(name, 1);
     }
@@ -201,10 +212,10 @@ void itm_free(t_itm *x)
     {
         std::lock_guard<std::recursive_mutex> lock(g_tables);
         void *v = nullptr;
-        if (g_transports && hashtab_lookup(g_transports, x->it_name, &v) == 0 && v == x)
-            hashtab_chuckkey(g_transports, x->it_name);
-        if (g_global == x)
-            g_global = nullptr;
+        if (s_itm.transports && hashtab_lookup(s_itm.transports, x->it_name, &v) == 0 && v == x)
+            hashtab_chuckkey(s_itm.transports, x->it_name);
+        if (s_itm.global == x)
+            s_itm.global = nullptr;
     }
     if (x->it_source && !is_internal(x->it_source))
         object_detach_byptr(x, x->it_source);
@@ -237,7 +248,7 @@ void itm_free(t_itm *x)
 t_itm *itm_new(symbol *name)
 {
     notevalues_make();
-    auto *x = static_cast<t_itm *>(object_alloc(g_itm_class));
+    auto *x = static_cast<t_itm *>(object_alloc(s_itm.itm_class));
     if (!x)
         return nullptr;
     x->it_name = name;
@@ -270,8 +281,8 @@ t_itm *itm_new(symbol *name)
     x->it_origin_beat = 1;
     {
         std::lock_guard<std::recursive_mutex> lock(g_tables);
-        x->it_source = g_default_source;
-        x->it_sourcename = g_default_source_name;
+        x->it_source = s_itm.default_source;
+        x->it_sourcename = s_itm.default_source_name;
     }
     if (x->it_source && !is_internal(x->it_source))
         object_attach_byptr(x, x->it_source);
@@ -281,7 +292,7 @@ t_itm *itm_new(symbol *name)
 
 t_itm_clocksource *source_new(symbol *name)
 {
-    auto *cs = static_cast<t_itm_clocksource *>(object_alloc(g_source_class));
+    auto *cs = static_cast<t_itm_clocksource *>(object_alloc(s_itm.source_class));
     if (!cs)
         return nullptr;
     cs->cs_name = name;
@@ -310,14 +321,14 @@ void make_classes()
         class_addattr(c, attribute_new("externalsync", sym("char"), ATTR_FLAG_NOSET,
                                        TYX_METHOD(externalsync_get), nullptr));
         class_register(sym("nobox"), c);
-        g_itm_class = c;
+        s_itm.itm_class = c;
     }
     mclass *s =
         class_new("itm_clocksource", nullptr, nullptr, sizeof(t_itm_clocksource), nullptr, 0);
     if (s) {
         class_obexoffset_set(s, offsetof(t_itm_clocksource, cs_obex));
         class_register(sym("nobox"), s);
-        g_source_class = s;
+        s_itm.source_class = s;
     }
 }
 
@@ -327,8 +338,7 @@ extern "C" {
 
 void itm_initclass(void)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(s_itm.once, [] {
         for (const char *s :
              {"__masterclock__", "<default>", "internal", "default", "tempo", "timesigchanged",
               "updatestate", "seek", "##plugsync_host##", "dsp_setpreprocess"})
@@ -337,12 +347,12 @@ void itm_initclass(void)
         time_initclass();
         make_classes();
         std::lock_guard<std::recursive_mutex> lock(g_tables);
-        g_transports = hashtab_new(0);
-        g_sources = hashtab_new(0);
-        if (g_transports)
-            hashtab_flags(g_transports, OBJ_FLAG_REF);
-        if (g_sources)
-            hashtab_flags(g_sources, OBJ_FLAG_REF);
+        s_itm.transports = hashtab_new(0);
+        s_itm.sources = hashtab_new(0);
+        if (s_itm.transports)
+            hashtab_flags(s_itm.transports, OBJ_FLAG_REF);
+        if (s_itm.sources)
+            hashtab_flags(s_itm.sources, OBJ_FLAG_REF);
         itm_setresolution(480);
         t_itm_clocksource *internal = itm_clocksource_getnamed(internal_name(), 1);
         if (internal) {
@@ -350,11 +360,11 @@ void itm_initclass(void)
             internal->cs_getstate = internal_getstate;
         }
         itm_clocksource_setdefault(internal_name());
-        g_global = itm_getnamed(sym("__masterclock__"), 1);
-        if (g_global) {
-            itm_reference(g_global);
-            sym("##plugsync_host##")->s_thing = reinterpret_cast<object *>(g_global->it_sync);
-            itm_reference(g_global);
+        s_itm.global = itm_getnamed(sym("__masterclock__"), 1);
+        if (s_itm.global) {
+            itm_reference(s_itm.global);
+            sym("##plugsync_host##")->s_thing = reinterpret_cast<object *>(s_itm.global->it_sync);
+            itm_reference(s_itm.global);
         }
     });
 }
@@ -365,23 +375,23 @@ void itm_clocksource_setdefault(symbol *name)
     if (!cs)
         return;
     std::lock_guard<std::recursive_mutex> lock(g_tables);
-    g_default_source = cs;
-    g_default_source_name = cs->cs_name;
+    s_itm.default_source = cs;
+    s_itm.default_source_name = cs->cs_name;
 }
 
 t_itm_clocksource *itm_clocksource_getnamed(symbol *name, t_atom_long create)
 {
-    if (!name || !g_sources)
+    if (!name || !s_itm.sources)
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(g_tables);
     void *v = nullptr;
-    if (hashtab_lookup(g_sources, name, &v) == 0)
+    if (hashtab_lookup(s_itm.sources, name, &v) == 0)
         return static_cast<t_itm_clocksource *>(v);
-    if (!create || !g_source_class)
+    if (!create || !s_itm.source_class)
         return nullptr;
     t_itm_clocksource *cs = source_new(name);
     if (cs)
-        hashtab_storeflags(g_sources, name, cs, OBJ_FLAG_REF);
+        hashtab_storeflags(s_itm.sources, name, cs, OBJ_FLAG_REF);
     return cs;
 }
 
@@ -392,8 +402,8 @@ void itm_getclocksources(t_atom_long *count, symbol ***names)
     if (names)
         *names = nullptr;
     std::lock_guard<std::recursive_mutex> lock(g_tables);
-    if (g_sources && count && names)
-        hashtab_getkeys(g_sources, count, names);
+    if (s_itm.sources && count && names)
+        hashtab_getkeys(s_itm.sources, count, names);
 }
 
 t_itm *itm_getnamed(symbol *name, t_atom_long create)
@@ -401,16 +411,16 @@ t_itm *itm_getnamed(symbol *name, t_atom_long create)
     if (!name || name == sym("") || name == sym("<default>"))
         name = sym("__masterclock__");
     std::lock_guard<std::recursive_mutex> lock(g_tables);
-    if (!g_transports)
+    if (!s_itm.transports)
         return nullptr;
     void *v = nullptr;
-    if (hashtab_lookup(g_transports, name, &v) == 0)
+    if (hashtab_lookup(s_itm.transports, name, &v) == 0)
         return static_cast<t_itm *>(v);
-    if (!create || !g_itm_class)
+    if (!create || !s_itm.itm_class)
         return nullptr;
     t_itm *x = itm_new(name);
     if (x)
-        hashtab_storeflags(g_transports, name, x, OBJ_FLAG_REF);
+        hashtab_storeflags(s_itm.transports, name, x, OBJ_FLAG_REF);
     return x;
 }
 
@@ -419,7 +429,7 @@ t_itm *itm_getfromarg(object *, symbol *name) { return itm_getnamed(name, 1); }
 t_itm *itm_getglobal(void)
 {
     std::lock_guard<std::recursive_mutex> lock(g_tables);
-    return g_global;
+    return s_itm.global;
 }
 
 void itm_reference(t_itm *x)
@@ -444,3 +454,42 @@ void itm_dereference(t_itm *x)
 symbol *itm_getname(t_itm *x) { return x ? x->it_name : nullptr; }
 
 } // extern "C"
+
+namespace {
+
+std::vector<void *> values_of(hashtab *t)
+{
+    std::vector<void *> values;
+    if (t)
+        hashtab_funall(
+            t,
+            [](hashtab_entry *e, void *out) -> t_atom_long {
+                static_cast<std::vector<void *> *>(out)->push_back(e->value);
+                return 0;
+            },
+            &values);
+    return values;
+}
+
+} // namespace
+
+// The transports go before the clock sources they may be attached to.
+void itm_putback()
+{
+    std::vector<void *> transports, sources;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        transports = values_of(s_itm.transports);
+        sources = values_of(s_itm.sources);
+    }
+    for (void *x : transports)
+        object_free(x);
+    for (void *x : sources)
+        object_free(x);
+    std::lock_guard<std::recursive_mutex> lock(g_tables);
+    if (s_itm.transports)
+        object_free(s_itm.transports);
+    if (s_itm.sources)
+        object_free(s_itm.sources);
+    tyx::putback(s_itm);
+}

@@ -3,7 +3,9 @@
 // transport's permanent list or a named event list and runs each time the
 // transport plays through its tick.
 
+#include "platform/putback.h"
 #include "sched/itm_internal.h"
+#include "sched/putback.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
@@ -12,7 +14,11 @@ using namespace tyx::itm;
 
 namespace {
 
-mclass *g_class = nullptr;
+// The class, made at start-up; the scheduler's shut-down puts it back.
+struct itmclock_class {
+    mclass *cls = nullptr;
+};
+itmclock_class s_itmclocks;
 
 // The list that holds a clock set on its transport.
 linklist *holding_list(t_itmclock *c)
@@ -59,14 +65,14 @@ namespace tyx::itm {
 
 void itmclock_initclass()
 {
-    if (g_class)
+    if (s_itmclocks.cls)
         return;
     mclass *c =
         class_new("itmclock", nullptr, TYX_METHOD(itmclock_free), sizeof(t_itmclock), nullptr, 0);
     if (!c)
         return;
     class_register(gensym("nobox"), c);
-    g_class = c;
+    s_itmclocks.cls = c;
 }
 
 } // namespace tyx::itm
@@ -75,9 +81,9 @@ extern "C" {
 
 t_itmclock *itmclock_new(void *owner, void *timeobj, method fn, void *spare, t_atom_long permanent)
 {
-    if (!g_class)
+    if (!s_itmclocks.cls)
         itmclock_initclass();
-    auto *c = g_class ? static_cast<t_itmclock *>(object_alloc(g_class)) : nullptr;
+    auto *c = s_itmclocks.cls ? static_cast<t_itmclock *>(object_alloc(s_itmclocks.cls)) : nullptr;
     if (!c)
         return nullptr;
     c->ic_tick = 0;
@@ -124,3 +130,5 @@ void itmclock_unset(t_itmclock *c)
 }
 
 } // extern "C"
+
+void itmclock_putback() { tyx::putback(s_itmclocks); }

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/putback.h"
 #include "sched/itm_internal.h"
+#include "sched/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/quickmap.h"
 #include "tyx/symbols.h"
 
@@ -18,9 +21,13 @@ using tyx::itm::clamp_long;
 
 namespace {
 
-double g_resolution = 480; // ticks per quarter note
-
-quickmap *g_notevalues = nullptr;
+// The resolution and the table of note values; the scheduler's shut-down puts
+// them back.
+struct units_state {
+    double resolution = 480; // ticks per quarter note
+    quickmap *notevalues = nullptr;
+};
+units_state s_units;
 
 struct notevalue {
     const char *name;
@@ -59,7 +66,7 @@ bool is_unit_name(symbol *u)
     return false;
 }
 
-double beat_length(t_itm *x) { return 4.0 / den_of(x) * g_resolution; }
+double beat_length(t_itm *x) { return 4.0 / den_of(x) * s_units.resolution; }
 
 // Bars, beats and units counted from 0 (or, one-based, from 1) of a tick.
 void absolute_bbu(t_itm *x, double t, bool onebased, t_atom_long &bars, t_atom_long &beats,
@@ -122,7 +129,7 @@ void parse_symbol(t_itm *x, symbol *s, t_atom_long flags, parsed &p)
 {
     const char *t = s ? s->s_name : "";
     if (std::strchr(t, 'n')) {
-        p.ticks = tyx::itm::notevalue_ticks(s) * g_resolution / 480.0;
+        p.ticks = tyx::itm::notevalue_ticks(s) * s_units.resolution / 480.0;
         p.unit = sym("notevalues");
     } else if (std::strchr(t, ':')) {
         long h = 0, m = 0, sec = 0, msec = 0;
@@ -237,7 +244,7 @@ namespace tyx::itm {
 
 void notevalues_make()
 {
-    if (g_notevalues)
+    if (s_units.notevalues)
         return;
     quickmap *q = quickmap_new();
     if (!q)
@@ -245,13 +252,13 @@ void notevalues_make()
     for (const notevalue &n : k_notevalues)
         quickmap_add(q, gensym(n.name), reinterpret_cast<void *>(static_cast<intptr_t>(n.ticks)));
     quickmap_readonly(q, 1);
-    g_notevalues = q;
+    s_units.notevalues = q;
 }
 
 double notevalue_ticks(symbol *name)
 {
     void *v = nullptr;
-    if (!g_notevalues || quickmap_lookup_key1(g_notevalues, name, &v) != 0)
+    if (!s_units.notevalues || quickmap_lookup_key1(s_units.notevalues, name, &v) != 0)
         return 0;
     return static_cast<double>(reinterpret_cast<intptr_t>(v));
 }
@@ -259,10 +266,10 @@ double notevalue_ticks(symbol *name)
 symbol *notevalue_name(double ticks)
 {
     void *v = nullptr;
-    if (!g_notevalues || !(ticks >= 1 && ticks < 1e9))
+    if (!s_units.notevalues || !(ticks >= 1 && ticks < 1e9))
         return nullptr;
     auto key = reinterpret_cast<void *>(static_cast<intptr_t>(std::trunc(ticks)));
-    if (quickmap_lookup_key2(g_notevalues, key, &v) != 0)
+    if (quickmap_lookup_key2(s_units.notevalues, key, &v) != 0)
         return nullptr;
     return static_cast<symbol *>(v);
 }
@@ -274,10 +281,10 @@ extern "C" {
 void itm_setresolution(double ticksperquarter)
 {
     if (ticksperquarter > 0)
-        g_resolution = ticksperquarter;
+        s_units.resolution = ticksperquarter;
 }
 
-double itm_getresolution(void) { return g_resolution; }
+double itm_getresolution(void) { return s_units.resolution; }
 
 // These two count 480 ticks per quarter whatever the resolution.
 double itm_mstoticks(t_itm *x, double ms) { return tempo_of(x) / 60000.0 * ms * 480.0; }
@@ -296,14 +303,14 @@ double itm_sampstoticks(t_itm *x, double samps)
     const int32_t sr = sr_of(x);
     if (!sr)
         return 0;
-    return samps / sr * tempo_of(x) / 60.0 * g_resolution;
+    return samps / sr * tempo_of(x) / 60.0 * s_units.resolution;
 }
 
 double itm_tickstosamps(t_itm *x, double ticks)
 {
     if (ticks == 0)
         return 0;
-    return ticks / g_resolution * 60.0 / tempo_of(x) * sr_of(x);
+    return ticks / s_units.resolution * 60.0 / tempo_of(x) * sr_of(x);
 }
 
 // "seconds" counts as fixed like "ms": a value given in seconds keeps its
@@ -506,3 +513,10 @@ t_max_err itm_format(t_itm *x, double ms, double ticks, t_atom_long flags, symbo
 }
 
 } // extern "C"
+
+void itmunits_putback()
+{
+    if (s_units.notevalues)
+        object_free(s_units.notevalues);
+    tyx::putback(s_units);
+}

@@ -11,8 +11,10 @@
 #include "kernel/console/alerts_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/objects/hooks.h"
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/deferredalert_internal.h"
+#include "sched/putback.h"
 #include "sched/qelem_internal.h"
 #include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
@@ -46,10 +48,15 @@ void stack_overflow(object *owner)
 
 } // namespace
 
+namespace {
+// Whether the hooks are registered; the kernel puts the hooks back at its
+// shut-down, and the scheduler's shut-down puts this back.
+std::once_flag s_registered;
+} // namespace
+
 void tyx::sched::register_kernel_hooks()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(s_registered, [] {
         freeobject_addhook(object_freed);
         outlet_setoverflowhandler(stack_overflow);
         post_setdeferral(defer_medium);
@@ -59,3 +66,5 @@ void tyx::sched::register_kernel_hooks()
         alert_setignorecancel(sched_ignorecancel);
     });
 }
+
+void kernelhooks_putback() { tyx::putback(s_registered); }

@@ -1,10 +1,16 @@
 // The key entry points: key presses and releases to the key boxes' shared
 // outlets, right to left as boxes send.
+#include "platform/putback.h"
 #include "sched/keys_internal.h"
+#include "sched/putback.h"
 
 namespace {
 
-key_outlets s_press, s_release;
+// The key boxes' shared outlets; the scheduler's shut-down puts them back.
+struct key_state {
+    key_outlets press{}, release{};
+};
+key_state s_keys;
 
 bool any(const key_outlets &o) { return o.character || o.keycode || o.modifiers || o.unicode; }
 
@@ -19,9 +25,9 @@ t_atom_long send_unicode(const key_outlets &o, t_atom_long ch, t_atom_long code,
 
 } // namespace
 
-key_outlets *key_pressoutlets() { return &s_press; }
+key_outlets *key_pressoutlets() { return &s_keys.press; }
 
-key_outlets *key_releaseoutlets() { return &s_release; }
+key_outlets *key_releaseoutlets() { return &s_keys.release; }
 
 t_atom_long key_classicmodifiers(t_atom_long m)
 {
@@ -71,18 +77,18 @@ void tyx_dokey(outlet *character, outlet *keycode, outlet *modifiers, t_atom_lon
 t_atom_long tyx_unicodekeydown(t_atom_long character, t_atom_long keycode, t_atom_long modifiers,
                                t_atom_long unicode)
 {
-    return send_unicode(s_press, character, keycode, modifiers, unicode);
+    return send_unicode(s_keys.press, character, keycode, modifiers, unicode);
 }
 
 t_atom_long tyx_unicodekeyup(t_atom_long character, t_atom_long keycode, t_atom_long modifiers,
                              t_atom_long unicode)
 {
-    return send_unicode(s_release, character, keycode, modifiers, unicode);
+    return send_unicode(s_keys.release, character, keycode, modifiers, unicode);
 }
 
 t_atom_long plug_dokey(int16_t character, t_atom_long, int16_t modifiers)
 {
-    const key_outlets &o = s_press;
+    const key_outlets &o = s_keys.press;
     if (!o.character && !o.keycode && !o.modifiers)
         return 0;
     // No key code: 255 in the key word's code bits.
@@ -92,3 +98,5 @@ t_atom_long plug_dokey(int16_t character, t_atom_long, int16_t modifiers)
 }
 
 } // extern "C"
+
+void keys_putback() { tyx::putback(s_keys); }

@@ -3,6 +3,8 @@
 #include "sched/legacy_internal.h"
 
 #include "kernel/console/post_internal.h"
+#include "platform/putback.h"
+#include "sched/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/legacy.h"
@@ -98,3 +100,5 @@ void app_quit(int16_t flag)
 }
 
 } // extern "C"
+
+void legacy_putback() { tyx::putback(s_apploops); }

@@ -7,8 +7,10 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/defer_internal.h"
+#include "sched/putback.h"
 #include "sched/qelem_internal.h"
 #include "sched/sched_internal.h"
 #include "tyx/classes.h"
@@ -22,27 +24,32 @@ using namespace tyx::sched;
 
 namespace {
 
+// The queue, its length and whether the first element was made; the
+// scheduler's shut-down puts them back.
+struct queue_state {
+    // The head stub: its next field is the first element. The tail points at
+    // the last element, or at the stub when the queue is empty.
+    qelem stub = {};
+    qelem *tail = &stub;
+    // How many elements are queued, changed under the mutex and read without
+    // it by the check every freed object makes.
+    std::atomic<int> queued{0};
+    std::once_flag first_qelem;
+};
+queue_state s_queue;
 std::mutex g_queue_mutex;
-// The head stub: its next field is the first element. The tail points at the
-// last element, or at the stub when the queue is empty.
-qelem g_stub = {};
-qelem *g_tail = &g_stub;
-// How many elements are queued, changed under the mutex and read without it
-// by the check every freed object makes.
-std::atomic<int> g_queued{0};
-std::once_flag g_first_qelem;
 
 // Both unlinks need the mutex held.
 void unlink_locked(qelem *q)
 {
-    for (qelem *prev = &g_stub; prev->q_next; prev = prev->q_next) {
+    for (qelem *prev = &s_queue.stub; prev->q_next; prev = prev->q_next) {
         if (prev->q_next == q) {
             prev->q_next = q->q_next;
-            if (g_tail == q) {
-                g_tail = prev;
+            if (s_queue.tail == q) {
+                s_queue.tail = prev;
             }
             q->q_next = nullptr;
-            g_queued.fetch_sub(1, std::memory_order_relaxed);
+            s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
             return;
         }
     }
@@ -51,9 +58,9 @@ void unlink_locked(qelem *q)
 void append_locked(qelem *q)
 {
     q->q_next = nullptr;
-    g_tail->q_next = q;
-    g_tail = q;
-    g_queued.fetch_add(1, std::memory_order_relaxed);
+    s_queue.tail->q_next = q;
+    s_queue.tail = q;
+    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
 }
 
 struct QueueLock {
@@ -72,12 +79,12 @@ extern "C" {
 
 qelem *qelem_new(void *arg, method fn)
 {
-    std::call_once(g_first_qelem, [] {
+    std::call_once(s_queue.first_qelem, [] {
         register_kernel_hooks(); // an element must never outlive its owner
         std::lock_guard<std::mutex> g(g_queue_mutex);
-        g_stub.q_next = nullptr;
-        g_tail = &g_stub;
-        g_queued.store(0, std::memory_order_relaxed);
+        s_queue.stub.q_next = nullptr;
+        s_queue.tail = &s_queue.stub;
+        s_queue.queued.store(0, std::memory_order_relaxed);
         gensym("qelem_setowner")->s_thing =
             reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
     });
@@ -112,12 +119,12 @@ void qelem_front(qelem *q)
         unlink_locked(q);
     }
     q->q_set = 1;
-    q->q_next = g_stub.q_next;
-    g_stub.q_next = q;
-    if (g_tail == &g_stub) {
-        g_tail = q;
+    q->q_next = s_queue.stub.q_next;
+    s_queue.stub.q_next = q;
+    if (s_queue.tail == &s_queue.stub) {
+        s_queue.tail = q;
     }
-    g_queued.fetch_add(1, std::memory_order_relaxed);
+    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
 }
 
 void qelem_unset(qelem *q)
@@ -168,21 +175,21 @@ void sched_dequeue(void)
     int16_t lock = lockout_set(1);
     std::unique_lock<std::mutex> g(g_queue_mutex);
     int k = 0;
-    for (qelem *q = g_stub.q_next; q && k < n; q = q->q_next) {
+    for (qelem *q = s_queue.stub.q_next; q && k < n; q = q->q_next) {
         k++;
     }
     for (int i = 0; i < k; i++) {
-        qelem *q = g_stub.q_next;
+        qelem *q = s_queue.stub.q_next;
         if (!q) {
             break;
         }
         q->q_set = 0;
-        g_stub.q_next = q->q_next;
-        if (g_tail == q) {
-            g_tail = &g_stub;
+        s_queue.stub.q_next = q->q_next;
+        if (s_queue.tail == q) {
+            s_queue.tail = &s_queue.stub;
         }
         q->q_next = nullptr;
-        g_queued.fetch_sub(1, std::memory_order_relaxed);
+        s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
         method fn = q->q_fn;
         void *arg = q->q_arg;
         g.unlock();
@@ -208,19 +215,19 @@ void sched_purgeqelems(object *x)
     }
     const bool purge = sched_purge_get(x) != 0;
     qelem *dropped = nullptr;
-    if (g_queued.load(std::memory_order_acquire) > 0) {
+    if (s_queue.queued.load(std::memory_order_acquire) > 0) {
         QueueLock l;
-        for (qelem *prev = &g_stub; prev->q_next;) {
+        for (qelem *prev = &s_queue.stub; prev->q_next;) {
             qelem *q = prev->q_next;
             if (purge && q->q_owner == x) {
                 prev->q_next = q->q_next;
-                if (g_tail == q) {
-                    g_tail = prev;
+                if (s_queue.tail == q) {
+                    s_queue.tail = prev;
                 }
                 q->q_set = 0;
                 q->q_next = dropped;
                 dropped = q;
-                g_queued.fetch_sub(1, std::memory_order_relaxed);
+                s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
                 continue;
             }
             // A waiting call without owner ("idlepriority") for this receiver
@@ -254,7 +261,7 @@ t_atom_long sched_printqueue(void)
     std::vector<void *> items;
     {
         QueueLock lock;
-        for (qelem *q = g_stub.q_next; q; q = q->q_next)
+        for (qelem *q = s_queue.stub.q_next; q; q = q->q_next)
             items.push_back(q);
     }
     for (size_t i = 0; i < items.size(); i++)
@@ -263,3 +270,27 @@ t_atom_long sched_printqueue(void)
 }
 
 } // extern "C"
+
+// Calls still waiting at shut-down are dropped: the deferred ones with their
+// records, which the scheduler owns; other elements stay their owners',
+// unset.
+void qelem_putback()
+{
+    qelem *waiting = nullptr;
+    {
+        QueueLock l;
+        waiting = s_queue.stub.q_next;
+        s_queue.stub.q_next = nullptr;
+        s_queue.tail = &s_queue.stub;
+        s_queue.queued.store(0, std::memory_order_relaxed);
+    }
+    while (qelem *q = waiting) {
+        waiting = q->q_next;
+        q->q_next = nullptr;
+        q->q_set = 0;
+        if (is_defer_qelem(q))
+            freeobject(static_cast<object *>(q->q_arg)); // frees the element too
+    }
+    std::lock_guard<std::mutex> g(g_queue_mutex);
+    tyx::putback(s_queue);
+}

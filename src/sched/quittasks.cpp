@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "sched/putback.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
@@ -108,3 +109,19 @@ void wind_allclean(void)
 }
 
 } // extern "C"
+
+// Tasks installed after the quit tasks ran (or removed from running) go
+// without running.
+void quittasks_putback()
+{
+    quittask *left;
+    {
+        std::lock_guard<std::mutex> g(s_lock);
+        left = s_head;
+        s_head = nullptr;
+    }
+    while (quittask *t = left) {
+        left = t->next;
+        sysmem_freeptr(t);
+    }
+}

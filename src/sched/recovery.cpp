@@ -14,6 +14,7 @@
 #include "kernel/messages/lockout_internal.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
+#include "sched/putback.h"
 #include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
 #include "tyx/clocks.h"
@@ -31,8 +32,9 @@ struct RecoveryUnwind {
     intptr_t value; // the handler, or 1 for none
 };
 
-// Records live until the process ends; the list only grows and is walked by
-// nobody but its owner threads, each of which keeps its own record at hand.
+// Records live until the process ends, across restarts (a thread keeps its
+// record); the list only grows and is walked by nobody but its owner threads,
+// each of which keeps its own record at hand.
 struct RecordNode {
     sysexception rec;
     RecordNode *next;
@@ -152,3 +154,6 @@ void stackouch_forget(struct object *x)
 }
 
 } // extern "C"
+
+// The box of the last overflow goes with the run that reported it.
+void recovery_putback() { __atomic_store_n(&g_tyx_overflow_owner, nullptr, __ATOMIC_RELEASE); }

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/schedule_internal.h"
 #include "tyx/classes.h"
@@ -16,18 +18,21 @@ using namespace tyx::sched;
 
 namespace {
 
-RecordClass g_spawn_class;
-
-// The live repeaters, so that freeing a receiver can mark its repeaters
-// without anyone reading the freed receiver afterwards.
-std::mutex g_live_mutex;
-
 struct LiveNode {
     t_spawn *rep;
     LiveNode *next;
 };
-LiveNode *g_livelist = nullptr;
-std::atomic<int> g_live{0}; // the list's length, read without the mutex by every free
+
+// The class and the live repeaters with their count, so that freeing a
+// receiver can mark its repeaters without anyone reading the freed receiver
+// afterwards; the scheduler's shut-down puts them back.
+struct repeater_state {
+    RecordClass spawn_class;
+    LiveNode *livelist = nullptr; // guarded by g_live_mutex
+    std::atomic<int> live{0};     // the list's length, read without the mutex by every free
+};
+repeater_state s_repeaters;
+std::mutex g_live_mutex;
 
 void live_add(t_spawn *x)
 {
@@ -38,9 +43,9 @@ void live_add(t_spawn *x)
     }
     std::lock_guard<std::mutex> g(g_live_mutex);
     n->rep = x;
-    n->next = g_livelist;
-    g_livelist = n;
-    g_live.fetch_add(1, std::memory_order_release);
+    n->next = s_repeaters.livelist;
+    s_repeaters.livelist = n;
+    s_repeaters.live.fetch_add(1, std::memory_order_release);
 }
 
 void live_remove(t_spawn *x)
@@ -48,11 +53,11 @@ void live_remove(t_spawn *x)
     LiveNode *found = nullptr;
     {
         std::lock_guard<std::mutex> g(g_live_mutex);
-        for (LiveNode **p = &g_livelist; *p; p = &(*p)->next) {
+        for (LiveNode **p = &s_repeaters.livelist; *p; p = &(*p)->next) {
             if ((*p)->rep == x) {
                 found = *p;
                 *p = found->next;
-                g_live.fetch_sub(1, std::memory_order_release);
+                s_repeaters.live.fetch_sub(1, std::memory_order_release);
                 break;
             }
         }
@@ -99,10 +104,10 @@ namespace tyx::sched {
 
 void spawn_forget_receiver(void *receiver)
 {
-    if (g_live.load(std::memory_order_acquire) == 0)
+    if (s_repeaters.live.load(std::memory_order_acquire) == 0)
         return;
     std::lock_guard<std::mutex> g(g_live_mutex);
-    for (LiveNode *n = g_livelist; n; n = n->next) {
+    for (LiveNode *n = s_repeaters.livelist; n; n = n->next) {
         if (n->rep->s_receiver == receiver) {
             n->rep->s_receiver = defer_gone_receiver();
         }
@@ -116,8 +121,8 @@ extern "C" {
 t_spawn *spawn_new(void *receiver, method fn, method freefn, symbol *sel, int16_t argc, atom *argv,
                    int16_t front)
 {
-    t_spawn *x =
-        record_new<t_spawn>(g_spawn_class, "spawn", reinterpret_cast<method>(spawn_free), false);
+    t_spawn *x = record_new<t_spawn>(s_repeaters.spawn_class, "spawn",
+                                     reinterpret_cast<method>(spawn_free), false);
     if (!x) {
         return nullptr;
     }
@@ -167,3 +172,22 @@ void spawn_free(t_spawn *x)
 }
 
 } // extern "C"
+
+// A repeater still running at shut-down ends without its free function: its
+// receiver may be gone already.
+void repeater_putback()
+{
+    for (;;) {
+        t_spawn *x = nullptr;
+        {
+            std::lock_guard<std::mutex> g(g_live_mutex);
+            if (s_repeaters.livelist)
+                x = s_repeaters.livelist->rep;
+        }
+        if (!x)
+            break;
+        x->s_freefn = nullptr;
+        freeobject(x); // leaves the list
+    }
+    tyx::putback(s_repeaters);
+}

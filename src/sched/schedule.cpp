@@ -2,7 +2,9 @@
 // a delay by a clock of its own, owned by the receiver so that freeing the
 // receiver drops the call.
 
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/schedule_internal.h"
 #include "tyx/classes.h"
@@ -113,3 +115,5 @@ void schedule_free(t_schedule *x)
 }
 
 } // extern "C"
+
+void schedule_putback() { tyx::putback(g_schedule_class); }

@@ -7,14 +7,17 @@
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/objects/hooks.h"
 #include "platform/critical_internal.h"
+#include "platform/putback.h"
 #include "platform/threads_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/hooks.h"
+#include "sched/putback.h"
 #include "sched/qelem_internal.h"
 #include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
 #include "sched/systimer_internal.h"
+#include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/defer.h"
 #include "tyx/lockout.h"
@@ -29,40 +32,44 @@ using namespace tyx::sched;
 
 namespace {
 
-uint64_t g_spare_word = 0;
-char g_overdrive = 0;
-char g_inqueue = 0;
-char g_inpoll = 0;
-char g_stopped = 0;
-char g_suspended = 0;
-char g_ignorecmdperiod = 0;
-char g_stopdisabled = 0;
-char g_takenover = 0;
-char g_alertup = 0;
-std::atomic<int> g_cmdperiod{0};
+// The scheduler's settings, flags, logical time and global clock list; the
+// scheduler's shut-down puts them back.
+struct scheduler_state {
+    uint64_t spare_word = 0;
+    char overdrive = 0;
+    char inqueue = 0;
+    char inpoll = 0;
+    char stopped = 0;
+    char suspended = 0;
+    char ignorecmdperiod = 0;
+    char stopdisabled = 0;
+    char takenover = 0;
+    char alertup = 0;
+    std::atomic<int> cmdperiod{0};
 
-t_atom_long g_pollthrottle = 20;
-t_atom_long g_queuethrottle = 10;
-double g_slop = 25.0;
+    t_atom_long pollthrottle = 20;
+    t_atom_long queuethrottle = 10;
+    double slop = 25.0;
 
-t_clock *g_head = nullptr;
+    t_clock *head = nullptr;
 
+    // The suspend-reporting object's outlet, kept for it.
+    void *suspend_outlet = nullptr;
 
-// The suspend-reporting object's outlet, kept for it.
-void *g_suspend_outlet = nullptr;
-
-t_sched_takeover g_takeover = {
-    systimer_takeaction,
-    sched_set_takeover,
-    0.0,
-    44.1,
-    1.0 / 44.1,
-    44.1,
-    1.0 / 44.1,
-    &g_spare_word,
-    nullptr, // the timer-level flag, filled by sched_init
-    &g_overdrive,
+    t_sched_takeover takeover = {
+        systimer_takeaction,
+        sched_set_takeover,
+        0.0,
+        44.1,
+        1.0 / 44.1,
+        44.1,
+        1.0 / 44.1,
+        &spare_word,
+        nullptr, // the timer-level flag, filled by sched_init
+        &overdrive,
+    };
 };
+scheduler_state s_sched;
 
 // The layout is shared with the outside framework: field order as on the
 // 32-bit layout, natural 64-bit alignment.
@@ -90,7 +97,7 @@ struct PollGuard {
     {
         set_logical_time(now);
         lockout_set(lock);
-        setflag(g_inpoll, false);
+        setflag(s_sched.inpoll, false);
     }
 };
 
@@ -122,14 +129,14 @@ void run_pass(void *arg)
     }
     critical clocks = critical_clockregion();
     critical_enter(clocks);
-    t_clock *c = g_head;
+    t_clock *c = s_sched.head;
     if (c && c->c_time <= logical_time()) {
         // Slightly late clocks run at the time they were set for, so chains
         // of clocks do not drift; later ones run at the present time.
-        if (p.now - c->c_time < load(g_slop)) {
+        if (p.now - c->c_time < load(s_sched.slop)) {
             set_logical_time(c->c_logtime);
         }
-        g_head = c->c_next;
+        s_sched.head = c->c_next;
         c->c_next = nullptr;
         c->c_state = CLOCK_STATE_UNSET;
         critical_exit(clocks);
@@ -141,7 +148,10 @@ void run_pass(void *arg)
     p.ran = packet;
 }
 
-void clear_ignorecancel(void *, symbol *, int16_t, atom *) { setflag(g_ignorecmdperiod, false); }
+void clear_ignorecancel(void *, symbol *, int16_t, atom *)
+{
+    setflag(s_sched.ignorecmdperiod, false);
+}
 
 template <typename T> T set_setting(T &setting, T v, T *old)
 {
@@ -158,60 +168,63 @@ template <typename T> T set_setting(T &setting, T v, T *old)
 } // namespace
 
 namespace tyx::sched {
-t_sched_takeover &takeover() { return g_takeover; }
-char &overdrive_flag() { return g_overdrive; }
-char &inqueue_flag() { return g_inqueue; }
-t_clock *&global_head() { return g_head; }
+t_sched_takeover &takeover() { return s_sched.takeover; }
+char &overdrive_flag() { return s_sched.overdrive; }
+char &inqueue_flag() { return s_sched.inqueue; }
+t_clock *&global_head() { return s_sched.head; }
 } // namespace tyx::sched
 
 extern "C" {
 
-t_sched_takeover *sched_gettakeover(void) { return &g_takeover; }
+t_sched_takeover *sched_gettakeover(void) { return &s_sched.takeover; }
 
 t_atom_long sched_setpollthrottle(t_atom_long n, t_atom_long *old)
 {
-    return set_setting(g_pollthrottle, n, old);
+    return set_setting(s_sched.pollthrottle, n, old);
 }
 t_atom_long sched_setqueuethrottle(t_atom_long n, t_atom_long *old)
 {
-    return set_setting(g_queuethrottle, n, old);
+    return set_setting(s_sched.queuethrottle, n, old);
 }
-double sched_setslop(double ms, double *old) { return set_setting(g_slop, ms, old); }
+double sched_setslop(double ms, double *old) { return set_setting(s_sched.slop, ms, old); }
 
 t_atom_long sched_setoverdrive(t_atom_long on, t_atom_long *old)
 {
-    t_atom_long prev = flag(g_overdrive) ? 1 : 0;
+    t_atom_long prev = flag(s_sched.overdrive) ? 1 : 0;
     if (old) {
         *old = prev;
     }
     if (on != -1) {
         t_atom_long next = on ? 1 : 0;
         sched_preempt(static_cast<int>(prev), static_cast<int>(next));
-        setflag(g_overdrive, next != 0);
+        setflag(s_sched.overdrive, next != 0);
     }
-    return flag(g_overdrive) ? 1 : 0;
+    return flag(s_sched.overdrive) ? 1 : 0;
 }
 
 t_atom_long sched_setdisablestop(t_atom_long on, t_atom_long *old)
 {
-    t_atom_long prev = flag(g_stopdisabled) ? 1 : 0;
+    t_atom_long prev = flag(s_sched.stopdisabled) ? 1 : 0;
     if (old) {
         *old = prev;
     }
     if (on != -1) {
-        setflag(g_stopdisabled, on != 0);
+        setflag(s_sched.stopdisabled, on != 0);
     }
-    return flag(g_stopdisabled) ? 1 : 0;
+    return flag(s_sched.stopdisabled) ? 1 : 0;
 }
 
 int sched_getoverdrive(void) { return overdrive() ? 1 : 0; }
 
-void sched_setcmdperiod(int down) { g_cmdperiod.store(down ? 1 : 0, std::memory_order_relaxed); }
-int CmdPeriodDown(void) { return g_cmdperiod.load(std::memory_order_relaxed); }
+void sched_setcmdperiod(int down)
+{
+    s_sched.cmdperiod.store(down ? 1 : 0, std::memory_order_relaxed);
+}
+int CmdPeriodDown(void) { return s_sched.cmdperiod.load(std::memory_order_relaxed); }
 
 void sched_suspend(void)
 {
-    setflag(g_suspended, true);
+    setflag(s_sched.suspended, true);
     if (g_tyx_kerneldebug) {
         post("sched_suspend");
     }
@@ -219,7 +232,7 @@ void sched_suspend(void)
 
 void sched_resume(void)
 {
-    setflag(g_suspended, false);
+    setflag(s_sched.suspended, false);
     if (g_tyx_kerneldebug) {
         post("sched_resume");
     }
@@ -227,7 +240,7 @@ void sched_resume(void)
 
 int sched_isinpoll(void)
 {
-    if (!flag(g_inpoll)) {
+    if (!flag(s_sched.inpoll)) {
         return 0;
     }
     return overdrive() ? systhread_istimerthread() : 1;
@@ -235,22 +248,22 @@ int sched_isinpoll(void)
 
 int sched_isinqueue(void)
 {
-    if (!flag(g_inqueue)) {
+    if (!flag(s_sched.inqueue)) {
         return 0;
     }
     return overdrive() ? systhread_ismainthread() : 1;
 }
 
-int isr(void) { return overdrive() && flag(g_inpoll) && systhread_istimerthread(); }
+int isr(void) { return overdrive() && flag(s_sched.inpoll) && systhread_istimerthread(); }
 
-int sched_isstopped(void) { return flag(g_stopped) ? 1 : 0; }
+int sched_isstopped(void) { return flag(s_sched.stopped) ? 1 : 0; }
 
 int sched_ignorecancel(int flagvalue)
 {
-    int prev = flag(g_alertup) ? 1 : 0;
-    setflag(g_alertup, flagvalue != 0);
+    int prev = flag(s_sched.alertup) ? 1 : 0;
+    setflag(s_sched.alertup, flagvalue != 0);
     if (flagvalue) {
-        setflag(g_ignorecmdperiod, true);
+        setflag(s_sched.ignorecmdperiod, true);
     } else {
         schedule_delay(nullptr, reinterpret_cast<method>(clear_ignorecancel), 1000, nullptr, 0,
                        nullptr);
@@ -261,16 +274,16 @@ int sched_ignorecancel(int flagvalue)
 void sched_stop(void)
 {
     int16_t prev = lockout_set(1);
-    setflag(g_stopped, true);
+    setflag(s_sched.stopped, true);
     critical clocks = critical_clockregion();
     critical_enter(clocks);
     // The dropped clocks keep their state and are never run.
-    g_head = nullptr;
+    s_sched.head = nullptr;
     critical_exit(clocks);
     lockout_set(prev);
 }
 
-void sched_restart(void) { setflag(g_stopped, false); }
+void sched_restart(void) { setflag(s_sched.stopped, false); }
 
 static void sched_stackouch(void *, symbol *, int16_t, atom *) { stackouch(); }
 
@@ -290,11 +303,11 @@ void sched_settime(void)
 
 void sched_takepoll(void)
 {
-    const t_atom_long n = load(g_pollthrottle);
-    if (flag(g_stopped)) {
+    const t_atom_long n = load(s_sched.pollthrottle);
+    if (flag(s_sched.stopped)) {
         return;
     }
-    if (!flag(g_suspended) && !flag(g_ignorecmdperiod) && !flag(g_stopdisabled) &&
+    if (!flag(s_sched.suspended) && !flag(s_sched.ignorecmdperiod) && !flag(s_sched.stopdisabled) &&
         CmdPeriodDown()) {
         post_alert("Choose Resume to restart the scheduler.");
         sched_stop();
@@ -303,7 +316,7 @@ void sched_takepoll(void)
     if (overdrive()) {
         systhread_timerstacksetup();
     }
-    setflag(g_inpoll, true);
+    setflag(s_sched.inpoll, true);
     PollGuard guard{logical_time(), lockout_set(1)};
     Pass pass{guard.now, sysmidi_usingdriver() != 0, false};
     for (t_atom_long i = 0; i < n; i++) {
@@ -320,11 +333,11 @@ void sched_takepoll(void)
 
 void sched_poll(void)
 {
-    char inqueue = load(g_inqueue);
-    setflag(g_inqueue, false);
+    char inqueue = load(s_sched.inqueue);
+    setflag(s_sched.inqueue, false);
     struct Restore {
         char v;
-        ~Restore() { store(g_inqueue, v); }
+        ~Restore() { store(s_sched.inqueue, v); }
     } restore{inqueue};
     set_logical_time(systimer_gettimertime());
     evnum_incr();
@@ -335,26 +348,26 @@ void sched_set_takeover(void *p)
 {
     int16_t prev = lockout_set(1);
     if (p) {
-        if (!flag(g_takenover)) {
+        if (!flag(s_sched.takenover)) {
             if (overdrive()) {
                 systimer_stop();
             }
-            setflag(g_takenover, true);
+            setflag(s_sched.takenover, true);
         }
-    } else if (flag(g_takenover)) {
+    } else if (flag(s_sched.takenover)) {
         double t = logical_time();
         if (overdrive()) {
             systimer_start();
         }
         systimer_settime(t);
-        setflag(g_takenover, false);
+        setflag(s_sched.takenover, false);
     }
     lockout_set(prev);
 }
 
 void sched_preempt(int oldoverdrive, int newoverdrive)
 {
-    if (!flag(g_takenover)) {
+    if (!flag(s_sched.takenover)) {
         return;
     }
     if (oldoverdrive && !newoverdrive) {
@@ -367,10 +380,10 @@ void sched_preempt(int oldoverdrive, int newoverdrive)
 
 void sched_init(void)
 {
-    g_takeover.to_timerlevel = timerlevel_flag();
-    gensym("##suspend##")->s_thing = reinterpret_cast<object *>(&g_suspend_outlet);
+    s_sched.takeover.to_timerlevel = timerlevel_flag();
+    gensym("##suspend##")->s_thing = reinterpret_cast<object *>(&s_sched.suspend_outlet);
     gensym("initialenable")->s_thing = reinterpret_cast<object *>(intptr_t(1));
-    gensym("__takeover")->s_thing = reinterpret_cast<object *>(&g_takeover);
+    gensym("__takeover")->s_thing = reinterpret_cast<object *>(&s_sched.takeover);
     gensym("sched_start")->s_thing =
         reinterpret_cast<object *>(reinterpret_cast<void *>(&systimer_start));
     register_kernel_hooks();
@@ -393,3 +406,25 @@ void sched_midiinit(int flagvalue)
 }
 
 } // extern "C"
+
+// Clocks still set at shut-down are unlinked: the scheduled calls among them
+// go with their records, which the scheduler owns; other clocks stay their
+// owners', unset.
+void scheduler_putback()
+{
+    int16_t prev = lockout_set(1);
+    critical clocks = critical_clockregion();
+    critical_enter(clocks);
+    t_clock *set = s_sched.head;
+    s_sched.head = nullptr;
+    critical_exit(clocks);
+    while (t_clock *c = set) {
+        set = c->c_next;
+        c->c_next = nullptr;
+        c->c_state = CLOCK_STATE_UNSET;
+        if (is_schedule_clock(c))
+            freeobject(static_cast<object *>(c->c_arg)); // frees the clock too
+    }
+    lockout_set(prev);
+    tyx::putback(s_sched);
+}

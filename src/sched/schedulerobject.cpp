@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/putback.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/schedule_internal.h"
 #include "tyx/obex.h"
@@ -12,12 +14,16 @@ using namespace tyx::sched;
 
 namespace {
 
-RecordClass g_scheduler_class;
-std::atomic<t_scheduler *> g_current{nullptr};
-
-// What scheduler_run recorded; nothing runs it here.
-t_scheduler *g_run_sched = nullptr;
-double g_run_until = 0;
+// The class, the current scheduler object and what scheduler_run recorded;
+// the scheduler's shut-down puts them back.
+struct schedulerobject_state {
+    RecordClass record_class{};
+    std::atomic<t_scheduler *> current{nullptr};
+    // What scheduler_run recorded; nothing runs it here.
+    t_scheduler *run_sched = nullptr;
+    double run_until = 0;
+};
+schedulerobject_state s_schedulers;
 
 } // namespace
 
@@ -25,7 +31,7 @@ extern "C" {
 
 t_scheduler *scheduler_new(void)
 {
-    t_scheduler *x = record_new<t_scheduler>(g_scheduler_class, "scheduler",
+    t_scheduler *x = record_new<t_scheduler>(s_schedulers.record_class, "scheduler",
                                              reinterpret_cast<method>(scheduler_free), true);
     if (!x) {
         return nullptr;
@@ -35,8 +41,8 @@ t_scheduler *scheduler_new(void)
     return x;
 }
 
-t_scheduler *scheduler_set(t_scheduler *x) { return g_current.exchange(x); }
-t_scheduler *scheduler_get(void) { return g_current.load(std::memory_order_relaxed); }
+t_scheduler *scheduler_set(t_scheduler *x) { return s_schedulers.current.exchange(x); }
+t_scheduler *scheduler_get(void) { return s_schedulers.current.load(std::memory_order_relaxed); }
 
 void scheduler_settime(t_scheduler *x, double time)
 {
@@ -56,16 +62,16 @@ void scheduler_gettime(t_scheduler *x, double *time)
 
 void scheduler_run(t_scheduler *x, double until)
 {
-    g_run_sched = x;
-    g_run_until = until;
+    s_schedulers.run_sched = x;
+    s_schedulers.run_until = until;
 }
 
 void scheduler_free(t_scheduler *x)
 {
     t_scheduler *expected = x;
-    g_current.compare_exchange_strong(expected, nullptr);
-    if (g_run_sched == x) {
-        g_run_sched = nullptr;
+    s_schedulers.current.compare_exchange_strong(expected, nullptr);
+    if (s_schedulers.run_sched == x) {
+        s_schedulers.run_sched = nullptr;
     }
     while (x->s_head) {
         t_clock *c = x->s_head;
@@ -81,3 +87,5 @@ void scheduler_free(t_scheduler *x)
 }
 
 } // extern "C"
+
+void schedulerobject_putback() { tyx::putback(s_schedulers); }

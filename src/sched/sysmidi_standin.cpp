@@ -2,6 +2,8 @@
 // input lists that are plain callbacks.
 #include "sched/sysmidi.h"
 
+#include "platform/putback.h"
+#include "sched/putback.h"
 #include "sched/sysmidi_standin.h"
 
 namespace {
@@ -37,3 +39,5 @@ void stdin_iterate2(midiinlist *l, t_midiportinfo *port, int32_t v1, int32_t v2,
 }
 
 } // extern "C"
+
+void sysmidi_putback() { tyx::putback(g_inputs); }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/putback.h"
+#include "sched/putback.h"
 #include "sched/sysparallel_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -43,10 +45,20 @@ struct pool {
     bool high = false;
 };
 
+// The pools and their threads are the process's: made on first use and kept
+// across restarts, each thread waiting for whatever task comes next.
 pool g_pools[3]; // low, medium, high
-mclass *g_task_class = nullptr;
-mclass *g_worker_class = nullptr;
-std::once_flag g_made;
+std::once_flag g_pools_made;
+
+// The classes, made on first use, and the thread maker tests set; the
+// scheduler's shut-down puts them back.
+struct sysparallel_state {
+    std::once_flag made;
+    mclass *task_class = nullptr;
+    mclass *worker_class = nullptr;
+    tyx::sched::sysparallel_threadcreatefn create = systhread_create;
+};
+sysparallel_state s_parallel;
 
 // The scheduling policy the high pool's threads copy, read once.
 std::once_flag g_policy_once;
@@ -54,7 +66,6 @@ int g_policy = SCHED_OTHER;
 sched_param g_param{};
 bool g_policy_read = false;
 
-tyx::sched::sysparallel_threadcreatefn g_create = systhread_create;
 
 void read_policy()
 {
@@ -146,16 +157,14 @@ void make_classes()
                                          off(offsetof(t_sysparallel_worker, endtime))));
         class_register(gensym("nobox"), w);
     }
-    g_task_class = t;
-    g_worker_class = w;
+    s_parallel.task_class = t;
+    s_parallel.worker_class = w;
 }
 
 void ensure_made()
 {
-    std::call_once(g_made, [] {
-        make_classes();
-        make_pools();
-    });
+    std::call_once(s_parallel.made, make_classes);
+    std::call_once(g_pools_made, make_pools);
 }
 
 pool &pool_for(t_sysparallel_task *x)
@@ -175,8 +184,8 @@ namespace tyx::sched {
 
 sysparallel_threadcreatefn sysparallel_setthreadcreate(sysparallel_threadcreatefn fn)
 {
-    sysparallel_threadcreatefn old = g_create;
-    g_create = fn ? fn : systhread_create;
+    sysparallel_threadcreatefn old = s_parallel.create;
+    s_parallel.create = fn ? fn : systhread_create;
     return old;
 }
 
@@ -200,7 +209,7 @@ t_atom_long sysparallel_processorcount(void)
 t_sysparallel_task *sysparallel_task_new(void *data, method workerproc, t_atom_long workercount)
 {
     ensure_made();
-    if (!workerproc || !g_task_class)
+    if (!workerproc || !s_parallel.task_class)
         return nullptr;
     if (workercount == 0)
         workercount = sysparallel_processorcount();
@@ -208,7 +217,7 @@ t_sysparallel_task *sysparallel_task_new(void *data, method workerproc, t_atom_l
         workercount = SYSPARALLEL_MAX_WORKERS;
     if (workercount < 0)
         workercount = -workercount;
-    auto *x = static_cast<t_sysparallel_task *>(object_alloc(g_task_class));
+    auto *x = static_cast<t_sysparallel_task *>(object_alloc(s_parallel.task_class));
     if (!x)
         return nullptr;
     x->data = data;
@@ -236,9 +245,9 @@ t_sysparallel_worker *sysparallel_worker_new(void *data, method workerproc,
                                              t_sysparallel_task *task)
 {
     ensure_made();
-    if (!workerproc || !task || !g_worker_class)
+    if (!workerproc || !task || !s_parallel.worker_class)
         return nullptr;
-    auto *w = static_cast<t_sysparallel_worker *>(object_alloc(g_worker_class));
+    auto *w = static_cast<t_sysparallel_worker *>(object_alloc(s_parallel.worker_class));
     if (!w)
         return nullptr;
     w->data = data;
@@ -273,7 +282,7 @@ t_max_err sysparallel_task_execute(t_sysparallel_task *x)
     for (int32_t j = 0; j < n - 1; j++) {
         slot &s = p.slots[j];
         systhread_mutex_lock(s.mutex);
-        if (!s.thread && g_create(slot_main, &s, 0, 0, 0, &s.thread) != 0)
+        if (!s.thread && s_parallel.create(slot_main, &s, 0, 0, 0, &s.thread) != 0)
             s.thread = nullptr;
         if (!s.thread) {
             systhread_mutex_unlock(s.mutex);
@@ -380,3 +389,5 @@ void sysparallel_task_benchprint(t_sysparallel_task *x)
 }
 
 } // extern "C"
+
+void sysparallel_putback() { tyx::putback(s_parallel); }

@@ -15,8 +15,10 @@
 #include <mutex>
 
 #include "platform/critical_internal.h"
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/hosttime.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/systimer_internal.h"
 #include "tyx/critical.h"
@@ -27,20 +29,26 @@ using namespace tyx::sched;
 
 namespace {
 
-double g_timertime = 0;
-double g_increment = 0;
 constexpr double kMinIncrement = 1.0;
-char g_started = 0;
-char g_acquired = 0;
-char g_isr = 0;   // raised while the timer thread or the framework polls
-char g_inisr = 0; // raised only through inisr_set
-std::atomic<bool> g_again{false};
+
+// The timer's time, settings and flags; the scheduler's shut-down stops the
+// timer and puts them back.
+struct timer_state {
+    double timertime = 0;
+    double increment = 0;
+    char started = 0;
+    char acquired = 0;
+    char isr = 0;   // raised while the timer thread or the framework polls
+    char inisr = 0; // raised only through inisr_set
+    std::atomic<bool> again{false};
+    std::atomic<void (*)(double)> wakeobserver{nullptr};
+};
+timer_state s_timer;
 
 std::mutex g_startstop; // start and stop may come from several threads
 pthread_t g_thread;
 bool g_thread_live = false;
 std::atomic<bool> g_running{false};
-std::atomic<void (*)(double)> g_wakeobserver{nullptr};
 
 // What the thread waits on between fires: the deadline, or the stop.
 pthread_mutex_t g_waitlock = PTHREAD_MUTEX_INITIALIZER;
@@ -90,7 +98,7 @@ void *timer_main(void *)
     timespec next;
     clock_gettime(CLOCK_MONOTONIC, &next);
     while (g_running.load(std::memory_order_acquire)) {
-        if (void (*obs)(double) = g_wakeobserver.load(std::memory_order_relaxed)) {
+        if (void (*obs)(double) = s_timer.wakeobserver.load(std::memory_order_relaxed)) {
             timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
             obs(diff_ms(now, next));
@@ -99,7 +107,7 @@ void *timer_main(void *)
             clock_gettime(CLOCK_MONOTONIC, &next); // wake-up fields cleared
         }
         // Re-primed every fire with the increment in whole milliseconds.
-        int64_t step = static_cast<int64_t>(load(g_increment));
+        int64_t step = static_cast<int64_t>(load(s_timer.increment));
         add_ms(next, step < 1 ? 1 : step);
         wait_until(next);
     }
@@ -150,55 +158,55 @@ void stop_thread()
 
 void mactimer_start()
 {
-    if (load(g_acquired)) {
+    if (load(s_timer.acquired)) {
         return;
     }
     host_ms(); // chooses the host-time source
-    if (load(g_increment) == 0) {
+    if (load(s_timer.increment) == 0) {
         systimer_setinterval(1);
     }
     if (start_thread()) {
-        store(g_acquired, char(1));
+        store(s_timer.acquired, char(1));
     }
 }
 
 void mactimer_stop()
 {
-    store(g_acquired, char(0));
+    store(s_timer.acquired, char(0));
     stop_thread();
 }
 
 struct TimerLevel {
-    TimerLevel() { store(g_isr, char(1)); }
-    ~TimerLevel() { store(g_isr, char(0)); }
+    TimerLevel() { store(s_timer.isr, char(1)); }
+    ~TimerLevel() { store(s_timer.isr, char(0)); }
 };
 
 } // namespace
 
 namespace tyx::sched {
 
-char *timerlevel_flag() { return &g_isr; }
+char *timerlevel_flag() { return &s_timer.isr; }
 
 bool mactimer_isr()
 {
     const double now = host_ms();
-    const double inc = load(g_increment) > 0 ? load(g_increment) : kMinIncrement;
+    const double inc = load(s_timer.increment) > 0 ? load(s_timer.increment) : kMinIncrement;
     bool resync = false;
-    const double drift = now - load(g_timertime);
+    const double drift = now - load(s_timer.timertime);
     if (drift > inc || drift < -inc) {
-        store(g_timertime, now);
+        store(s_timer.timertime, now);
         resync = true;
     }
-    if (overdrive() && !load(g_isr)) {
+    if (overdrive() && !load(s_timer.isr)) {
         systimer_pollaction();
     }
-    store(g_timertime, load(g_timertime) + inc);
+    store(s_timer.timertime, load(s_timer.timertime) + inc);
     return resync;
 }
 
 void timer_setwakeobserver(void (*fn)(double))
 {
-    g_wakeobserver.store(fn, std::memory_order_relaxed);
+    s_timer.wakeobserver.store(fn, std::memory_order_relaxed);
 }
 
 } // namespace tyx::sched
@@ -208,37 +216,37 @@ extern "C" {
 void systimer_start(void)
 {
     std::lock_guard<std::mutex> g(g_startstop);
-    if (load(g_started)) {
+    if (load(s_timer.started)) {
         return;
     }
-    store(g_timertime, 0.0);
+    store(s_timer.timertime, 0.0);
     mactimer_start();
-    store(g_started, char(1));
+    store(s_timer.started, char(1));
 }
 
 void systimer_stop(void)
 {
     std::lock_guard<std::mutex> g(g_startstop);
-    if (!load(g_started)) {
+    if (!load(s_timer.started)) {
         return;
     }
     mactimer_stop();
-    store(g_started, char(0));
+    store(s_timer.started, char(0));
 }
 
-int systimer_started(void) { return load(g_started); }
-void systimer_settime(double ms) { store(g_timertime, ms); }
-void systimer_reset(void) { store(g_timertime, 0.0); }
-double systimer_gettimertime(void) { return load(g_timertime); }
+int systimer_started(void) { return load(s_timer.started); }
+void systimer_settime(double ms) { store(s_timer.timertime, ms); }
+void systimer_reset(void) { store(s_timer.timertime, 0.0); }
+double systimer_gettimertime(void) { return load(s_timer.timertime); }
 
 void systimer_setinterval(double ms)
 {
-    store(g_increment, ms > kMinIncrement ? ms : kMinIncrement);
+    store(s_timer.increment, ms > kMinIncrement ? ms : kMinIncrement);
 }
 
 double systimer_getinterval(void)
 {
-    double inc = load(g_increment);
+    double inc = load(s_timer.increment);
     return inc > 0 ? inc : kMinIncrement;
 }
 
@@ -260,15 +268,15 @@ void systimer_pollaction(void)
 void systimer_takeaction(void)
 {
     char expected = 0;
-    if (!std::atomic_ref<char>(g_isr).compare_exchange_strong(expected, char(1))) {
-        g_again.store(true); // a poll runs: it polls once more
+    if (!std::atomic_ref<char>(s_timer.isr).compare_exchange_strong(expected, char(1))) {
+        s_timer.again.store(true); // a poll runs: it polls once more
         return;
     }
     struct Lower {
-        ~Lower() { store(g_isr, char(0)); }
+        ~Lower() { store(s_timer.isr, char(0)); }
     } lower;
     do {
-        g_again.store(false);
+        s_timer.again.store(false);
         if (overdrive() && critical_tryenter(nullptr) == 0) {
             critical clocks = critical_clockregion();
             if (critical_tryenter(clocks) == 0) {
@@ -278,19 +286,26 @@ void systimer_takeaction(void)
             }
             critical_exit(nullptr);
         }
-    } while (g_again.load());
+    } while (s_timer.again.load());
 }
 
 int isr_set(int value)
 {
-    return std::atomic_ref<char>(g_isr).exchange(static_cast<char>(value ? 1 : 0));
+    return std::atomic_ref<char>(s_timer.isr).exchange(static_cast<char>(value ? 1 : 0));
 }
 
 int inisr_set(int value)
 {
-    return std::atomic_ref<char>(g_inisr).exchange(static_cast<char>(value ? 1 : 0));
+    return std::atomic_ref<char>(s_timer.inisr).exchange(static_cast<char>(value ? 1 : 0));
 }
 
-int systimer_attimerlevel(void) { return load(g_isr) || load(g_inisr); }
+int systimer_attimerlevel(void) { return load(s_timer.isr) || load(s_timer.inisr); }
 
 } // extern "C"
+
+void systimer_putback()
+{
+    systimer_stop();
+    std::lock_guard<std::mutex> g(g_startstop);
+    tyx::putback(s_timer);
+}

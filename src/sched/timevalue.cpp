@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "kernel/attributes/attr_internal.h"
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/itm_internal.h"
+#include "sched/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -24,11 +26,19 @@ using namespace tyx::itm;
 
 namespace {
 
-mclass *g_time_class = nullptr;
-mclass *g_interface_class = nullptr;
+// The classes, made at start-up; the scheduler's shut-down puts them back.
+struct timevalue_classes {
+    mclass *time = nullptr;
+    mclass *interface = nullptr;
+};
+timevalue_classes s_timeclasses;
 
-std::atomic<time_setclock_fdelayfn> g_setclock_fdelay{nullptr};
-std::atomic<time_setclock_unsetfn> g_setclock_unset{nullptr};
+// What the built-in boxes registered; the scheduler's shut-down puts it back.
+struct timevalue_hooks {
+    std::atomic<time_setclock_fdelayfn> setclock_fdelay{nullptr};
+    std::atomic<time_setclock_unsetfn> setclock_unset{nullptr};
+};
+timevalue_hooks s_timehooks;
 
 symbol *sym(const char *s) { return gensym(s); }
 
@@ -42,7 +52,7 @@ void *setclock_of(t_timeobject *x)
 
 void setclock_fdelay(void *sc, t_clock *c, double delay)
 {
-    time_setclock_fdelayfn f = g_setclock_fdelay.load(std::memory_order_acquire);
+    time_setclock_fdelayfn f = s_timehooks.setclock_fdelay.load(std::memory_order_acquire);
     if (sc && f)
         f(sc, c, delay);
     else
@@ -51,7 +61,7 @@ void setclock_fdelay(void *sc, t_clock *c, double delay)
 
 void setclock_unset(void *sc, t_clock *c)
 {
-    time_setclock_unsetfn f = g_setclock_unset.load(std::memory_order_acquire);
+    time_setclock_unsetfn f = s_timehooks.setclock_unset.load(std::memory_order_acquire);
     if (sc && f)
         f(sc, c);
     else
@@ -75,9 +85,9 @@ void interface_free(itm_interface *x)
 
 itm_interface *interface_make(object *owner, t_itm *transport)
 {
-    if (!g_interface_class)
+    if (!s_timeclasses.interface)
         return nullptr;
-    auto *i = static_cast<itm_interface *>(object_alloc(g_interface_class));
+    auto *i = static_cast<itm_interface *>(object_alloc(s_timeclasses.interface));
     if (!i)
         return nullptr;
     i->ii_values = hashtab_new(0);
@@ -193,15 +203,15 @@ void time_free(t_timeobject *x)
 
 void time_setsetclockhooks(time_setclock_fdelayfn fdelay, time_setclock_unsetfn unset)
 {
-    g_setclock_fdelay.store(fdelay, std::memory_order_release);
-    g_setclock_unset.store(unset, std::memory_order_release);
+    s_timehooks.setclock_fdelay.store(fdelay, std::memory_order_release);
+    s_timehooks.setclock_unset.store(unset, std::memory_order_release);
 }
 
 namespace tyx::itm {
 
 void time_initclass()
 {
-    if (g_time_class)
+    if (s_timeclasses.time)
         return;
     mclass *c = class_new("time", nullptr, TYX_METHOD(time_free), sizeof(t_timeobject), nullptr, 0);
     if (c) {
@@ -215,8 +225,8 @@ void time_initclass()
         class_obexoffset_set(i, offsetof(itm_interface, ii_obex));
         class_register(sym("nobox"), i);
     }
-    g_interface_class = i;
-    g_time_class = c;
+    s_timeclasses.interface = i;
+    s_timeclasses.time = c;
 }
 
 itm_interface *time_interface(object *owner, t_itm *make_on)
@@ -257,9 +267,10 @@ extern "C" {
 
 t_timeobject *time_new(object *owner, symbol *attrname, method task, t_atom_long flags)
 {
-    if (!g_time_class)
+    if (!s_timeclasses.time)
         itm_initclass();
-    auto *x = g_time_class ? static_cast<t_timeobject *>(object_alloc(g_time_class)) : nullptr;
+    auto *x = s_timeclasses.time ? static_cast<t_timeobject *>(object_alloc(s_timeclasses.time))
+                                 : nullptr;
     if (!x)
         return nullptr;
     x->tv_unit = sym(flags & TIME_FLAGS_TICKSONLY ? "ticks" : "ms");
@@ -490,3 +501,7 @@ void time_enable_attributes(t_timeobject *x)
 }
 
 } // extern "C"
+
+void timevalue_putback_hooks() { tyx::putback(s_timehooks); }
+
+void timevalue_putback() { tyx::putback(s_timeclasses); }

@@ -7,6 +7,8 @@
 
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/messages/inout_internal.h"
+#include "platform/putback.h"
+#include "shell/putback.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -22,8 +24,14 @@
 
 namespace {
 
-mclass *s_class = nullptr;
-options_hooks s_hooks = {};
+// The class and what the application registered; the shell's shut-down puts
+// them back.
+struct options_state_record {
+    mclass *cls = nullptr;
+    options_hooks hooks = {};
+    t_tyx *object = nullptr; // the one options object, bound to "tyx"
+};
+options_state_record s_options;
 
 void add_table(mclass *c, shell_methods t)
 {
@@ -120,7 +128,7 @@ void add_attributes(mclass *c)
 
 extern "C" void tyx_initclass(void)
 {
-    if (s_class)
+    if (s_options.cls)
         return;
     mclass *c = class_new("tyx", TYX_METHOD(class_new_tyx), nullptr, sizeof(t_tyx), nullptr, 0);
     if (!c)
@@ -143,14 +151,14 @@ extern "C" void tyx_initclass(void)
     // The preferences store adds the preferences as attributes here, before
     // the class is registered, once it exists.
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_options.cls = c;
 }
 
 extern "C" t_tyx *tyx_new(void)
 {
-    if (!s_class)
+    if (!s_options.cls)
         return nullptr;
-    auto *x = static_cast<t_tyx *>(object_alloc(s_class));
+    auto *x = static_cast<t_tyx *>(object_alloc(s_options.cls));
     if (!x)
         return nullptr;
     x->t_activewindow = nullptr;
@@ -169,6 +177,7 @@ extern "C" void m_obj_init(void)
     t_tyx *x = tyx_new();
     if (!x)
         return;
+    s_options.object = x;
     tyx->s_thing = &x->t_ob;
     object_register(gensym("nobox"), symbol_unique(), x);
     gensym("g_tyx_newest")->s_thing = reinterpret_cast<object *>(&g_tyx_newest);
@@ -182,7 +191,8 @@ extern "C" void m_obj_init(void)
 t_tyx *options_object()
 {
     object *o = gensym("tyx")->s_thing;
-    return o && s_class && object_class(o) == s_class ? reinterpret_cast<t_tyx *>(o) : nullptr;
+    return o && s_options.cls && object_class(o) == s_options.cls ? reinterpret_cast<t_tyx *>(o)
+                                                                  : nullptr;
 }
 
 void options_replylong(symbol *name, t_atom_long v)
@@ -215,6 +225,18 @@ void options_replylist(symbol *name, const t_atom_long *v, int n)
 
 void options_notyet(const char *feature) { post("%s: not available yet", feature); }
 
-void options_sethooks(const options_hooks &hooks) { s_hooks = hooks; }
+void options_sethooks(const options_hooks &hooks) { s_options.hooks = hooks; }
 
-const options_hooks &options_gethooks() { return s_hooks; }
+const options_hooks &options_gethooks() { return s_options.hooks; }
+
+// The options object goes, and with it its binding to "tyx" (whatever else
+// a test bound there meanwhile).
+void options_putback()
+{
+    if (t_tyx *x = s_options.object) {
+        if (gensym("tyx")->s_thing == &x->t_ob)
+            gensym("tyx")->s_thing = nullptr;
+        object_free(x);
+    }
+    tyx::putback(s_options);
+}

@@ -6,7 +6,9 @@
 
 #include "kernel/console/console_internal.h"
 #include "kernel/messages/msgstack_internal.h"
+#include "platform/putback.h"
 #include "sched/clocks_internal.h"
+#include "shell/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/post.h"
@@ -192,3 +194,5 @@ const shell_method k_methods[] = {
 } // namespace
 
 shell_methods options_commandmethods() { return shell_table(k_methods); }
+
+void optionscommands_putback() { tyx::putback(s_snaptogrid); }

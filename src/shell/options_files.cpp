@@ -15,6 +15,8 @@
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/searchpath_internal.h"
 #include "kernel/objects/nametab_internal.h"
+#include "platform/putback.h"
+#include "shell/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -30,14 +32,23 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 using namespace tyx::files;
 
 namespace {
 
-options_files s_files = {0, 0, 1, 0, 0, 0, 0};
-hashtab *s_front = nullptr;          // name -> patcher of "openfilefront"
-std::map<object *, symbol *> s_open; // patcher -> its name, of "openfile"
+// The file settings as the process begins with them, and as the shell's
+// shut-down puts them back.
+const options_files k_files = {0, 0, 1, 0, 0, 0, 0};
+options_files s_files = k_files;
+
+// The patchers opened by name; the shell's shut-down frees them.
+struct opened_patchers {
+    hashtab *front = nullptr;          // name -> patcher of "openfilefront"
+    std::map<object *, symbol *> open; // patcher -> its name, of "openfile"
+};
+opened_patchers s_opened;
 
 bool is_patcher(void *x) { return x && object_classname(x) == gensym("jpatcher"); }
 
@@ -147,16 +158,16 @@ object *open_named(t_tyx *x, symbol *name, symbol *file)
     object_method_typed(p, gensym("front"), 0, nullptr, nullptr);
     name->s_thing = p;
     if (is_patcher(p) && object_attach_byptr_register(x, p, gensym("nobox")) == 0)
-        s_open[p] = name;
+        s_opened.open[p] = name;
     return p;
 }
 
 void forget_open(t_tyx *x, object *p)
 {
-    auto it = s_open.find(p);
-    if (it == s_open.end())
+    auto it = s_opened.open.find(p);
+    if (it == s_opened.open.end())
         return;
-    s_open.erase(it);
+    s_opened.open.erase(it);
     object_detach_byptr(x, p);
 }
 
@@ -164,10 +175,10 @@ void tyx_openfile(t_tyx *x, symbol *name, symbol *file) { open_named(x, name, fi
 
 void tyx_openfilefront(t_tyx *x, symbol *name, symbol *file)
 {
-    if (!s_front)
-        s_front = hashtab_new(0);
+    if (!s_opened.front)
+        s_opened.front = hashtab_new(0);
     void *known = nullptr;
-    if (s_front && hashtab_lookup(s_front, name, &known) == 0 && known) {
+    if (s_opened.front && hashtab_lookup(s_opened.front, name, &known) == 0 && known) {
         object_method_typed(known, gensym("vis"), 0, nullptr, nullptr);
         return;
     }
@@ -178,9 +189,9 @@ void tyx_openfilefront(t_tyx *x, symbol *name, symbol *file)
     // Known from here on only through the table: the name is free again.
     forget_open(x, p);
     name->s_thing = nullptr;
-    if (!s_front)
+    if (!s_opened.front)
         return;
-    hashtab_store(s_front, name, p);
+    hashtab_store(s_opened.front, name, p);
     object_addattr(p, attribute_new("openfrontname", gensym("symbol"), 512, nullptr, nullptr));
     object_attr_setsym(p, gensym("openfrontname"), name);
     object_attach_byptr_register(x, p, gensym("nobox"));
@@ -203,10 +214,10 @@ void tyx_closefile(t_tyx *x, symbol *name)
 // first; shows them once the console's box display exists.
 void tinge(t_tyx *, t_atom_long argc, atom *argv)
 {
-    if (!s_front || argc < 2 || argv[0].a_type != A_SYM)
+    if (!s_opened.front || argc < 2 || argv[0].a_type != A_SYM)
         return;
     void *p = nullptr;
-    if (hashtab_lookup(s_front, argv[0].a_w.w_sym, &p) != 0 || !p)
+    if (hashtab_lookup(s_opened.front, argv[0].a_w.w_sym, &p) != 0 || !p)
         return;
     int found = 0;
     for (t_atom_long i = 1; i < argc && found < 256; i++) {
@@ -331,19 +342,19 @@ void options_filesnotify(t_tyx *x, symbol *msg, void *sender)
     if (msg != gensym("free"))
         return;
     auto *p = static_cast<object *>(sender);
-    auto it = s_open.find(p);
-    if (it != s_open.end()) {
+    auto it = s_opened.open.find(p);
+    if (it != s_opened.open.end()) {
         if (it->second->s_thing == p)
             it->second->s_thing = nullptr;
-        s_open.erase(it);
+        s_opened.open.erase(it);
         object_detach_byptr(x, p);
     }
-    if (!s_front)
+    if (!s_opened.front)
         return;
     symbol *name = object_attr_getsym(p, gensym("openfrontname"));
     void *known = nullptr;
-    if (name && hashtab_lookup(s_front, name, &known) == 0 && known == p) {
-        hashtab_chuckkey(s_front, name);
+    if (name && hashtab_lookup(s_opened.front, name, &known) == 0 && known == p) {
+        hashtab_chuckkey(s_opened.front, name);
         object_detach_byptr(x, p);
     }
 }
@@ -351,7 +362,33 @@ void options_filesnotify(t_tyx *x, symbol *msg, void *sender)
 object *options_frontpatcher(symbol *name)
 {
     void *p = nullptr;
-    if (!s_front || hashtab_lookup(s_front, name, &p) != 0)
+    if (!s_opened.front || hashtab_lookup(s_opened.front, name, &p) != 0)
         return nullptr;
     return static_cast<object *>(p);
+}
+
+// What "openfile" and "openfilefront" opened goes: each patcher's free tells
+// the options object, which forgets it.
+void optionsfiles_putback()
+{
+    std::vector<object *> opened;
+    for (const auto &entry : s_opened.open)
+        opened.push_back(entry.first);
+    if (s_opened.front)
+        hashtab_funall(
+            s_opened.front,
+            [](hashtab_entry *e, void *out) -> t_atom_long {
+                static_cast<std::vector<object *> *>(out)->push_back(
+                    static_cast<object *>(e->value));
+                return 0;
+            },
+            &opened);
+    for (object *p : opened)
+        object_free(p);
+    if (s_opened.front) {
+        hashtab_flags(s_opened.front, OBJ_FLAG_REF);
+        object_free(s_opened.front);
+    }
+    tyx::putback(s_opened);
+    s_files = k_files;
 }

@@ -9,6 +9,7 @@
 #include "files/paths/searchpath_internal.h"
 #include "kernel/console/console_internal.h"
 #include "kernel/console/post_internal.h"
+#include "shell/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -20,7 +21,10 @@ using namespace tyx::files;
 
 namespace {
 
-options_interface s_iface = {0, 0, 0, 0, 1.0, 1.0, 600, 400, 0, 0, 1, 0, 0};
+// The interface settings as the process begins with them, and as the shell's
+// shut-down puts them back.
+const options_interface k_iface = {0, 0, 0, 0, 1.0, 1.0, 600, 400, 0, 0, 1, 0, 0};
+options_interface s_iface = k_iface;
 
 void tyx_nothingsym(t_tyx *, symbol *) {}
 void tyx_nothinglong(t_tyx *, t_atom_long) {}
@@ -271,3 +275,5 @@ extern "C" void noloadbangdisable_set(t_atom_long value)
 }
 
 extern "C" t_atom_long noloadbangdisable_get(void) { return s_iface.noloadbangdisable; }
+
+void optionsinterface_putback() { s_iface = k_iface; }

@@ -8,13 +8,17 @@
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
+#include "shell/putback.h"
 #include "tyx/attr.h"
 #include "tyx/clocks.h"
 #include "tyx/symbols.h"
 
 namespace {
 
-options_state s_state = {0, 0, 1000.0 / 30.0, 1, 0, 0};
+// The scheduler settings as the process begins with them, and as the shell's
+// shut-down puts them back.
+const options_state k_state = {0, 0, 1000.0 / 30.0, 1, 0, 0};
+options_state s_state = k_state;
 
 void tyx_set(t_tyx *, double ms) { systimer_settime(ms); }
 void tyx_nothing(t_tyx *) {}
@@ -154,3 +158,5 @@ extern "C" void tyx_overdrive(object *, t_atom_long on)
     sched_setoverdrive(on ? 1 : 0, nullptr);
     s_state.wantoverdrive = on ? 1 : 0;
 }
+
+void optionssched_putback() { s_state = k_state; }

@@ -2,6 +2,7 @@
 // "eventinterval", re-installation when that attribute changes, ticks on the
 // toolkit's message loop, and nested "run" loops ended by "quit".
 #include "app/appobject.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -25,7 +26,8 @@ struct named {
 
 mclass *named_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("tyxtest_named", nullptr, nullptr, sizeof(named), nullptr, 0);
         class_addmethod(k,
                         reinterpret_cast<method>(reinterpret_cast<void (*)()>(
@@ -33,7 +35,7 @@ mclass *named_class()
                         "getname", A_CANT, 0);
         class_register(gensym("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 

@@ -3,6 +3,7 @@
 // object is told to quit, once.
 #include "app/quit_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -47,7 +48,8 @@ protected:
     void SetUp() override
     {
         tyx_test_start();
-        static bool made = [] {
+        static tyxtest::PerStart<bool> made;
+        made.get([] {
             mclass *w = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
             class_addmethod(w, TYX_METHOD(closeall), "closeall", A_CANT, 0);
             class_register(gensym("nobox"), w);
@@ -55,8 +57,7 @@ protected:
             class_addmethod(a, TYX_METHOD(fakeapp_quit), "quit", A_CANT, 0);
             s_appclass = a;
             return true;
-        }();
-        (void)made;
+        });
         app = static_cast<fakeapp *>(object_alloc(s_appclass));
         saved = gensym("tyxapplication")->s_thing;
         gensym("tyxapplication")->s_thing = &app->ob;

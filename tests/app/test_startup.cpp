@@ -1,18 +1,25 @@
 // The start-up and shut-down chains: the orderings the subsystems depend on,
-// running a table by place, the part of the chain a test process runs, and
-// that each step runs once in a process whichever entry comes first.
+// running a table by place, the part of the chain a test process runs, that
+// each step runs once in a process whichever entry comes first, and that the
+// system starts again after a shut-down.
 #include "app/startup_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/console/consolecapture.h"
+#include "kernel/objects/classes_internal.h"
 #include "platform/report.h"
 #include "sched/recovery_internal.h"
 #include "sched/systimer_internal.h"
+#include "support/headless.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -85,6 +92,22 @@ const ordering k_shutdown_order[] = {
      {"xpcoll_close", "machoglue_close"},
      "quit tasks of plug-ins (the file I/O thread's end among them) run while what they use is "
      "there"},
+    {"quittask_exec",
+     {"options_shutdown"},
+     "what quit tasks free (the application's objects among them) goes while every subsystem is "
+     "whole"},
+    {"options_shutdown", {"jpatcher_freeall"}, "the shell frees the patchers it opened itself"},
+    {"jpatcher_freeall",
+     {"boxes_shutdown", "jpatcher_api_shutdown"},
+     "boxes go with their patchers while the built-in classes and the patcher model are whole"},
+    {"boxes_shutdown", {"jpatcher_api_shutdown"}, "a layer goes before the layers it stands on"},
+    {"jpatcher_api_shutdown", {"dialogs_shutdown"}, "a layer goes before the layers it stands on"},
+    {"dialogs_shutdown", {"loader_shutdown"}, "a layer goes before the layers it stands on"},
+    {"loader_shutdown", {"files_shutdown"}, "a layer goes before the layers it stands on"},
+    {"files_shutdown", {"sched_shutdown"}, "a layer goes before the layers it stands on"},
+    {"sched_shutdown",
+     {"kernel_shutdown"},
+     "the kernel, whose classes every other layer's objects are of, goes last"},
 };
 
 std::vector<std::string> names_of(startup_table t)
@@ -241,4 +264,62 @@ TEST(StartupChain, RunsOnceAndRecordsThePluginOptions)
     EXPECT_EQ(extra, 7);
     tyx_shutdown();
     tyx_shutdown();
+}
+
+// What one run of the system leaves to see: the rows of a small patcher that
+// passes a message along its cords, and whether the classes and the bound
+// names it used are there.
+struct run_result {
+    std::vector<std::string> rows;
+    bool up_has_classes = false;   // while up: the patcher's classes exist
+    bool down_has_nothing = false; // after the shut-down: none of it is left
+};
+
+static run_result one_run()
+{
+    run_result r;
+    tyx_startup_subsystems();
+    r.up_has_classes = class_getifloaded(gensym("box"), gensym("+")) &&
+                       class_getifloaded(gensym("nobox"), gensym("jpatcher")) &&
+                       gensym("#N")->s_thing && gensym("tyx")->s_thing;
+    r.rows = tyxtest::run_headless(TYX_TEST_BLACKBOX "/operators.tyxpat", 0);
+    tyx_shutdown();
+    r.down_has_nothing = !startup_up() && !class_getifloaded(gensym("box"), gensym("+")) &&
+                         !class_getifloaded(gensym("nobox"), gensym("hashtab")) &&
+                         !gensym("#N")->s_thing && !gensym("tyx")->s_thing;
+    return r;
+}
+
+// Two runs in one fresh process: both print what the patcher prints, each
+// shut-down leaves nothing behind, and under the leak checker no block of
+// either run is left that nothing refers to. 0 when so.
+static int start_run_shut_down_twice()
+{
+    const std::vector<std::string> expected = {"post\tsum\t7"};
+    int failed = 0;
+    for (int run = 1; run <= 2; run++) {
+        run_result r = one_run();
+        if (r.rows != expected) {
+            std::fprintf(stderr, "run %d printed %zu rows:\n", run, r.rows.size());
+            for (const std::string &row : r.rows)
+                std::fprintf(stderr, "  %s\n", row.c_str());
+            failed = 1;
+        }
+        if (!r.up_has_classes || !r.down_has_nothing) {
+            std::fprintf(stderr, "run %d: classes while up %d, nothing left after %d\n", run,
+                         r.up_has_classes, r.down_has_nothing);
+            failed = 1;
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    if (__lsan_do_recoverable_leak_check() != 0)
+        failed = 1;
+#endif
+    return failed;
+}
+
+TEST(StartupChain, TheSystemStartsShutsDownAndStartsAgainInOneProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(start_run_shut_down_twice()), testing::ExitedWithCode(0), "");
 }

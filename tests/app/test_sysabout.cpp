@@ -3,6 +3,7 @@
 // patcher has gone; nothing without a display. The patcher class here stands
 // for the patcher model and records what it is sent.
 #include "app/sysabout.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -62,7 +63,8 @@ object *fake_maker(const char *attributes)
 {
     ++g_made;
     g_attributes = attributes;
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k =
             class_new("about_fakepatcher", nullptr, nullptr, sizeof(fakepatcher), nullptr, 0);
         class_addmethod(k, TYX_METHOD(+[](fakepatcher *, symbol *s, int16_t ac, atom *av) {
@@ -85,7 +87,7 @@ object *fake_maker(const char *attributes)
                         }),
                         "newobject", A_GIMME, 0);
         return k;
-    }();
+    });
     return static_cast<object *>(object_alloc(c));
 }
 

@@ -28,6 +28,7 @@
 #include "kernel/messages/inout_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -168,7 +169,8 @@ inline void probe_any(probe_obj *x, symbol *s, t_atom_long argc, atom *argv)
 
 inline mclass *probe_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("test_probe", nullptr, nullptr, sizeof(probe_obj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(probe_bang), "bang", 0);
         class_addmethod(k, TYX_METHOD(probe_int), "int", A_LONG, 0);
@@ -176,7 +178,7 @@ inline mclass *probe_class()
         class_addmethod(k, TYX_METHOD(probe_any), "list", A_GIMME, 0);
         class_addmethod(k, TYX_METHOD(probe_any), "anything", A_GIMME, 0);
         return k;
-    }();
+    });
     return c;
 }
 

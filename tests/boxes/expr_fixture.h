@@ -14,6 +14,7 @@
 #include "boxes/expr_internal.h"
 #include "support/console.h"
 #include "support/fixture.h"
+#include "support/perstart.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -207,13 +208,14 @@ inline void table_getsize(table_obj *x, t_atom_long *out) { *out = x->size; }
 
 inline mclass *table_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("tabledata", nullptr, nullptr, sizeof(table_obj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(table_gettabhandle), "gettabhandle", A_CANT, 0);
         class_addmethod(k, TYX_METHOD(table_getsize), "getsize", A_CANT, 0);
         class_register(gensym("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -231,12 +233,13 @@ inline void watch_notify(watch_obj *x, symbol *, symbol *msg, void *, void *)
 
 inline mclass *watch_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("test_tablewatch", nullptr, nullptr, sizeof(watch_obj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(watch_notify), "notify", A_CANT, 0);
         class_register(gensym("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 

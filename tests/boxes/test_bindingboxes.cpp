@@ -9,6 +9,7 @@
 
 #include "boxes/through_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "tyx/binbuf.h"
 
 using namespace boxtest;
@@ -47,11 +48,12 @@ void renamer_int(renamer *x, t_atom_long)
 
 renamer *renamer_new(void *target, const char *to)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made; // a class of each run of the system
+    mclass *c = made.get([] {
         mclass *k = class_new("bind_renamer", nullptr, nullptr, sizeof(renamer), nullptr, 0);
         class_addmethod(k, TYX_METHOD(renamer_int), "int", A_LONG, 0);
         return k;
-    }();
+    });
     auto *x = static_cast<renamer *>(object_alloc(c));
     x->target = target;
     x->to = gensym(to);

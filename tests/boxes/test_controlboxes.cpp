@@ -5,6 +5,7 @@
 #include "boxes/boxes_fixture.h"
 #include "boxes/loadqueue_internal.h"
 #include "kernel/console/post_internal.h"
+#include "support/perstart.h"
 
 #include <iterator>
 
@@ -141,14 +142,15 @@ void q_free(qobj *x) { loadbang_deleteobject(x); }
 
 mclass *q_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("ctl_queued", nullptr, TYX_METHOD(q_free), sizeof(qobj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(q_set), "setnextloadbang", A_CANT, 0);
         class_addmethod(k, TYX_METHOD(q_get), "getnextloadbang", A_CANT, 0);
         class_addmethod(k, TYX_METHOD(q_loadbang), "loadbang", 0);
         class_addmethod(k, TYX_METHOD(q_clean), "clean", 0);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -274,12 +276,13 @@ void freer_free(freer *x) { error_unsubscribe(x); }
 
 freer *freer_new(void *victim, int *heard)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k =
             class_new("ctl_freer", nullptr, TYX_METHOD(freer_free), sizeof(freer), nullptr, 0);
         class_addmethod(k, TYX_METHOD(freer_error), "error", A_GIMME, 0);
         return k;
-    }();
+    });
     auto *x = static_cast<freer *>(object_alloc(c));
     x->victim = victim;
     x->heard = heard;

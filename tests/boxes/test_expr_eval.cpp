@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "expr_fixture.h"
+#include "support/perstart.h"
 #include "support/recorder.h"
 #include "tyx/expr.h"
 
@@ -378,11 +379,12 @@ void *sx_checksum(sx_obj *x, intptr_t a, intptr_t b, intptr_t c, t_atom_long *su
 
 TEST_F(ExprEval, ChecksumAsksTheObjectBoundToItsNameAtEveryCall)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("test_sxformat", nullptr, nullptr, sizeof(sx_obj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(sx_checksum), "checksum", A_CANT, 0);
         return k;
-    }();
+    });
     auto *o = static_cast<sx_obj *>(object_alloc(c));
     symbol *name = gensym("__sxformat__");
     name->s_thing = &o->ob;

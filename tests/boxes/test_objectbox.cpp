@@ -9,6 +9,7 @@
 #include "boxes/objectbox_internal.h"
 #include "files/loading/loader_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "support/perstart.h"
 #include "tyx/atomarray.h"
 #include "tyx/binbuf.h"
 #include "tyx/post.h"
@@ -219,13 +220,14 @@ void saver_save(saver *, t_binbuf *b)
 
 void *saver_new(symbol *, t_atom_long, atom *)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("objbox_saver", TYX_METHOD(saver_new), nullptr, sizeof(saver),
                               nullptr, A_GIMME, 0);
         class_addmethod(k, TYX_METHOD(saver_save), "save", A_CANT, 0);
         class_register(S("box"), k);
         return k;
-    }();
+    });
     return object_alloc(c);
 }
 

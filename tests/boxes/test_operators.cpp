@@ -7,6 +7,7 @@
 #include "boxes/boxes_fixture.h"
 #include "kernel/objects/nametab_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "tyx/attr.h"
 #include "tyx/hashtab.h"
 
@@ -210,22 +211,24 @@ struct fake_box {
 
 mclass *field_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("test_textfield", nullptr, nullptr, sizeof(fake_field), nullptr, 0);
         class_addmethod(k, TYX_METHOD(field_getptr), "getptr", A_CANT, 0);
         return k;
-    }();
+    });
     return c;
 }
 
 mclass *box_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("test_box", nullptr, nullptr, sizeof(fake_box), nullptr, 0);
         class_addattr(k, attr_offset_new("textfield", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(fake_box, field)));
         return k;
-    }();
+    });
     return c;
 }
 

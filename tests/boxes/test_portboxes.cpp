@@ -5,10 +5,12 @@
 // form's comment line; and subpatchers inside subpatchers.
 #include "objectbox_fixture.h"
 
+#include "kernel/objects/hooks.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/portboxes_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 
 using namespace patchertest;
 
@@ -31,11 +33,12 @@ void probe_int(probe *x, t_atom_long n)
 
 probe *probe_new(const char *tag, std::vector<std::string> *log)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made; // a class of each run of the system
+    mclass *c = made.get([] {
         mclass *k = class_new("pb_probe", nullptr, nullptr, sizeof(probe), nullptr, 0);
         class_addmethod(k, TYX_METHOD(probe_int), "int", A_LONG, 0);
         return k;
-    }();
+    });
     auto *x = static_cast<probe *>(object_alloc(c));
     x->tag = tag;
     x->log = log;
@@ -291,6 +294,30 @@ TEST_F(PortBoxes, TheOldTextCommentGoesToTheNextPortBoxOnly)
     stdargs(d, S("inlet"), reinterpret_cast<void *>(intptr_t(3)), place);
     EXPECT_FALSE(dictionary_hasentry(d, S("comment")));
     object_free(d);
+}
+
+// A comment no port box line took is the patcher model's to free when the
+// system shuts down (the kernel's shut-down only unbinds the name), and the
+// run after finds none.
+namespace {
+object *s_untaken = nullptr;
+bool s_untaken_freed = false;
+} // namespace
+
+TEST(OldTextComment, OneNoPortBoxTookGoesWithTheShutDown)
+{
+    tyx_test_start();
+    atom words[1];
+    atom_setsym(words, S("orphan"));
+    EXPECT_EQ(comlet_new(S("comlet"), 1, words), nullptr);
+    s_untaken = S("g_inout_binlet")->s_thing;
+    ASSERT_NE(s_untaken, nullptr);
+    s_untaken_freed = false;
+    freeobject_addhook([](object *x) { s_untaken_freed = s_untaken_freed || x == s_untaken; });
+    tyx_shutdown();
+    EXPECT_TRUE(s_untaken_freed);
+    tyx_startup_subsystems();
+    EXPECT_EQ(S("g_inout_binlet")->s_thing, nullptr);
 }
 
 // A patcher placed in a box tells its port boxes, not the subpatchers inside

@@ -7,6 +7,7 @@
 #include "kernel/messages/lockout_internal.h"
 #include "sched/qelem_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 
 using namespace patchertest;
 
@@ -44,11 +45,12 @@ protected:
     // Every outlet of the box's object, recorded with its number.
     void listen(t_jbox *b)
     {
-        static mclass *c = [] {
+        static tyxtest::PerStart<mclass *> made; // a class of each run of the system
+        mclass *c = made.get([] {
             mclass *k = class_new("pv_probe", nullptr, nullptr, sizeof(probe), nullptr, 0);
             class_addmethod(k, TYX_METHOD(probe_int), "int", A_LONG, 0);
             return k;
-        }();
+        });
         for (t_atom_long k = 0; k < outlet_count(b->b_object); ++k) {
             auto *x = static_cast<probe *>(object_alloc(c));
             x->index = static_cast<int>(k);

@@ -12,6 +12,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "search_fixture.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -43,10 +44,22 @@ inline std::string atoms_text(t_atom_long argc, const atom *argv)
     return out;
 }
 
-inline mclass *&probe_class()
+inline void *probe_new(symbol *, t_atom_long argc, atom *argv);
+inline void probe_free(probe *x);
+inline void probe_loadbang(probe *x);
+
+// "loadprobe": posts "loadprobe new <args>" when made, "loadprobe loadbang
+// <args>" at loadbang, and notes the patcher it is made in.
+inline mclass *probe_class()
 {
-    static mclass *c = nullptr;
-    return c;
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([] {
+        mclass *c = class_new("loadprobe", TYX_METHOD(probe_new), TYX_METHOD(probe_free),
+                              sizeof(probe), nullptr, A_GIMME, 0);
+        class_addmethod(c, TYX_METHOD(probe_loadbang), "loadbang", 0);
+        class_register(gensym("box"), c);
+        return c;
+    });
 }
 
 // The patchers the probes were made in, last made last.
@@ -71,18 +84,7 @@ inline void probe_free(probe *x) { delete x->text; }
 
 inline void probe_loadbang(probe *x) { post("loadprobe loadbang %s", x->text->c_str()); }
 
-// "loadprobe": posts "loadprobe new <args>" when made, "loadprobe loadbang
-// <args>" at loadbang, and notes the patcher it is made in.
-inline void probe_init()
-{
-    if (probe_class())
-        return;
-    mclass *c = class_new("loadprobe", TYX_METHOD(probe_new), TYX_METHOD(probe_free), sizeof(probe),
-                          nullptr, A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(probe_loadbang), "loadbang", 0);
-    class_register(gensym("box"), c);
-    probe_class() = c;
-}
+inline void probe_init() { probe_class(); }
 
 // How many of the patcher's boxes hold an object (a placeholder does not
 // count).

@@ -13,6 +13,7 @@
 #include "kernel/memory/memory_internal.h"
 #include "support/atoms.h"
 #include "support/failpoints.h"
+#include "support/perstart.h"
 
 using namespace collective_test;
 using namespace loader_test;
@@ -245,7 +246,9 @@ void xor_bytes(char *p, t_atom_long n)
 
 void *encrypt_new()
 {
-    static mclass *c = class_findbyname(gensym("nobox"), gensym("xptest_encrypt"));
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c =
+        made.get([&] { return class_findbyname(gensym("nobox"), gensym("xptest_encrypt")); });
     return object_alloc(c);
 }
 
@@ -262,7 +265,9 @@ symbol *encrypt_decryptor(crypt *) { return gensym("xptest_decrypt"); }
 void *decrypt_new()
 {
     g_made.push_back("decrypt");
-    static mclass *c = class_findbyname(gensym("nobox"), gensym("xptest_decrypt"));
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c =
+        made.get([&] { return class_findbyname(gensym("nobox"), gensym("xptest_decrypt")); });
     return object_alloc(c);
 }
 
@@ -275,27 +280,28 @@ void decrypt_decrypt(crypt *, t_filehandle f, t_handle *out)
 void *evil_new()
 {
     g_made.push_back("evil");
-    static mclass *c = class_findbyname(gensym("nobox"), gensym("xptest_evil"));
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] { return class_findbyname(gensym("nobox"), gensym("xptest_evil")); });
     return object_alloc(c);
 }
 
 void make_crypt_classes()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    mclass *e =
-        class_new("xptest_encrypt", TYX_METHOD(encrypt_new), nullptr, sizeof(crypt), nullptr, 0);
-    class_addmethod(e, TYX_METHOD(encrypt_encrypt), "encrypt", A_CANT, 0);
-    class_addmethod(e, TYX_METHOD(encrypt_decryptor), "decryptor", A_CANT, 0);
-    class_register(gensym("nobox"), e);
-    for (auto [name, ctor] : {std::pair{"xptest_decrypt", TYX_METHOD(decrypt_new)},
-                              std::pair{"xptest_evil", TYX_METHOD(evil_new)}}) {
-        mclass *d = class_new(name, ctor, nullptr, sizeof(crypt), nullptr, 0);
-        class_addmethod(d, TYX_METHOD(decrypt_decrypt), "decrypt", A_CANT, 0);
-        class_register(gensym("nobox"), d);
-    }
+    static tyxtest::PerStart<bool> made;
+    made.get([] {
+        mclass *e = class_new("xptest_encrypt", TYX_METHOD(encrypt_new), nullptr, sizeof(crypt),
+                              nullptr, 0);
+        class_addmethod(e, TYX_METHOD(encrypt_encrypt), "encrypt", A_CANT, 0);
+        class_addmethod(e, TYX_METHOD(encrypt_decryptor), "decryptor", A_CANT, 0);
+        class_register(gensym("nobox"), e);
+        for (auto [name, ctor] : {std::pair{"xptest_decrypt", TYX_METHOD(decrypt_new)},
+                                  std::pair{"xptest_evil", TYX_METHOD(evil_new)}}) {
+            mclass *d = class_new(name, ctor, nullptr, sizeof(crypt), nullptr, 0);
+            class_addmethod(d, TYX_METHOD(decrypt_decrypt), "decrypt", A_CANT, 0);
+            class_register(gensym("nobox"), d);
+        }
+        return true;
+    });
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "tyx/classes.h"
 #include "tyx/clocks.h"
 #include "tyx/filewatcher.h"
@@ -41,11 +42,12 @@ void owner_filechanged(watch_owner *x, const char *name, t_atom_long path)
 
 mclass *owner_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("watchtest_owner", nullptr, nullptr, sizeof(watch_owner), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(owner_filechanged), "filechanged", A_CANT, 0);
         return k;
-    }();
+    });
     return c;
 }
 

@@ -21,6 +21,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "support/atoms.h"
 #include "support/failpoints.h"
+#include "support/perstart.h"
 #include "tyx/binbuf.h"
 #include "tyx/lockout.h"
 
@@ -303,7 +304,8 @@ protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
-        if (!g_made_class) {
+        static tyxtest::PerStart<bool> classes;
+        classes.get([] {
             g_made_class =
                 class_new("loader_made", nullptr, TYX_METHOD(made_free), sizeof(made), nullptr, 0);
             class_addmethod(g_made_class, TYX_METHOD(made_filename), "filename", A_CANT, 0);
@@ -320,7 +322,8 @@ protected:
             class_addmethod(t, TYX_METHOD(receiver_int), "int", A_LONG, 0);
             class_register(gensym("nobox"), t);
             options_class = t;
-        }
+            return true;
+        });
         rcv = object_alloc(receiver_class);
         options = object_alloc(options_class);
         for (const char *name : {"#N", "tyx"})

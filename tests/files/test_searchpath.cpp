@@ -72,6 +72,22 @@ TEST_F(SearchPath, FoldersBuiltLaterJoinAtTheListsFirstUseAndThenTheWaitingCalls
     EXPECT_TRUE(s_built_ran) << "nothing waits: at once";
 }
 
+// A restart finds nothing of the run before waiting for the search list's
+// first use: neither its folders nor the calls that were to run after them.
+TEST_F(SearchPath, FoldersWaitingForTheListsFirstUseGoWithTheShutDown)
+{
+    int16_t later = folder("later");
+    s_built_ran = false;
+    pathlist_buildlater(later, 1, nullptr);
+    pathlist_whenbuilt([] { s_built_ran = true; });
+    ASSERT_TRUE(pathlist_searchwaiting());
+    tyx_shutdown();
+    tyx_startup_subsystems();
+    EXPECT_FALSE(pathlist_searchwaiting());
+    EXPECT_EQ(below(pathlist_first(LIST_SEARCH)), names{});
+    EXPECT_FALSE(s_built_ran);
+}
+
 TEST_F(SearchPath, BuildsSubfoldersDepthFirstInListingOrder)
 {
     folder("root/b");

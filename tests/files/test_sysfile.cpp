@@ -11,6 +11,7 @@
 #include "files_fixture.h"
 #include "support/console.h"
 #include "support/failpoints.h"
+#include "support/perstart.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -283,11 +284,12 @@ void *owner_fclose(Owner *x)
 
 TEST_F(Sysfile, OwnerHearsFcloseOnce)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("sysfile_test_owner", nullptr, nullptr, sizeof(Owner), nullptr, 0);
         class_addmethod(k, TYX_METHOD(owner_fclose), "fclose", A_CANT, 0);
         return k;
-    }();
+    });
     auto *x = (Owner *)object_alloc(c);
     ASSERT_NE(x, nullptr);
     x->closes = 0;
@@ -305,8 +307,9 @@ TEST_F(Sysfile, OwnerHearsFcloseOnce)
     object_free(x);
 
     // An owner that cannot hear it is told so on the console.
-    static mclass *deaf =
-        class_new("sysfile_test_deaf", nullptr, nullptr, sizeof(Owner), nullptr, 0);
+    static tyxtest::PerStart<mclass *> deaf_made;
+    mclass *deaf = deaf_made.get(
+        [] { return class_new("sysfile_test_deaf", nullptr, nullptr, sizeof(Owner), nullptr, 0); });
     auto *y = (Owner *)object_alloc(deaf);
     ASSERT_NE(y, nullptr);
     ASSERT_EQ(sysfile_openptrsize(&byte, 1, 0, &f), 0);

@@ -156,4 +156,46 @@ TEST(Font, DestroyAnswersTheReferencesLeft)
     EXPECT_EQ(jfont_destroy(nullptr), 0);
 }
 
+// A shut-down puts the layer back: the next run counts from 0 (a surface kept
+// through the restart is its keeper's, not the next run's), no longer finds
+// the kept surface by its name, and the kept surface's last release leaves
+// the name to the surface that now stands under it.
+TEST(Shutdown, TheNextRunFindsNoCountsAndNoCachedSurfaceOfTheRunBefore)
+{
+    tyx_test_start();
+    symbol *key = jsurface_cache_key("kept.png", 1);
+    t_jsurface *kept = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 2, 2);
+    jsurface_cache_store(kept, key);
+    {
+        canvas c;
+        jgraphics_save(c.g);
+        jgraphics_rectangle(c.g, 1, 1, 4, 4);
+        t_jpath *path = jgraphics_copy_path(c.g);
+        t_jpattern *gradient = jgraphics_pattern_create_linear(0, 0, 10, 0);
+        jgraphics_set_source(c.g, gradient);
+        jgraphics_pattern_destroy(gradient);
+        jgraphics_fill(c.g);
+        jgraphics_path_destroy(path);
+        jfont_destroy(jfont_create("Arial", JGRAPHICS_FONT_SLANT_NORMAL, 0, 10));
+    }
+    jgraphics_surface_destroy(jgraphics_surface_reference(kept));
+    // Only the kept surface is alive.
+    const counts drawn;
+    for (int k = 0; k < tyx::graphics::kind_count; k++)
+        EXPECT_EQ(drawn.v[k], static_cast<kind>(k) == kind::surface ? 1 : 0) << drawn;
+
+    tyx_shutdown();
+    tyx_startup_subsystems();
+    const counts after;
+    for (int k = 0; k < tyx::graphics::kind_count; k++)
+        EXPECT_EQ(after.v[k], 0) << after;
+    EXPECT_EQ(jsurface_cache_lookup(key), nullptr);
+    t_jsurface *now = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 2, 2);
+    jsurface_cache_store(now, key);
+    jgraphics_surface_destroy(kept);
+    EXPECT_EQ(jsurface_cache_lookup(key), now);
+    jgraphics_surface_destroy(now);
+    EXPECT_EQ(jsurface_cache_lookup(key), nullptr);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/atoms.h"
 #include "support/console.h"
 #include "support/fixture.h"
+#include "support/perstart.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/memory.h"
@@ -90,7 +91,8 @@ inline void *thing_new(symbol *, t_atom_long argc, atom *argv)
 
 inline mclass *thing_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         tyx_test_start();
         mclass *m =
             class_new("at_thing", (method)thing_new, nullptr, sizeof(thing), nullptr, A_GIMME, 0);
@@ -118,7 +120,7 @@ inline mclass *thing_class()
         attr_addfilterset_clip(class_attr_get(m, gensym("clipped")), 0, 10, 1, 1);
         class_register(gensym("nobox"), m);
         return m;
-    }();
+    });
     return c;
 }
 

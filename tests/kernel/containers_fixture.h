@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/console.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -38,13 +39,14 @@ inline mclass *registered_class(const char *name, long size, method freefun = nu
 // A short-header class without an extension offset: its instances get none.
 inline mclass *tiny_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         tyx_test_start();
         mclass *m = class_new("ct_tiny", nullptr, nullptr, sizeof(short_object) + 8, nullptr, 0);
         m->c_tiny = 1;
         class_register(nullptr, m);
         return m;
-    }();
+    });
     return c;
 }
 
@@ -65,7 +67,9 @@ inline void counted_free(counted *) { ++freed(); }
 // one) lives in the hidden container.
 inline mclass *counted_class()
 {
-    static mclass *c = registered_class("ct_counted", sizeof(counted), (method)counted_free);
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get(
+        [&] { return registered_class("ct_counted", sizeof(counted), (method)counted_free); });
     return c;
 }
 
@@ -104,8 +108,11 @@ inline void listener_notify(listener *x, symbol *name, symbol *msg, void *sender
 
 inline mclass *listener_class()
 {
-    static mclass *c = registered_class("ct_listener", sizeof(listener), nullptr,
-                                        {{"notify", (method)listener_notify}});
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] {
+        return registered_class("ct_listener", sizeof(listener), nullptr,
+                                {{"notify", (method)listener_notify}});
+    });
     return c;
 }
 

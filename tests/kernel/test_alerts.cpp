@@ -4,6 +4,7 @@
 #include "support/alerts.h"
 #include "support/fixture.h"
 
+#include "support/perstart.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -86,12 +87,13 @@ void *fakewindow_getsyswind(fakewindow *x) { return x->syswind; }
 
 mclass *fakewindow_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k =
             class_new("alerts_fakewindow", nullptr, nullptr, sizeof(fakewindow), nullptr, 0);
         class_addmethod(k, TYX_METHOD(fakewindow_getsyswind), "getsyswind", A_CANT, 0);
         return k;
-    }();
+    });
     return c;
 }
 

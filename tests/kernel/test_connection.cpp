@@ -8,6 +8,7 @@
 
 #include "classes_fixture.h"
 #include "kernel/messages/connection_internal.h"
+#include "support/perstart.h"
 
 using namespace classes_test;
 
@@ -63,12 +64,14 @@ mclass *peer_class(const char *name)
 
 mclass *server_class()
 {
-    static mclass *c = peer_class("cn_server");
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] { return peer_class("cn_server"); });
     return c;
 }
 mclass *client_class()
 {
-    static mclass *c = peer_class("cn_client");
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] { return peer_class("cn_client"); });
     return c;
 }
 

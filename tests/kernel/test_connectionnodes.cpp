@@ -8,6 +8,7 @@
 #include "classes_fixture.h"
 #include "kernel/messages/inout_internal.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "support/perstart.h"
 #include "tyx/inout.h"
 
 using namespace classes_test;
@@ -36,12 +37,13 @@ void watcher_free(Watcher *) { ++g_watchers_freed; }
 
 mclass *watcher_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("dll_watcher", nullptr, reinterpret_cast<method>(watcher_free),
                               sizeof(Watcher), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(watcher_peek), "peek", A_CANT, 0);
         return k;
-    }();
+    });
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 
 #include "kernel/symbols/globalsymbol_internal.h"
+#include "support/perstart.h"
 
 using namespace containers_test;
 using tyxtest::ERROR;
@@ -29,8 +30,10 @@ mclass *server_class(const char *name)
 
 counted *new_server(const char *cls)
 {
-    static mclass *a = server_class("gs_server_a");
-    static mclass *b = server_class("gs_server_b");
+    static tyxtest::PerStart<mclass *> a_made;
+    mclass *a = a_made.get([&] { return server_class("gs_server_a"); });
+    static tyxtest::PerStart<mclass *> b_made;
+    mclass *b = b_made.get([&] { return server_class("gs_server_b"); });
     return static_cast<counted *>(object_alloc(std::string(cls) == "gs_server_a" ? a : b));
 }
 

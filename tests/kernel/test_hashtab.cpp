@@ -6,6 +6,7 @@
 
 #include "kernel/containers/hashtab_internal.h"
 #include "support/failpoints.h"
+#include "support/perstart.h"
 #include "tyx/memory.h"
 
 using namespace containers_test;
@@ -361,8 +362,11 @@ void counted_bang(counted *x, intptr_t by) { g_banged += static_cast<int>(by) * 
 
 TEST(Hashtab, MethodallReachesObjectValuesOnly)
 {
-    static mclass *c =
-        registered_class("ht_banger", sizeof(counted), nullptr, {{"bump", (method)counted_bang}});
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
+        return registered_class("ht_banger", sizeof(counted), nullptr,
+                                {{"bump", (method)counted_bang}});
+    });
     Table x;
     auto *o = static_cast<counted *>(object_alloc(c));
     o->id = 2;
@@ -444,8 +448,11 @@ t_atom_long any_order(hashtab_entry *, hashtab_entry *) { return 1; }
 // stays usable.
 TEST(Hashtab, ClearFromInsideAVisitEndsIt)
 {
-    static mclass *c = registered_class("ht_wiper", sizeof(counted), (method)counted_free,
-                                        {{"wipe", (method)counted_wipe}});
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] {
+        return registered_class("ht_wiper", sizeof(counted), (method)counted_free,
+                                {{"wipe", (method)counted_wipe}});
+    });
     struct Case {
         const char *name;
         int32_t flags;

@@ -91,11 +91,10 @@ class InOut : public ::testing::Test {
 protected:
     static mclass *full, *floatonly, *withlist, *withany, *oddint, *unhook, *monitor;
 
-    static void SetUpTestSuite()
+    // Each test runs in a system of its own: its classes are made anew.
+    static void make_classes()
     {
         tyx_test_start();
-        if (full)
-            return;
         full = make_class("test_full",
                           {{"bang", {}},
                            {"int", {A_LONG}},
@@ -119,6 +118,7 @@ protected:
 
     void SetUp() override
     {
+        make_classes();
         g_log.clear();
         console_takerows();
     }

@@ -10,6 +10,7 @@
 
 #include "kernel/containers/linklist_internal.h"
 #include "kernel/containers_fixture.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -502,7 +503,9 @@ void looking_free(counted *x) { g_found_at = linklist_objptr2index(g_home, x); }
 
 TEST(Linklist, ItemDestructorMayUseTheListThatFreesIt)
 {
-    static mclass *c = registered_class("ll_looking", sizeof(counted), (method)looking_free);
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get(
+        [&] { return registered_class("ll_looking", sizeof(counted), (method)looking_free); });
     for (int how = 0; how < 3; ++how) {
         g_home = linklist_new();
         void *item = object_alloc(c);

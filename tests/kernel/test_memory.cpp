@@ -152,6 +152,27 @@ TEST_F(Memory, DoubleFreesAndForeignPointersAreReported)
     EXPECT_TRUE(console_takerows().empty());
 }
 
+// In direct mode a freed small block is held back from the system allocator
+// while its free is remembered: the next block the system hands anybody does
+// not lie where it was, so a second free of the old pointer is still told as
+// one and a foreign pointer there is never taken for it.
+TEST_F(Memory, AFreedSmallBlockIsNotHandedOnWhileItsFreeIsRemembered)
+{
+    if (!heap_direct())
+        GTEST_SKIP() << "the heaps hand out their own blocks again";
+    const void *p = sysmem_newptr(100);
+    ASSERT_NE(p, nullptr);
+    const void *was = header(p);
+    sysmem_freeptr(const_cast<void *>(p));
+    void *next = std::malloc(100 + sizeof(sysmem_header)); // what the block took of the system
+    EXPECT_NE(next, was);
+    sysmem_freeptr(const_cast<void *>(p));
+    auto rows = console_takerows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text.rfind("freebytes: trying to free bad ptr ", 0), 0u) << rows[0].text;
+    std::free(next);
+}
+
 TEST_F(Memory, ResizeKeepsBytes)
 {
     char *p = static_cast<char *>(sysmem_newptr(10));

@@ -4,6 +4,7 @@
 
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/registry_internal.h"
+#include "support/perstart.h"
 #include "tyx/dictionary.h"
 #include "tyx/registry.h"
 
@@ -231,12 +232,13 @@ struct patcher {
 
 mclass *patcher_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *m = class_new("at_patcher", nullptr, nullptr, sizeof(patcher), nullptr, 0);
         class_obexoffset_set(m, offsetof(patcher, obex));
         class_register(gensym("nobox"), m);
         return m;
-    }();
+    });
     return c;
 }
 

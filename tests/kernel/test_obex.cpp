@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/objects/obex_internal.h"
+#include "support/perstart.h"
 #include "tyx/inout.h"
 #include "tyx/memory.h"
 
@@ -31,7 +32,8 @@ void *withobex_new(intptr_t value)
 
 mclass *withobex_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         tyx_test_start();
         mclass *k = class_new("ox_withobex", (method)withobex_new, (method)counted_free,
                               sizeof(withobex), nullptr, A_LONG, 0);
@@ -39,7 +41,7 @@ mclass *withobex_class()
         class_addmethod(k, (method)object_clone_generic, "object_clone", A_CANT, 0);
         class_register(nullptr, k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -322,8 +324,11 @@ void *counted_bump(counted *x, intptr_t by)
 
 TEST(Obex, ReferencesForwardWhatTheyDoNotUnderstand)
 {
-    static mclass *c =
-        registered_class("ox_bumper", sizeof(counted), nullptr, {{"bump", (method)counted_bump}});
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
+        return registered_class("ox_bumper", sizeof(counted), nullptr,
+                                {{"bump", (method)counted_bump}});
+    });
     auto *target = static_cast<counted *>(object_alloc(c));
     target->id = 1;
     void *ref = object_reference_new(target);
@@ -376,16 +381,18 @@ TEST(Obex, TheObjectTestHoldsForLargeObjectsAndNotForFreedOnes)
 TEST(Obex, BoxClassesPickUpTheirPatcherAndBox)
 {
     tyx_test_start();
-    static mclass *plain = [] {
+    static tyxtest::PerStart<mclass *> plain_made;
+    mclass *plain = plain_made.get([] {
         mclass *m = class_new("ox_boxclass", nullptr, nullptr, sizeof(counted), nullptr, 0);
         m->c_flags |= CLASS_FLAG_BOX;
         return m;
-    }();
-    static mclass *ui = [] {
+    });
+    static tyxtest::PerStart<mclass *> ui_made;
+    mclass *ui = ui_made.get([] {
         mclass *m = class_new("ox_uiclass", nullptr, nullptr, sizeof(counted), nullptr, 0);
         m->c_flags |= CLASS_FLAG_BOX | CLASS_FLAG_UIOBJECT;
         return m;
-    }();
+    });
     counted *patcher = new_counted(1), *box = new_counted(2);
     k("#P")->s_thing = &patcher->ob;
     k("#B")->s_thing = &box->ob;

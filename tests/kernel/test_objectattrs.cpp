@@ -9,6 +9,7 @@
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "support/perstart.h"
 #include "tyx/dictionary.h"
 #include "tyx/registry.h"
 
@@ -142,7 +143,9 @@ object *inner_of(object *box)
 
 mclass *fakebox_class()
 {
-    static mclass *c = class_new("newobj", nullptr, nullptr, sizeof(fakebox), nullptr, 0);
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get(
+        [&] { return class_new("newobj", nullptr, nullptr, sizeof(fakebox), nullptr, 0); });
     return c;
 }
 

@@ -15,6 +15,7 @@
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/objects/hooks.h"
+#include "support/perstart.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
 #include "tyx/lockout.h"
@@ -70,17 +71,20 @@ void *named_postname(Named *x, symbol **out)
 
 mclass *named_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("postnamed", nullptr, nullptr, sizeof(Named), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(named_postname), "postname", A_CANT, 0);
         return k;
-    }();
+    });
     return c;
 }
 
 mclass *plain_class()
 {
-    static mclass *c = class_new("postplain", nullptr, nullptr, sizeof(object), nullptr, 0);
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get(
+        [&] { return class_new("postplain", nullptr, nullptr, sizeof(object), nullptr, 0); });
     return c;
 }
 
@@ -109,11 +113,12 @@ void *listener_error(Listener *x, symbol *s, int16_t argc, atom *argv)
 
 mclass *listener_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("errlistener", nullptr, nullptr, sizeof(Listener), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(listener_error), "error", A_GIMME, 0);
         return k;
-    }();
+    });
     return c;
 }
 

@@ -98,11 +98,10 @@ class Proxy : public ::testing::Test {
 protected:
     static mclass *owner_class, *bare_class;
 
-    static void SetUpTestSuite()
+    // Each test runs in a system of its own: its classes are made anew.
+    static void make_classes()
     {
         tyx_test_start();
-        if (owner_class)
-            return;
         owner_class =
             class_new("test_proxyowner", nullptr, M(owner_free), sizeof(Owner), nullptr, 0);
         class_addmethod(owner_class, M(owner_int), "int", A_LONG, 0);
@@ -121,7 +120,11 @@ protected:
         return x;
     }
 
-    void SetUp() override { console_takerows(); }
+    void SetUp() override
+    {
+        make_classes();
+        console_takerows();
+    }
 };
 
 mclass *Proxy::owner_class, *Proxy::bare_class;

@@ -7,6 +7,7 @@
 #include "kernel/objects/obex_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "support/failpoints.h"
+#include "support/perstart.h"
 #include "tyx/lockout.h"
 
 using namespace containers_test;
@@ -27,12 +28,13 @@ symbol *fresh(const char *stem)
 // A box class (flag 0x1) whose instances count their frees.
 mclass *box_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *m = registered_class("rg_box", sizeof(counted), (method)counted_free,
                                      {{"notify", (method)listener_notify}});
         m->c_flags |= CLASS_FLAG_BOX;
         return m;
-    }();
+    });
     return c;
 }
 
@@ -175,8 +177,11 @@ void detaching_notify(listener *x, symbol *name, symbol *msg, void *sender, void
 
 TEST(Registry, ClientMayDetachWhileNotified)
 {
-    static mclass *c = registered_class("rg_detacher", sizeof(listener), nullptr,
-                                        {{"notify", (method)detaching_notify}});
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] {
+        return registered_class("rg_detacher", sizeof(listener), nullptr,
+                                {{"notify", (method)detaching_notify}});
+    });
     counted *x = new_counted();
     symbol *name = fresh("leaving");
     object_register(nobox(), name, x);

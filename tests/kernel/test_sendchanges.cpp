@@ -75,11 +75,10 @@ class SendChanges : public ::testing::Test {
 protected:
     static mclass *plain, *counter, *relay, *monitor;
 
-    static void SetUpTestSuite()
+    // Each test runs in a system of its own: its classes are made anew.
+    static void make_classes()
     {
         tyx_test_start();
-        if (plain)
-            return;
         plain = class_new("test_sc_plain", nullptr, nullptr, sizeof(Box), nullptr, 0);
         class_addmethod(plain, M(box_int), "int", A_LONG, 0);
         counter = class_new("test_sc_counter", nullptr, nullptr, sizeof(Box), nullptr, 0);
@@ -92,6 +91,7 @@ protected:
 
     void SetUp() override
     {
+        make_classes();
         g_log.clear();
         g_hook = nullptr;
         g_relay_hook = nullptr;

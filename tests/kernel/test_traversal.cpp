@@ -10,6 +10,7 @@
 #include "classes_fixture.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/traversal_internal.h"
+#include "support/perstart.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/hashtab.h"
@@ -69,8 +70,10 @@ mclass *patcher_class(bool with_traverse)
         class_register(gensym("nobox"), c);
         return c;
     };
-    static mclass *a = make("tv_patcher", true);
-    static mclass *b = make("tv_patcher_nowalk", false);
+    static tyxtest::PerStart<mclass *> a_made;
+    mclass *a = a_made.get([&] { return make("tv_patcher", true); });
+    static tyxtest::PerStart<mclass *> b_made;
+    mclass *b = b_made.get([&] { return make("tv_patcher_nowalk", false); });
     return with_traverse ? a : b;
 }
 
@@ -99,14 +102,15 @@ void *fv_subpatcher(fake_view *x, t_atom_long index, void *)
 
 mclass *view_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("tv_view", nullptr, nullptr, sizeof(fake_view), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(fv_subpatcher), "subpatcher", A_CANT, 0);
         class_addattr(k, attr_offset_new("patcher", gensym("object"), 0, nullptr, nullptr,
                                          offsetof(fake_view, patcher)));
         class_register(gensym("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -126,12 +130,13 @@ void *windows_iterate(void *, step_fn fn, void *arg)
 
 void ensure_window_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
         class_addmethod(k, reinterpret_cast<method>(windows_iterate), "iterate", A_CANT, 0);
         class_register(gensym("nobox"), k);
         return k;
-    }();
+    });
     (void)c;
 }
 

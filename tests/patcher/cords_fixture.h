@@ -14,6 +14,7 @@
 #include "patcher/placeholder_internal.h"
 #include "patcher_fixture.h"
 #include "support/console.h"
+#include "support/perstart.h"
 
 namespace patchertest {
 
@@ -38,13 +39,14 @@ inline void pcobj_int(pcobj *x, t_atom_long n)
 
 inline mclass *pcobj_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("pcobj", nullptr, nullptr, sizeof(pcobj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(pcobj_bang), "bang", 0);
         class_addmethod(k, TYX_METHOD(pcobj_int), "int", A_LONG, 0);
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -91,14 +93,15 @@ inline void pcbox_free(pcbox *x)
 
 inline mclass *pcbox_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("pc_box", TYX_METHOD(pcbox_new), TYX_METHOD(pcbox_free),
                               sizeof(pcbox), nullptr, A_GIMME, 0);
         k->c_flags |= CLASS_FLAG_NEWDICTIONARY;
         jbox_initclass(k, 0);
         class_register(S("box"), k);
         return k;
-    }();
+    });
     return c;
 }
 

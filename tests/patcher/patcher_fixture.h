@@ -21,6 +21,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -30,6 +31,7 @@
 #include "tyx/inout.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+#include "tyx/quit.h"
 #include "tyx/symbols.h"
 
 namespace patchertest {
@@ -91,7 +93,8 @@ inline void view_getholder(fakeview *x, object **holder) { *holder = x->holder; 
 
 inline mclass *view_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("patcherview", nullptr, nullptr, sizeof(fakeview), nullptr, 0);
         class_obexoffset_set(k, offsetof(fakeview, obex));
         for (const char *sel : {"boxnotify", "linenotify", "patchernotify"})
@@ -108,17 +111,18 @@ inline mclass *view_class()
                                              static_cast<t_atom_long>(off)));
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
 inline mclass *window_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -131,8 +135,13 @@ inline fakeview *add_view(t_jpatcher *p, bool inwindow = false, bool visible = t
     v->visible = visible;
     v->locked = 1;
     if (inwindow) {
-        static object *win = static_cast<object *>(object_alloc(window_class()));
-        v->holder = win;
+        // One window for the views of a run, freed by the run's quit tasks.
+        static tyxtest::PerStart<object *> win;
+        v->holder = win.get([] {
+            auto *w = static_cast<object *>(object_alloc(window_class()));
+            quittask_install(reinterpret_cast<method>(object_free), w);
+            return w;
+        });
     }
     jpatcher_linkview(p, &v->ob);
     return v;
@@ -154,9 +163,8 @@ constexpr double kCharWidth = 7, kLineHeight = 14, kMargins = 8;
 
 inline void *textfield_new(object *owner)
 {
-    static mclass *c = nullptr;
-    if (!c)
-        c = class_findbyname(S("nobox"), S("textfield"));
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] { return class_findbyname(S("nobox"), S("textfield")); });
     auto *x = static_cast<faketextfield *>(object_alloc(c));
     x->owner = owner;
     x->text = new std::string;
@@ -190,7 +198,8 @@ inline void textfield_getlayoutinfo(faketextfield *x, t_atom_long, double *width
 
 inline mclass *textfield_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("textfield", TYX_METHOD(textfield_new), TYX_METHOD(textfield_free),
                               sizeof(faketextfield), nullptr, A_CANT, 0);
         class_obexoffset_set(k, offsetof(faketextfield, obex));
@@ -205,7 +214,7 @@ inline mclass *textfield_class()
                                                offsetof(faketextfield, textcolor)));
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 
@@ -224,12 +233,13 @@ inline void tobj_bang(tobj *) {}
 
 inline tobj *tobj_new(int inlets, int outlets, const char *outlettype = nullptr)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("tobj", nullptr, nullptr, sizeof(tobj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(tobj_bang), "bang", 0);
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     auto *x = static_cast<tobj *>(object_alloc(c));
     for (int i = 0; i < inlets; ++i)
         inlet_new(x, nullptr);
@@ -276,7 +286,8 @@ inline void tbox_free(tbox *x)
 // told otherwise. Made once per name.
 inline mclass *box_class(const char *name, t_atom_long flags, bool fromdictionary = true)
 {
-    static std::map<std::string, mclass *> made;
+    static tyxtest::PerStart<std::map<std::string, mclass *>> made_per_start;
+    std::map<std::string, mclass *> &made = made_per_start.current();
     if (auto it = made.find(name); it != made.end())
         return it->second;
     mclass *c = class_new(name, TYX_METHOD(tbox_new), TYX_METHOD(tbox_free), sizeof(tbox), nullptr,

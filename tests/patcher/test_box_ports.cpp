@@ -3,6 +3,7 @@
 // connections in, whether a connection may be made; and where a box stands
 // in its patcher's list.
 #include "patcher/patcher_fixture.h"
+#include "support/perstart.h"
 
 using namespace patchertest;
 
@@ -39,7 +40,8 @@ void portbox_free(portbox *x) { jbox_free(&x->b); }
 
 void port_class()
 {
-    static bool made = [] {
+    static tyxtest::PerStart<bool> made;
+    made.get([] {
         // The real port boxes, when they exist, answer the same way.
         if (class_findbyname(S("box"), S("inlet")))
             return true;
@@ -51,8 +53,7 @@ void port_class()
                                          offsetof(portbox, port)));
         class_register(S("box"), c);
         return true;
-    }();
-    (void)made;
+    });
 }
 
 class BoxPorts : public PatcherTest {

@@ -4,7 +4,10 @@
 // arguments and shows the object's ports.
 #include "patcher/patcher_fixture.h"
 
+#include "support/perstart.h"
 #include "tyx/post.h"
+
+#include <array>
 
 using namespace patchertest;
 
@@ -33,8 +36,8 @@ void ldobj_loadbang(ldobj *x, t_atom_long pass)
 
 object *ldobj_new(const char *classname, const char *tag)
 {
-    static std::map<std::string, mclass *> made;
-    mclass *&c = made[classname];
+    static tyxtest::PerStart<std::map<std::string, mclass *>> made;
+    mclass *&c = made.current()[classname];
     if (!c) {
         c = class_new(classname, nullptr, nullptr, sizeof(ldobj), nullptr, 0);
         class_addmethod(c, TYX_METHOD(ldobj_loadbang), "loadbang", A_CANT, 0);
@@ -137,7 +140,8 @@ std::vector<std::string> &made_log()
 
 void *nbobj_new(symbol *, t_atom_long argc, atom *argv)
 {
-    static mclass *c = class_findbyname(S("box"), S("ld_three"));
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([&] { return class_findbyname(S("box"), S("ld_three")); });
     auto *x = static_cast<nbobj *>(object_alloc(c));
     std::string args;
     for (t_atom_long i = 0; i < argc; ++i) {
@@ -237,8 +241,8 @@ void ldobj_freebang(ldobj *x) { load_log().push_back(std::string(x->tag)); }
 
 object *holder_new(bool typed, t_jpatcher *sub)
 {
-    static mclass *classes[2] = {nullptr, nullptr};
-    mclass *&c = classes[typed];
+    static tyxtest::PerStart<std::array<mclass *, 2>> classes;
+    mclass *&c = classes.current()[typed];
     if (!c) {
         c = class_new(typed ? "ld_typedholder" : "ld_plainholder", nullptr, TYX_METHOD(holder_free),
                       sizeof(holder), nullptr, 0);
@@ -255,12 +259,13 @@ object *holder_new(bool typed, t_jpatcher *sub)
 
 object *freebang_new(const char *tag)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("ld_freebang", nullptr, nullptr, sizeof(ldobj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(ldobj_freebang), "freebang", 0);
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     auto *x = static_cast<ldobj *>(object_alloc(c));
     x->tag = tag;
     return &x->ob;

@@ -10,6 +10,7 @@
 #include "patcher/patcher_marks.h"
 #include "sched/qelem_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "tyx/post.h"
 
 using namespace patchertest;
@@ -63,13 +64,14 @@ void watcher_disconnect(watcher *x, symbol *name)
 
 watcher *watcher_new(std::vector<std::string> *heard)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made; // a class of each run of the system
+    mclass *c = made.get([] {
         mclass *k = class_new("pn_watcher", nullptr, nullptr, sizeof(watcher), nullptr, 0);
         class_addmethod(k, TYX_METHOD(watcher_connect), "connectsym", A_CANT, 0);
         class_addmethod(k, TYX_METHOD(watcher_disconnect), "disconnectsym", A_CANT, 0);
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     auto *x = static_cast<watcher *>(object_alloc(c));
     x->heard = heard;
     return x;
@@ -126,7 +128,8 @@ t_max_err tv_getselected(tingeview *x, void *, t_atom_long *count, atom **atoms)
 tingeview *tingeview_new(t_jpatcher *p, bool locked, bool presentation, std::vector<atom> *selected,
                          std::vector<std::string> *log)
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made; // a class of each run of the system
+    mclass *c = made.get([] {
         mclass *k = class_new("pn_tingeview", nullptr, nullptr, sizeof(tingeview), nullptr, 0);
         class_obexoffset_set(k, offsetof(tingeview, obex));
         for (const char *sel : {"boxnotify", "linenotify", "patchernotify"})
@@ -141,7 +144,7 @@ tingeview *tingeview_new(t_jpatcher *p, bool locked, bool presentation, std::vec
                                                TYX_METHOD(tv_getselected), nullptr, 0, 0));
         class_register(S("nobox"), k);
         return k;
-    }();
+    });
     auto *v = static_cast<tingeview *>(object_alloc(c));
     v->locked = locked;
     v->presentation = presentation;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/messages/dispatch_internal.h"
+#include "support/perstart.h"
 
 using namespace patchertest;
 
@@ -12,8 +13,8 @@ namespace {
 
 std::vector<object *> &queued()
 {
-    static std::vector<object *> q;
-    return q;
+    static tyxtest::PerStart<std::vector<object *>> q;
+    return q.current();
 }
 
 void queue_add(object *p) { queued().push_back(p); }

@@ -6,6 +6,7 @@
 
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/traversal_internal.h"
+#include "support/perstart.h"
 #include "tyx/traversal.h"
 
 using namespace patchertest;
@@ -27,15 +28,15 @@ void *windows_iterate(void *, step_fn fn, void *arg)
 // The windows the fixture's window class stands for, able to list themselves.
 void windows_can_iterate()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    mclass *c = class_findbyname(S("nobox"), S("jwind"));
-    if (!c)
-        c = window_class();
-    if (!class_fastmess(c, S("iterate")))
-        class_addmethod(c, TYX_METHOD(windows_iterate), "iterate", A_CANT, 0);
+    static tyxtest::PerStart<bool> made;
+    made.get([] {
+        mclass *c = class_findbyname(S("nobox"), S("jwind"));
+        if (!c)
+            c = window_class();
+        if (!class_fastmess(c, S("iterate")))
+            class_addmethod(c, TYX_METHOD(windows_iterate), "iterate", A_CANT, 0);
+        return true;
+    });
 }
 
 t_atom_long note(void *p, void *arg)

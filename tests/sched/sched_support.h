@@ -13,6 +13,7 @@
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/classes.h"
 #include "tyx/clocks.h"
@@ -30,10 +31,11 @@ using tyxtest::posted;
 // A small object class for owners and receivers.
 inline mclass *owner_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("schedtest_owner", nullptr, nullptr, sizeof(object), nullptr, 0);
         return k;
-    }();
+    });
     return c;
 }
 

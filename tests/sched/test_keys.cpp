@@ -3,6 +3,7 @@
 // become the classic modifier word.
 #include "sched_support.h"
 #include "sched/keys_internal.h"
+#include "support/perstart.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
 
@@ -29,11 +30,12 @@ void *tap_int(tap *x, t_atom_long n)
 
 mclass *tap_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("keys_tap", nullptr, nullptr, sizeof(tap), nullptr, 0);
         class_addmethod(k, TYX_METHOD(tap_int), "int", A_LONG, 0);
         return k;
-    }();
+    });
     return c;
 }
 

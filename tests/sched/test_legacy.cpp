@@ -2,6 +2,7 @@
 // interfaces.
 #include "sched_support.h"
 #include "sched/legacy_internal.h"
+#include "support/perstart.h"
 #include "tyx/dispatch.h"
 #include "tyx/legacy.h"
 #include "tyx/registry.h"
@@ -57,8 +58,10 @@ class Legacy : public schedtest::Sched {};
 
 TEST_F(Legacy, TableGetAndDirtyFindOnlyATableByName)
 {
-    static mclass *tables = class_named("tabledata");
-    static mclass *other = class_named("legacy_nottable");
+    static tyxtest::PerStart<mclass *> tables_made;
+    mclass *tables = tables_made.get([&] { return class_named("tabledata"); });
+    static tyxtest::PerStart<mclass *> other_made;
+    mclass *other = other_made.get([&] { return class_named("legacy_nottable"); });
     auto *t = static_cast<table *>(object_alloc(tables));
     t->size = 3;
     auto *o = static_cast<table *>(object_alloc(other));
@@ -84,11 +87,12 @@ TEST_F(Legacy, TableGetAndDirtyFindOnlyATableByName)
         EXPECT_EQ(table_dirty(s), -1);
     }
 
-    static mclass *clients = [] {
+    static tyxtest::PerStart<mclass *> clients_made;
+    mclass *clients = clients_made.get([] {
         mclass *c = class_new("legacy_client", nullptr, nullptr, sizeof(client), nullptr, 0);
         class_addmethod(c, TYX_METHOD(client_notify), "notify", A_CANT, 0);
         return c;
-    }();
+    });
     std::vector<symbol *> heard;
     auto *c = static_cast<client *>(object_alloc(clients));
     c->heard = &heard;

@@ -220,18 +220,13 @@ void node_free(Node *x)
 class Guard : public Recovery {
 protected:
     static mclass *node_class;
-    static void SetUpTestSuite()
-    {
-        tyx_test_start();
-        if (!node_class) {
-            node_class = class_new("test_loopnode", nullptr, reinterpret_cast<method>(node_free),
-                                   sizeof(Node), nullptr, 0);
-            class_addmethod(node_class, reinterpret_cast<method>(node_int), "int", A_LONG, 0);
-        }
-    }
+    // Each test runs in a system of its own: its class is made anew.
     void SetUp() override
     {
         Recovery::SetUp();
+        node_class = class_new("test_loopnode", nullptr, reinterpret_cast<method>(node_free),
+                               sizeof(Node), nullptr, 0);
+        class_addmethod(node_class, reinterpret_cast<method>(node_int), "int", A_LONG, 0);
         sched_restart();
     }
     Node *node(t_atom_long limit = 0)

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "itm_support.h"
+#include "support/perstart.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ void owner_reschedule(Owner *o, t_timeobject *) { o->reschedules++; }
 
 mclass *owner_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k =
             class_new("itmtest_owner", nullptr, TYX_METHOD(owner_free), sizeof(Owner), nullptr, 0);
         class_obexoffset_set(k, offsetof(Owner, obex));
@@ -47,7 +49,7 @@ mclass *owner_class()
                            TIME_FLAGS_LOOKAHEAD | TIME_FLAGS_TICKSINTERNAL | TIME_FLAGS_TRANSPORT |
                                TIME_FLAGS_EVENTLIST);
         return k;
-    }();
+    });
     return c;
 }
 

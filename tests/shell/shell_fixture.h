@@ -7,6 +7,7 @@
 
 #include "shell/options_internal.h"
 #include "support/console.h"
+#include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -64,12 +65,13 @@ inline void receiver_anything(receiver *x, symbol *s, t_atom_long argc, atom *ar
 
 inline mclass *receiver_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
         mclass *k = class_new("shelltest_receiver", nullptr, nullptr, sizeof(receiver), nullptr, 0);
         class_addmethod(k, TYX_METHOD(receiver_anything), "anything", A_GIMME, 0);
         class_register(gensym("nobox"), k);
         return k;
-    }();
+    });
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include "files/dialogs/dialogs_internal.h"
 #include "files/dialogs/extras_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "support/perstart.h"
 #include "tyx/fileformat.h"
 #include "tyx/fontmap.h"
 #include "kernel/console/console_internal.h"
@@ -153,11 +154,12 @@ TEST_F(Options, MidiForwardsToTheManagerWhenOneIsBound)
 {
     send("midi", {S("enable"), L(1)});
     EXPECT_TRUE(tyxtest::rows().empty()) << "no manager: nothing";
-    static mclass *mc = [] {
+    static tyxtest::PerStart<mclass *> mc_made;
+    mclass *mc = mc_made.get([] {
         mclass *c = class_new("shelltest_midi", nullptr, nullptr, sizeof(object), nullptr, 0);
         class_addmethod(c, TYX_METHOD(midi_anything), "anything", A_GIMME, 0);
         return c;
-    }();
+    });
     auto *manager = static_cast<object *>(object_alloc(mc));
     gensym("#SM")->s_thing = manager;
     g_midi.clear();

@@ -7,6 +7,7 @@
 #include "app/quit_internal.h"
 #include "boxes/expr_patchfile.h"
 #include "kernel/console/console_internal.h"
+#include "support/perstart.h"
 #include "tyx/attr.h"
 
 using namespace shelltest;
@@ -24,11 +25,12 @@ void *app_quit(object *, t_atom_long flag)
 
 TEST_F(Options, APatcherTurnsMirroringOnPostsAndQuitsByItself)
 {
-    static mclass *appclass = [] {
+    static tyxtest::PerStart<mclass *> appclass_made;
+    mclass *appclass = appclass_made.get([] {
         mclass *c = class_new("shelltest_patchapp", nullptr, nullptr, sizeof(object), nullptr, 0);
         class_addmethod(c, TYX_METHOD(app_quit), "quit", A_CANT, 0);
         return c;
-    }();
+    });
     auto *app = static_cast<object *>(object_alloc(appclass));
     gensym("tyxapplication")->s_thing = app;
     quit_reset();

@@ -7,6 +7,7 @@
 #include "app/quit_internal.h"
 #include "kernel/messages/msgstack_internal.h"
 #include "support/alerts.h"
+#include "support/perstart.h"
 #include "tyx/attr.h"
 #include "sched/qelem_internal.h"
 #include "tyx/registry.h"
@@ -54,7 +55,8 @@ protected:
     void SetUp() override
     {
         Options::SetUp();
-        static mclass *appclass = [] {
+        static tyxtest::PerStart<mclass *> appclass_made;
+        mclass *appclass = appclass_made.get([] {
             mclass *w = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
             class_addmethod(w, TYX_METHOD(closeall), "closeall", A_CANT, 0);
             class_addmethod(w, TYX_METHOD(iterate), "iterate", A_CANT, 0);
@@ -62,7 +64,7 @@ protected:
             mclass *a = class_new("shelltest_app", nullptr, nullptr, sizeof(fakeapp), nullptr, 0);
             class_addmethod(a, TYX_METHOD(fakeapp_quit), "quit", A_CANT, 0);
             return a;
-        }();
+        });
         app = static_cast<fakeapp *>(object_alloc(appclass));
         gensym("tyxapplication")->s_thing = &app->ob;
         g_refuse = 0;
@@ -125,7 +127,8 @@ TEST_F(Quitting, AWindowThatRefusesTurnsQuittingBackOff)
         object ob;
     };
     static std::vector<t_atom_long> seen;
-    static mclass *wc = [] {
+    static tyxtest::PerStart<mclass *> wc_made;
+    mclass *wc = wc_made.get([] {
         mclass *c = class_new("shelltest_watcher", nullptr, nullptr, sizeof(watcher), nullptr, 0);
         class_addmethod(
             c,
@@ -137,7 +140,7 @@ TEST_F(Quitting, AWindowThatRefusesTurnsQuittingBackOff)
             }),
             "notify", A_CANT, 0);
         return c;
-    }();
+    });
     seen.clear();
     auto *w = static_cast<watcher *>(object_alloc(wc));
     ASSERT_EQ(object_attach_byptr(w, x), 0);

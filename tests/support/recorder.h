@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/perstart.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -71,17 +72,16 @@ inline void *recorder_bang(recorder_obj *x)
 
 inline mclass *recorder_class()
 {
-    static mclass *c = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        c = class_new("test_recorder", nullptr, nullptr, sizeof(recorder_obj), nullptr, 0);
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([] {
+        mclass *c = class_new("test_recorder", nullptr, nullptr, sizeof(recorder_obj), nullptr, 0);
         class_addmethod(c, TYX_METHOD(recorder_int), "int", A_LONG, 0);
         class_addmethod(c, TYX_METHOD(recorder_float), "float", A_FLOAT, 0);
         class_addmethod(c, TYX_METHOD(recorder_bang), "bang", 0);
         class_addmethod(c, TYX_METHOD(recorder_any), "list", A_GIMME, 0);
         class_addmethod(c, TYX_METHOD(recorder_any), "anything", A_GIMME, 0);
+        return c;
     });
-    return c;
 }
 
 // A recorder bound to each of the names while it lives.

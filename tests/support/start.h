@@ -1,15 +1,24 @@
-// Brings the subsystems up once per test process through the application's
-// own start-up chain, less the steps that need the whole application (the
-// plug-in interface hand-over, the MIDI manager, the timer thread, the
-// start-up folders and the platform's event handlers; see app/startup.cpp).
+// Brings the subsystems up through the application's own start-up chain, less
+// the steps that need the whole application (the plug-in interface
+// hand-over, the MIDI manager, the timer thread, the start-up folders and the
+// platform's event handlers; see app/startup.cpp).
+//
+// Each test finds the system as start-up leaves it, as it would in a process
+// of its own: the first call in a test shuts down whatever an earlier test
+// used (every subsystem puts its state back) and starts the system again;
+// later calls in the same test do nothing.
 #pragma once
 
-#include <mutex>
+#include <gtest/gtest.h>
 
 #include "app/startup_internal.h"
 
 inline void tyx_test_start()
 {
-    static std::once_flag once;
-    std::call_once(once, tyx_startup_subsystems);
+    static const ::testing::TestInfo *s_started_for = nullptr;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (startup_up() && test != s_started_for)
+        tyx_shutdown();
+    s_started_for = test;
+    tyx_startup_subsystems();
 }

@@ -11,8 +11,10 @@
 #include "files/fileops/fileops_internal.h"
 #include "files/fileops/sysfile_internal.h"
 #include "files/paths/path_internal.h"
+#include "files/putback.h"
 #include "files/paths/searchpath_internal.h"
 #include "kernel/objects/install_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -26,12 +28,20 @@ using namespace tyx::files;
 
 namespace {
 
-messlist *s_collclass = nullptr;
-messlist *s_entryclass = nullptr;
 // Never destroyed: collectives still open at the end stay reachable.
 auto &g_open = *new std::vector<t_xpcoll *>;
-int16_t g_nextvolume = kXpcollFirstVolume;
-int16_t g_temppath = 0;
+
+// The classes' holders, the volumes handed out and the plug-ins' temporary
+// folder; the file layer's shut-down closes what is still open and puts them
+// back.
+struct xpcoll_state {
+    bool started = false;
+    messlist *collclass = nullptr;
+    messlist *entryclass = nullptr;
+    int16_t nextvolume = kXpcollFirstVolume;
+    int16_t temppath = 0;
+};
+xpcoll_state s_xpcoll;
 
 std::string lower(const std::string &s)
 {
@@ -74,7 +84,7 @@ namespace tyx::files {
 
 t_xpcoll *xpcoll_make(symbol *filename, int16_t path, t_filehandle fh, bool writing)
 {
-    auto *x = static_cast<t_xpcoll *>(obj_new(&s_collclass, coll_setup));
+    auto *x = static_cast<t_xpcoll *>(obj_new(&s_xpcoll.collclass, coll_setup));
     if (!x)
         return nullptr;
     x->filename = filename;
@@ -88,12 +98,12 @@ t_xpcoll *xpcoll_make(symbol *filename, int16_t path, t_filehandle fh, bool writ
         return nullptr;
     }
     if (!writing) {
-        if (g_nextvolume >= kXpcollOpenHandle) {
+        if (s_xpcoll.nextvolume >= kXpcollOpenHandle) {
             x->fh = nullptr;
             freeobject(x);
             return nullptr;
         }
-        x->volume = g_nextvolume++;
+        x->volume = s_xpcoll.nextvolume++;
     }
     g_open.push_back(x);
     tyx::files::path_searchchanged();
@@ -102,7 +112,7 @@ t_xpcoll *xpcoll_make(symbol *filename, int16_t path, t_filehandle fh, bool writ
 
 xpcentry *xpcoll_makeentry(t_xpcoll *coll, const xpcoll_dirent &d)
 {
-    auto *e = static_cast<xpcentry *>(obj_new(&s_entryclass, entry_setup));
+    auto *e = static_cast<xpcentry *>(obj_new(&s_xpcoll.entryclass, entry_setup));
     if (!e)
         return nullptr;
     e->coll = coll;
@@ -151,7 +161,7 @@ xpcentry *xpcoll_findentry(t_xpcoll *coll, const char *name)
     return nullptr;
 }
 
-int16_t xpcoll_temppath() { return g_temppath; }
+int16_t xpcoll_temppath() { return s_xpcoll.temppath; }
 
 const std::vector<t_xpcoll *> &xpcoll_openlist() { return g_open; }
 
@@ -188,17 +198,16 @@ extern "C" {
 
 void xpcoll_init(void)
 {
-    static bool done = false;
-    if (done)
+    if (s_xpcoll.started)
         return;
-    done = true;
-    g_nextvolume = kXpcollFirstVolume;
+    s_xpcoll.started = true;
+    s_xpcoll.nextvolume = kXpcollFirstVolume;
     // The plug-ins of collectives are written into a folder of the process's
     // own temporary folder, never into a shared one. This application has no
     // bundle identifier, so the folder has the fixed name.
     const char *name = "TyxRuntime-tyt";
-    if (tempfolder_createsub(name, &g_temppath) != 0) {
-        g_temppath = 0;
+    if (tempfolder_createsub(name, &s_xpcoll.temppath) != 0) {
+        s_xpcoll.temppath = 0;
         cpost("error %d creating folder %s\n", -1, name);
     }
 }
@@ -301,7 +310,7 @@ int16_t xpcoll_sourcetype(int16_t volume)
     return x && x->resfile ? 1 : 0;
 }
 
-int16_t xpcoll_istemppath(int16_t path) { return path && path == g_temppath ? 1 : 0; }
+int16_t xpcoll_istemppath(int16_t path) { return path && path == s_xpcoll.temppath ? 1 : 0; }
 
 void xpcoll_inittemppath(void) {}
 void xpcoll_deltempfiles(void) {}
@@ -310,3 +319,12 @@ void xpcoll_addtemppathtosearchpath(void) {}
 void xpcoll_copylibraries(void) {}
 
 } // extern "C"
+
+// A collective nobody closed goes, whatever its references: its volume is
+// handed out afresh after the next start.
+void xpcoll_putback()
+{
+    while (!g_open.empty())
+        freeobject(g_open.back()); // leaves the list
+    tyx::putback(s_xpcoll);
+}

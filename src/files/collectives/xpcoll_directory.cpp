@@ -13,6 +13,8 @@
 
 #include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileformat_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/post.h"
 
@@ -221,3 +223,5 @@ int xpcoll_readdirectory(t_filehandle f, const void *owner, const char *label,
 }
 
 } // namespace tyx::files
+
+void xpcolldirectory_putback() { tyx::putback(tyx::files::g_debug); }

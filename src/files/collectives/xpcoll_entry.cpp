@@ -13,7 +13,9 @@
 #include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileops_internal.h"
 #include "files/fileops/sysfile_internal.h"
+#include "files/putback.h"
 #include "kernel/objects/classes_internal.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -228,3 +230,5 @@ t_max_err xpcoll_setencrypt(t_fourcc type, symbol *encryptor)
 }
 
 } // extern "C"
+
+void xpcollentry_putback() { tyx::files::xpcoll_cleardecryptors(); }

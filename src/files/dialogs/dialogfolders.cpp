@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "files/dialogs/dialogs_internal.h"
+#include "files/dialogs/putback.h"
 #include "files/text/textprefs_internal.h"
+#include "platform/putback.h"
 #include "tyx/path.h"
 #include "tyx/symbols.h"
 
@@ -16,7 +18,11 @@ struct dialog_folder {
     int16_t path;
 };
 
-std::vector<dialog_folder> g_folders; // in the order the keys came
+// The dialog folders, read at start-up; the dialogs' shut-down puts them back.
+struct dialogfolder_state {
+    std::vector<dialog_folder> folders; // in the order the keys came
+};
+dialogfolder_state s_dialogfolders;
 
 const char *const kFile = "tyxdialogpaths.txt";
 const char *const kSelectors[] = {"setdialogpath"};
@@ -52,7 +58,7 @@ void fileutils_init(void)
     gensym("dialog_setkey")->s_thing =
         reinterpret_cast<object *>(reinterpret_cast<void *>(&dialog_setkey));
     tyx::files::textpreferences_allow(kFile, kSelectors[0]);
-    g_folders.clear();
+    s_dialogfolders.folders.clear();
     fileutils_readprefs();
 }
 
@@ -63,13 +69,13 @@ void fileutils_readprefs(void)
 
 void fileutils_savedialogpath(t_fourcc key, int16_t path)
 {
-    for (dialog_folder &f : g_folders) {
+    for (dialog_folder &f : s_dialogfolders.folders) {
         if (f.key == key) {
             f.path = path;
             return;
         }
     }
-    g_folders.push_back({key, path});
+    s_dialogfolders.folders.push_back({key, path});
 }
 
 void fileutils_setdialogpath(symbol *key, symbol *folder)
@@ -85,7 +91,7 @@ void fileutils_setdialogpath(symbol *key, symbol *folder)
 
 int16_t fileutils_getdialogpath(t_fourcc key, int16_t *path)
 {
-    for (const dialog_folder &f : g_folders) {
+    for (const dialog_folder &f : s_dialogfolders.folders) {
         if (f.key == key) {
             if (path)
                 *path = f.path;
@@ -103,7 +109,7 @@ void fileutils_saveprefs(void)
     t_binbuf *b = textpreferences_open();
     if (!b)
         return;
-    for (const dialog_folder &f : g_folders) {
+    for (const dialog_folder &f : s_dialogfolders.folders) {
         char pathname[TYX_PATH_CHARS] = {};
         if (path_topathname(f.path, "", pathname) != 0 || !pathname[0])
             continue;
@@ -114,3 +120,5 @@ void fileutils_saveprefs(void)
 }
 
 } // extern "C"
+
+void dialogfolders_putback() { tyx::putback(s_dialogfolders); }

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "files/dialogs/dialogs_internal.h"
+#include "files/dialogs/putback.h"
 #include "files/fileops/fileops_internal.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
@@ -13,13 +15,18 @@
 
 namespace {
 
-int16_t g_savefolder = 0;
-char *g_openprompt = nullptr;
-char *g_saveprompt = nullptr;
-char *g_openmessage = nullptr;
-char *g_savemessage = nullptr;
-int16_t g_autoextension = 0;
-t_fourcc g_selectedtype = 0;
+// The settings of the next dialogs and their texts; the dialogs' shut-down
+// puts them back.
+struct dialog_settings {
+    int16_t savefolder = 0;
+    char *openprompt = nullptr;
+    char *saveprompt = nullptr;
+    char *openmessage = nullptr;
+    char *savemessage = nullptr;
+    int16_t autoextension = 0;
+    t_fourcc selectedtype = 0;
+};
+dialog_settings s_dialogs;
 
 // Replaces the stored text by a copy of s.
 char *replace_text(char *&stored, const char *s)
@@ -49,8 +56,8 @@ template <typename F> int16_t modal(F run)
 
 namespace tyx::files {
 
-const char *dialog_saveprompt() { return g_saveprompt ? g_saveprompt : ""; }
-const char *dialog_savemessage() { return g_savemessage ? g_savemessage : ""; }
+const char *dialog_saveprompt() { return s_dialogs.saveprompt ? s_dialogs.saveprompt : ""; }
+const char *dialog_savemessage() { return s_dialogs.savemessage ? s_dialogs.savemessage : ""; }
 
 } // namespace tyx::files
 
@@ -66,8 +73,8 @@ int16_t open_dialog(char *name, int16_t *path, t_fourcc *type, const t_fourcc *t
 {
     return modal([&] {
         return pathdialog_getfile(name, path, type, types, ntypes == 0 ? -1 : ntypes, nullptr,
-                                  g_openmessage ? g_openmessage : "",
-                                  g_openprompt ? g_openprompt : "");
+                                  s_dialogs.openmessage ? s_dialogs.openmessage : "",
+                                  s_dialogs.openprompt ? s_dialogs.openprompt : "");
     });
 }
 
@@ -80,16 +87,16 @@ int16_t saveasdialog_extended(char *name, int16_t *path, t_fourcc *type, const t
             *type = TYX_TYPE_TEXT;
         return r;
     }
-    int16_t start = g_savefolder;
-    g_savefolder = 0;
-    pathdialog_setinitialtype(g_selectedtype);
-    g_selectedtype = 0;
+    int16_t start = s_dialogs.savefolder;
+    s_dialogs.savefolder = 0;
+    pathdialog_setinitialtype(s_dialogs.selectedtype);
+    s_dialogs.selectedtype = 0;
     char defaultname[TYX_FILENAME_CHARS] = {};
     if (name)
         std::strncpy(defaultname, name, sizeof defaultname - 1);
     return modal([&] {
         return pathdialog_savefile(name, path, type, types, ntypes, start, defaultname, nullptr,
-                                   nullptr, static_cast<char>(g_autoextension != 0));
+                                   nullptr, static_cast<char>(s_dialogs.autoextension != 0));
     });
 }
 
@@ -97,8 +104,8 @@ int16_t saveas_dialog(char *name, int16_t *path, int16_t *binary)
 {
     static const t_fourcc both[] = {TYX_TYPE_BINPATCHER, TYX_TYPE_TEXT};
     static const t_fourcc text[] = {TYX_TYPE_TEXT};
-    int16_t start = g_savefolder;
-    g_savefolder = 0;
+    int16_t start = s_dialogs.savefolder;
+    s_dialogs.savefolder = 0;
     pathdialog_setinitialtype(binary ? (*binary ? TYX_TYPE_BINPATCHER : TYX_TYPE_TEXT) : 0);
     char defaultname[TYX_FILENAME_CHARS] = {};
     if (name)
@@ -107,7 +114,7 @@ int16_t saveas_dialog(char *name, int16_t *path, int16_t *binary)
     int16_t r = modal([&] {
         return pathdialog_savefile(name, path, &chosen, binary ? both : text, binary ? 2 : 1, start,
                                    defaultname, nullptr, nullptr,
-                                   static_cast<char>(g_autoextension != 0));
+                                   static_cast<char>(s_dialogs.autoextension != 0));
     });
     if (r)
         return 1;
@@ -126,24 +133,24 @@ void opendialog_pathset(int16_t path) { pathdialog_setopenfolder(path); }
 void saveasdialog_pathset(int16_t path, int16_t force)
 {
     if (force || g_tyx_setdlgtofilepath)
-        g_savefolder = path;
+        s_dialogs.savefolder = path;
 }
 
-char *open_promptset(const char *s) { return replace_text(g_openprompt, s); }
-char *saveas_promptset(const char *s) { return replace_text(g_saveprompt, s); }
-char *open_messageset(const char *s) { return replace_text(g_openmessage, s); }
-char *saveas_messageset(const char *s) { return replace_text(g_savemessage, s); }
+char *open_promptset(const char *s) { return replace_text(s_dialogs.openprompt, s); }
+char *saveas_promptset(const char *s) { return replace_text(s_dialogs.saveprompt, s); }
+char *open_messageset(const char *s) { return replace_text(s_dialogs.openmessage, s); }
+char *saveas_messageset(const char *s) { return replace_text(s_dialogs.savemessage, s); }
 
 int16_t saveas_autoextension(int16_t flag)
 {
-    g_autoextension = flag;
-    return g_autoextension;
+    s_dialogs.autoextension = flag;
+    return s_dialogs.autoextension;
 }
 
 t_fourcc saveas_setselectedtype(t_fourcc type)
 {
-    g_selectedtype = type;
-    return g_selectedtype;
+    s_dialogs.selectedtype = type;
+    return s_dialogs.selectedtype;
 }
 
 t_fourcc dialog_setkey(t_fourcc key)
@@ -172,3 +179,13 @@ void fileouch(void) {}
 void hate(const char *text) { debug_printf("%s", text ? text : ""); }
 
 } // extern "C"
+
+void dialogs_putback()
+{
+    for (char *text :
+         {s_dialogs.openprompt, s_dialogs.saveprompt, s_dialogs.openmessage, s_dialogs.savemessage})
+        sysmem_freeptr(text);
+    g_tyx_setdlgtofilepath = 0;
+    g_file_dialogkey = 0;
+    tyx::putback(s_dialogs);
+}

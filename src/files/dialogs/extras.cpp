@@ -2,6 +2,8 @@
 // (through the shell's menus) and each opened once when chosen.
 #include "files/dialogs/extras_internal.h"
 #include "files/dialogs/menus_internal.h"
+#include "files/dialogs/putback.h"
+#include "platform/putback.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
@@ -11,9 +13,14 @@
 
 namespace {
 
-bool g_looked = false;
-int16_t g_folder = 0;
-hashtab *g_items = nullptr; // menu item -> its file, made anew with each filling
+// The Extras folder and the menu's items; the dialogs' shut-down puts them
+// back.
+struct extras_state {
+    bool looked = false;
+    int16_t folder = 0;
+    hashtab *items = nullptr; // menu item -> its file, made anew with each filling
+};
+extras_state s_extras;
 
 int16_t find_folder()
 {
@@ -34,29 +41,29 @@ extern "C" {
 
 void extras_enumerate(void *menu, void *command)
 {
-    if (!g_looked) {
-        g_looked = true;
-        g_folder = find_folder();
+    if (!s_extras.looked) {
+        s_extras.looked = true;
+        s_extras.folder = find_folder();
     }
-    if (!g_folder)
+    if (!s_extras.folder)
         return;
     const tyx::files::menu_services *m = tyx::files::menus_services();
-    if (g_items)
-        object_free(g_items);
-    g_items = hashtab_new(0);
+    if (s_extras.items)
+        object_free(s_extras.items);
+    s_extras.items = hashtab_new(0);
     if (m && m->enumerate_path)
-        m->enumerate_path(menu, command, g_folder, 3, nullptr, 1, g_items);
+        m->enumerate_path(menu, command, s_extras.folder, 3, nullptr, 1, s_extras.items);
 }
 
 void extras_fromcmd(void *item)
 {
     const tyx::files::menu_services *m = tyx::files::menus_services();
-    if (!g_items || !m || !m->enumerate_getfile)
+    if (!s_extras.items || !m || !m->enumerate_getfile)
         return;
     t_fourcc type = 0;
     char name[TYX_FILENAME_CHARS] = {};
     int16_t path = 0;
-    if (m->enumerate_getfile(g_items, item, &type, name, &path) != 0)
+    if (m->enumerate_getfile(s_extras.items, item, &type, name, &path) != 0)
         return;
     void *o = onecopy_fileload(name, path);
     if (!is_patcher(o))
@@ -69,6 +76,13 @@ void extras_fromcmd(void *item)
 
 void tyx::files::extras_forget()
 {
-    g_looked = false;
-    g_folder = 0;
+    s_extras.looked = false;
+    s_extras.folder = 0;
+}
+
+void extras_putback()
+{
+    if (s_extras.items)
+        object_free(s_extras.items);
+    tyx::putback(s_extras);
 }

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "files/dialogs/dialogs_internal.h"
+#include "files/dialogs/putback.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/paths/path_internal.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/path.h"
 #include "tyx/strutil.h"
@@ -36,13 +38,17 @@ const document_type kDocumentTypes[] = {
     {TYX_TYPE_PLUGIN, {"tyo", nullptr}, "Tyx Object"},
 };
 
-dialog_presenter g_presenter = nullptr;
-dialog_ignorecancelfun g_ignorecancel = nullptr;
-int16_t g_openfolder = 0;
-t_fourcc g_initialtype = 0;
-
+// What the layers above registered, the next dialog's folder and type, and
+// the last folder of each kind; the dialogs' shut-down puts them back.
+struct pathdialog_state {
+    dialog_presenter presenter = nullptr;
+    dialog_ignorecancelfun ignorecancel = nullptr;
+    int16_t openfolder = 0;
+    t_fourcc initialtype = 0;
+    std::map<t_fourcc, std::string> lastfolder; // dialog key -> folder, guarded by g_folders_mutex
+};
+pathdialog_state s_pathdialog;
 std::mutex g_folders_mutex;
-std::map<t_fourcc, std::string> g_lastfolder; // dialog key -> folder
 
 std::string suffix_of(const std::string &name)
 {
@@ -66,39 +72,45 @@ std::string start_folder(int16_t path, t_fourcc key)
     if (!posix.empty())
         return posix;
     std::lock_guard<std::mutex> g(g_folders_mutex);
-    auto it = g_lastfolder.find(key);
-    return it == g_lastfolder.end() ? std::string() : it->second;
+    auto it = s_pathdialog.lastfolder.find(key);
+    return it == s_pathdialog.lastfolder.end() ? std::string() : it->second;
 }
 
 void remember(t_fourcc key, const std::string &folder)
 {
     std::lock_guard<std::mutex> g(g_folders_mutex);
-    g_lastfolder[key] = folder;
+    s_pathdialog.lastfolder[key] = folder;
 }
 
-bool present(dialog_request &r, dialog_answer &a) { return g_presenter && g_presenter(r, a); }
+bool present(dialog_request &r, dialog_answer &a)
+{
+    return s_pathdialog.presenter && s_pathdialog.presenter(r, a);
+}
 
 } // namespace
 
 dialog_presenter dialog_setpresenter(dialog_presenter p)
 {
-    dialog_presenter old = g_presenter;
-    g_presenter = p;
+    dialog_presenter old = s_pathdialog.presenter;
+    s_pathdialog.presenter = p;
     return old;
 }
 
-void dialog_setignorecancel(dialog_ignorecancelfun f) { g_ignorecancel = f; }
+void dialog_setignorecancel(dialog_ignorecancelfun f) { s_pathdialog.ignorecancel = f; }
 
-int dialog_ignorecancel(int flag) { return g_ignorecancel ? g_ignorecancel(flag) : 0; }
+int dialog_ignorecancel(int flag)
+{
+    return s_pathdialog.ignorecancel ? s_pathdialog.ignorecancel(flag) : 0;
+}
 
-void pathdialog_setopenfolder(int16_t path) { g_openfolder = path; }
+void pathdialog_setopenfolder(int16_t path) { s_pathdialog.openfolder = path; }
 
-void pathdialog_setinitialtype(t_fourcc type) { g_initialtype = type; }
+void pathdialog_setinitialtype(t_fourcc type) { s_pathdialog.initialtype = type; }
 
 void pathdialog_forgetfolders()
 {
     std::lock_guard<std::mutex> g(g_folders_mutex);
-    g_lastfolder.clear();
+    s_pathdialog.lastfolder.clear();
 }
 
 void pathdialog_initclientdata(dialog_client &c, const t_fourcc *types, int16_t ntypes)
@@ -233,10 +245,10 @@ int16_t pathdialog_getfile(char *name, int16_t *path, t_fourcc *type, const t_fo
                      title ? title : "",
                      message ? message : "",
                      g_file_dialogkey,
-                     start_folder(g_openfolder, g_file_dialogkey),
+                     start_folder(s_pathdialog.openfolder, g_file_dialogkey),
                      ntypes > 0 ? &client : nullptr,
                      false};
-    g_openfolder = 0;
+    s_pathdialog.openfolder = 0;
     dialog_answer a;
     fileref ref;
     if (!present(r, a) || !fileref_fromposix(a.posix, ref))
@@ -261,12 +273,12 @@ int16_t pathdialog_savefile(char *name, int16_t *path, t_fourcc *type, const t_f
     client.defaultname = defaultname ? defaultname : "";
     client.startpath = startpath;
     const bool textonly = ntypes == 1 && types && types[0] == TYX_TYPE_TEXT;
-    for (int k = 0; k < client.nkinds && g_initialtype; k++)
-        if (client.kinds[k].type == g_initialtype) {
+    for (int k = 0; k < client.nkinds && s_pathdialog.initialtype; k++)
+        if (client.kinds[k].type == s_pathdialog.initialtype) {
             client.chosen = k;
             break;
         }
-    g_initialtype = 0;
+    s_pathdialog.initialtype = 0;
     if (!client.defaultname.empty() && client.nkinds >= 2) {
         int byname = pathdialog_kindforname(client, client.defaultname);
         if (byname >= 0)
@@ -324,3 +336,9 @@ int16_t pathdialog_choosefolder(int16_t *path)
 }
 
 } // extern "C"
+
+void pathdialog_putback()
+{
+    std::lock_guard<std::mutex> lock(tyx::files::g_folders_mutex);
+    tyx::putback(tyx::files::s_pathdialog);
+}

@@ -3,25 +3,31 @@
 // nothing is saved. The file "recentitems.txt" is still read on the menu's
 // first use, its "recentfile" lines parsed and dropped.
 #include "files/dialogs/menus_internal.h"
+#include "files/dialogs/putback.h"
 #include "files/text/textprefs_internal.h"
+#include "platform/putback.h"
 #include "tyx/linklist.h"
 #include "tyx/obex.h"
 
 namespace {
 
-linklist *g_list = nullptr;
-bool g_read = false;
+// The recent files, read on first use; the dialogs' shut-down puts them back.
+struct recent_state {
+    linklist *list = nullptr;
+    bool read = false;
+};
+recent_state s_recent;
 
 const char *const kRecentSelectors[] = {"recentfile"};
 
 linklist *recent_list()
 {
-    if (!g_list) {
-        g_list = linklist_new();
-        if (g_list)
-            linklist_flags(g_list, 4); // entries are memory blocks
+    if (!s_recent.list) {
+        s_recent.list = linklist_new();
+        if (s_recent.list)
+            linklist_flags(s_recent.list, 4); // entries are memory blocks
     }
-    return g_list;
+    return s_recent.list;
 }
 
 } // namespace
@@ -47,8 +53,8 @@ void recent_add(const char *, int16_t, t_fourcc) {}
 
 void recent_enumerate(void *menu, void *command)
 {
-    if (!g_read) {
-        g_read = true;
+    if (!s_recent.read) {
+        s_recent.read = true;
         tyx::files::textpreferences_readallowed("recentitems.txt", 0, 0, kRecentSelectors, 1);
     }
     linklist *list = recent_list();
@@ -75,6 +81,15 @@ void recent_filemessage(void *, symbol *type, symbol *pathname, t_atom_long time
     (void)time;
 }
 
-t_atom_long recent_count(void) { return g_list ? linklist_getsize(g_list) : 0; }
+t_atom_long recent_count(void) { return s_recent.list ? linklist_getsize(s_recent.list) : 0; }
 
 } // extern "C"
+
+// The menus' services are the shell's: they go with the recent files.
+void recentfiles_putback()
+{
+    tyx::files::menus_setservices(nullptr);
+    if (s_recent.list)
+        object_free(s_recent.list);
+    tyx::putback(s_recent);
+}

@@ -1,16 +1,23 @@
 // The templates menu: the patcher files of the folder "templates", one item
 // each, rebuilt when the folder changes.
 #include "files/dialogs/menus_internal.h"
+#include "files/dialogs/putback.h"
 #include "files/loading/prototypes_internal.h"
+#include "platform/putback.h"
 #include "tyx/hashtab.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
 
 namespace {
 
-bool g_looked = false;
-int16_t g_folder = 0;
-hashtab *g_table = nullptr; // menu item -> its file
+// The templates folder and the menu's items; the dialogs' shut-down puts them
+// back.
+struct templates_state {
+    bool looked = false;
+    int16_t folder = 0;
+    hashtab *table = nullptr; // menu item -> its file
+};
+templates_state s_templates;
 
 } // namespace
 
@@ -18,20 +25,20 @@ extern "C" {
 
 void templates_enumerate(void *menu, void *command)
 {
-    const bool first = !g_looked;
-    if (first && path_sysnameinpath("templates", &g_folder) != 0)
-        g_folder = 0;
-    if (g_folder) {
-        if (g_table)
-            object_free(g_table);
-        g_table = hashtab_new(0);
+    const bool first = !s_templates.looked;
+    if (first && path_sysnameinpath("templates", &s_templates.folder) != 0)
+        s_templates.folder = 0;
+    if (s_templates.folder) {
+        if (s_templates.table)
+            object_free(s_templates.table);
+        s_templates.table = hashtab_new(0);
         const tyx::files::menu_services *m = tyx::files::menus_services();
         if (m && m->enumerate_path)
-            m->enumerate_path(menu, command, g_folder, 3, nullptr, 1, g_table);
+            m->enumerate_path(menu, command, s_templates.folder, 3, nullptr, 1, s_templates.table);
         if (first && m && m->watchpath)
-            m->watchpath(command, g_folder);
+            m->watchpath(command, s_templates.folder);
     }
-    g_looked = true;
+    s_templates.looked = true;
 }
 
 t_atom_long templates_load(void *) { return 0; }
@@ -40,6 +47,13 @@ t_atom_long templates_load(void *) { return 0; }
 
 namespace tyx::files {
 
-hashtab *templates_table() { return g_table; }
+hashtab *templates_table() { return s_templates.table; }
 
 } // namespace tyx::files
+
+void templates_putback()
+{
+    if (s_templates.table)
+        object_free(s_templates.table);
+    tyx::putback(s_templates);
+}

@@ -9,6 +9,7 @@
 
 #include "files/fileops/filekind_internal.h"
 #include "files/fileops/fileformat_internal.h"
+#include "files/putback.h"
 #include "kernel/objects/classes_hooks.h"
 #include "files/paths/path_internal.h"
 #include "tyx/fileformat.h"
@@ -33,7 +34,7 @@ std::deque<t_filemap> &registry()
     return *r;
 }
 
-bool g_ready = false;
+bool g_ready = false; // guarded by reg_mutex
 
 bool suffix_equal(symbol *a, const char *b) { return a && b && strcasecmp(a->s_name, b) == 0; }
 
@@ -610,3 +611,12 @@ int16_t fileformat_sniffambiguous(const char *name, int16_t path, const t_filema
 }
 
 } // extern "C"
+
+// The entries go with the run: an entry handed out before is not to be kept
+// across a restart.
+void fileformat_putback()
+{
+    std::lock_guard<std::mutex> lock(reg_mutex());
+    registry().clear();
+    g_ready = false;
+}

@@ -14,6 +14,8 @@
 #include "files/fileops/fileops_internal.h"
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "kernel/attributes/attr_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -29,10 +31,15 @@
 
 namespace {
 
-mclass *s_class = nullptr;
-hashtab *s_names = nullptr;       // kind name -> kind, owned
-hashtab *s_pairs = nullptr;       // "suff_%s/type_%s" -> kind
-std::vector<symbol *> s_pairkeys; // the pair keys in the order they were stored
+// The class and the tables of kinds, made with the first kind; the file
+// layer's shut-down puts them back.
+struct filekind_state {
+    mclass *cls = nullptr;
+    hashtab *names = nullptr;         // kind name -> kind, owned
+    hashtab *pairs = nullptr;         // "suff_%s/type_%s" -> kind
+    std::vector<symbol *> pairkeys{}; // the pair keys in the order they were stored
+};
+filekind_state s_filekinds;
 
 symbol *empty() { return gensym(""); }
 
@@ -128,37 +135,39 @@ extern "C" {
 
 void filekind_initclass(void)
 {
-    if (s_class)
+    if (s_filekinds.cls)
         return;
-    s_class = class_new("filekind", (method)filekind_new, (method)filekind_free, sizeof(t_filekind),
-                        nullptr, A_SYM);
-    if (!s_class)
+    s_filekinds.cls = class_new("filekind", (method)filekind_new, (method)filekind_free,
+                                sizeof(t_filekind), nullptr, A_SYM);
+    if (!s_filekinds.cls)
         return;
     symbol *sym = gensym("symbol");
-    class_addattr(s_class, attr_offset_new("parent", sym, ATTR_FLAG_NOSET, TYX_METHOD(get_parent),
-                                           TYX_METHOD(tyx::attrs::refuse_set), 0));
-    class_addattr(s_class, attr_offset_new("name", sym, 0, nullptr, nullptr,
-                                           off(offsetof(t_filekind, name))));
-    class_addattr(s_class, attr_offset_new("showextension", gensym("char"), 0, nullptr, nullptr,
-                                           off(offsetof(t_filekind, showextension))));
-    class_addattr(s_class, attr_offset_new("definedpath", gensym("long"), ATTR_FLAG_NOSET,
-                                           TYX_METHOD(get_definedpath),
-                                           TYX_METHOD(tyx::attrs::refuse_set), 0));
-    class_addattr(s_class, attr_offset_new("definedfoldername", sym, 0, nullptr, nullptr,
-                                           off(offsetof(t_filekind, definedfoldername))));
-    class_register(gensym("nobox"), s_class);
-    s_names = hashtab_new(0);
-    s_pairs = hashtab_new(0);
-    if (s_pairs)
-        hashtab_flags(s_pairs, OBJ_FLAG_REF);
+    class_addattr(s_filekinds.cls,
+                  attr_offset_new("parent", sym, ATTR_FLAG_NOSET, TYX_METHOD(get_parent),
+                                  TYX_METHOD(tyx::attrs::refuse_set), 0));
+    class_addattr(s_filekinds.cls, attr_offset_new("name", sym, 0, nullptr, nullptr,
+                                                   off(offsetof(t_filekind, name))));
+    class_addattr(s_filekinds.cls,
+                  attr_offset_new("showextension", gensym("char"), 0, nullptr, nullptr,
+                                  off(offsetof(t_filekind, showextension))));
+    class_addattr(s_filekinds.cls, attr_offset_new("definedpath", gensym("long"), ATTR_FLAG_NOSET,
+                                                   TYX_METHOD(get_definedpath),
+                                                   TYX_METHOD(tyx::attrs::refuse_set), 0));
+    class_addattr(s_filekinds.cls, attr_offset_new("definedfoldername", sym, 0, nullptr, nullptr,
+                                                   off(offsetof(t_filekind, definedfoldername))));
+    class_register(gensym("nobox"), s_filekinds.cls);
+    s_filekinds.names = hashtab_new(0);
+    s_filekinds.pairs = hashtab_new(0);
+    if (s_filekinds.pairs)
+        hashtab_flags(s_filekinds.pairs, OBJ_FLAG_REF);
 }
 
 t_filekind *filekind_new(symbol *name)
 {
     filekind_initclass();
-    if (!s_class || !s_names || !name)
+    if (!s_filekinds.cls || !s_filekinds.names || !name)
         return nullptr;
-    auto *k = static_cast<t_filekind *>(object_alloc(s_class));
+    auto *k = static_cast<t_filekind *>(object_alloc(s_filekinds.cls));
     if (!k)
         return nullptr;
     k->name = name;
@@ -167,7 +176,7 @@ t_filekind *filekind_new(symbol *name)
     k->definedfoldername = empty();
     k->children = linklist_new();
     k->types = linklist_new();
-    if (!k->children || !k->types || hashtab_store(s_names, name, k)) {
+    if (!k->children || !k->types || hashtab_store(s_filekinds.names, name, k)) {
         object_free(k);
         return nullptr;
     }
@@ -180,7 +189,7 @@ t_max_err filekind_namelookup(symbol *name, t_filekind **kind)
 {
     filekind_initclass();
     void *v = nullptr;
-    t_max_err r = s_names ? hashtab_lookup(s_names, name, &v) : -1;
+    t_max_err r = s_filekinds.names ? hashtab_lookup(s_filekinds.names, name, &v) : -1;
     if (kind)
         *kind = r == 0 ? static_cast<t_filekind *>(v) : nullptr;
     return r;
@@ -190,13 +199,13 @@ t_max_err filekind_add(symbol *kind, symbol *suffix, symbol *type, symbol *descr
 {
     (void)description;
     filekind_initclass();
-    if (!kind || !kind->s_name[0] || !suffix || !type || !s_pairs)
+    if (!kind || !kind->s_name[0] || !suffix || !type || !s_filekinds.pairs)
         return -1;
     symbol *typekey = nullptr;
     pathcache_gettypekey(suffix, type, &typekey); // the file database's call: nothing happens
     symbol *key = pair_key(suffix, type);
     void *v = nullptr;
-    if (hashtab_lookup(s_pairs, key, &v) == 0)
+    if (hashtab_lookup(s_filekinds.pairs, key, &v) == 0)
         return 0; // the first kind to claim a pair keeps it
     t_filekind *k = find_or_make(kind);
     if (!k)
@@ -210,9 +219,9 @@ t_max_err filekind_add(symbol *kind, symbol *suffix, symbol *type, symbol *descr
         sysmem_freeptr(pair);
         return -1;
     }
-    if (hashtab_store(s_pairs, key, k))
+    if (hashtab_store(s_filekinds.pairs, key, k))
         return -1;
-    s_pairkeys.push_back(key);
+    s_filekinds.pairkeys.push_back(key);
     return 0;
 }
 
@@ -247,9 +256,9 @@ void filekind_dump(void)
 {
     filekind_initclass();
     post("current kind mappings:");
-    for (symbol *key : s_pairkeys) {
+    for (symbol *key : s_filekinds.pairkeys) {
         void *v = nullptr;
-        if (hashtab_lookup(s_pairs, key, &v) == 0 && v)
+        if (hashtab_lookup(s_filekinds.pairs, key, &v) == 0 && v)
             post(" %s -> %s", key->s_name, static_cast<t_filekind *>(v)->name->s_name);
     }
 }
@@ -284,12 +293,12 @@ t_max_err filekind_getobj(const char *name, int16_t path, t_filekind **kind)
     filekind_initclass();
     if (kind)
         *kind = nullptr;
-    if (!s_pairs)
+    if (!s_filekinds.pairs)
         return -1;
     symbol *type = nullptr, *suffix = nullptr;
     filekind_gettypeandsuffix(name, path, &type, &suffix);
     void *v = nullptr;
-    t_max_err r = hashtab_lookup(s_pairs, pair_key(suffix, type), &v);
+    t_max_err r = hashtab_lookup(s_filekinds.pairs, pair_key(suffix, type), &v);
     if (r != 0 || !v)
         return r ? r : -1;
     auto *k = static_cast<t_filekind *>(v);
@@ -357,3 +366,12 @@ t_max_err filekind_getfiletypes(symbol *kind, t_atom_long *count, t_fourcc **typ
 }
 
 } // extern "C"
+
+void filekind_putback()
+{
+    if (s_filekinds.pairs)
+        object_free(s_filekinds.pairs);
+    if (s_filekinds.names)
+        object_free(s_filekinds.names); // the kinds with it
+    tyx::putback(s_filekinds);
+}

@@ -26,6 +26,8 @@
 #include "files/fileops/fileops_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -49,9 +51,15 @@ struct t_filewatcher {
     bool noticed;     // a system notice waits for the main thread
 };
 
-const tyx::files::watcher_timing *g_timing = nullptr;
-mclass *g_class = nullptr;
-std::once_flag g_class_once;
+// What the application registered and the class, made on first use; the file
+// layer's shut-down puts them back. The system's notices and their thread
+// stay for the process.
+struct filewatcher_state {
+    const tyx::files::watcher_timing *timing = nullptr;
+    mclass *cls = nullptr;
+    std::once_flag class_once{};
+};
+filewatcher_state s_watchers;
 
 bool is_collective(int16_t path) { return path > 0; }
 
@@ -159,8 +167,8 @@ struct notices {
                         bywd.erase(it);
                 }
             }
-            if (any && g_timing && qelem)
-                g_timing->qelem_set(qelem);
+            if (any && s_watchers.timing && qelem)
+                s_watchers.timing->qelem_set(qelem);
         }
     }
 
@@ -172,8 +180,8 @@ struct notices {
             for (t_filewatcher *w : entry.second)
                 if (w->noticed) {
                     w->noticed = false;
-                    if (g_timing && w->clock)
-                        g_timing->clock_delay(w->clock, 0);
+                    if (s_watchers.timing && w->clock)
+                        s_watchers.timing->clock_delay(w->clock, 0);
                 }
     }
 
@@ -193,8 +201,8 @@ struct notices {
                 return e;
             }
         }
-        if (!qelem && g_timing)
-            qelem = g_timing->qelem_new(this, reinterpret_cast<method>(deliver));
+        if (!qelem && s_watchers.timing)
+            qelem = s_watchers.timing->qelem_new(this, reinterpret_cast<method>(deliver));
         if (!reader.joinable())
             reader = std::thread([this] { run(); });
         const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
@@ -232,8 +240,8 @@ struct notices {
         std::lock_guard<std::mutex> g(m);
         for (auto &entry : bywd)
             for (t_filewatcher *w : entry.second)
-                if (w->path == path && g_timing && w->clock)
-                    g_timing->clock_delay(w->clock, 0);
+                if (w->path == path && s_watchers.timing && w->clock)
+                    s_watchers.timing->clock_delay(w->clock, 0);
     }
 
     int count()
@@ -265,8 +273,8 @@ void check(t_filewatcher *w)
 {
     if (is_collective(w->path))
         return;
-    if (w->watching && w->name[0] && g_timing)
-        g_timing->clock_delay(w->clock, tyx::files::kWatchPeriod);
+    if (w->watching && w->name[0] && s_watchers.timing)
+        s_watchers.timing->clock_delay(w->clock, tyx::files::kWatchPeriod);
     uint32_t d = item_date(w);
     if (d > w->lastdate) {
         w->lastdate = d;
@@ -278,23 +286,23 @@ void check(t_filewatcher *w)
 // The clock's function: the check runs on the main thread.
 void tick(t_filewatcher *w)
 {
-    if (g_timing && w->qelem)
-        g_timing->qelem_set(w->qelem);
+    if (s_watchers.timing && w->qelem)
+        s_watchers.timing->qelem_set(w->qelem);
 }
 
 void extension_notice(void *watcher)
 {
     auto *w = static_cast<t_filewatcher *>(watcher);
-    if (g_timing && w->clock)
-        g_timing->clock_delay(w->clock, 0);
+    if (s_watchers.timing && w->clock)
+        s_watchers.timing->clock_delay(w->clock, 0);
 }
 
 void make_class()
 {
-    g_class = class_new("filewatcher", nullptr, reinterpret_cast<method>(filewatcher_free),
-                        static_cast<t_atom_long>(sizeof(t_filewatcher)), nullptr, 0);
-    if (g_class)
-        g_class->c_tiny = 1;
+    s_watchers.cls = class_new("filewatcher", nullptr, reinterpret_cast<method>(filewatcher_free),
+                               static_cast<t_atom_long>(sizeof(t_filewatcher)), nullptr, 0);
+    if (s_watchers.cls)
+        s_watchers.cls->c_tiny = 1;
 }
 
 std::string pathname_of(const t_filewatcher *w)
@@ -317,7 +325,7 @@ void *search_watcher(int16_t path, void *owner)
 
 namespace tyx::files {
 
-void filewatcher_settiming(const watcher_timing *timing) { g_timing = timing; }
+void filewatcher_settiming(const watcher_timing *timing) { s_watchers.timing = timing; }
 
 void filewatcher_init() { pathlist_setwatchermaker(search_watcher); }
 
@@ -339,11 +347,11 @@ extern "C" {
 
 void *filewatcher_new(void *owner, int16_t path, const char *name)
 {
-    std::call_once(g_class_once, make_class);
-    if (!g_class)
+    std::call_once(s_watchers.class_once, make_class);
+    if (!s_watchers.cls)
         return nullptr;
     extension_available(); // the first watcher looks for the extension
-    auto *w = static_cast<t_filewatcher *>(object_alloc(g_class));
+    auto *w = static_cast<t_filewatcher *>(object_alloc(s_watchers.cls));
     if (!w)
         return nullptr;
     w->owner = owner;
@@ -367,8 +375,10 @@ void *filewatcher_new(void *owner, int16_t path, const char *name)
             w->name[sizeof w->name - 1] = '\0';
         }
     }
-    w->clock = g_timing ? g_timing->clock_new(w, reinterpret_cast<method>(tick)) : nullptr;
-    w->qelem = g_timing ? g_timing->qelem_new(w, reinterpret_cast<method>(check)) : nullptr;
+    w->clock = s_watchers.timing ? s_watchers.timing->clock_new(w, reinterpret_cast<method>(tick))
+                                 : nullptr;
+    w->qelem = s_watchers.timing ? s_watchers.timing->qelem_new(w, reinterpret_cast<method>(check))
+                                 : nullptr;
     return w;
 }
 
@@ -398,8 +408,8 @@ void filewatcher_start(void *x)
     }
     if (w->name[0]) {
         w->watching = 1;
-        if (g_timing && w->clock)
-            g_timing->clock_delay(w->clock, 0);
+        if (s_watchers.timing && w->clock)
+            s_watchers.timing->clock_delay(w->clock, 0);
         return;
     }
     if (extension_available()) {
@@ -429,11 +439,11 @@ void filewatcher_stop(void *x)
     if (w->subscription)
         system_notices().unsubscribe(w);
     w->watching = 0;
-    if (g_timing) {
+    if (s_watchers.timing) {
         if (w->clock)
-            g_timing->clock_unset(w->clock);
+            s_watchers.timing->clock_unset(w->clock);
         if (w->qelem)
-            g_timing->qelem_unset(w->qelem);
+            s_watchers.timing->qelem_unset(w->qelem);
     }
 }
 
@@ -447,10 +457,18 @@ void filewatcher_free(void *x)
         object_free(w->clock);
         w->clock = nullptr;
     }
-    if (w->qelem && g_timing) {
-        g_timing->qelem_free(w->qelem);
+    if (w->qelem && s_watchers.timing) {
+        s_watchers.timing->qelem_free(w->qelem);
         w->qelem = nullptr;
     }
 }
 
 } // extern "C"
+
+// The extension is looked for again after the next start, so that its class,
+// gone with the others, is registered anew.
+void filewatcher_putback()
+{
+    tyx::files::filewatcher_forgetextension();
+    tyx::putback(s_watchers);
+}

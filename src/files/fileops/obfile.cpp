@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "files/fileops/obfile_internal.h"
+#include "files/putback.h"
 #include "kernel/attributes/attr_internal.h"
+#include "platform/putback.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -22,8 +24,12 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "native byte order is l
 
 namespace {
 
-mclass *s_class = nullptr;
-std::once_flag s_once;
+// The class, made at start-up; the file layer's shut-down puts it back.
+struct obfile_class {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+obfile_class s_obfiles;
 symbol *s_native, *s_big, *s_little, *s_mac, *s_dos, *s_unix, *s_read, *s_write, *s_readwrite;
 symbol *symcharmap[256];
 
@@ -438,14 +444,14 @@ void make_class()
     for (const auto &t : transfers)
         class_addmethod(c, t.m, t.name, A_GIMMEBACK, 0);
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_obfiles.cls = c;
 }
 
 } // namespace
 
 extern "C" {
 
-void obfile_init(void) { std::call_once(s_once, make_class); }
+void obfile_init(void) { std::call_once(s_obfiles.once, make_class); }
 
 t_fourcc sym2type(symbol *s)
 {
@@ -496,9 +502,9 @@ double swapf64(double f)
 void *obfile_new(symbol *, t_atom_long argc, atom *argv)
 {
     obfile_init();
-    if (!s_class)
+    if (!s_obfiles.cls)
         return nullptr;
-    auto *x = static_cast<t_obfile *>(object_alloc(s_class));
+    auto *x = static_cast<t_obfile *>(object_alloc(s_obfiles.cls));
     if (!x)
         return nullptr;
     x->filename = gensym("");
@@ -605,3 +611,5 @@ t_max_err obfile_open(t_obfile *x, symbol *, t_atom_long, atom *)
 }
 
 } // extern "C"
+
+void obfile_putback() { tyx::putback(s_obfiles); }

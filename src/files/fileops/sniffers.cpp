@@ -7,6 +7,8 @@
 
 #include "files/fileops/fileformat_internal.h"
 #include "files/fileops/sysfile_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
@@ -283,3 +285,14 @@ int16_t fileformat_sniffdata(const void *bytes, t_ptr_size size, t_fourcc *type,
 }
 
 } // extern "C"
+
+// The patterns matched by fileformat_matchdatasniffer are the layer's own
+// blocks; they go with their sniffers.
+void sniffers_putback()
+{
+    std::lock_guard<std::mutex> lock(sn_mutex());
+    for (const sniffer &s : sniffers())
+        if (s.fn == fileformat_matchdatasniffer && s.refdata)
+            sysmem_freeptr(s.refdata);
+    sniffers().clear();
+}

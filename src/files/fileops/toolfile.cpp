@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "files/fileops/fileops_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -32,8 +34,12 @@ struct toolfile {
 
 namespace {
 
-mclass *s_class = nullptr;
-std::once_flag s_once;
+// The class, made on first use; the file layer's shut-down puts it back.
+struct toolfile_class {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+toolfile_class s_toolfiles;
 
 bool memory_reader(const t_toolfile *x) { return x->t_memory && !x->t_writing; }
 
@@ -79,16 +85,16 @@ void toolfile_free(t_toolfile *x)
 
 t_toolfile *make()
 {
-    std::call_once(s_once, [] {
+    std::call_once(s_toolfiles.once, [] {
         mclass *c =
             class_new("", nullptr, TYX_METHOD(toolfile_free), sizeof(t_toolfile), nullptr, 0);
         if (c)
             c->c_tiny = 1;
-        s_class = c;
+        s_toolfiles.cls = c;
     });
-    if (!s_class)
+    if (!s_toolfiles.cls)
         return nullptr;
-    auto *x = static_cast<t_toolfile *>(object_alloc(s_class));
+    auto *x = static_cast<t_toolfile *>(object_alloc(s_toolfiles.cls));
     if (!x)
         return nullptr;
     x->t_file = nullptr;
@@ -427,3 +433,5 @@ void toolfile_freedata(t_toolfile *x)
 }
 
 } // extern "C"
+
+void toolfile_putback() { tyx::putback(s_toolfiles); }

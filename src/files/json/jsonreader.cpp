@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "files/json/jsonreader_tables.h"
+#include "files/putback.h"
 #include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/atoms/numtext.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
@@ -24,8 +26,12 @@ using namespace tyx::json;
 
 namespace {
 
-mclass *s_reader_class = nullptr;
-mclass *s_entry_class = nullptr;
+// The classes, made at start-up; the file layer's shut-down puts them back.
+struct jsonreader_classes {
+    mclass *reader = nullptr;
+    mclass *entry = nullptr;
+};
+jsonreader_classes s_jsonreaders;
 
 constexpr t_ptr_size kTokenStart = 8192;
 constexpr t_atom_long kEntryStart = 4;
@@ -54,7 +60,7 @@ jsonreader_stack_entry *entry_new(jsonreader *r, int32_t mode)
     if (e) {
         r->spare = e->nextspare;
     } else {
-        e = static_cast<jsonreader_stack_entry *>(object_alloc(s_entry_class));
+        e = static_cast<jsonreader_stack_entry *>(object_alloc(s_jsonreaders.entry));
         if (!e)
             return nullptr;
         e->reader = r;
@@ -478,7 +484,7 @@ t_max_err parse_len_method(jsonreader *r, const char *text, t_ptr_size length, a
 
 void jsonreader_initclass(void)
 {
-    if (s_reader_class)
+    if (s_jsonreaders.reader)
         return;
     mclass *e = class_new("jsonreader_stack_entry", nullptr, (method)entry_free,
                           sizeof(jsonreader_stack_entry), nullptr, A_CANT, 0);
@@ -491,15 +497,15 @@ void jsonreader_initclass(void)
     class_addmethod(c, (method)jsonreader_errorstring, "errorstring", A_CANT, 0);
     class_register(nullptr, e);
     class_register(nullptr, c);
-    s_entry_class = e;
-    s_reader_class = c;
+    s_jsonreaders.entry = e;
+    s_jsonreaders.reader = c;
 }
 
 jsonreader *jsonreader_new(void)
 {
-    if (!s_reader_class)
+    if (!s_jsonreaders.reader)
         jsonreader_initclass();
-    auto *r = static_cast<jsonreader *>(object_alloc(s_reader_class));
+    auto *r = static_cast<jsonreader *>(object_alloc(s_jsonreaders.reader));
     if (!r)
         return nullptr;
     std::memset(reinterpret_cast<char *>(r) + sizeof(object), 0,
@@ -703,3 +709,5 @@ stopped:
     end_parse(r, handed_out);
     return r->result;
 }
+
+void jsonreader_putback() { tyx::putback(s_jsonreaders); }

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "files/putback.h"
 #include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/containers/stringobject_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
@@ -19,7 +21,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the file layer's shut-down puts it back.
+struct jsonwriter_class {
+    mclass *cls = nullptr;
+};
+jsonwriter_class s_jsonwriters;
 
 constexpr t_atom_long kMaxIndent = 512;
 
@@ -97,7 +103,7 @@ void writer_free(jsonwriter *x)
 
 void jsonwriter_initclass(void)
 {
-    if (s_class)
+    if (s_jsonwriters.cls)
         return;
     mclass *c = class_new("jsonwriter", (method)jsonwriter_new, (method)writer_free,
                           sizeof(jsonwriter), nullptr, A_CANT, 0);
@@ -109,14 +115,14 @@ void jsonwriter_initclass(void)
     class_addmethod(c, (method)jsonwriter_getoutput, "getoutput", A_CANT, 0);
     class_addmethod(c, (method)detach_method, "detachoutput", A_CANT, 0);
     class_register(nullptr, c);
-    s_class = c;
+    s_jsonwriters.cls = c;
 }
 
 jsonwriter *jsonwriter_new(void)
 {
-    if (!s_class)
+    if (!s_jsonwriters.cls)
         jsonwriter_initclass();
-    auto *x = static_cast<jsonwriter *>(object_alloc(s_class));
+    auto *x = static_cast<jsonwriter *>(object_alloc(s_jsonwriters.cls));
     if (!x)
         return nullptr;
     x->indent = 0;
@@ -334,3 +340,5 @@ void jsonwriter_detachoutput(jsonwriter *x, t_atom_long flag)
     if (x)
         x->detach = flag ? 1 : 0;
 }
+
+void jsonwriter_putback() { tyx::putback(s_jsonwriters); }

@@ -15,14 +15,17 @@
 #include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileops_internal.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
 #include "files/paths/path_internal.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/objects/hooks.h"
 #include "kernel/objects/install_internal.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/hashtab.h"
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -33,32 +36,37 @@ char g_tyx_nocfmload = 1;
 
 namespace {
 
-hashtab *g_failed = nullptr; // full path name -> 1
+// The bundles that failed to load since the last idle moment; the loader's
+// shut-down puts it back.
+struct failed_bundles {
+    hashtab *table = nullptr; // full path name -> 1
+};
+failed_bundles s_failed;
 
 void forget_failures(void *, symbol *, int16_t, atom *)
 {
-    if (g_failed)
-        hashtab_clear(g_failed);
+    if (s_failed.table)
+        hashtab_clear(s_failed.table);
 }
 
 void note_failure(symbol *full)
 {
     if (!full)
         return;
-    if (!g_failed) {
-        g_failed = hashtab_new(0);
-        if (!g_failed)
+    if (!s_failed.table) {
+        s_failed.table = hashtab_new(0);
+        if (!s_failed.table)
             return;
-        hashtab_flags(g_failed, OBJ_FLAG_DATA);
+        hashtab_flags(s_failed.table, OBJ_FLAG_DATA);
     }
-    hashtab_storeflags(g_failed, full, reinterpret_cast<void *>(intptr_t(1)), OBJ_FLAG_DATA);
+    hashtab_storeflags(s_failed.table, full, reinterpret_cast<void *>(intptr_t(1)), OBJ_FLAG_DATA);
     kernel_deferlow(nullptr, reinterpret_cast<method>(forget_failures), nullptr, 0, nullptr);
 }
 
 bool failed_before(symbol *full)
 {
     void *v = nullptr;
-    return g_failed && full && hashtab_lookup(g_failed, full, &v) == 0 && v;
+    return s_failed.table && full && hashtab_lookup(s_failed.table, full, &v) == 0 && v;
 }
 
 // The full path name of the file, as the cache's key.
@@ -233,3 +241,11 @@ t_atom_long resource_install(const char *name)
 }
 
 } // extern "C"
+
+void bundleload_putback()
+{
+    g_tyx_nocfmload = 1;
+    if (s_failed.table)
+        object_free(s_failed.table);
+    tyx::putback(s_failed);
+}

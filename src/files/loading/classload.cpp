@@ -8,6 +8,7 @@
 
 #include "files/fileops/fileops_internal.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
 #include "kernel/memory/memory_internal.h"
@@ -15,6 +16,7 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/install_internal.h"
 #include "kernel/objects/nametab_internal.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
 #include "tyx/filekind.h"
@@ -27,21 +29,32 @@ using namespace tyx::files;
 
 namespace {
 
-// The next load by name: its folder and type, used instead of a search once.
-int16_t g_nextpath = 0;
-t_fourcc g_nexttype = 0;
-bool g_nextset = false;
+// The next load by name: its folder and type, used instead of a search once;
+// the loader's shut-down puts it back.
+struct next_load {
+    int16_t path = 0;
+    t_fourcc type = 0;
+    bool set = false;
+};
+next_load s_next;
 
 // Names found in no file while a patcher's boxes are made: each is looked
 // for once in a load (and default folder), not once for every box that
 // names it. Nothing is kept outside a load; a change to what a search can
-// find (search folders, the fast cache, collectives) forgets them all.
+// find (search folders, the fast cache, collectives) forgets them all. The
+// loader's shut-down puts them back.
 struct remembered_misses {
-    std::mutex lock;
     int loads = 0;
     uint64_t generation = 0;
     std::set<std::pair<symbol *, int16_t>> names; // name, default folder
 };
+
+// Both never destroyed, for loads made while the process ends.
+std::mutex &misses_lock()
+{
+    static auto *lock = new std::mutex;
+    return *lock;
+}
 
 remembered_misses &misses()
 {
@@ -63,14 +76,14 @@ bool misses_current(remembered_misses &m)
 bool known_missing(symbol *name)
 {
     remembered_misses &m = misses();
-    std::lock_guard<std::mutex> g(m.lock);
+    std::lock_guard<std::mutex> g(misses_lock());
     return m.loads > 0 && misses_current(m) && m.names.count({name, path_getdefault()}) != 0;
 }
 
 void note_missing(symbol *name)
 {
     remembered_misses &m = misses();
-    std::lock_guard<std::mutex> g(m.lock);
+    std::lock_guard<std::mutex> g(misses_lock());
     if (m.loads > 0) {
         misses_current(m);
         m.names.insert({name, path_getdefault()});
@@ -89,12 +102,12 @@ bool find_file(char *name, int16_t *path, t_fourcc *type)
     t_fourcc types[6];
     int16_t n = 0;
     typelist_make(types, 3, &n);
-    if (g_nextset) {
+    if (s_next.set) {
         t_fileinfo info;
-        if (path_extendedfileinfo(name, g_nextpath, &info, types, n, 1) != 0 || !info.type)
+        if (path_extendedfileinfo(name, s_next.path, &info, types, n, 1) != 0 || !info.type)
             return false;
-        *path = g_nextpath;
-        *type = g_nexttype ? g_nexttype : info.type;
+        *path = s_next.path;
+        *type = s_next.type ? s_next.type : info.type;
         return true;
     }
     return loader_findclassfile(name, path, type) == 0;
@@ -196,14 +209,14 @@ int16_t loader_findclassfile(char *name, int16_t *path, t_fourcc *type)
 void loader_beginload(void)
 {
     remembered_misses &m = misses();
-    std::lock_guard<std::mutex> g(m.lock);
+    std::lock_guard<std::mutex> g(misses_lock());
     ++m.loads;
 }
 
 void loader_endload(void)
 {
     remembered_misses &m = misses();
-    std::lock_guard<std::mutex> g(m.lock);
+    std::lock_guard<std::mutex> g(misses_lock());
     if (m.loads > 0 && --m.loads == 0)
         m.names.clear();
 }
@@ -234,9 +247,9 @@ void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass)
         if (!mapped && is_plugin(type))
             if ((o = auxtable_checkname(name, argc, argv)))
                 return o;
-        g_nextset = false;
-        g_nextpath = 0;
-        g_nexttype = 0;
+        s_next.set = false;
+        s_next.path = 0;
+        s_next.type = 0;
         if (is_plugin(type)) {
             if ((o = extload(name, path, s, argc, argv)))
                 return o;
@@ -261,17 +274,17 @@ void *newload_internal(symbol *s, int16_t argc, atom *argv, int16_t setclass)
 void *newload(symbol *s, int16_t argc, atom *argv)
 {
     void *o = newload_internal(s, argc, argv, 1);
-    g_nextset = false;
-    g_nextpath = 0;
-    g_nexttype = 0;
+    s_next.set = false;
+    s_next.path = 0;
+    s_next.type = 0;
     return o;
 }
 
 void loader_setpath(t_fourcc type, int16_t path)
 {
-    g_nexttype = type;
-    g_nextpath = path;
-    g_nextset = true;
+    s_next.type = type;
+    s_next.path = path;
+    s_next.set = true;
 }
 
 void loader_init(void)
@@ -281,3 +294,10 @@ void loader_init(void)
 }
 
 } // extern "C"
+
+void classload_putback()
+{
+    tyx::putback(s_next);
+    std::lock_guard<std::mutex> g(misses_lock());
+    tyx::putback(misses());
+}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/loading/putback.h"
 #include "files/text/binbuf_internal.h"
 #include "files/text/binfile_internal.h"
 #include "files/fileops/fileops_internal.h"
@@ -20,6 +21,7 @@
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/atoms/strutil_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -36,10 +38,15 @@ char g_loader_inlowload = 0;
 
 namespace {
 
-char s_loader_suspended = 0;
-std::vector<symbol *> s_recursion; // file names being loaded, innermost last
-t_atom_long s_lowload_type_recurse_level = 0;
-t_atom_long s_loader_disablesetoldreadatom = 0;
+// What loads are under way and the loader's switches; the loader's shut-down
+// puts them back.
+struct loader_state {
+    char suspended = 0;
+    std::vector<symbol *> recursion; // file names being loaded, innermost last
+    t_atom_long lowload_type_recurse_level = 0;
+    t_atom_long disablesetoldreadatom = 0;
+};
+loader_state s_loader;
 
 void send_plain(void *o, const char *selector)
 {
@@ -50,7 +57,8 @@ void send_plain(void *o, const char *selector)
 
 bool in_recursion(symbol *name)
 {
-    return std::find(s_recursion.begin(), s_recursion.end(), name) != s_recursion.end();
+    return std::find(s_loader.recursion.begin(), s_loader.recursion.end(), name) !=
+           s_loader.recursion.end();
 }
 
 // The folder of the patcher being built, with a final "/", for the message of
@@ -77,9 +85,9 @@ void tell_filename(void *o, const char *name, int16_t path, t_atom_long format)
 
 namespace tyx::files {
 
-const std::vector<symbol *> &loader_recursion() { return s_recursion; }
+const std::vector<symbol *> &loader_recursion() { return s_loader.recursion; }
 
-bool loader_suspended() { return s_loader_suspended != 0; }
+bool loader_suspended() { return s_loader.suspended != 0; }
 
 } // namespace tyx::files
 
@@ -89,7 +97,7 @@ int16_t lowload_preload(void)
 {
     int16_t was = g_loader_inlowload;
     if (!was) {
-        if (!s_loader_suspended)
+        if (!s_loader.suspended)
             tyx::loader::loadqueue_clear();
         g_loader_inlowload = 1;
     }
@@ -101,11 +109,11 @@ void lowload_postload(int16_t wasloading)
     if (wasloading)
         return;
     g_loader_inlowload = 0;
-    if (!s_loader_suspended)
+    if (!s_loader.suspended)
         tyx::loader::loadqueue_run();
 }
 
-void loader_resetrecursion(void) { s_recursion.clear(); }
+void loader_resetrecursion(void) { s_loader.recursion.clear(); }
 
 void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, atom *argv,
                    int16_t editor)
@@ -138,8 +146,8 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
               "contains. this is not permitted.");
         return nullptr;
     }
-    s_recursion.push_back(file);
-    ++s_lowload_type_recurse_level;
+    s_loader.recursion.push_back(file);
+    ++s_loader.lowload_type_recurse_level;
     int16_t was = lowload_preload();
     int16_t lock = lockout_get();
     void *result = nullptr;
@@ -155,7 +163,7 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
             result = bf_fastload(name, path, 1, argc, argv);
             format = 2;
         } else if (readable && (b = binbuf_new())) {
-            t_atom_long oldrules = s_loader_disablesetoldreadatom ? -1 : cmdlex_setoldreadatom(1);
+            t_atom_long oldrules = s_loader.disablesetoldreadatom ? -1 : cmdlex_setoldreadatom(1);
             int16_t failed = binbuf_read(b, name, path, type == TYX_TYPE_BINPATCHER);
             if (oldrules >= 0)
                 cmdlex_setoldreadatom(oldrules);
@@ -184,10 +192,10 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
     }
     if (b)
         freeobject(b);
-    if (!s_recursion.empty())
-        s_recursion.pop_back();
+    if (!s_loader.recursion.empty())
+        s_loader.recursion.pop_back();
     lockout_set(lock);
-    --s_lowload_type_recurse_level;
+    --s_loader.lowload_type_recurse_level;
     lowload_postload(was);
     return result;
 }
@@ -295,21 +303,21 @@ void crosshatch(atom *ten)
     }
 }
 
-void loadbang_suspend(void) { s_loader_suspended = 1; }
+void loadbang_suspend(void) { s_loader.suspended = 1; }
 
 void loadbang_resume(void)
 {
-    if (!s_loader_suspended)
+    if (!s_loader.suspended)
         return;
-    s_loader_suspended = 0;
+    s_loader.suspended = 0;
     if (!g_loader_inlowload)
         tyx::loader::loadqueue_run();
 }
 
 t_atom_long loader_setdisablesetoldreadatom(t_atom_long value)
 {
-    t_atom_long was = s_loader_disablesetoldreadatom;
-    s_loader_disablesetoldreadatom = value;
+    t_atom_long was = s_loader.disablesetoldreadatom;
+    s_loader.disablesetoldreadatom = value;
     return was;
 }
 
@@ -323,3 +331,9 @@ void *loader_findtoplevelwindow(const char *name, int16_t path)
 }
 
 } // extern "C"
+
+void loader_putback()
+{
+    g_loader_inlowload = 0;
+    tyx::putback(s_loader);
+}

@@ -9,6 +9,8 @@
 #include "files/json/jsonreader_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
 #include "tyx/hashtab.h"
@@ -25,14 +27,19 @@ t_atom_long g_jpatcher_loaddepth = 0;
 
 namespace {
 
-hashtab *s_jsoncache = nullptr; // "<name>+<path>" -> dictionary (owned)
-t_atom_long s_parses = 0;
-// The outermost load's parse is next: the cache that would keep it goes
-// with that load.
-bool s_outermost = false;
-// The patcher dictionary of the load in hand when nothing keeps it after the
-// load (loader_consumable).
-dictionary *s_consumable = nullptr;
+// The parses kept for patchers loaded more than once, and the load in hand's
+// parse; the loader's shut-down puts them back.
+struct jsoncache_state {
+    hashtab *cache = nullptr; // "<name>+<path>" -> dictionary (owned)
+    t_atom_long parses = 0;
+    // The outermost load's parse is next: the cache that would keep it goes
+    // with that load.
+    bool outermost = false;
+    // The patcher dictionary of the load in hand when nothing keeps it after
+    // the load (loader_consumable).
+    dictionary *consumable = nullptr;
+};
+jsoncache_state s_json;
 
 symbol *cache_key(const char *name, int16_t path)
 {
@@ -51,11 +58,11 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
         return nullptr;
     ++g_jpatcher_loaddepth;
     bool madecache = false;
-    if (!s_jsoncache && (s_jsoncache = hashtab_new(0)))
+    if (!s_json.cache && (s_json.cache = hashtab_new(0)))
         madecache = true;
     void *cached = nullptr;
-    if (s_jsoncache)
-        hashtab_lookup(s_jsoncache, cache_key(name, path), &cached);
+    if (s_json.cache)
+        hashtab_lookup(s_json.cache, cache_key(name, path), &cached);
     void *result = nullptr;
     if (cached) {
         result =
@@ -75,7 +82,7 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                 if (sysmem_resizehandle(h, n + 1) == 0)
                     (*h)[n] = 0;
             }
-            s_outermost = madecache;
+            s_json.outermost = madecache;
             result = jpatcher_load_frombuffer(name, path, *h, n, argc, argv);
         }
         if (h)
@@ -85,8 +92,8 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
     }
     --g_jpatcher_loaddepth;
     if (madecache) {
-        object_free(s_jsoncache);
-        s_jsoncache = nullptr;
+        object_free(s_json.cache);
+        s_json.cache = nullptr;
     }
     return result;
 }
@@ -96,9 +103,9 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
 {
     if (!text)
         return nullptr;
-    ++s_parses;
-    bool outermost = s_outermost;
-    s_outermost = false;
+    ++s_json.parses;
+    bool outermost = s_json.outermost;
+    s_json.outermost = false;
     atom out;
     atom_setsym(&out, gensym(""));
     if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
@@ -114,15 +121,15 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
     auto *d = static_cast<dictionary *>(top);
     // Kept for later instances only inside a load that goes on afterwards.
     struct Consumable { // put back also when an unwind leaves through the load
-        dictionary *was = s_consumable;
-        ~Consumable() { s_consumable = was; }
+        dictionary *was = s_json.consumable;
+        ~Consumable() { s_json.consumable = was; }
     } keep;
     object *p = nullptr;
-    if (outermost || !s_jsoncache || !name)
+    if (outermost || !s_json.cache || !name)
         if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
-            s_consumable = reinterpret_cast<dictionary *>(p);
+            s_json.consumable = reinterpret_cast<dictionary *>(p);
     void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
-    if (!s_jsoncache || !name || hashtab_store(s_jsoncache, cache_key(name, path), d) != 0)
+    if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
         object_free(d);
     return result;
 }
@@ -154,9 +161,9 @@ void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d
     return object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a);
 }
 
-t_atom_long loader_jsonparses(void) { return s_parses; }
+t_atom_long loader_jsonparses(void) { return s_json.parses; }
 
-dictionary *loader_consumable(void) { return s_consumable; }
+dictionary *loader_consumable(void) { return s_json.consumable; }
 
 void *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length)
 {
@@ -176,3 +183,11 @@ void *lowload_jpatcher_frombuffer_withobexprototype(const char *text, t_ptr_size
 }
 
 } // extern "C"
+
+void loaderjson_putback()
+{
+    g_jpatcher_loaddepth = 0;
+    if (s_json.cache)
+        object_free(s_json.cache);
+    tyx::putback(s_json);
+}

@@ -3,6 +3,8 @@
 // nothing; it exists so that its name is known among the boxes.
 #include "files/dialogs/extras_internal.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -10,9 +12,13 @@
 
 namespace {
 
-mclass *g_class = nullptr;
+// The class, made at start-up; the loader's shut-down puts it back.
+struct onecopy_class {
+    mclass *cls = nullptr;
+};
+onecopy_class s_onecopy;
 
-void *onecopy_new() { return g_class ? object_alloc(g_class) : nullptr; }
+void *onecopy_new() { return s_onecopy.cls ? object_alloc(s_onecopy.cls) : nullptr; }
 
 void *show(void *o)
 {
@@ -27,12 +33,12 @@ extern "C" {
 
 void onecopy_init(void)
 {
-    if (g_class)
+    if (s_onecopy.cls)
         return;
-    g_class = class_new("onecopy", reinterpret_cast<method>(onecopy_new), nullptr,
-                        static_cast<t_atom_long>(sizeof(object)), nullptr, 0);
-    if (g_class)
-        class_register(gensym("box"), g_class);
+    s_onecopy.cls = class_new("onecopy", reinterpret_cast<method>(onecopy_new), nullptr,
+                              static_cast<t_atom_long>(sizeof(object)), nullptr, 0);
+    if (s_onecopy.cls)
+        class_register(gensym("box"), s_onecopy.cls);
 }
 
 void *onecopy_fileload(const char *name, int16_t path)
@@ -43,3 +49,5 @@ void *onecopy_fileload(const char *name, int16_t path)
 void *onecopy_stringload(const char *name) { return show(stringload_unique(name, 1)); }
 
 } // extern "C"
+
+void onecopy_putback() { tyx::putback(s_onecopy); }

@@ -14,8 +14,10 @@
 #include "files/fileops/fileops_internal.h"
 #include "files/json/jsonreader_internal.h"
 #include "files/loading/prototypes_internal.h"
+#include "files/loading/putback.h"
 #include "files/paths/searchpath_internal.h"
 #include "files/text/binbuf_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/fileformat.h"
@@ -42,23 +44,30 @@ struct class_record {
     int16_t path;
 };
 
-bool g_started = false;
-bool g_findlater = false; // the folder is looked for when the search list is built
-int16_t g_folder = 0;
-mclass *g_recclass = nullptr;
-mclass *g_sinkclass = nullptr;
-object *g_sink = nullptr;
-t_fourcc g_types[6];
-int16_t g_ntypes = 0;
-// The classes in the order they were gathered, so that a search over all of
-// them is repeatable. Never destroyed: destroyed at exit, it would drop the
-// lists it owns while they are still listed, and leave a table that calls made
-// during the exit would use after its end.
-std::vector<class_record> &g_table = *new std::vector<class_record>;
+// The folder, the classes and their sink, and the records gathered, made at
+// start-up; the loader's shut-down puts them back.
+struct prototype_state {
+    bool started = false;
+    bool findlater = false; // the folder is looked for when the search list is built
+    int16_t folder = 0;
+    mclass *recclass = nullptr;
+    mclass *sinkclass = nullptr;
+    object *sink = nullptr;
+    t_fourcc types[6] = {};
+    int16_t ntypes = 0;
+    // The classes in the order they were gathered, so that a search over all
+    // of them is repeatable.
+    std::vector<class_record> table;
+};
+// Never destroyed: destroyed at exit, its table would drop the lists it owns
+// while they are still listed, and calls made during the exit would use it
+// after its end. The shut-down puts it back in place.
+prototype_state &s_protos = *new prototype_state;
 
 void *protorec_new(symbol *filename, symbol *name, t_atom_long path)
 {
-    auto *r = static_cast<t_protorec *>(g_recclass ? object_alloc(g_recclass) : nullptr);
+    auto *r =
+        static_cast<t_protorec *>(s_protos.recclass ? object_alloc(s_protos.recclass) : nullptr);
     if (!r)
         return nullptr;
     r->filename = filename;
@@ -78,12 +87,12 @@ void leave_search_path();
 // does not walk the search folders): gathered, then taken off the list.
 void find_folder()
 {
-    if (!g_findlater)
+    if (!s_protos.findlater)
         return;
-    g_findlater = false;
-    if (path_sysnameinpath("object-prototypes", &g_folder) != 0)
-        g_folder = 0;
-    if (!g_folder)
+    s_protos.findlater = false;
+    if (path_sysnameinpath("object-prototypes", &s_protos.folder) != 0)
+        s_protos.folder = 0;
+    if (!s_protos.folder)
         return;
     gather();
     leave_search_path();
@@ -92,7 +101,7 @@ void find_folder()
 // Before the folder or its prototypes are read.
 void settle()
 {
-    if (g_findlater)
+    if (s_protos.findlater)
         tyx::files::pathlist_head(tyx::files::LIST_SEARCH); // builds it, and finds the folder
 }
 
@@ -101,7 +110,7 @@ class_record *find(symbol *classname)
     settle();
     if (!classname)
         return nullptr;
-    for (class_record &c : g_table)
+    for (class_record &c : s_protos.table)
         if (c.classname == classname)
             return &c;
     return nullptr;
@@ -125,8 +134,8 @@ class_record *make_record(symbol *classname, int16_t path)
     linklist *list = linklist_new();
     if (!list)
         return nullptr;
-    g_table.push_back({classname, list, path});
-    return &g_table.back();
+    s_protos.table.push_back({classname, list, path});
+    return &s_protos.table.back();
 }
 
 // Adds one file: a patcher file never replaces a prototype of its name; a
@@ -135,7 +144,7 @@ void add(class_record *c, symbol *filename, int16_t path)
 {
     char base[TYX_FILENAME_CHARS] = {};
     std::strncpy(base, filename->s_name, sizeof base - 1);
-    fileformat_stripsuffix(base, g_types, g_ntypes);
+    fileformat_stripsuffix(base, s_protos.types, s_protos.ntypes);
     symbol *name = gensym(base);
     if (t_protorec *old = find_proto(c, name)) {
         if (is_dictfile(filename) && !is_dictfile(old->filename))
@@ -162,8 +171,8 @@ void scan(symbol *classname, int16_t path)
     t_fourcc type = 0;
     while (path_foldernextfile(state, &type, name, 0)) {
         bool listed = false;
-        for (int16_t i = 0; i < g_ntypes; i++)
-            listed = listed || g_types[i] == type;
+        for (int16_t i = 0; i < s_protos.ntypes; i++)
+            listed = listed || s_protos.types[i] == type;
         if (listed)
             add(c, gensym(name), path);
     }
@@ -172,7 +181,7 @@ void scan(symbol *classname, int16_t path)
 
 void gather()
 {
-    void *state = path_openfolder(g_folder);
+    void *state = path_openfolder(s_protos.folder);
     if (!state)
         return;
     char name[TYX_FILENAME_CHARS];
@@ -180,7 +189,7 @@ void gather()
     std::vector<std::pair<symbol *, int16_t>> folders;
     while (path_foldernextfile(state, &type, name, 0)) {
         int16_t sub = 0;
-        if (type == TYX_TYPE_FOLDER && path_getpath(g_folder, name, &sub) == 0)
+        if (type == TYX_TYPE_FOLDER && path_getpath(s_protos.folder, name, &sub) == 0)
             folders.emplace_back(gensym(name), sub);
     }
     path_closefolder(state);
@@ -196,7 +205,7 @@ bool below_folder(const t_pathlink *n, void *set)
 
 void leave_search_path()
 {
-    std::set<int16_t> below{g_folder};
+    std::set<int16_t> below{s_protos.folder};
     for (bool grew = true; grew;) {
         grew = false;
         for (t_pathlink *n = tyx::files::pathlist_first(tyx::files::LIST_SEARCH); n; n = n->next)
@@ -238,27 +247,27 @@ extern "C" {
 
 void prototype_init5(void)
 {
-    if (g_started)
+    if (s_protos.started)
         return;
-    g_started = true;
-    g_recclass = class_new("protorec", reinterpret_cast<method>(protorec_new), nullptr,
-                           static_cast<t_atom_long>(sizeof(t_protorec)), nullptr, A_CANT, 0);
-    if (g_recclass)
-        class_register(gensym("nobox"), g_recclass);
-    g_sinkclass = class_new("protoxxx", nullptr, nullptr, static_cast<t_atom_long>(sizeof(object)),
-                            nullptr, 0);
-    if (g_sinkclass) {
-        class_addmethod(g_sinkclass, reinterpret_cast<method>(sink_anything), "anything", A_GIMME,
-                        0);
-        g_sink = static_cast<object *>(object_alloc(g_sinkclass));
-        gensym("#XXX")->s_thing = g_sink;
+    s_protos.started = true;
+    s_protos.recclass = class_new("protorec", reinterpret_cast<method>(protorec_new), nullptr,
+                                  static_cast<t_atom_long>(sizeof(t_protorec)), nullptr, A_CANT, 0);
+    if (s_protos.recclass)
+        class_register(gensym("nobox"), s_protos.recclass);
+    s_protos.sinkclass = class_new("protoxxx", nullptr, nullptr,
+                                   static_cast<t_atom_long>(sizeof(object)), nullptr, 0);
+    if (s_protos.sinkclass) {
+        class_addmethod(s_protos.sinkclass, reinterpret_cast<method>(sink_anything), "anything",
+                        A_GIMME, 0);
+        s_protos.sink = static_cast<object *>(object_alloc(s_protos.sinkclass));
+        gensym("#XXX")->s_thing = s_protos.sink;
     }
-    typelist_make(g_types, 1, &g_ntypes);
+    typelist_make(s_protos.types, 1, &s_protos.ntypes);
     // Prototype dictionaries are JSON files of their own suffix.
     t_fourcc known = 0;
     if (fileformat_type("x.tyxproto", &known) != 0 || known != TYX_TYPE_JSON)
         fileformat_add(gensym(".tyxproto"), gensym("JSON"), 0, nullptr, nullptr);
-    g_findlater = true;
+    s_protos.findlater = true;
     tyx::files::pathlist_whenbuilt(find_folder);
 }
 
@@ -303,8 +312,8 @@ int16_t prototype_getpath(symbol *classname, int16_t create)
         return 0;
     settle();
     int16_t made = 0;
-    if (path_getpath(g_folder, classname->s_name, &made) != 0 &&
-        path_createfolder(g_folder, classname->s_name, &made) != 0)
+    if (path_getpath(s_protos.folder, classname->s_name, &made) != 0 &&
+        path_createfolder(s_protos.folder, classname->s_name, &made) != 0)
         return 0;
     if (!make_record(classname, made))
         return 0;
@@ -330,7 +339,7 @@ t_max_err prototype_getdictionary(symbol *classname, symbol *name, dictionary **
             return -1;
         r = find_proto(c, name);
     } else {
-        for (const class_record &k : g_table)
+        for (const class_record &k : s_protos.table)
             if ((r = find_proto(&k, name))) {
                 c = &k;
                 break;
@@ -371,19 +380,29 @@ namespace tyx::files {
 int16_t prototype_folder()
 {
     settle();
-    return g_folder;
+    return s_protos.folder;
 }
 
 void prototype_gatherfolder(int16_t folder)
 {
-    for (class_record &c : g_table)
+    for (class_record &c : s_protos.table)
         if (c.list)
             object_free(c.list);
-    g_table.clear();
-    g_findlater = false; // this folder, not the search list's
-    g_folder = folder;
-    if (g_folder)
+    s_protos.table.clear();
+    s_protos.findlater = false; // this folder, not the search list's
+    s_protos.folder = folder;
+    if (s_protos.folder)
         gather();
 }
 
 } // namespace tyx::files
+
+void prototypes_putback()
+{
+    for (class_record &c : s_protos.table)
+        if (c.list)
+            object_free(c.list);
+    if (s_protos.sink)
+        object_free(s_protos.sink);
+    tyx::putback(s_protos);
+}

@@ -22,9 +22,11 @@
 #include "files/fileops/fileformat_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/loading/loader_internal.h"
+#include "files/loading/putback.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
 #include "files/collectives/xpcoll_internal.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
 #include "tyx/loader.h"
@@ -339,3 +341,5 @@ int16_t xpcoll_extload(const char *name, symbol *classname, int16_t path)
 }
 
 } // extern "C"
+
+void xpcollload_putback() { tyx::putback(g_consent); }

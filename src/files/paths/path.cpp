@@ -12,6 +12,8 @@
 #include "files/fileops/fileops_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/charset.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"
@@ -21,9 +23,15 @@ namespace tyx::files {
 
 namespace {
 
-int16_t g_apppath = 0;
-int16_t g_supportpath = 0;
-std::atomic<int16_t> g_contentspath{0}; // found on first use, from any thread
+// The well-known folders' ids, found at start-up; the file layer's shut-down
+// puts them back.
+struct path_state {
+    bool started = false;
+    int16_t apppath = 0;
+    int16_t supportpath = 0;
+    std::atomic<int16_t> contentspath{0}; // found on first use, from any thread
+};
+path_state s_paths;
 
 bool stat_path(const std::string &p, struct stat &st) { return stat(p.c_str(), &st) == 0; }
 
@@ -100,19 +108,19 @@ using namespace tyx::files;
 
 extern "C" {
 
-int16_t path_getapppath(void) { return g_apppath; }
+int16_t path_getapppath(void) { return s_paths.apppath; }
 
-int16_t path_getsupportpath(void) { return g_supportpath; }
+int16_t path_getsupportpath(void) { return s_paths.supportpath; }
 
 int16_t path_contentspath(void)
 {
-    if (int16_t id = g_contentspath.load())
+    if (int16_t id = s_paths.contentspath.load())
         return id;
     const specialfolders &sf = specialfolders_get();
     if (sf.contents.empty())
         return 0;
     int16_t id = path_registerposix(sf.contents);
-    g_contentspath.store(id);
+    s_paths.contentspath.store(id);
     return id;
 }
 
@@ -311,38 +319,37 @@ int16_t path_getappfileref(void) { return specialfolders_get().appfolder.empty()
 
 void path_init(void)
 {
-    static bool done = false;
-    if (done)
+    if (s_paths.started)
         return;
-    done = true;
+    s_paths.started = true;
     gensym("<none>");
     nameconform_setbootname(TYX_BOOT_VOLUME_NAME);
-    g_supportpath = 0;
+    s_paths.supportpath = 0;
     pathtable_alloc();
     const specialfolders &sf = specialfolders_get();
     if (sf.appfolder.empty()) {
         searchlists_init();
         return;
     }
-    g_apppath = path_registerposix(sf.appfolder);
+    s_paths.apppath = path_registerposix(sf.appfolder);
     path_readsinglemode();
     std::string support = join(sf.appfolder, "Orvanta");
     struct stat st;
     if (path_singleapp())
-        g_supportpath = 0; // never looked up in single-application mode
+        s_paths.supportpath = 0; // never looked up in single-application mode
     else if (stat_path(support, st) && S_ISDIR(st.st_mode))
-        g_supportpath = path_registerposix(support);
+        s_paths.supportpath = path_registerposix(support);
     else
-        g_supportpath = g_apppath;
+        s_paths.supportpath = s_paths.apppath;
     path_contentspath();
     pathobject app, sup;
     std::string appabs, supabs;
-    if (path_indexlookup(g_apppath, app))
+    if (path_indexlookup(s_paths.apppath, app))
         appabs = posix_toabsname(app.posix);
-    if (g_supportpath && path_indexlookup(g_supportpath, sup))
+    if (s_paths.supportpath && path_indexlookup(s_paths.supportpath, sup))
         supabs = posix_toabsname(sup.posix);
     nameconform_setfolders(appabs.c_str(), supabs.c_str());
-    path_setdefaultid(g_apppath);
+    path_setdefaultid(s_paths.apppath);
     path_setexistingfile(nullptr, 0);
     searchlists_init();
 }
@@ -390,3 +397,9 @@ int16_t path_translate_obsolete(const t_fsspec *spec, int16_t *path, char *name)
 }
 
 } // extern "C"
+
+void path_putback()
+{
+    path_setexistingfile(nullptr, 0);
+    tyx::putback(tyx::files::s_paths);
+}

@@ -19,6 +19,8 @@
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
@@ -33,13 +35,17 @@ namespace {
 constexpr t_atom_long kSlots = 101;
 constexpr size_t kNameChars = 511;
 
-mclass *s_cacheclass = nullptr;
-mclass *s_nameclass = nullptr;
-mclass *s_fileclass = nullptr;
-
-pathcache_fast *s_cache = nullptr; // the path layer's cache
-bool s_cachelater = false;         // to be built at its first use
-bool s_allowed = true;             // building is allowed
+// The classes and the path layer's cache, made at start-up; the file layer's
+// shut-down puts them back.
+struct pathcache_state {
+    mclass *cacheclass = nullptr;
+    mclass *nameclass = nullptr;
+    mclass *fileclass = nullptr;
+    pathcache_fast *cache = nullptr; // the path layer's cache
+    bool cachelater = false;         // to be built at its first use
+    bool allowed = true;             // building is allowed
+};
+pathcache_state s_pathcache;
 
 void filename_entry_free(filename_entry *x)
 {
@@ -50,15 +56,17 @@ void filename_entry_free(filename_entry *x)
 
 void classes_init()
 {
-    if (s_cacheclass)
+    if (s_pathcache.cacheclass)
         return;
-    s_fileclass = class_new("file_entry", nullptr, nullptr, sizeof(file_entry), nullptr, A_CANT);
-    s_nameclass = class_new("filename_entry", nullptr, (method)filename_entry_free,
-                            sizeof(filename_entry), nullptr, A_CANT);
-    s_cacheclass = class_new("pathcache_fast", (method)pathcache_fast_new,
-                             (method)pathcache_fast_free, sizeof(pathcache_fast), nullptr, A_CANT);
+    s_pathcache.fileclass =
+        class_new("file_entry", nullptr, nullptr, sizeof(file_entry), nullptr, A_CANT);
+    s_pathcache.nameclass = class_new("filename_entry", nullptr, (method)filename_entry_free,
+                                      sizeof(filename_entry), nullptr, A_CANT);
+    s_pathcache.cacheclass =
+        class_new("pathcache_fast", (method)pathcache_fast_new, (method)pathcache_fast_free,
+                  sizeof(pathcache_fast), nullptr, A_CANT);
     symbol *nobox = gensym("nobox");
-    for (mclass *c : {s_fileclass, s_nameclass, s_cacheclass})
+    for (mclass *c : {s_pathcache.fileclass, s_pathcache.nameclass, s_pathcache.cacheclass})
         if (c)
             class_register(nobox, c);
 }
@@ -157,7 +165,7 @@ t_max_err add_ranked(pathcache_fast *c, const char *name, int16_t path, t_fourcc
     std::string n = cut(name);
     symbol *fk = full_key(n);
     symbol *bk = base_key(n, &type, 1);
-    auto *e = static_cast<file_entry *>(object_alloc(s_fileclass));
+    auto *e = static_cast<file_entry *>(object_alloc(s_pathcache.fileclass));
     if (!e)
         return -1;
     e->type = type;
@@ -170,7 +178,7 @@ t_max_err add_ranked(pathcache_fast *c, const char *name, int16_t path, t_fourcc
     e->rank = rank;
     filename_entry *ne = name_entry(c, bk);
     if (!ne) {
-        ne = static_cast<filename_entry *>(object_alloc(s_nameclass));
+        ne = static_cast<filename_entry *>(object_alloc(s_pathcache.nameclass));
         if (ne) {
             ne->basekey = bk;
             ne->files = linklist_new();
@@ -231,14 +239,14 @@ namespace tyx::files {
 
 pathcache_fast *path_setcache(pathcache_fast *cache)
 {
-    pathcache_fast *old = s_cache;
-    s_cache = cache;
-    s_cachelater = false;
+    pathcache_fast *old = s_pathcache.cache;
+    s_pathcache.cache = cache;
+    s_pathcache.cachelater = false;
     path_searchchanged();
     return old;
 }
 
-pathcache_fast *path_builtcache() { return s_cache; }
+pathcache_fast *path_builtcache() { return s_pathcache.cache; }
 
 } // namespace tyx::files
 
@@ -246,44 +254,44 @@ extern "C" {
 
 pathcache_fast *path_getcache(void)
 {
-    if (s_cachelater && !s_cache) [[unlikely]] {
-        s_cachelater = false;
+    if (s_pathcache.cachelater && !s_pathcache.cache) [[unlikely]] {
+        s_pathcache.cachelater = false;
         pathlist_head(LIST_SEARCH); // its folders first
         path_buildcache();
     }
-    return s_cache;
+    return s_pathcache.cache;
 }
 
 void path_buildcache(void)
 {
-    if (!s_allowed)
+    if (!s_pathcache.allowed)
         return;
     if (pathlist_searchwaiting()) {
         // Built with the search list, at the first use of either.
-        s_cachelater = true;
+        s_pathcache.cachelater = true;
         return;
     }
-    if (s_cache) {
+    if (s_pathcache.cache) {
         printf("error: s_pathcache_fast is already allocated!\n");
         fflush(stdout);
-        object_free(s_cache);
-        s_cache = nullptr;
+        object_free(s_pathcache.cache);
+        s_pathcache.cache = nullptr;
     }
     pathcache_fast *c = pathcache_fast_new();
     if (!c)
         return;
     for (t_pathlink *n = pathlist_first(LIST_SEARCH); n; n = n->next)
         pathcache_fast_addfolder(c, n->path);
-    s_cache = c;
+    s_pathcache.cache = c;
     path_searchchanged();
 }
 
 pathcache_fast *pathcache_fast_new(void)
 {
     classes_init();
-    if (!s_cacheclass)
+    if (!s_pathcache.cacheclass)
         return nullptr;
-    auto *c = static_cast<pathcache_fast *>(object_alloc(s_cacheclass));
+    auto *c = static_cast<pathcache_fast *>(object_alloc(s_pathcache.cacheclass));
     if (!c)
         return nullptr;
     c->names = hashtab_new(kSlots);
@@ -447,3 +455,10 @@ int16_t pathcache_fast_locatefile(pathcache_fast *cache, char *name, int16_t *pa
 }
 
 } // extern "C"
+
+void pathcache_putback()
+{
+    if (s_pathcache.cache)
+        object_free(s_pathcache.cache);
+    tyx::putback(s_pathcache);
+}

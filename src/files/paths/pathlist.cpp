@@ -10,6 +10,8 @@
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -20,28 +22,35 @@ namespace tyx::files {
 
 namespace {
 
-t_pathlink *g_lists[LIST_ACTION + 1] = {};
-watcher_maker g_watchermaker = nullptr;
-std::atomic<uint64_t> g_searchgeneration{0};
-
 // The folders start-up puts on the search list, built at the list's first
 // use: a run that looks for nothing by name never walks the application's
-// folder, nor watches its folders. Part of the lists' state.
+// folder, nor watches its folders.
 struct later_build {
     int16_t path;
     int16_t recursive;
     std::string skip;
 };
-std::vector<later_build> g_later;
-std::vector<void (*)()> g_whenbuilt; // run once those builds are done
 
-bool is_search(t_pathlink **list) { return list == &g_lists[LIST_SEARCH]; }
+// The lists, the folders waiting for the search list's first use and what
+// runs once they are built, the count of changes to what a search can find,
+// and what the file watchers registered; the file layer's shut-down puts them
+// back.
+struct pathlist_state {
+    t_pathlink *lists[LIST_ACTION + 1] = {};
+    watcher_maker watchermaker = nullptr;
+    std::atomic<uint64_t> searchgeneration{0};
+    std::vector<later_build> later;
+    std::vector<void (*)()> whenbuilt; // run once those builds are done
+};
+pathlist_state s_pathlists;
+
+bool is_search(t_pathlink **list) { return list == &s_pathlists.lists[LIST_SEARCH]; }
 
 // The search list's side of a new node: its watcher and its files in the cache.
 void search_added(t_pathlink *node)
 {
-    if (g_watchermaker)
-        node->watcher = g_watchermaker(node->path, pathwatch_object());
+    if (s_pathlists.watchermaker)
+        node->watcher = s_pathlists.watchermaker(node->path, pathwatch_object());
     if (pathcache_fast *cache = path_builtcache())
         pathcache_fast_addfolder(cache, node->path);
     pathcache_addfolder(node->path); // the file database's call: nothing happens
@@ -84,43 +93,46 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
 void build_waiting()
 {
     std::vector<later_build> todo;
-    todo.swap(g_later);
+    todo.swap(s_pathlists.later);
     for (const later_build &b : todo)
-        pathlist_build(&g_lists[LIST_SEARCH], b.path, b.recursive,
+        pathlist_build(&s_pathlists.lists[LIST_SEARCH], b.path, b.recursive,
                        b.skip.empty() ? nullptr : b.skip.c_str());
     std::vector<void (*)()> then;
-    then.swap(g_whenbuilt);
+    then.swap(s_pathlists.whenbuilt);
     for (void (*fn)() : then)
         fn();
 }
 
 t_pathlink **pathlist_head(pathlist_id which)
 {
-    if (which == LIST_SEARCH && !g_later.empty()) [[unlikely]]
+    if (which == LIST_SEARCH && !s_pathlists.later.empty()) [[unlikely]]
         build_waiting();
-    return &g_lists[which];
+    return &s_pathlists.lists[which];
 }
 
-t_pathlink **pathlist_slot(pathlist_id which) { return &g_lists[which]; }
+t_pathlink **pathlist_slot(pathlist_id which) { return &s_pathlists.lists[which]; }
 
 void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip)
 {
-    g_later.push_back({path, recursive, skip ? skip : ""});
+    s_pathlists.later.push_back({path, recursive, skip ? skip : ""});
 }
 
-bool pathlist_searchwaiting() { return !g_later.empty(); }
+bool pathlist_searchwaiting() { return !s_pathlists.later.empty(); }
 
 void pathlist_whenbuilt(void (*fn)())
 {
-    if (g_later.empty())
+    if (s_pathlists.later.empty())
         fn();
     else
-        g_whenbuilt.push_back(fn);
+        s_pathlists.whenbuilt.push_back(fn);
 }
 
-uint64_t path_searchgeneration() { return g_searchgeneration.load(std::memory_order_acquire); }
+uint64_t path_searchgeneration()
+{
+    return s_pathlists.searchgeneration.load(std::memory_order_acquire);
+}
 
-void path_searchchanged() { g_searchgeneration.fetch_add(1, std::memory_order_acq_rel); }
+void path_searchchanged() { s_pathlists.searchgeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 t_pathlink *pathlink_new(int16_t path, int16_t key, int16_t parent, int16_t recursive)
 {
@@ -163,12 +175,12 @@ bool pathlist_append(t_pathlink **list, t_pathlink *node)
     }
     node->next = nullptr;
     *at = node;
-    if (list != &g_lists[LIST_DEFAULT])
+    if (list != &s_pathlists.lists[LIST_DEFAULT])
         path_searchchanged();
     if (is_search(list))
         search_added(node);
-    if (list == &g_lists[LIST_DEFAULT])
-        path_setdefaultid(g_lists[LIST_DEFAULT]->path);
+    if (list == &s_pathlists.lists[LIST_DEFAULT])
+        path_setdefaultid(s_pathlists.lists[LIST_DEFAULT]->path);
     return true;
 }
 
@@ -201,14 +213,15 @@ void pathlist_removeif(t_pathlink **list, bool (*match)(const t_pathlink *, void
             continue;
         }
         *at = n->next;
-        if (list != &g_lists[LIST_DEFAULT])
+        if (list != &s_pathlists.lists[LIST_DEFAULT])
             path_searchchanged();
         if (is_search(list))
             search_removed(n);
         pathlink_free(n);
     }
-    if (list == &g_lists[LIST_DEFAULT])
-        path_setdefaultid(g_lists[LIST_DEFAULT] ? g_lists[LIST_DEFAULT]->path : 0);
+    if (list == &s_pathlists.lists[LIST_DEFAULT])
+        path_setdefaultid(s_pathlists.lists[LIST_DEFAULT] ? s_pathlists.lists[LIST_DEFAULT]->path
+                                                          : 0);
 }
 
 void pathlist_clear(t_pathlink **list)
@@ -228,8 +241,8 @@ int32_t pathlist_searchrank(int16_t path)
 
 watcher_maker pathlist_setwatchermaker(watcher_maker maker)
 {
-    watcher_maker old = g_watchermaker;
-    g_watchermaker = maker;
+    watcher_maker old = s_pathlists.watchermaker;
+    s_pathlists.watchermaker = maker;
     return old;
 }
 
@@ -335,3 +348,13 @@ int16_t path_addsearchpath(int16_t path, int16_t parent)
 }
 
 } // extern "C"
+
+// Each list lets its nodes go, and the search list its watchers and cache
+// entries with them.
+void pathlist_putback()
+{
+    using namespace tyx::files;
+    for (t_pathlink *&list : s_pathlists.lists)
+        pathlist_clear(&list);
+    tyx::putback(s_pathlists);
+}

@@ -6,6 +6,8 @@
 
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
@@ -19,10 +21,15 @@ struct slot {
     t_atom_long flags; // 1 recursive
 };
 
-std::vector<slot> g_slots; // slot n is g_slots[n - 1]
-symbol *g_helpname = nullptr;
-symbol *g_startupname = nullptr;
-filepreferences_fun g_refresh = nullptr;
+// The user's search folders and the names File Preferences shows, and what
+// the window registered; the file layer's shut-down puts them back.
+struct pathslots_state {
+    std::vector<slot> slots{}; // slot n is g_slots[n - 1]
+    symbol *helpname = nullptr;
+    symbol *startupname = nullptr;
+    filepreferences_fun refresh = nullptr;
+};
+pathslots_state s_pathslots;
 
 symbol *none() { return gensym("<none>"); }
 
@@ -30,8 +37,8 @@ bool is_set(symbol *s) { return s && s != none(); }
 
 void grow_to(size_t n)
 {
-    while (g_slots.size() < n)
-        g_slots.push_back({none(), none(), 0});
+    while (s_pathslots.slots.size() < n)
+        s_pathslots.slots.push_back({none(), none(), 0});
 }
 
 // A folder name in slash style. A plain name without separators is a name,
@@ -53,8 +60,8 @@ size_t clamp_slot(int16_t n)
 {
     if (n < 1)
         return 1;
-    if ((size_t)n > g_slots.size())
-        return g_slots.size();
+    if ((size_t)n > s_pathslots.slots.size())
+        return s_pathslots.slots.size();
     return (size_t)n;
 }
 
@@ -62,8 +69,8 @@ size_t clamp_slot(int16_t n)
 
 filepreferences_fun path_setfilepreferencesupdate(filepreferences_fun update)
 {
-    filepreferences_fun old = g_refresh;
-    g_refresh = update;
+    filepreferences_fun old = s_pathslots.refresh;
+    s_pathslots.refresh = update;
     return old;
 }
 
@@ -77,16 +84,16 @@ void path_setprefstring(int16_t kind, int16_t n, symbol *s, t_atom_long flags, s
 {
     symbol *folder = conformed(s ? s : none(), false);
     if (kind == PATH_LIST_HELP) {
-        g_helpname = folder;
+        s_pathslots.helpname = folder;
         return;
     }
     if (kind == PATH_LIST_STARTUP) {
-        g_startupname = folder;
+        s_pathslots.startupname = folder;
         return;
     }
     if (kind != PATH_LIST_SEARCH || n == 0)
         return; // slot 0 names no slot
-    if (g_slots.empty())
+    if (s_pathslots.slots.empty())
         grow_to(n > 16 ? (size_t)n : 16);
     size_t at;
     if (n > 0) {
@@ -94,31 +101,31 @@ void path_setprefstring(int16_t kind, int16_t n, symbol *s, t_atom_long flags, s
         at = (size_t)n;
     } else {
         at = 0;
-        for (size_t i = 0; i < g_slots.size() && !at; i++)
-            if (!is_set(g_slots[i].folder))
+        for (size_t i = 0; i < s_pathslots.slots.size() && !at; i++)
+            if (!is_set(s_pathslots.slots[i].folder))
                 at = i + 1;
         if (!at) {
-            grow_to(g_slots.size() + 10);
-            at = g_slots.size();
+            grow_to(s_pathslots.slots.size() + 10);
+            at = s_pathslots.slots.size();
         }
     }
-    g_slots[at - 1] = {folder, label ? label : none(), flags};
-    if (at > 1 && g_refresh)
-        g_refresh();
+    s_pathslots.slots[at - 1] = {folder, label ? label : none(), flags};
+    if (at > 1 && s_pathslots.refresh)
+        s_pathslots.refresh();
 }
 
 int16_t path_getprefstring(int16_t kind, int16_t n, symbol **s)
 {
     symbol *got = none();
     if (kind == PATH_LIST_SEARCH) {
-        if (g_slots.empty()) {
+        if (s_pathslots.slots.empty()) {
             if (s)
                 *s = none();
             return 0;
         }
-        got = g_slots[clamp_slot(n) - 1].folder;
+        got = s_pathslots.slots[clamp_slot(n) - 1].folder;
     } else if (kind == PATH_LIST_HELP) {
-        got = g_helpname ? g_helpname : none();
+        got = s_pathslots.helpname ? s_pathslots.helpname : none();
     } else if (kind == PATH_LIST_STARTUP) {
         got = gensym("tyx-startup");
     }
@@ -131,8 +138,8 @@ int16_t path_getprefstring(int16_t kind, int16_t n, symbol **s)
 symbol *path_getpreflabel(int16_t kind, int16_t n, symbol **label)
 {
     symbol *got = none();
-    if (kind == PATH_LIST_SEARCH && !g_slots.empty())
-        got = g_slots[clamp_slot(n) - 1].label;
+    if (kind == PATH_LIST_SEARCH && !s_pathslots.slots.empty())
+        got = s_pathslots.slots[clamp_slot(n) - 1].label;
     if (label)
         *label = got;
     return got;
@@ -141,8 +148,8 @@ symbol *path_getpreflabel(int16_t kind, int16_t n, symbol **label)
 t_atom_long path_getprefflags(int16_t kind, int16_t n, t_atom_long *flags)
 {
     t_atom_long got = 0;
-    if (kind == PATH_LIST_SEARCH && !g_slots.empty())
-        got = g_slots[clamp_slot(n) - 1].flags;
+    if (kind == PATH_LIST_SEARCH && !s_pathslots.slots.empty())
+        got = s_pathslots.slots[clamp_slot(n) - 1].flags;
     if (flags)
         *flags = got;
     return got;
@@ -153,8 +160,8 @@ int16_t path_getprefsize(int16_t kind)
     if (kind != PATH_LIST_SEARCH)
         return 1;
     int16_t size = 1;
-    for (size_t i = 0; i < g_slots.size(); i++)
-        if (is_set(g_slots[i].folder) || is_set(g_slots[i].label))
+    for (size_t i = 0; i < s_pathslots.slots.size(); i++)
+        if (is_set(s_pathslots.slots[i].folder) || is_set(s_pathslots.slots[i].label))
             size = (int16_t)(i + 1);
     return size;
 }
@@ -166,3 +173,5 @@ void path_getprefpaths(void) {}
 void path_setpermanent(void) {}
 
 } // extern "C"
+
+void pathslots_putback() { tyx::putback(tyx::files::s_pathslots); }

@@ -15,6 +15,7 @@
 #include <utf8proc.h>
 
 #include "files/paths/path_internal.h"
+#include "files/putback.h"
 #include "tyx/path.h"
 
 namespace tyx::files {
@@ -31,6 +32,8 @@ std::mutex &table_mutex()
     return m;
 }
 
+// The table stays across restarts, as the symbols do; the default folder is
+// put back by the file layer's shut-down.
 pathobject **g_table = nullptr; // indexed by -id; slot 0 is never used
 int32_t g_size = 0;
 int32_t g_highest = 0;
@@ -315,3 +318,5 @@ extern "C" int16_t path_getdefault(void)
 }
 
 extern "C" int16_t defvolume(void) { return path_getdefault(); }
+
+void pathtable_putback() { tyx::files::path_setdefaultid(0); }

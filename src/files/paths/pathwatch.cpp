@@ -6,6 +6,8 @@
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/fileformat.h"
 #include "tyx/obex.h"
@@ -19,8 +21,13 @@ struct path_watch {
     object ob;
 };
 
-mclass *g_class = nullptr;
-void *g_watch = nullptr;
+// The class and the one object that hears of changes in the search list's
+// folders, made at start-up; the file layer's shut-down puts them back.
+struct pathwatch_state {
+    mclass *cls = nullptr;
+    void *watch = nullptr;
+};
+pathwatch_state s_pathwatch;
 
 // The folder and every folder whose parent chain leads to it.
 std::set<int16_t> subtree(int16_t root)
@@ -106,18 +113,26 @@ void filechanged(path_watch *, const char *name, t_atom_long id)
 
 void pathwatch_init()
 {
-    if (g_watch)
+    if (s_pathwatch.watch)
         return;
-    if (!g_class) {
-        g_class = class_new("path_watch", nullptr, nullptr, sizeof(path_watch), nullptr, 0);
-        if (!g_class)
+    if (!s_pathwatch.cls) {
+        s_pathwatch.cls = class_new("path_watch", nullptr, nullptr, sizeof(path_watch), nullptr, 0);
+        if (!s_pathwatch.cls)
             return;
-        class_addmethod(g_class, (method)filechanged, "filechanged", A_CANT);
-        class_register(gensym("nobox"), g_class);
+        class_addmethod(s_pathwatch.cls, (method)filechanged, "filechanged", A_CANT);
+        class_register(gensym("nobox"), s_pathwatch.cls);
     }
-    g_watch = object_alloc(g_class);
+    s_pathwatch.watch = object_alloc(s_pathwatch.cls);
 }
 
-void *pathwatch_object() { return g_watch; }
+void *pathwatch_object() { return s_pathwatch.watch; }
 
 } // namespace tyx::files
+
+void pathwatch_putback()
+{
+    using namespace tyx::files;
+    if (s_pathwatch.watch)
+        object_free(s_pathwatch.watch);
+    tyx::putback(s_pathwatch);
+}

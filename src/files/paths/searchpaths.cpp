@@ -8,6 +8,8 @@
 
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
@@ -15,11 +17,16 @@ namespace tyx::files {
 
 namespace {
 
-bool g_exclusive = false;
-bool g_slow = false;
-bool g_single = false;
-bool g_buildlater = false;
-singlecheck_fun g_singlecheck = nullptr;
+// The search settings and what the application registered; the file layer's
+// shut-down puts them back.
+struct searchpaths_state {
+    bool exclusive = false;
+    bool slow = false;
+    bool single = false;
+    bool buildlater = false; // start-up's folders wait for the search list's first use
+    singlecheck_fun singlecheck = nullptr;
+};
+searchpaths_state s_searchpaths;
 
 // Not a resource file: this platform has no resource forks.
 int16_t g_prefresfile = -1;
@@ -77,14 +84,17 @@ void bind(const char *name, void *address) { gensym(name)->s_thing = (object *)a
 
 } // namespace
 
-void path_setcollectiveexclusive(bool on) { g_exclusive = on; }
-bool path_collectiveexclusive() { return g_exclusive; }
-void path_setslowsearch(bool on) { g_slow = on; }
-void path_setsearchlater(bool on) { g_buildlater = on; }
-bool path_slowsearch() { return g_slow; }
-void path_setsinglecheck(singlecheck_fun check) { g_singlecheck = check; }
-bool path_singleapp() { return g_single; }
-void path_readsinglemode() { g_single = g_singlecheck && g_singlecheck(); }
+void path_setcollectiveexclusive(bool on) { s_searchpaths.exclusive = on; }
+bool path_collectiveexclusive() { return s_searchpaths.exclusive; }
+void path_setslowsearch(bool on) { s_searchpaths.slow = on; }
+void path_setsearchlater(bool on) { s_searchpaths.buildlater = on; }
+bool path_slowsearch() { return s_searchpaths.slow; }
+void path_setsinglecheck(singlecheck_fun check) { s_searchpaths.singlecheck = check; }
+bool path_singleapp() { return s_searchpaths.single; }
+void path_readsinglemode()
+{
+    s_searchpaths.single = s_searchpaths.singlecheck && s_searchpaths.singlecheck();
+}
 
 void searchlists_init()
 {
@@ -93,16 +103,16 @@ void searchlists_init()
     if (app) {
         path_setdefault(app, 0);
         auto build = [](int16_t path, int16_t recursive, const char *skip) {
-            if (g_buildlater)
+            if (s_searchpaths.buildlater)
                 pathlist_buildlater(path, recursive, skip);
             else
                 pathlist_build(pathlist_head(LIST_SEARCH), path, recursive, skip);
         };
-        if (!g_single)
+        if (!s_searchpaths.single)
             build(path_getsupportpath(), 1, "images");
         if (!path_isroot(app))
-            build(app, g_single ? 0 : 1, nullptr);
-        if (g_single) {
+            build(app, s_searchpaths.single ? 0 : 1, nullptr);
+        if (s_searchpaths.single) {
             int16_t contents = path_contentspath();
             build(contents, 1, nullptr);
             pathlist_build(pathlist_head(LIST_SUPPORT), contents, 1, nullptr);
@@ -242,3 +252,5 @@ void path_printnamed(const char *name)
 }
 
 } // extern "C"
+
+void searchpaths_putback() { tyx::putback(tyx::files::s_searchpaths); }

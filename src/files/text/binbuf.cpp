@@ -6,10 +6,12 @@
 #include <mutex>
 #include <vector>
 
+#include "files/putback.h"
 #include "kernel/atoms/atoms_internal.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/eval_internal.h"
 #include "kernel/objects/hooks.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -26,8 +28,12 @@ char g_tyx_floatcorrect = 1;
 
 namespace {
 
-mclass *s_binbuf_class = nullptr;
-std::once_flag s_binbuf_once;
+// The class, made on first use; the file layer's shut-down puts it back.
+struct binbuf_class_state {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+binbuf_class_state s_binbufs;
 
 void binbuf_free(t_binbuf *x)
 {
@@ -52,7 +58,7 @@ t_atom_long read_atoms(void *buf, t_atom_long capacity, atom *out)
 
 void make_class()
 {
-    std::call_once(s_binbuf_once, [] {
+    std::call_once(s_binbufs.once, [] {
         mclass *c =
             class_new("binbuf", nullptr, TYX_METHOD(binbuf_free), sizeof(t_binbuf), nullptr, 0);
         if (!c)
@@ -60,7 +66,7 @@ void make_class()
         c->c_tiny = 1;
         class_addmethod(c, TYX_METHOD(binbuf_set), "set", A_GIMME, 0);
         class_addmethod(c, TYX_METHOD(binbuf_append), "append", A_GIMME, 0);
-        s_binbuf_class = c;
+        s_binbufs.cls = c;
         binbuf_setatomsreader(read_atoms);
     });
 }
@@ -260,9 +266,9 @@ extern "C" {
 t_binbuf *binbuf_new(void)
 {
     make_class();
-    if (!s_binbuf_class)
+    if (!s_binbufs.cls)
         return nullptr;
-    auto *x = static_cast<t_binbuf *>(object_alloc(s_binbuf_class));
+    auto *x = static_cast<t_binbuf *>(object_alloc(s_binbufs.cls));
     if (!x)
         return nullptr;
     x->b_storage = sysmem_newhandleclear(4);
@@ -585,3 +591,12 @@ t_max_err binbuf_vinsert(t_binbuf *x, const char *fmt, ...)
 }
 
 } // extern "C"
+
+void binbuf_putback()
+{
+    g_binbuf_error = 0;
+    g_binbuf_format = 0;
+    g_tyx_dollzerocount = 1000;
+    g_tyx_floatcorrect = 1;
+    tyx::putback(s_binbufs);
+}

@@ -13,12 +13,14 @@
 
 #include "files/fileops/fileops_internal.h"
 #include "files/fileops/toolfile_internal.h"
+#include "files/putback.h"
 #include "files/text/atombuf_internal.h"
 #include "files/text/binbuf_internal.h"
 #include "files/text/charset_internal.h"
 #include "files/text/loadeval.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/eval_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"
@@ -527,3 +529,10 @@ void *bf_fastload(const char *name, int16_t path, int16_t binary, int16_t argc, 
 }
 
 } // extern "C"
+
+// Nothing is read or written across a shut-down.
+void binfile_putback()
+{
+    tyx::putback(s_writer);
+    tyx::putback(s_reader);
+}

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <string>
 
+#include "files/putback.h"
 #include "files/text/charset_internal.h"
+#include "platform/putback.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -24,7 +26,6 @@ struct _charset_converter {
 
 namespace {
 
-mclass *g_class = nullptr;
 std::mutex g_initmutex;
 
 struct encoding {
@@ -57,7 +58,13 @@ struct shared {
     bool tried = false;
 };
 
-shared g_fromroman, g_toroman;
+// The class and the shared converters, made on first use; the file layer's
+// shut-down puts them back.
+struct charset_state {
+    mclass *cls = nullptr; // guarded by g_initmutex
+    shared fromroman, toroman;
+};
+charset_state s_charsets;
 
 char *shared_convert(shared &sh, const char *from, const char *to, const char *in, t_ptr_size n,
                      t_ptr_size *outn)
@@ -163,7 +170,7 @@ extern "C" {
 void charset_init(void)
 {
     std::lock_guard<std::mutex> lock(g_initmutex);
-    if (g_class)
+    if (s_charsets.cls)
         return;
     for (const auto &e : kEncodings)
         gensym(e.sym);
@@ -175,7 +182,7 @@ void charset_init(void)
         return;
     class_addmethod(c, TYX_METHOD(converter_convert), "convert", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    g_class = c;
+    s_charsets.cls = c;
 }
 
 const char *charset_encoding_sym2enc(symbol *encoding)
@@ -195,11 +202,11 @@ symbol *charset_encoding_checkvalid(symbol *encoding)
 
 t_charset_converter *charset_converter_new(symbol *src, symbol *dst)
 {
-    if (!g_class)
+    if (!s_charsets.cls)
         charset_init();
-    if (!g_class)
+    if (!s_charsets.cls)
         return nullptr;
-    auto *x = (t_charset_converter *)object_alloc(g_class);
+    auto *x = (t_charset_converter *)object_alloc(s_charsets.cls);
     if (!x)
         return nullptr;
     x->cd = kClosed;
@@ -281,7 +288,7 @@ t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbo
     *outbytes = 0;
     if (!src || !dst || !in)
         return -1;
-    if (!g_class)
+    if (!s_charsets.cls)
         charset_init();
     // object_new reads 16 raw words: all of them are given
     void *z = nullptr;
@@ -313,12 +320,12 @@ t_max_err charset_convert(symbol *src, const char *in, t_ptr_size inbytes, symbo
 
 char *charset_macromantoutf8(const char *in, t_ptr_size inbytes, t_ptr_size *outbytes)
 {
-    return shared_convert(g_fromroman, "macroman", "utf-8", in, inbytes, outbytes);
+    return shared_convert(s_charsets.fromroman, "macroman", "utf-8", in, inbytes, outbytes);
 }
 
 char *charset_utf8tomacroman(const char *in, t_ptr_size inbytes, t_ptr_size *outbytes)
 {
-    return shared_convert(g_toroman, "utf-8", "macroman", in, inbytes, outbytes);
+    return shared_convert(s_charsets.toroman, "utf-8", "macroman", in, inbytes, outbytes);
 }
 
 symbol *charset_macromantoutf8_sym(symbol *s)
@@ -555,4 +562,13 @@ bool charset_utf8_decode(const unsigned char *p, size_t left, uint32_t *cp, size
     *cp = v;
     *len = need + 1;
     return true;
+}
+
+void charset_putback()
+{
+    for (shared *sh : {&s_charsets.fromroman, &s_charsets.toroman})
+        if (sh->cv)
+            object_free(sh->cv);
+    std::lock_guard<std::mutex> lock(g_initmutex);
+    tyx::putback(s_charsets);
 }

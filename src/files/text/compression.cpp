@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "files/putback.h"
 #include "files/text/binarydata_internal.h"
 #include "files/text/compression_internal.h"
 #include "tyx/post.h"
@@ -18,7 +19,10 @@ const char kEnd[] = "-----------end_tyx5_patcher-----------";
 constexpr size_t kMarker = 38;
 constexpr size_t kLine = 60;
 
-std::atomic<t_atom_long> s_limit{128 * 1024 * 1024};
+// The largest text unpacked; the file layer's shut-down puts the default
+// back.
+constexpr t_atom_long kDefaultLimit = 128 * 1024 * 1024;
+std::atomic<t_atom_long> s_limit{kDefaultLimit};
 
 static_assert(sizeof(kBegin) - 1 == kMarker && sizeof(kEnd) - 1 == kMarker);
 
@@ -180,3 +184,5 @@ t_max_err compression_decompressjson(const char *text, t_ptr_size length, t_hand
 }
 
 } // extern "C"
+
+void compression_putback() { s_limit.store(kDefaultLimit); }

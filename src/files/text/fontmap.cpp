@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "files/dialogs/extras_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 
 namespace {
 
@@ -81,3 +83,9 @@ symbol *fontmap_getsavemapping(symbol *font)
 }
 
 } // extern "C"
+
+void fontmap_putback()
+{
+    g_load.clear();
+    g_save.clear();
+}

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "files/putback.h"
 #include "kernel/objects/hooks.h"
+#include "platform/putback.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
 
@@ -14,12 +16,17 @@ namespace tyx::files {
 
 namespace {
 
-// The watches of the loads in progress, innermost first. Objects may be
-// freed on any thread, so the free hook takes the lock too, when a watch is
-// there at all.
+// The watches of the loads in progress, innermost first, their count, and
+// whether the free hook is added; the file layer's shut-down puts them back
+// (the kernel's drops the hook). Objects may be freed on any thread, so the
+// free hook takes the lock too, when a watch is there at all.
+struct loadeval_state {
+    LoadEval *watches = nullptr;
+    std::atomic<int> count{0};
+    std::once_flag hooked;
+};
+loadeval_state s_loadevals;
 std::mutex s_lock;
-LoadEval *s_watches = nullptr;
-std::atomic<int> s_count{0};
 
 void forget_freed(object *x) { LoadEval::forget(x); }
 
@@ -34,24 +41,23 @@ bool in_a_box(object *o)
 
 LoadEval::LoadEval() : observer_{sent, this}
 {
-    static std::once_flag once;
-    std::call_once(once, [] { freeobject_addhook(forget_freed); });
+    std::call_once(s_loadevals.hooked, [] { freeobject_addhook(forget_freed); });
     std::lock_guard<std::mutex> lock(s_lock);
-    outer_ = s_watches;
-    s_watches = this;
-    s_count.fetch_add(1, std::memory_order_release);
+    outer_ = s_loadevals.watches;
+    s_loadevals.watches = this;
+    s_loadevals.count.fetch_add(1, std::memory_order_release);
 }
 
 LoadEval::~LoadEval()
 {
     std::lock_guard<std::mutex> lock(s_lock);
-    for (LoadEval **w = &s_watches; *w; w = &(*w)->outer_) {
+    for (LoadEval **w = &s_loadevals.watches; *w; w = &(*w)->outer_) {
         if (*w == this) {
             *w = outer_;
             break;
         }
     }
-    s_count.fetch_sub(1, std::memory_order_release);
+    s_loadevals.count.fetch_sub(1, std::memory_order_release);
 }
 
 void LoadEval::sent(void *context, object *receiver, void *result)
@@ -90,10 +96,10 @@ void *LoadEval::finish()
 
 void LoadEval::forget(object *x)
 {
-    if (s_count.load(std::memory_order_acquire) == 0)
+    if (s_loadevals.count.load(std::memory_order_acquire) == 0)
         return;
     std::lock_guard<std::mutex> lock(s_lock);
-    for (LoadEval *w = s_watches; w; w = w->outer_) {
+    for (LoadEval *w = s_loadevals.watches; w; w = w->outer_) {
         w->made_.erase(std::remove(w->made_.begin(), w->made_.end(), x), w->made_.end());
         if (w->last_ == x)
             w->last_ = nullptr;
@@ -101,3 +107,9 @@ void LoadEval::forget(object *x)
 }
 
 } // namespace tyx::files
+
+void loadeval_putback()
+{
+    std::lock_guard<std::mutex> lock(tyx::files::s_lock);
+    tyx::putback(tyx::files::s_loadevals);
+}

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "files/dialogs/extras_internal.h"
+#include "files/putback.h"
+#include "platform/putback.h"
 #include "files/text/charset_internal.h"
 #include "tyx/connection.h"
 #include "tyx/post.h"
@@ -166,3 +168,10 @@ void assist_string(int16_t id, t_atom_long kind, t_atom_long index, int16_t firs
 }
 
 } // extern "C"
+
+// The lists themselves went with the table of lists.
+void stringlistfiles_putback()
+{
+    std::lock_guard<std::mutex> lock(s_lock);
+    owned().clear();
+}

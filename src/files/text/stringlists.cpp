@@ -4,19 +4,29 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <mutex>
 
 #include "files/dialogs/extras_internal.h"
 #include "files/fileops/fileformat_internal.h"
+#include "files/putback.h"
 #include "files/text/textprefs_internal.h"
+#include "platform/putback.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
 
 namespace {
 
+// The lists registered (their blocks are their owners') and the blocks made
+// here for the application's lists; the file layer's shut-down puts them
+// back. Guarded by g_mutex.
+struct stringlist_state {
+    std::map<int16_t, const unsigned char *> lists;
+    std::vector<unsigned char *> made;
+};
+stringlist_state s_stringlists;
 std::mutex g_mutex;
-std::map<int16_t, const unsigned char *> g_lists; // the blocks are not freed
 
 // The application's lists: string 1 of list 4011 is the preferences name.
 struct builtin_list {
@@ -61,8 +71,8 @@ int16_t sysres_getstring(int16_t listid, int16_t n, char *buffer)
     const unsigned char *b = nullptr;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        auto it = g_lists.find(listid);
-        if (it != g_lists.end())
+        auto it = s_stringlists.lists.find(listid);
+        if (it != s_stringlists.lists.end())
             b = it->second;
     }
     if (!b)
@@ -86,7 +96,7 @@ void sysres_addstring(const void *block, int16_t listid)
     if (!block)
         return;
     std::lock_guard<std::mutex> g(g_mutex);
-    g_lists[listid] = static_cast<const unsigned char *>(block);
+    s_stringlists.lists[listid] = static_cast<const unsigned char *>(block);
 }
 
 void *rescopy(t_fourcc type, int16_t id)
@@ -102,13 +112,16 @@ void *rescopy(t_fourcc type, int16_t id)
             continue;
         {
             std::lock_guard<std::mutex> g(g_mutex);
-            auto it = g_lists.find(id);
-            if (it != g_lists.end()) // copied once: the copy stays registered
+            auto it = s_stringlists.lists.find(id);
+            if (it != s_stringlists.lists.end()) // copied once: the copy stays registered
                 return const_cast<unsigned char *>(it->second);
         }
         unsigned char *b = make_block(l);
-        if (b)
+        if (b) {
             sysres_addstring(b, id);
+            std::lock_guard<std::mutex> g(g_mutex);
+            s_stringlists.made.push_back(b);
+        }
         return b;
     }
     return nullptr;
@@ -126,3 +139,11 @@ void *resnamecopy(t_fourcc type, const char *name)
 void residcopy(void) {}
 
 } // extern "C"
+
+void stringlists_putback()
+{
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (unsigned char *b : s_stringlists.made)
+        sysmem_freeptr(b);
+    tyx::putback(s_stringlists);
+}

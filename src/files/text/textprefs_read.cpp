@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "files/putback.h"
 #include "files/text/binbuf_internal.h"
 #include "files/text/textprefs_internal.h"
 #include "kernel/atoms/lexer_internal.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"
@@ -218,3 +220,6 @@ int16_t textpreferences_default(void)
 }
 
 } // extern "C"
+
+// The settings each preference file allows are registered again at start-up.
+void textprefs_putback() { g_allowed.clear(); }

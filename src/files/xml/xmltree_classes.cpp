@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <mutex>
 
+#include "files/putback.h"
 #include "files/xml/xmltree_internal.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/memory.h"
@@ -14,8 +16,14 @@
 
 namespace {
 
-mclass *s_document, *s_element, *s_attribute, *s_text, *s_comment, *s_cdata;
-std::once_flag s_once;
+// The six classes, made once at start-up; the file layer's shut-down puts
+// them back.
+struct xmltree_classes {
+    std::once_flag once;
+    mclass *document = nullptr, *element = nullptr, *attribute = nullptr, *text = nullptr,
+           *comment = nullptr, *cdata = nullptr;
+};
+xmltree_classes s_xmlclasses;
 
 t_atom_long off(size_t o) { return static_cast<t_atom_long>(o); }
 
@@ -64,22 +72,23 @@ t_max_err document_getfilename(t_xmltree_document *, void *, t_atom_long *, atom
 
 void make_classes()
 {
-    s_document = make("xmltree_document", TYX_METHOD(document_ctor),
-                      TYX_METHOD(xmltree_document_free), sizeof(t_xmltree_document));
-    s_element = make("xmltree_element", TYX_METHOD(element_ctor), TYX_METHOD(xmltree_element_free),
-                     sizeof(t_xmltree_element));
-    s_attribute = make("xmltree_attribute", TYX_METHOD(attribute_ctor),
-                       TYX_METHOD(xmltree_attribute_free), sizeof(t_xmltree_attribute));
-    s_text = make("xmltree_text", TYX_METHOD(text_ctor), TYX_METHOD(xmltree_text_free),
-                  sizeof(t_xmltree_charnode));
-    s_comment = make("xmltree_comment", TYX_METHOD(comment_ctor), TYX_METHOD(xmltree_comment_free),
-                     sizeof(t_xmltree_charnode));
-    s_cdata = make("xmltree_cdata", TYX_METHOD(cdata_ctor), TYX_METHOD(xmltree_cdata_free),
-                   sizeof(t_xmltree_charnode));
-    if (!s_document || !s_element || !s_attribute || !s_text || !s_comment || !s_cdata)
+    s_xmlclasses.document = make("xmltree_document", TYX_METHOD(document_ctor),
+                                 TYX_METHOD(xmltree_document_free), sizeof(t_xmltree_document));
+    s_xmlclasses.element = make("xmltree_element", TYX_METHOD(element_ctor),
+                                TYX_METHOD(xmltree_element_free), sizeof(t_xmltree_element));
+    s_xmlclasses.attribute = make("xmltree_attribute", TYX_METHOD(attribute_ctor),
+                                  TYX_METHOD(xmltree_attribute_free), sizeof(t_xmltree_attribute));
+    s_xmlclasses.text = make("xmltree_text", TYX_METHOD(text_ctor), TYX_METHOD(xmltree_text_free),
+                             sizeof(t_xmltree_charnode));
+    s_xmlclasses.comment = make("xmltree_comment", TYX_METHOD(comment_ctor),
+                                TYX_METHOD(xmltree_comment_free), sizeof(t_xmltree_charnode));
+    s_xmlclasses.cdata = make("xmltree_cdata", TYX_METHOD(cdata_ctor),
+                              TYX_METHOD(xmltree_cdata_free), sizeof(t_xmltree_charnode));
+    if (!s_xmlclasses.document || !s_xmlclasses.element || !s_xmlclasses.attribute ||
+        !s_xmlclasses.text || !s_xmlclasses.comment || !s_xmlclasses.cdata)
         return;
 
-    mclass *d = s_document;
+    mclass *d = s_xmlclasses.document;
     xmltree_node_addinterface(d);
     class_addmethod(d, TYX_METHOD(xmltree_document_read), "read", A_GIMME, 0);
     class_addmethod(d, TYX_METHOD(xmltree_document_write), "write", A_GIMME, 0);
@@ -101,7 +110,7 @@ void make_classes()
                                   TYX_METHOD(xmltree_document_filename),
                                   off(offsetof(t_xmltree_document, d_filename))));
 
-    mclass *e = s_element;
+    mclass *e = s_xmlclasses.element;
     xmltree_node_addinterface(e);
     add_offset(e, "tagname", "symbol", offsetof(t_xmltree_node, n_name));
     class_addmethod(e, TYX_METHOD(xmltree_element_getattribute), "getattribute", A_CANT, 0);
@@ -114,18 +123,20 @@ void make_classes()
     class_addmethod(e, TYX_METHOD(xmltree_element_getelementsbytagname), "getelementsbytagname",
                     A_CANT, 0);
 
-    mclass *a = s_attribute;
+    mclass *a = s_xmlclasses.attribute;
     xmltree_node_addinterface(a);
     add_offset(a, "name", "symbol", offsetof(t_xmltree_node, n_name));
     add_offset(a, "specified", "long", offsetof(t_xmltree_attribute, a_specified));
 
-    for (mclass *c : {s_text, s_comment, s_cdata})
+    for (mclass *c : {s_xmlclasses.text, s_xmlclasses.comment, s_xmlclasses.cdata})
         xmltree_charnode_addinterface(c);
-    class_addmethod(s_text, TYX_METHOD(xmltree_text_splittext), "splittext", A_CANT, 0);
-    class_addmethod(s_cdata, TYX_METHOD(xmltree_cdata_splittext), "splittext", A_CANT, 0);
+    class_addmethod(s_xmlclasses.text, TYX_METHOD(xmltree_text_splittext), "splittext", A_CANT, 0);
+    class_addmethod(s_xmlclasses.cdata, TYX_METHOD(xmltree_cdata_splittext), "splittext", A_CANT,
+                    0);
 
     symbol *nobox = gensym("nobox");
-    for (mclass *c : {s_document, s_element, s_attribute, s_text, s_comment, s_cdata})
+    for (mclass *c : {s_xmlclasses.document, s_xmlclasses.element, s_xmlclasses.attribute,
+                      s_xmlclasses.text, s_xmlclasses.comment, s_xmlclasses.cdata})
         class_register(nobox, c);
 }
 
@@ -149,23 +160,23 @@ t_max_err document_getfilename(t_xmltree_document *x, void *, t_atom_long *count
 
 extern "C" {
 
-void xmltree_init(void) { std::call_once(s_once, make_classes); }
+void xmltree_init(void) { std::call_once(s_xmlclasses.once, make_classes); }
 
 mclass *xmltree_class(symbol *type)
 {
     xmltree_init();
     if (type == gensym("document"))
-        return s_document;
+        return s_xmlclasses.document;
     if (type == gensym("element"))
-        return s_element;
+        return s_xmlclasses.element;
     if (type == gensym("attribute"))
-        return s_attribute;
+        return s_xmlclasses.attribute;
     if (type == gensym("text"))
-        return s_text;
+        return s_xmlclasses.text;
     if (type == gensym("comment"))
-        return s_comment;
+        return s_xmlclasses.comment;
     if (type == gensym("cdata"))
-        return s_cdata;
+        return s_xmlclasses.cdata;
     return nullptr;
 }
 
@@ -218,12 +229,12 @@ void xmltree_charnode_addinterface(mclass *c)
 
 t_xmltree_element *xmltree_element_new(void)
 {
-    return alloc<t_xmltree_element>(s_element, gensym("element"));
+    return alloc<t_xmltree_element>(s_xmlclasses.element, gensym("element"));
 }
 
 t_xmltree_attribute *xmltree_attribute_new(void)
 {
-    auto *x = alloc<t_xmltree_attribute>(s_attribute, gensym("attribute"));
+    auto *x = alloc<t_xmltree_attribute>(s_xmlclasses.attribute, gensym("attribute"));
     if (x)
         x->a_specified = 0;
     return x;
@@ -231,22 +242,22 @@ t_xmltree_attribute *xmltree_attribute_new(void)
 
 t_xmltree_charnode *xmltree_text_new(void)
 {
-    return alloc_char<t_xmltree_charnode>(s_text, "text");
+    return alloc_char<t_xmltree_charnode>(s_xmlclasses.text, "text");
 }
 
 t_xmltree_charnode *xmltree_comment_new(void)
 {
-    return alloc_char<t_xmltree_charnode>(s_comment, "comment");
+    return alloc_char<t_xmltree_charnode>(s_xmlclasses.comment, "comment");
 }
 
 t_xmltree_charnode *xmltree_cdata_new(void)
 {
-    return alloc_char<t_xmltree_charnode>(s_cdata, "cdata");
+    return alloc_char<t_xmltree_charnode>(s_xmlclasses.cdata, "cdata");
 }
 
 t_xmltree_document *xmltree_document_new(void)
 {
-    auto *x = alloc<t_xmltree_document>(s_document, gensym("document"));
+    auto *x = alloc<t_xmltree_document>(s_xmlclasses.document, gensym("document"));
     if (!x)
         return nullptr;
     x->d_filename = gensym("");
@@ -287,3 +298,5 @@ t_max_err xmltree_document_filename(t_xmltree_document *x, void *, t_atom_long c
 }
 
 } // extern "C"
+
+void xmltree_putback() { tyx::putback(s_xmlclasses); }

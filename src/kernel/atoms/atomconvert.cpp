@@ -5,6 +5,8 @@
 
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/objects/hooks.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/lexer.h"
 #include "tyx/memory.h"
@@ -15,7 +17,11 @@ namespace {
 // The most atoms a text is parsed into when the array is made to fit.
 constexpr t_atom_long kParseMax = 1048576;
 
-std::atomic<binbuf_atoms_reader> s_binbuf_reader{nullptr};
+// What the file layer registered; the kernel's shut-down puts it back.
+struct binbuf_hook {
+    std::atomic<binbuf_atoms_reader> reader{nullptr};
+};
+binbuf_hook s_binbufhook;
 
 // Converts the smaller of the two counts; -1 when the destination is shorter.
 template <class F> t_max_err convert_n(t_atom_long dst, t_atom_long src, bool ok, F each)
@@ -67,7 +73,7 @@ t_atom_long parse_into(const char *text, t_atom_long max, atom *out)
 
 binbuf_atoms_reader binbuf_setatomsreader(binbuf_atoms_reader reader)
 {
-    return s_binbuf_reader.exchange(reader, std::memory_order_acq_rel);
+    return s_binbufhook.reader.exchange(reader, std::memory_order_acq_rel);
 }
 
 // ---- plain arrays into atoms
@@ -189,7 +195,7 @@ t_max_err atom_setbinbuf(t_atom_long *count, atom **atoms, binbuf *buf)
 {
     if (!count || !atoms)
         return TYX_ERR_INVALID_PTR;
-    binbuf_atoms_reader reader = s_binbuf_reader.load(std::memory_order_acquire);
+    binbuf_atoms_reader reader = s_binbufhook.reader.load(std::memory_order_acquire);
     t_atom_long n = (buf && reader) ? reader(buf, 0, nullptr) : 0;
     if (n <= 0) {
         bool given = *count > 0 && *atoms;
@@ -231,3 +237,5 @@ t_max_err atom_setobjval(t_atom_long *count, atom **atoms, void *source)
     }
     return object_getvalueof(source, count, atoms);
 }
+
+void atomconvert_putback(void) { tyx::putback(s_binbufhook); }

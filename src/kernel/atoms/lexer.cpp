@@ -8,6 +8,8 @@
 
 #include "kernel/atoms/lexer_internal.h"
 #include "kernel/atoms/numtext.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/symbols.h"
 
@@ -247,3 +249,5 @@ extern "C" t_atom_long cmdlex_setoldreadatom(t_atom_long on)
 {
     return s_cmdlex_oldreadatom.exchange(on, std::memory_order_relaxed);
 }
+
+void lexer_putback(void) { tyx::putback(s_cmdlex_oldreadatom); }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "kernel/attributes/attr_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -14,9 +16,14 @@ using namespace tyx::attrs;
 
 namespace {
 
-mclass *s_attribute_class = nullptr;
-mclass *s_offset_class = nullptr;
-mclass *s_array_class = nullptr;
+// The three attribute classes, made at start-up; the kernel's shut-down puts
+// them back.
+struct attribute_classes {
+    mclass *attribute = nullptr;
+    mclass *offset = nullptr;
+    mclass *offset_array = nullptr;
+};
+attribute_classes s_attrclasses;
 
 char *field(void *obj, int32_t offset) { return static_cast<char *>(obj) + offset; }
 
@@ -45,11 +52,11 @@ builtin builtin_of(const void *attr)
     mclass *c = attr ? object_class(const_cast<void *>(attr)) : nullptr;
     if (!c)
         return builtin::none;
-    if (c == s_offset_class)
+    if (c == s_attrclasses.offset)
         return builtin::offset;
-    if (c == s_attribute_class)
+    if (c == s_attrclasses.attribute)
         return builtin::attribute;
-    if (c == s_array_class)
+    if (c == s_attrclasses.offset_array)
         return builtin::array;
     return builtin::none;
 }
@@ -60,9 +67,9 @@ builtin builtin_of(const void *attr)
 
 void *attribute_new(const char *name, symbol *type, t_atom_long flags, method mget, method mset)
 {
-    if (!s_attribute_class)
+    if (!s_attrclasses.attribute)
         attr_init();
-    auto *x = alloc_attr<t_attr_attribute>(s_attribute_class);
+    auto *x = alloc_attr<t_attr_attribute>(s_attrclasses.attribute);
     if (!x)
         return nullptr;
     if (!type || !type->s_name[0])
@@ -194,7 +201,7 @@ t_max_err attribute_method_set(void *, t_attr_attribute *x, t_atom_long count, a
 
 void attribute_init(void)
 {
-    if (s_attribute_class)
+    if (s_attrclasses.attribute)
         return;
     mclass *c = make_class("attribute", TYX_METHOD(attribute_new), TYX_METHOD(attribute_free),
                            sizeof(t_attr_attribute));
@@ -204,7 +211,7 @@ void attribute_init(void)
     class_addmethod(c, TYX_METHOD(attribute_setsize), "size", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(attribute_clone), "object_clone", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_attribute_class = c;
+    s_attrclasses.attribute = c;
 }
 
 // ---- "attr_offset"
@@ -212,9 +219,9 @@ void attribute_init(void)
 void *attr_offset_new(const char *name, symbol *type, t_atom_long flags, method mget, method mset,
                       t_atom_long offset)
 {
-    if (!s_offset_class)
+    if (!s_attrclasses.offset)
         attr_init();
-    auto *x = alloc_attr<t_attr_offset>(s_offset_class);
+    auto *x = alloc_attr<t_attr_offset>(s_attrclasses.offset);
     if (!x)
         return nullptr;
     attr_head_init(&x->head, name ? gensym(name) : nullptr, type, flags,
@@ -278,7 +285,7 @@ t_max_err attr_offset_set(void *obj, t_attr_offset *x, t_atom_long count, atom *
 
 void attr_offset_init(void)
 {
-    if (s_offset_class)
+    if (s_attrclasses.offset)
         return;
     mclass *c = make_class("attr_offset", TYX_METHOD(attr_offset_new), TYX_METHOD(attr_offset_free),
                            sizeof(t_attr_offset));
@@ -289,7 +296,7 @@ void attr_offset_init(void)
     class_addmethod(c, TYX_METHOD(attr_offset_getoffset), "getoffset", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(attr_offset_clone), "object_clone", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_offset_class = c;
+    s_attrclasses.offset = c;
 }
 
 // ---- "attr_offset_array"
@@ -297,9 +304,9 @@ void attr_offset_init(void)
 void *attr_offset_array_new(const char *name, symbol *type, t_atom_long size, t_atom_long flags,
                             method mget, method mset, t_atom_long countoffset, t_atom_long offset)
 {
-    if (!s_array_class)
+    if (!s_attrclasses.offset_array)
         attr_init();
-    auto *x = alloc_attr<t_attr_offset_array>(s_array_class);
+    auto *x = alloc_attr<t_attr_offset_array>(s_attrclasses.offset_array);
     if (!x)
         return nullptr;
     attr_head_init(&x->head, name ? gensym(name) : nullptr, type, flags,
@@ -410,7 +417,7 @@ t_max_err attr_offset_array_set(void *obj, t_attr_offset_array *x, t_atom_long c
 
 void attr_offset_array_init(void)
 {
-    if (s_array_class)
+    if (s_attrclasses.offset_array)
         return;
     mclass *c = make_class("attr_offset_array", TYX_METHOD(attr_offset_array_new),
                            TYX_METHOD(attr_offset_array_free), sizeof(t_attr_offset_array));
@@ -424,5 +431,7 @@ void attr_offset_array_init(void)
     class_addmethod(c, TYX_METHOD(attr_offset_array_getsize), "getsize", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(attr_offset_array_clone), "object_clone", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_array_class = c;
+    s_attrclasses.offset_array = c;
 }
+
+void attrclasses_putback(void) { tyx::putback(s_attrclasses); }

@@ -6,6 +6,8 @@
 #include "kernel/atoms/numconvert.h"
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/messages/callthunks.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
@@ -15,17 +17,22 @@ using namespace tyx::attrs;
 
 namespace {
 
-mclass *s_clip_class = nullptr;
-mclass *s_proc_class = nullptr;
+// The two filter classes, made at start-up; the kernel's shut-down puts them
+// back.
+struct filter_classes {
+    mclass *clip = nullptr;
+    mclass *proc = nullptr;
+};
+filter_classes s_filters;
 
 } // namespace
 
 void *attr_filter_clip_new(void)
 {
-    if (!s_clip_class)
+    if (!s_filters.clip)
         attr_init();
     auto *x =
-        s_clip_class ? static_cast<t_attr_filter_clip *>(object_alloc(s_clip_class)) : nullptr;
+        s_filters.clip ? static_cast<t_attr_filter_clip *>(object_alloc(s_filters.clip)) : nullptr;
     if (!x)
         return nullptr;
     x->type = gensym("float64");
@@ -67,7 +74,7 @@ t_max_err attr_filter_clip_filter(t_attr_filter_clip *x, symbol *, t_atom_long c
 
 void attr_filter_clip_init(void)
 {
-    if (s_clip_class)
+    if (s_filters.clip)
         return;
     mclass *c = class_new("attr_filter_clip", TYX_METHOD(attr_filter_clip_new),
                           TYX_METHOD(attr_filter_clip_free), sizeof(t_attr_filter_clip), nullptr,
@@ -93,7 +100,7 @@ void attr_filter_clip_init(void)
         {"usemax", chr, offsetof(t_attr_filter_clip, usemax)},
     };
     // The class must exist before its attributes can be made.
-    s_clip_class = c;
+    s_filters.clip = c;
     for (const field &f : fields)
         class_addattr(c, attr_offset_new(f.name, f.type, 0, nullptr, nullptr,
                                          static_cast<t_atom_long>(f.offset)));
@@ -102,10 +109,10 @@ void attr_filter_clip_init(void)
 
 void *attr_filter_proc_new(method proc)
 {
-    if (!s_proc_class)
+    if (!s_filters.proc)
         attr_init();
     auto *x =
-        s_proc_class ? static_cast<t_attr_filter_proc *>(object_alloc(s_proc_class)) : nullptr;
+        s_filters.proc ? static_cast<t_attr_filter_proc *>(object_alloc(s_filters.proc)) : nullptr;
     if (x)
         x->proc = proc;
     return x;
@@ -131,7 +138,7 @@ t_max_err attr_filter_proc_filter(t_attr_filter_proc *x, symbol *, t_atom_long c
 
 void attr_filter_proc_init(void)
 {
-    if (s_proc_class)
+    if (s_filters.proc)
         return;
     mclass *c = class_new("attr_filter_proc", TYX_METHOD(attr_filter_proc_new),
                           TYX_METHOD(attr_filter_proc_free), sizeof(t_attr_filter_proc), nullptr,
@@ -142,5 +149,7 @@ void attr_filter_proc_init(void)
     class_addmethod(c, TYX_METHOD(attr_filter_proc_setproc), "setproc", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(object_clone_generic), "object_clone", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_proc_class = c;
+    s_filters.proc = c;
 }
+
+void attrfilters_putback(void) { tyx::putback(s_filters); }

@@ -7,6 +7,8 @@
 #include "kernel/messages/callthunks.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -250,12 +252,16 @@ t_max_err attr_head_clonefilters(t_attr *copy)
     return ((get && !copy->filterget) || (set && !copy->filterset)) ? TYX_ERR_OUT_OF_MEMORY : 0;
 }
 
+namespace {
+// Whether the attribute classes are up; the kernel's shut-down puts it back.
+bool s_attr_started = false;
+} // namespace
+
 void attr_init(void)
 {
-    static bool s_done = false;
-    if (s_done)
+    if (s_attr_started)
         return;
-    s_done = true;
+    s_attr_started = true;
     attribute_init();
     attr_offset_init();
     attr_offset_array_init();
@@ -263,3 +269,5 @@ void attr_init(void)
     attr_filter_proc_init();
     attr_registerhooks();
 }
+
+void attributes_putback(void) { tyx::putback(s_attr_started); }

@@ -5,6 +5,8 @@
 
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/memory.h"
@@ -14,7 +16,11 @@ using namespace tyx::attrs;
 
 namespace {
 
-std::atomic<defaults_register_fn> s_defaults_register{nullptr};
+// What the object defaults registered; the kernel's shut-down puts it back.
+struct prototype_hooks {
+    std::atomic<defaults_register_fn> defaults_register{nullptr};
+};
+prototype_hooks s_prototypehooks;
 
 // The value of the attribute's own attribute of that name, into the
 // prototype under the attribute's name: one value as an atom, more as an
@@ -46,7 +52,7 @@ namespace tyx::attrs {
 
 defaults_register_fn set_defaults_register(defaults_register_fn fn)
 {
-    return s_defaults_register.exchange(fn, std::memory_order_acq_rel);
+    return s_prototypehooks.defaults_register.exchange(fn, std::memory_order_acq_rel);
 }
 
 } // namespace tyx::attrs
@@ -66,7 +72,7 @@ t_max_err class_buildprototype(mclass *c)
         if (!attr || append_meta(proto, c, keys[i], attr, s_default))
             continue;
         if (append_meta(proto, c, keys[i], attr, s_defaultname))
-            if (auto reg = s_defaults_register.load(std::memory_order_acquire))
+            if (auto reg = s_prototypehooks.defaults_register.load(std::memory_order_acquire))
                 reg(c, attr);
     }
     if (keys)
@@ -83,3 +89,5 @@ dictionary *class_cloneprototype(mclass *c)
         dictionary_readonly(d, 1);
     return d;
 }
+
+void attrprototype_putback(void) { tyx::putback(s_prototypehooks); }

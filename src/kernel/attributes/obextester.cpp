@@ -5,6 +5,8 @@
 
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -27,14 +29,18 @@ struct obex_tester {
     atom attratomarray[kArray];
 };
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the kernel's shut-down puts it back.
+struct tester_class {
+    mclass *cls = nullptr;
+};
+tester_class s_tester;
 
 void *tester_new(symbol *, t_atom_long argc, atom *argv)
 {
     void *d = object_dictionaryarg(argc, argv);
     if (!d)
         return nullptr;
-    auto *x = static_cast<obex_tester *>(object_alloc(s_class));
+    auto *x = static_cast<obex_tester *>(object_alloc(s_tester.cls));
     if (!x)
         return nullptr;
     x->attrsym = gensym("");
@@ -99,7 +105,7 @@ t_max_err attrchar_set(obex_tester *x, void *, t_atom_long count, atom *atoms)
 
 void obex_tester_init(void)
 {
-    if (s_class)
+    if (s_tester.cls)
         return;
     mclass *c = class_new("obex_tester", TYX_METHOD(tester_new), TYX_METHOD(tester_free),
                           sizeof(obex_tester), nullptr, A_GIMME, 0);
@@ -152,5 +158,7 @@ void obex_tester_init(void)
         class_attr_addattr_atoms(c, l[0], "label", gensym("symbol"), 0, 1, &label);
     }
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_tester.cls = c;
 }
+
+void obextester_putback(void) { tyx::putback(s_tester); }

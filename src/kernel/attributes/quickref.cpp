@@ -8,6 +8,8 @@
 
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -21,7 +23,11 @@ namespace {
 
 constexpr t_atom_long kMaxLines = 256;
 
-std::atomic<documented_messages_fn> s_documented{nullptr};
+// What the documentation layer registered; the kernel's shut-down puts it back.
+struct quickref_hooks {
+    std::atomic<documented_messages_fn> documented{nullptr};
+};
+quickref_hooks s_quickrefhooks;
 
 struct lines_out {
     symbol **lines;
@@ -242,12 +248,12 @@ namespace tyx::attrs {
 
 documented_messages_fn set_documented_messages(documented_messages_fn fn)
 {
-    return s_documented.exchange(fn, std::memory_order_acq_rel);
+    return s_quickrefhooks.documented.exchange(fn, std::memory_order_acq_rel);
 }
 
 t_atom_long documented_messages(mclass *c, void *x, messlist ***entries)
 {
-    if (auto fn = s_documented.load(std::memory_order_acquire))
+    if (auto fn = s_quickrefhooks.documented.load(std::memory_order_acquire))
         return fn(c, x, entries);
     return list_messages(c, x, entries);
 }
@@ -271,3 +277,5 @@ void object_obex_quickref(void *x, t_atom_long *count, symbol **lines)
 {
     object_obex_quickref_extended(x, 3, count, lines);
 }
+
+void quickref_putback(void) { tyx::putback(s_quickrefhooks); }

@@ -10,6 +10,8 @@
 
 #include "kernel/atoms/strutil_internal.h"
 #include "kernel/objects/hooks.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -19,17 +21,21 @@ namespace {
 // Every text handed to an alert: 255 characters and the null.
 constexpr size_t kAlertText = 256;
 
-std::atomic<alert_presenter> s_presenter{nullptr};
-std::atomic<alert_ignorecancelfun> s_ignorecancel{nullptr};
-
-// Set by wind_nocancel, cleared by the next advise.
-std::atomic<char> g_tyx_advise_nocancel{0};
+// What the layers above registered and the one-shot "no cancel" flag; the
+// kernel's shut-down puts it back.
+struct alert_state {
+    std::atomic<alert_presenter> presenter{nullptr};
+    std::atomic<alert_ignorecancelfun> ignorecancel{nullptr};
+    // Set by wind_nocancel, cleared by the next advise.
+    std::atomic<char> advise_nocancel{0};
+};
+alert_state s_alerts;
 
 void cut(char *dst, const char *src) { strncpy_zero(dst, src ? src : "", kAlertText); }
 
 int16_t present(const alert_request &r)
 {
-    alert_presenter p = s_presenter.load(std::memory_order_acquire);
+    alert_presenter p = s_alerts.presenter.load(std::memory_order_acquire);
     return p ? p(&r) : alert_console(&r);
 }
 
@@ -42,7 +48,7 @@ int16_t caution(const char *text, const char *first, const char *second)
     r.message = text;
     r.explanation = "";
     r.defaultresult = ADVISE_FIRST;
-    if (g_tyx_advise_nocancel.exchange(0)) {
+    if (s_alerts.advise_nocancel.exchange(0)) {
         r.count = 2;
         r.buttons[0] = {first, ADVISE_FIRST, nullptr};
         r.buttons[1] = {second, ADVISE_SECOND, nullptr};
@@ -61,12 +67,12 @@ int16_t caution(const char *text, const char *first, const char *second)
 
 alert_presenter alert_setpresenter(alert_presenter p)
 {
-    return s_presenter.exchange(p, std::memory_order_acq_rel);
+    return s_alerts.presenter.exchange(p, std::memory_order_acq_rel);
 }
 
 void alert_setignorecancel(alert_ignorecancelfun f)
 {
-    s_ignorecancel.store(f, std::memory_order_release);
+    s_alerts.ignorecancel.store(f, std::memory_order_release);
 }
 
 int16_t alert_ask(const alert_request *r)
@@ -74,7 +80,7 @@ int16_t alert_ask(const alert_request *r)
     if (!r)
         return 0;
     // The stop key must not stop the scheduler while the user answers.
-    alert_ignorecancelfun ignore = s_ignorecancel.load(std::memory_order_acquire);
+    alert_ignorecancelfun ignore = s_alerts.ignorecancel.load(std::memory_order_acquire);
     int previous = ignore ? ignore(1) : 0;
     int16_t answer = present(*r);
     if (ignore)
@@ -140,7 +146,7 @@ int16_t advise(const char *fmt, ...)
     return caution(text, "Yes", "No");
 }
 
-void wind_nocancel(void) { g_tyx_advise_nocancel.store(1); }
+void wind_nocancel(void) { s_alerts.advise_nocancel.store(1); }
 
 int16_t wind_advise(void *window, const char *fmt, ...)
 {
@@ -173,3 +179,5 @@ void memouch(void) { ouchstring("Out of memory"); }
 void readerror(const char *name) { error("%s: read failed", name ? name : ""); }
 
 } // extern "C"
+
+void alerts_putback(void) { tyx::putback(s_alerts); }

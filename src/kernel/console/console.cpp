@@ -16,6 +16,8 @@
 
 #include "kernel/console/console_internal.h"
 #include "kernel/console/consolecapture.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
@@ -35,10 +37,15 @@ struct Row {
 };
 
 std::mutex s_lock;
-std::deque<Row> s_rows;    // guarded by s_lock
-t_atom_long s_dropped = 0; // guarded by s_lock: rows refused since the last drain
-std::atomic<void (*)(void)> s_drainrequest{nullptr};
-std::atomic<void (*)(void)> s_showwindow{nullptr};
+// The queue and what the application registered; the kernel's shut-down puts
+// it back.
+struct console_state {
+    std::deque<Row> rows;    // guarded by s_lock
+    t_atom_long dropped = 0; // guarded by s_lock: rows refused since the last drain
+    std::atomic<void (*)(void)> drainrequest{nullptr};
+    std::atomic<void (*)(void)> showwindow{nullptr};
+};
+console_state s_console;
 
 // Writes the whole text and one line break with one call where the system
 // allows, so that lines mirrored from several threads rarely interleave.
@@ -111,15 +118,15 @@ extern "C" void object_poststring(void *x, int16_t kind, int16_t flags, const ch
     bool was_empty = false;
     {
         std::lock_guard<std::mutex> g(s_lock);
-        if (s_rows.size() >= CONSOLE_MAXROWS) {
-            ++s_dropped;
+        if (s_console.rows.size() >= CONSOLE_MAXROWS) {
+            ++s_console.dropped;
             return;
         }
-        was_empty = s_rows.empty();
-        s_rows.push_back(Row{x, std::move(name), std::string(text, len), kind, flags});
+        was_empty = s_console.rows.empty();
+        s_console.rows.push_back(Row{x, std::move(name), std::string(text, len), kind, flags});
     }
     if (was_empty) {
-        if (auto request = s_drainrequest.load())
+        if (auto request = s_console.drainrequest.load())
             request();
     }
 }
@@ -130,9 +137,9 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
     t_atom_long dropped;
     {
         std::lock_guard<std::mutex> g(s_lock);
-        rows.swap(s_rows);
-        dropped = s_dropped;
-        s_dropped = 0;
+        rows.swap(s_console.rows);
+        dropped = s_console.dropped;
+        s_console.dropped = 0;
     }
     t_atom_long n = 0;
     for (const Row &r : rows) {
@@ -158,16 +165,19 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
 extern "C" t_atom_long console_pending(void)
 {
     std::lock_guard<std::mutex> g(s_lock);
-    return static_cast<t_atom_long>(s_rows.size());
+    return static_cast<t_atom_long>(s_console.rows.size());
 }
 
-extern "C" void console_setdrainrequest(void (*request)(void)) { s_drainrequest.store(request); }
+extern "C" void console_setdrainrequest(void (*request)(void))
+{
+    s_console.drainrequest.store(request);
+}
 
-extern "C" void console_setshowwindow(void (*show)(void)) { s_showwindow.store(show); }
+extern "C" void console_setshowwindow(void (*show)(void)) { s_console.showwindow.store(show); }
 
 extern "C" void jtyxwindow_show(void)
 {
-    if (auto show = s_showwindow.load())
+    if (auto show = s_console.showwindow.load())
         show();
 }
 
@@ -180,6 +190,14 @@ extern "C" void console_setmirror(t_atom_long on)
 extern "C" t_atom_long console_getmirror(void)
 {
     return __atomic_load_n(&g_tyx_mirrortoconsole, __ATOMIC_RELAXED);
+}
+
+void console_putback(void)
+{
+    __atomic_store_n(&g_tyx_mirrortoconsole, 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&g_tyx_startupwind, 0, __ATOMIC_RELAXED);
+    std::lock_guard<std::mutex> g(s_lock);
+    tyx::putback(s_console);
 }
 
 std::vector<ConsoleRow> console_takerows()

@@ -14,6 +14,8 @@
 
 #include "kernel/console/alerts_internal.h"
 #include "kernel/objects/hooks.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "platform/report.h"
 #include "tyx/atoms.h"
 #include "tyx/console.h"
@@ -29,14 +31,27 @@
 
 namespace {
 
-// The patcher model shows obtrusive errors at the box; it registers its two
-// functions at its start-up step. Without them an obtrusive error is an
-// ordinary one. Both are set together under the lock and read together.
-std::mutex s_obtrusivelock;
-post_patcherfun s_patcher_of = nullptr; // guarded by s_obtrusivelock
-post_obtrusivefun s_show = nullptr;     // guarded by s_obtrusivelock
+// Error subscribers, newest first; an object may appear more than once.
+struct Subscriber {
+    void *object;
+    Subscriber *next;
+};
 
-std::atomic<int32_t> s_errorcount{0};
+// What posting keeps; the kernel's shut-down puts it back.
+struct post_state {
+    // The patcher model shows obtrusive errors at the box; it registers its
+    // two functions at its start-up step. Without them an obtrusive error is
+    // an ordinary one. Both are set together under the lock and read together.
+    post_patcherfun patcher_of = nullptr; // guarded by s_obtrusivelock
+    post_obtrusivefun show = nullptr;     // guarded by s_obtrusivelock
+    std::atomic<int32_t> errorcount{0};
+    Subscriber *subscribers = nullptr; // guarded by s_sublock
+    std::atomic<int> subcount{0};
+    std::atomic<post_alertfun> alert{nullptr};
+};
+post_state s_post;
+std::mutex s_obtrusivelock;
+std::mutex s_sublock;
 
 // The writer of cpost, set up on its first call.
 using writer_fn = ssize_t (*)(int, const void *, size_t);
@@ -64,7 +79,7 @@ void post_text(void *x, int16_t kind, const char *text)
     object_poststring(x, kind, 7, text);
     if (kind == POST_KIND_ERROR) {
         error_dispatch(x, text);
-        s_errorcount.fetch_add(1, std::memory_order_relaxed);
+        s_post.errorcount.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -86,14 +101,6 @@ void report_to_console(int16_t kind, const char *text)
     post_text(nullptr, kind, text ? text : "");
 }
 
-// Error subscribers, newest first; an object may appear more than once.
-struct Subscriber {
-    void *object;
-    Subscriber *next;
-};
-std::mutex s_sublock;
-Subscriber *s_subscribers = nullptr; // guarded by s_sublock
-std::atomic<int> s_subcount{0};
 
 // An error posted while this thread is already handing an error to the
 // subscribers is shown but not dispatched again: a subscriber whose error
@@ -176,8 +183,8 @@ void object_error_obtrusive(void *x, const char *fmt, ...)
     post_obtrusivefun show;
     {
         std::lock_guard<std::mutex> g(s_obtrusivelock);
-        patcher_of = s_patcher_of;
-        show = s_show;
+        patcher_of = s_post.patcher_of;
+        show = s_post.show;
     }
     void *patcher = nullptr;
     if (patcher_of && show) {
@@ -236,9 +243,9 @@ void xsetpost(void) { poststring("\n"); }
 
 void post_displayrecent(void *) { bug("post_displayrecent: needs to be updated"); }
 
-t_atom_long errorcount_get(void) { return s_errorcount.load(std::memory_order_relaxed); }
+t_atom_long errorcount_get(void) { return s_post.errorcount.load(std::memory_order_relaxed); }
 
-void errorcount_set(t_atom_long n) { s_errorcount.store(n, std::memory_order_relaxed); }
+void errorcount_set(t_atom_long n) { s_post.errorcount.store(n, std::memory_order_relaxed); }
 
 void debug_printf(const char *fmt, ...)
 {
@@ -262,13 +269,27 @@ void post_mayshow(void)
 
 void post_init(void) { platform_setreportsink(report_to_console); }
 
+void post_putback(void)
+{
+    platform_setreportsink(nullptr);
+    {
+        std::lock_guard<std::mutex> g(s_sublock);
+        while (Subscriber *node = s_post.subscribers) {
+            s_post.subscribers = node->next;
+            delete node;
+        }
+    }
+    std::lock_guard<std::mutex> g(s_obtrusivelock);
+    tyx::putback(s_post);
+}
+
 void error_subscribe(void *x)
 {
     Subscriber *node = new Subscriber{x, nullptr};
     std::lock_guard<std::mutex> g(s_sublock);
-    node->next = s_subscribers;
-    s_subscribers = node;
-    s_subcount.fetch_add(1);
+    node->next = s_post.subscribers;
+    s_post.subscribers = node;
+    s_post.subcount.fetch_add(1);
 }
 
 void error_unsubscribe(void *x)
@@ -276,11 +297,11 @@ void error_unsubscribe(void *x)
     Subscriber *gone = nullptr;
     {
         std::lock_guard<std::mutex> g(s_sublock);
-        for (Subscriber **p = &s_subscribers; *p; p = &(*p)->next) {
+        for (Subscriber **p = &s_post.subscribers; *p; p = &(*p)->next) {
             if ((*p)->object == x) {
                 gone = *p;
                 *p = gone->next;
-                s_subcount.fetch_sub(1);
+                s_post.subcount.fetch_sub(1);
                 break;
             }
         }
@@ -290,7 +311,7 @@ void error_unsubscribe(void *x)
 
 void error_dispatch(void *x, const char *text)
 {
-    if (s_subcount.load() == 0 || t_dispatching)
+    if (s_post.subcount.load() == 0 || t_dispatching)
         return;
     t_dispatching = true;
 
@@ -316,11 +337,11 @@ void error_dispatch(void *x, const char *text)
     {
         std::lock_guard<std::mutex> g(s_sublock);
         int total = 0;
-        for (Subscriber *s = s_subscribers; s; s = s->next)
+        for (Subscriber *s = s_post.subscribers; s; s = s->next)
             ++total;
         if (total > 64)
             list = new void *[static_cast<size_t>(total)];
-        for (Subscriber *s = s_subscribers; s; s = s->next)
+        for (Subscriber *s = s_post.subscribers; s; s = s->next)
             list[n++] = s->object;
     }
     symbol *sel = gensym("error");
@@ -331,7 +352,7 @@ void error_dispatch(void *x, const char *text)
         bool still = false;
         {
             std::lock_guard<std::mutex> g(s_sublock);
-            for (Subscriber *s = s_subscribers; s && !still; s = s->next)
+            for (Subscriber *s = s_post.subscribers; s && !still; s = s->next)
                 still = s->object == list[i];
         }
         if (still)
@@ -345,18 +366,14 @@ void error_dispatch(void *x, const char *text)
 
 } // extern "C"
 
-namespace {
-std::atomic<post_alertfun> s_alert{nullptr};
-}
-
 post_alertfun post_setalert(post_alertfun alert)
 {
-    return s_alert.exchange(alert, std::memory_order_acq_rel);
+    return s_post.alert.exchange(alert, std::memory_order_acq_rel);
 }
 
 void post_alert(const char *text)
 {
-    if (post_alertfun alert = s_alert.load(std::memory_order_acquire)) {
+    if (post_alertfun alert = s_post.alert.load(std::memory_order_acquire)) {
         alert(text);
     } else {
         advise_explain(text ? text : "", "", "OK", nullptr, nullptr);
@@ -366,6 +383,6 @@ void post_alert(const char *text)
 void post_setobtrusive(post_patcherfun patcher_of, post_obtrusivefun show)
 {
     std::lock_guard<std::mutex> g(s_obtrusivelock);
-    s_patcher_of = patcher_of;
-    s_show = show;
+    s_post.patcher_of = patcher_of;
+    s_post.show = show;
 }

@@ -5,12 +5,18 @@
 #include <atomic>
 
 #include "kernel/objects/hooks.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
 namespace {
 
-std::atomic<post_deferfun> s_defer{nullptr};
+// What the scheduler registered; the kernel's shut-down puts it back.
+struct deferral_hook {
+    std::atomic<post_deferfun> defer{nullptr};
+};
+deferral_hook s_deferral;
 
 void posted_error(void *x, symbol *s, int16_t, atom *)
 {
@@ -26,7 +32,7 @@ method as_method(void (*fn)(void *, symbol *, int16_t, atom *))
 
 void later(void *x, void (*fn)(void *, symbol *, int16_t, atom *), symbol *s)
 {
-    if (post_deferfun defer = s_defer.load(std::memory_order_acquire))
+    if (post_deferfun defer = s_deferral.defer.load(std::memory_order_acquire))
         defer(x, as_method(fn), s, 0, nullptr);
     else
         fn(x, s, 0, nullptr);
@@ -36,9 +42,11 @@ void later(void *x, void (*fn)(void *, symbol *, int16_t, atom *), symbol *s)
 
 post_deferfun post_setdeferral(post_deferfun defer)
 {
-    return s_defer.exchange(defer, std::memory_order_acq_rel);
+    return s_deferral.defer.exchange(defer, std::memory_order_acq_rel);
 }
 
 extern "C" void error_sym(void *x, symbol *s) { later(x, posted_error, s); }
 
 extern "C" void post_sym(void *x, symbol *s) { later(x, posted_line, s); }
+
+void postlater_putback(void) { tyx::putback(s_deferral); }

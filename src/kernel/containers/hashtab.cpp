@@ -9,6 +9,8 @@
 #include "kernel/containers/linklist_internal.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -19,8 +21,13 @@
 
 namespace {
 
-mclass *s_hashtab_class = nullptr;
-mclass *s_entry_class = nullptr;
+// The table and entry classes, made when the containers boot; the kernel's
+// shut-down puts them back.
+struct hashtab_classes {
+    mclass *table = nullptr;
+    mclass *entry = nullptr;
+};
+hashtab_classes s_hashtabs;
 
 symbol *s_entry_new_sym = nullptr;
 symbol *s_entry_free_sym = nullptr;
@@ -268,32 +275,32 @@ void *methodall_method(hashtab *x, symbol *s, void *w1, void *w2, void *w3, void
 
 // ---- classes
 
-mclass *hashtab_class(void) { return s_hashtab_class; }
-mclass *hashtab_entry_class(void) { return s_entry_class; }
+mclass *hashtab_class(void) { return s_hashtabs.table; }
+mclass *hashtab_entry_class(void) { return s_hashtabs.entry; }
 
 void hashtab_init(void) { containers_boot(); }
 
 void hashtab_makeclass(void)
 {
     make_symbols();
-    if (!s_hashtab_class) {
-        s_hashtab_class = class_new("hashtab", (method)hashtab_new, (method)hashtab_free,
-                                    sizeof(hashtab), nullptr, A_CANT, 0);
-        if (s_hashtab_class)
-            s_hashtab_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+    if (!s_hashtabs.table) {
+        s_hashtabs.table = class_new("hashtab", (method)hashtab_new, (method)hashtab_free,
+                                     sizeof(hashtab), nullptr, A_CANT, 0);
+        if (s_hashtabs.table)
+            s_hashtabs.table->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
     }
-    if (!s_entry_class) {
-        s_entry_class =
+    if (!s_hashtabs.entry) {
+        s_hashtabs.entry =
             class_new("hashtab_entry", (method)hashtab_entry_new, (method)hashtab_entry_free,
                       sizeof(hashtab_entry), nullptr, A_CANT, 0);
-        if (s_entry_class)
-            s_entry_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+        if (s_hashtabs.entry)
+            s_hashtabs.entry->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
     }
 }
 
 void hashtab_addmethods(void)
 {
-    mclass *c = s_hashtab_class;
+    mclass *c = s_hashtabs.table;
     if (c) {
         class_addmethod(c, (method)method_true, "class_hashtab", A_CANT, 0);
         class_addmethod(c, (method)hashtab_store, "store", A_CANT, 0);
@@ -319,9 +326,9 @@ void hashtab_addmethods(void)
         class_addmethod(c, (method)hashtab_keyflags, "keyflags", A_CANT, 0);
         class_addmethod(c, (method)hashtab_getkeyflags, "getkeyflags", A_CANT, 0);
     }
-    if (s_entry_class) {
-        class_addmethod(s_entry_class, (method)hashtab_entry_forward, "forward", A_CANT, 0);
-        class_addmethod(s_entry_class, (method)hashtab_entry_objfun, "objfun", A_CANT, 0);
+    if (s_hashtabs.entry) {
+        class_addmethod(s_hashtabs.entry, (method)hashtab_entry_forward, "forward", A_CANT, 0);
+        class_addmethod(s_hashtabs.entry, (method)hashtab_entry_objfun, "objfun", A_CANT, 0);
     }
 }
 
@@ -329,7 +336,7 @@ void hashtab_addmethods(void)
 
 hashtab *hashtab_new(t_atom_long slotcount)
 {
-    if (!s_hashtab_class)
+    if (!s_hashtabs.table)
         containers_boot();
     if (slotcount <= 0)
         slotcount = HASHTAB_DEFAULT_SLOTS;
@@ -337,7 +344,7 @@ hashtab *hashtab_new(t_atom_long slotcount)
         slotcount += 1;
     if (slotcount > kMaxSlots)
         return nullptr;
-    auto *x = static_cast<hashtab *>(object_alloc(s_hashtab_class));
+    auto *x = static_cast<hashtab *>(object_alloc(s_hashtabs.table));
     if (!x)
         return nullptr;
     x->slotcount = slotcount;
@@ -743,9 +750,9 @@ t_max_err hashtab_print(hashtab *x)
 
 hashtab_entry *hashtab_entry_new(symbol *key, void *value)
 {
-    if (!s_entry_class)
+    if (!s_hashtabs.entry)
         containers_boot();
-    auto *e = static_cast<hashtab_entry *>(object_alloc(s_entry_class));
+    auto *e = static_cast<hashtab_entry *>(object_alloc(s_hashtabs.entry));
     if (!e)
         return nullptr;
     e->key = key;
@@ -801,3 +808,5 @@ void *hashtab_entry_objfun(hashtab_entry *x, linklist_fun fun, void *data)
     fun(x->value, data);
     return nullptr;
 }
+
+void hashtab_putback(void) { tyx::putback(s_hashtabs); }

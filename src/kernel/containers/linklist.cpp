@@ -13,6 +13,8 @@
 #include "kernel/containers/linklist_internal.h"
 
 #include "kernel/containers/containers_boot.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -22,7 +24,12 @@ using namespace tyx::lists;
 
 namespace {
 
-mclass *s_linklist_class = nullptr;
+// The list class, made when the containers boot; the kernel's shut-down puts
+// it back.
+struct linklist_classes {
+    mclass *list = nullptr;
+};
+linklist_classes s_linklists;
 
 constexpr int32_t kKeepItem = OBJ_FLAG_REF | OBJ_FLAG_DATA;
 
@@ -256,23 +263,23 @@ void *methodindex_method(linklist *x, intptr_t index, symbol *s, void *w1, void 
 
 // ---- the class
 
-mclass *linklist_class(void) { return s_linklist_class; }
+mclass *linklist_class(void) { return s_linklists.list; }
 
 void linklist_init(void) { containers_boot(); }
 
 void linklist_makeclass(void)
 {
-    if (s_linklist_class)
+    if (s_linklists.list)
         return;
-    s_linklist_class = class_new("linklist", (method)linklist_new, (method)linklist_free,
+    s_linklists.list = class_new("linklist", (method)linklist_new, (method)linklist_free,
                                  sizeof(linklist), nullptr, A_CANT, 0);
-    if (s_linklist_class)
-        s_linklist_class->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
+    if (s_linklists.list)
+        s_linklists.list->c_flags |= CLASS_FLAG_DO_NOT_ZERO;
 }
 
 void linklist_addmethods(void)
 {
-    mclass *c = s_linklist_class;
+    mclass *c = s_linklists.list;
     if (!c)
         return;
     class_addmethod(c, (method)linklist_chuck, "chuck", A_CANT, 0);
@@ -311,9 +318,9 @@ void linklist_addmethods(void)
 
 linklist *linklist_new(void)
 {
-    if (!s_linklist_class)
+    if (!s_linklists.list)
         containers_boot();
-    auto *x = static_cast<linklist *>(object_alloc(s_linklist_class));
+    auto *x = static_cast<linklist *>(object_alloc(s_linklists.list));
     if (!x)
         return nullptr;
     x->l_count = 0;
@@ -687,3 +694,5 @@ void linklist_critical_exit(linklist *x)
     if (x)
         unlock(x);
 }
+
+void linklist_putback(void) { tyx::putback(s_linklists); }

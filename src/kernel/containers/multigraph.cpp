@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/linklist.h"
@@ -15,10 +17,14 @@
 
 namespace {
 
-mclass *s_node = nullptr;
-mclass *s_edge = nullptr;
-mclass *s_graph = nullptr;
-std::once_flag s_once;
+// The three classes, made on first use; the kernel's shut-down puts them back.
+struct multigraph_classes {
+    mclass *node = nullptr;
+    mclass *edge = nullptr;
+    mclass *graph = nullptr;
+    std::once_flag once{};
+};
+multigraph_classes s_multigraph;
 
 void start() { multigraph_init(); }
 
@@ -138,20 +144,21 @@ extern "C" {
 
 void multigraph_init(void)
 {
-    std::call_once(s_once, [] {
-        s_node = make_class("multinode", reinterpret_cast<method>(node_byname),
-                            reinterpret_cast<method>(multinode_free), sizeof(multinode));
-        s_edge = make_class("multiedge", reinterpret_cast<method>(edge_byname),
-                            reinterpret_cast<method>(multiedge_free), sizeof(multiedge));
-        s_graph = make_class("graph", reinterpret_cast<method>(graph_byname),
-                             reinterpret_cast<method>(multigraph_free), sizeof(multigraph));
+    std::call_once(s_multigraph.once, [] {
+        s_multigraph.node = make_class("multinode", reinterpret_cast<method>(node_byname),
+                                       reinterpret_cast<method>(multinode_free), sizeof(multinode));
+        s_multigraph.edge = make_class("multiedge", reinterpret_cast<method>(edge_byname),
+                                       reinterpret_cast<method>(multiedge_free), sizeof(multiedge));
+        s_multigraph.graph =
+            make_class("graph", reinterpret_cast<method>(graph_byname),
+                       reinterpret_cast<method>(multigraph_free), sizeof(multigraph));
     });
 }
 
 multinode *multinode_new(t_atom_long inlets, t_atom_long outlets, void *data, t_atom_long flags)
 {
     start();
-    auto *x = static_cast<multinode *>(object_alloc(s_node));
+    auto *x = static_cast<multinode *>(object_alloc(s_multigraph.node));
     if (!x)
         return nullptr;
     x->flags = int32_t(flags);
@@ -185,7 +192,7 @@ multiedge *multiedge_new(multinode *source, t_atom_long outlet, multinode *desti
         !port_list(destination->inlets, destination->inletcount, inlet, &in))
         return nullptr;
     start();
-    auto *e = static_cast<multiedge *>(object_alloc(s_edge));
+    auto *e = static_cast<multiedge *>(object_alloc(s_multigraph.edge));
     if (!e)
         return nullptr;
     e->source = source;
@@ -259,7 +266,7 @@ multiedge *multinode_disconnect(multinode *source, t_atom_long outlet, multinode
 multigraph *multigraph_new(void *owner, t_atom_long flags)
 {
     start();
-    auto *g = static_cast<multigraph *>(object_alloc(s_graph));
+    auto *g = static_cast<multigraph *>(object_alloc(s_multigraph.graph));
     if (!g)
         return nullptr;
     g->flags = int32_t(flags);
@@ -354,3 +361,5 @@ t_max_err multigraph_disconnect(multigraph *g, multinode *source, t_atom_long ou
 }
 
 } // extern "C"
+
+void multigraph_putback(void) { tyx::putback(s_multigraph); }

@@ -1,7 +1,9 @@
 // The quick map: two data-flagged hash tables, one per direction.
 #include "tyx/quickmap.h"
 
+#include "kernel/objects/putback.h"
 #include "kernel/objects/smallobjects_internal.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/obex.h"
@@ -15,7 +17,11 @@ struct quickmap {
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the kernel's shut-down puts it back.
+struct quickmap_class {
+    mclass *cls = nullptr;
+};
+quickmap_class s_quickmap;
 
 symbol *as_key(void *k) { return static_cast<symbol *>(k); }
 
@@ -23,7 +29,7 @@ symbol *as_key(void *k) { return static_cast<symbol *>(k); }
 
 void quickmap_initclass(void)
 {
-    if (s_class)
+    if (s_quickmap.cls)
         return;
     mclass *c = class_new("quickmap", (method)quickmap_new, (method)quickmap_free, sizeof(quickmap),
                           nullptr, 0);
@@ -34,14 +40,14 @@ void quickmap_initclass(void)
     class_addmethod(c, (method)quickmap_lookup_key1, "lookup_key1", A_CANT, 0);
     class_addmethod(c, (method)quickmap_lookup_key2, "lookup_key2", A_CANT, 0);
     class_register(nullptr, c);
-    s_class = c;
+    s_quickmap.cls = c;
 }
 
 quickmap *quickmap_new(void)
 {
-    if (!s_class)
+    if (!s_quickmap.cls)
         quickmap_initclass();
-    auto *x = static_cast<quickmap *>(object_alloc(s_class));
+    auto *x = static_cast<quickmap *>(object_alloc(s_quickmap.cls));
     if (!x)
         return nullptr;
     x->forward = hashtab_new(0);
@@ -103,3 +109,5 @@ void quickmap_readonly(quickmap *x, t_atom_long flag)
     hashtab_readonly(x->forward, flag);
     hashtab_readonly(x->backward, flag);
 }
+
+void quickmap_putback(void) { tyx::putback(s_quickmap); }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -12,7 +14,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the kernel's shut-down puts it back.
+struct string_class_state {
+    mclass *cls = nullptr;
+};
+string_class_state s_strings;
 
 // A block holding a copy of the text, or null.
 char *copy_text(const char *text)
@@ -30,17 +36,17 @@ char *copy_text(const char *text)
 
 } // namespace
 
-mclass *string_class(void) { return s_class; }
+mclass *string_class(void) { return s_strings.cls; }
 
 bool atom_holds_string(const atom *a)
 {
-    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_class &&
-           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC && object_class(a->a_w.w_obj) == s_class;
+    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_strings.cls &&
+           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC && object_class(a->a_w.w_obj) == s_strings.cls;
 }
 
 void string_initclass(void)
 {
-    if (s_class)
+    if (s_strings.cls)
         return;
     mclass *c = class_new("string", (method)string_new, (method)string_free, sizeof(t_string),
                           nullptr, A_CANT, 0);
@@ -55,14 +61,14 @@ void string_initclass(void)
     class_addmethod(c, (method)string_clone, "object_clone", A_CANT, 0);
     class_addmethod(c, (method)string_setptr, "setptr", A_CANT, 0);
     class_register(nullptr, c);
-    s_class = c;
+    s_strings.cls = c;
 }
 
 t_string *string_new(const char *text)
 {
-    if (!s_class)
+    if (!s_strings.cls)
         string_initclass();
-    auto *x = static_cast<t_string *>(object_alloc(s_class));
+    auto *x = static_cast<t_string *>(object_alloc(s_strings.cls));
     if (!x)
         return nullptr;
     x->s_text = copy_text(text);
@@ -160,3 +166,5 @@ t_string *string_clone(t_string *x)
     y->s_text = copy_text(x->s_text);
     return y;
 }
+
+void stringobject_putback(void) { tyx::putback(s_strings); }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -15,7 +17,11 @@
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the kernel's shut-down puts it back.
+struct atomarray_class_state {
+    mclass *cls = nullptr;
+};
+atomarray_class_state s_atomarrays;
 
 // The most atoms a block may hold: its byte count must fit 32 bits.
 constexpr t_atom_long kMaxAtoms = 0x7FFFFFFF / static_cast<t_atom_long>(sizeof(atom));
@@ -41,17 +47,18 @@ t_max_err setvalueof_method(atomarray *x, t_atom_long count, atom *atoms)
 
 } // namespace
 
-mclass *atomarray_class(void) { return s_class; }
+mclass *atomarray_class(void) { return s_atomarrays.cls; }
 
 bool atom_holds_atomarray(const atom *a)
 {
-    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_class &&
-           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC && object_class(a->a_w.w_obj) == s_class;
+    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_atomarrays.cls &&
+           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC &&
+           object_class(a->a_w.w_obj) == s_atomarrays.cls;
 }
 
 void atomarray_init(void)
 {
-    if (s_class)
+    if (s_atomarrays.cls)
         return;
     mclass *c = class_new("atomarray", (method)atomarray_new, (method)atomarray_free,
                           sizeof(atomarray), nullptr, A_CANT, 0);
@@ -73,14 +80,14 @@ void atomarray_init(void)
     class_addmethod(c, (method)atomarray_clear, "clear", A_CANT, 0);
     class_addmethod(c, (method)atomarray_funall, "funall", A_CANT, 0);
     class_register(nullptr, c);
-    s_class = c;
+    s_atomarrays.cls = c;
 }
 
 atomarray *atomarray_new(t_atom_long count, const atom *atoms)
 {
-    if (!s_class)
+    if (!s_atomarrays.cls)
         atomarray_init();
-    auto *x = static_cast<atomarray *>(object_alloc(s_class));
+    auto *x = static_cast<atomarray *>(object_alloc(s_atomarrays.cls));
     if (!x)
         return nullptr;
     x->ac = 0;
@@ -256,3 +263,5 @@ void free_owned(atom *a)
 }
 
 } // namespace tyx::values
+
+void atomarray_putback(void) { tyx::putback(s_atomarrays); }

@@ -8,6 +8,8 @@
 #include <atomic>
 
 #include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
@@ -17,15 +19,20 @@
 
 namespace {
 
-mclass *s_class = nullptr;
-mclass *s_entry_class = nullptr;
+// The classes, made at start-up, and what the debug-value registry
+// registered; the kernel's shut-down puts them back.
+struct dictionary_state {
+    mclass *cls = nullptr;
+    mclass *entry = nullptr;
+    std::atomic<dictionary_debug_publish> publish{nullptr};
+};
+dictionary_state s_dictionaries;
 
 std::atomic<t_atom_long> s_instances{0};
-std::atomic<dictionary_debug_publish> s_publish{nullptr};
 
 void publish_count(t_atom_long n)
 {
-    if (dictionary_debug_publish publish = s_publish.load(std::memory_order_acquire))
+    if (dictionary_debug_publish publish = s_dictionaries.publish.load(std::memory_order_acquire))
         publish(gensym("dictionary_instances"), "l", n);
 }
 
@@ -158,17 +165,18 @@ t_max_err getentrycount_method(dictionary *d) { return dictionary_getentrycount(
 
 // ---- classes
 
-mclass *dictionary_class(void) { return s_class; }
+mclass *dictionary_class(void) { return s_dictionaries.cls; }
 
 bool atom_holds_dictionary(const atom *a)
 {
-    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_class &&
-           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC && object_class(a->a_w.w_obj) == s_class;
+    return a && a->a_type == A_OBJ && a->a_w.w_obj && s_dictionaries.cls &&
+           a->a_w.w_obj->o_magic == TYX_OBJECT_MAGIC &&
+           object_class(a->a_w.w_obj) == s_dictionaries.cls;
 }
 
 void dictionary_initclass(void)
 {
-    if (s_class)
+    if (s_dictionaries.cls)
         return;
     mclass *e =
         class_new("dictionary_entry", (method)dictionary_entry_new, (method)dictionary_entry_free,
@@ -211,15 +219,15 @@ void dictionary_initclass(void)
     class_addmethod(c, (method)dictionary_clone, "object_clone", A_CANT, 0);
     class_register(nullptr, e);
     class_register(nullptr, c);
-    s_entry_class = e;
-    s_class = c;
+    s_dictionaries.entry = e;
+    s_dictionaries.cls = c;
 }
 
 // ---- hooks
 
 void dictionary_setdebugpublish(dictionary_debug_publish publish)
 {
-    s_publish.store(publish, std::memory_order_release);
+    s_dictionaries.publish.store(publish, std::memory_order_release);
     publish_count(s_instances.load(std::memory_order_relaxed));
 }
 
@@ -229,9 +237,9 @@ t_atom_long dictionary_instancecount(void) { return s_instances.load(std::memory
 
 dictionary *dictionary_new(void)
 {
-    if (!s_class)
+    if (!s_dictionaries.cls)
         dictionary_initclass();
-    auto *d = static_cast<dictionary *>(object_alloc(s_class));
+    auto *d = static_cast<dictionary *>(object_alloc(s_dictionaries.cls));
     if (!d)
         return nullptr;
     publish_count(s_instances.fetch_add(1, std::memory_order_relaxed) + 1);
@@ -274,9 +282,9 @@ dictionary_entry *dictionary_findentry(dictionary *d, symbol *key)
 
 dictionary_entry *dictionary_entry_new(symbol *key, const atom *value)
 {
-    if (!s_entry_class)
+    if (!s_dictionaries.entry)
         dictionary_initclass();
-    auto *e = static_cast<dictionary_entry *>(object_alloc(s_entry_class));
+    auto *e = static_cast<dictionary_entry *>(object_alloc(s_dictionaries.entry));
     if (!e)
         return nullptr;
     e->key = key;
@@ -534,3 +542,5 @@ t_max_err dictionary_readonly(dictionary *d, t_atom_long flag)
         linklist_readonly(d->entries, flag);
     return 0;
 }
+
+void dictionary_putback(void) { tyx::putback(s_dictionaries); }

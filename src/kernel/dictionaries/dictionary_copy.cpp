@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
@@ -13,7 +15,11 @@
 
 namespace {
 
-std::atomic<dictionary_defaults_query> s_defaults{nullptr};
+// What the object defaults registered; the kernel's shut-down puts it back.
+struct defaults_hook {
+    std::atomic<dictionary_defaults_query> query{nullptr};
+};
+defaults_hook s_defaultshook;
 
 const char *class_text(void *o) { return o ? object_classname(o)->s_name : "<NULL>"; }
 
@@ -62,7 +68,7 @@ template <class F> void each_entry(dictionary *d, F fn)
 
 void dictionary_setdefaultsquery(dictionary_defaults_query query)
 {
-    s_defaults.store(query, std::memory_order_release);
+    s_defaultshook.query.store(query, std::memory_order_release);
 }
 
 dictionary *dictionary_clone(dictionary *d)
@@ -128,7 +134,7 @@ t_max_err dictionary_copyunique_defaults(dictionary *d, mclass *c)
     auto *proto = static_cast<dictionary *>(class_extra_lookup(c, gensym("prototype")));
     if (!proto || proto == d)
         return 0;
-    dictionary_defaults_query query = s_defaults.load(std::memory_order_acquire);
+    dictionary_defaults_query query = s_defaultshook.query.load(std::memory_order_acquire);
     symbol *classname = class_nameget(c);
     each_entry(proto, [&](dictionary_entry *e) {
         if (dictionary_findentry(d, e->key))
@@ -142,3 +148,5 @@ t_max_err dictionary_copyunique_defaults(dictionary *d, mclass *c)
     });
     return 0;
 }
+
+void dictionarycopy_putback(void) { tyx::putback(s_defaultshook); }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "kernel/memory/heapcache.h"
 #include "kernel/memory/memory_internal.h"
 #include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "platform/report.h"
 #include "tyx/lockout.h"
 #include "tyx/memory.h"
@@ -67,7 +70,14 @@ struct registry {
     std::vector<std::pair<const char *, const char *>> arenas;
     std::unordered_set<uintptr_t> large;           // disguised header addresses
     std::unordered_map<uintptr_t, uint32_t> freed; // direct mode: freed address -> kind
+    std::deque<void *> heldback;                   // direct mode: freed small blocks, oldest first
 };
+
+// In direct mode the last freed small blocks are held back from the system
+// allocator: while a free is remembered its address cannot come back as
+// somebody else's block, so that a second free of it is told apart from a
+// foreign pointer that happens to lie there.
+constexpr size_t kHeldBack = 1024;
 
 constexpr uintptr_t kDisguise = 0xA5C3F00DB16B00B5u;
 uintptr_t disguise(const void *p) { return reinterpret_cast<uintptr_t>(p) ^ kDisguise; }
@@ -403,6 +413,20 @@ void large_remove_locked(const void *hdr, uint32_t kind)
         reg().freed[disguise(hdr)] = kind;
 }
 
+void *large_holdback_locked(void *hdr, uint32_t kind)
+{
+    if (!heap_direct() || kind != TYX_MEM_SMAL)
+        return hdr;
+    auto &held = reg().heldback;
+    held.push_back(hdr);
+    if (held.size() <= kHeldBack)
+        return nullptr;
+    void *oldest = held.front();
+    held.pop_front();
+    reg().freed.erase(disguise(oldest));
+    return oldest;
+}
+
 uint32_t large_freedkind_locked(const void *hdr)
 {
     auto it = reg().freed.find(disguise(hdr));
@@ -505,4 +529,12 @@ extern "C" void utils_resetcount(void)
     s_general.handed = s_general.given = 0;
     s_16.handed = s_16.given = 0;
     tyx::heapcache::reset_totals();
+}
+
+// The heaps themselves stay; the scheduler's query and the low-memory flag
+// go.
+void heaps_putback(void)
+{
+    utils_settimerlevelquery(nullptr);
+    g_tyx_memislow = 0;
 }

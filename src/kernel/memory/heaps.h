@@ -120,6 +120,11 @@ bool large_has_locked(const void *hdr);
 void large_remove_locked(const void *hdr, uint32_t kind);
 // In direct mode: the kind of a block that was freed at this address, or 0.
 uint32_t large_freedkind_locked(const void *hdr);
+// After large_remove_locked: the block the caller may now give back to the
+// system allocator, or null. In direct mode small blocks are held back a
+// while (the oldest comes out instead, its free forgotten), so that the
+// address of a remembered free is never handed to anybody else meanwhile.
+void *large_holdback_locked(void *hdr, uint32_t kind);
 
 // Counts a direct-mode block in a heap's totals, as the heap would have.
 void heap_count(memoryheap *h, size_t size, bool handed);

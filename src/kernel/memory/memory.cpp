@@ -44,11 +44,14 @@ void *large_new(t_atom_long size, uint32_t kind = TYX_MEM_LARG)
 void large_free(sysmem_header *h, heap_listlock &lock)
 {
     h->valid = 0;
-    large_remove_locked(h, h->kind);
+    const uint32_t kind = h->kind;
+    const size_t total = static_cast<size_t>(h->size) + sizeof(sysmem_header);
+    large_remove_locked(h, kind);
+    void *gone = large_holdback_locked(h, kind);
     lock.release();
-    if (h->kind == TYX_MEM_SMAL)
-        heap_count(heap_general(), static_cast<size_t>(h->size) + sizeof(sysmem_header), false);
-    std::free(h);
+    if (kind == TYX_MEM_SMAL)
+        heap_count(heap_general(), total, false);
+    std::free(gone);
 }
 
 inline size_t rounded_of(size_t bytes) { return (bytes + 15) & ~size_t(15); }

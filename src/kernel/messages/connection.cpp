@@ -9,6 +9,8 @@
 
 #include "kernel/messages/callthunks.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -16,20 +18,25 @@
 
 namespace {
 
-mclass *s_class = nullptr;
-std::once_flag s_once;
+// The connection class, made on first use; the kernel's shut-down puts it back.
+struct connection_classes {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+connection_classes s_connections;
 
 // Names are cut to this many characters before the suffix.
 constexpr size_t kNameMax = 246;
 
 mclass *connection_class()
 {
-    std::call_once(s_once, [] {
-        s_class = class_new("connection", nullptr, nullptr, sizeof(connection), nullptr, 0);
-        if (s_class)
-            s_class->c_tiny = 1;
+    std::call_once(s_connections.once, [] {
+        s_connections.cls =
+            class_new("connection", nullptr, nullptr, sizeof(connection), nullptr, 0);
+        if (s_connections.cls)
+            s_connections.cls->c_tiny = 1;
     });
-    return s_class;
+    return s_connections.cls;
 }
 
 symbol *bound_symbol(symbol *name)
@@ -190,3 +197,5 @@ void connection_delete(void *ob, symbol *name)
 }
 
 } // extern "C"
+
+void connection_putback(void) { tyx::putback(s_connections); }

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "kernel/messages/outlet_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/critical.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -12,8 +14,12 @@
 
 namespace {
 
-mclass *g_dll_class = nullptr;
-std::once_flag g_dll_once;
+// The node class, made on first use; the kernel's shut-down puts it back.
+struct node_classes {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+node_classes s_nodes;
 
 // Monitors are few per node: a small table, made on the first one.
 constexpr t_atom_long kMonitorSlots = 3;
@@ -38,8 +44,8 @@ extern "C" {
 
 void dll_initclass(void)
 {
-    std::call_once(g_dll_once, [] {
-        g_dll_class = class_new("dll", reinterpret_cast<method>(dll_construct),
+    std::call_once(s_nodes.once, [] {
+        s_nodes.cls = class_new("dll", reinterpret_cast<method>(dll_construct),
                                 reinterpret_cast<method>(dll_free), sizeof(dll), nullptr, 0);
     });
 }
@@ -47,7 +53,7 @@ void dll_initclass(void)
 dll *dll_new(dll *next)
 {
     dll_initclass();
-    auto *x = static_cast<dll *>(object_alloc(g_dll_class));
+    auto *x = static_cast<dll *>(object_alloc(s_nodes.cls));
     if (!x)
         return nullptr;
     x->d_next = next;
@@ -120,3 +126,5 @@ void dll_notify(dll *x, symbol *name, void *a, void *b, void *c)
 }
 
 } // extern "C"
+
+void connectionnodes_putback(void) { tyx::putback(s_nodes); }

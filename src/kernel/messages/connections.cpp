@@ -8,8 +8,10 @@
 #include "kernel/messages/inout_internal.h"
 #include "kernel/messages/outlet_internal.h"
 #include "kernel/console/post_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/sendscope.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/memory.h"
@@ -331,3 +333,6 @@ void outlet_removemonitor(outlet *x, void *receiver, symbol *key, t_atom_long fl
 }
 
 } // extern "C"
+
+// Connections left between objects nobody freed are forgotten with the run.
+void connections_putback(void) { feeders().clear(); }

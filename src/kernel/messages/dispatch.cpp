@@ -7,6 +7,8 @@
 #include "kernel/messages/callthunks.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
@@ -263,3 +265,5 @@ t_max_err object_method_typed(void *x, symbol *s, t_atom_long argc, atom *argv, 
     messlist *m = typedmess_lookup(x, s, 0);
     return object_method_typedfun(x, m, s, argc, argv, rv);
 }
+
+void dispatch_putback(void) { g_tyx_newest = nullptr; }

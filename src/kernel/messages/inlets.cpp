@@ -6,7 +6,9 @@
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/messages/inout_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/dispatch.h"
@@ -16,8 +18,12 @@
 
 namespace {
 
-mclass *g_inlet_class = nullptr;
-std::once_flag g_inlet_once;
+// The inlet class, made on first use; the kernel's shut-down puts it back.
+struct inlet_classes {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+inlet_classes s_inlets;
 
 using fn0 = void *(*)(void *);
 using fn_long = void *(*)(void *, intptr_t);
@@ -152,7 +158,7 @@ intptr_t inlet_checkin(inlet *x, symbol *type)
 
 void make_class()
 {
-    std::call_once(g_inlet_once, [] {
+    std::call_once(s_inlets.once, [] {
         mclass *c = class_new("inlet", nullptr, reinterpret_cast<method>(inlet_free), sizeof(inlet),
                               nullptr, 0);
         if (!c)
@@ -165,7 +171,7 @@ void make_class()
         class_addmethod(c, reinterpret_cast<method>(inlet_list), "list", A_GIMME, 0);
         class_addmethod(c, reinterpret_cast<method>(inlet_anything), "anything", A_GIMME, 0);
         class_addmethod(c, reinterpret_cast<method>(inlet_checkin), "checkin", A_SYM, 0);
-        __atomic_store_n(&g_inlet_class, c, __ATOMIC_RELEASE);
+        __atomic_store_n(&s_inlets.cls, c, __ATOMIC_RELEASE);
     });
 }
 
@@ -178,9 +184,9 @@ inlet *make_inlet(object *owner, void *receiver, symbol *sel, symbol *msel)
         return nullptr;
     }
     make_class();
-    if (!g_inlet_class)
+    if (!s_inlets.cls)
         return nullptr;
-    auto *x = static_cast<inlet *>(object_alloc(g_inlet_class));
+    auto *x = static_cast<inlet *>(object_alloc(s_inlets.cls));
     if (!x)
         return nullptr;
     x->i_receiver = receiver;
@@ -198,7 +204,7 @@ inlet *make_inlet(object *owner, void *receiver, symbol *sel, symbol *msel)
 
 bool tyx::inout::is_inlet(const void *x)
 {
-    mclass *c = __atomic_load_n(&g_inlet_class, __ATOMIC_ACQUIRE);
+    mclass *c = __atomic_load_n(&s_inlets.cls, __ATOMIC_ACQUIRE);
     return x && c && object_class(const_cast<void *>(x)) == c;
 }
 
@@ -349,7 +355,7 @@ void *inlet_nth(void *xv, t_atom_long n)
     return i;
 }
 
-mclass *inlet_getclass(void) { return __atomic_load_n(&g_inlet_class, __ATOMIC_ACQUIRE); }
+mclass *inlet_getclass(void) { return __atomic_load_n(&s_inlets.cls, __ATOMIC_ACQUIRE); }
 
 // ---- standard receiver methods
 
@@ -416,3 +422,5 @@ void nomess(void *x, symbol *s)
 }
 
 } // extern "C"
+
+void inlets_putback(void) { tyx::putback(s_inlets); }

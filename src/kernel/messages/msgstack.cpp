@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "kernel/attributes/attr_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -17,18 +19,23 @@
 
 namespace {
 
-std::once_flag s_once;
+// The table of stacks and the classes, made on first use; the kernel's
+// shut-down puts them back.
+struct msgstack_state {
+    std::once_flag once{};
+    hashtab *table = nullptr;
+    mclass *stackclass = nullptr;
+    mclass *nodeclass = nullptr;
+    mclass *statsclass = nullptr;
+    // Whether the debugger reports holding execution although nothing traces:
+    // only tests set it, to see what the callers do while execution is held.
+    bool heldfortests = false;
+};
+msgstack_state s_msgstack;
 std::mutex s_tablelock; // the per-thread table has no lock of its own
-hashtab *s_table = nullptr;
-mclass *s_stackclass = nullptr;
-mclass *s_nodeclass = nullptr;
-mclass *s_statsclass = nullptr;
 
 // The trace switch: nothing in this edition turns it on.
 const bool s_trace = false;
-// Whether the debugger reports holding execution although nothing traces:
-// only tests set it, to see what the callers do while execution is held.
-bool s_heldfortests = false;
 
 symbol *thread_key(void *thread) { return static_cast<symbol *>(thread); }
 
@@ -125,23 +132,27 @@ mclass *make_class(const char *name, size_t size, method freefn)
 
 void init_once()
 {
-    s_table = hashtab_new(0);
-    if (s_table)
-        hashtab_flags(s_table, 1); // the stacks stay: threads ask again
-    if ((s_stackclass = make_class("msg_stack", sizeof(msg_stack), TYX_METHOD(stack_free)))) {
-        class_addmethod(s_stackclass, TYX_METHOD(stack_getbase), "getstackbase", A_CANT, 0);
-        class_addmethod(s_stackclass, TYX_METHOD(stack_gettop), "getstacktop", A_CANT, 0);
-        class_addmethod(s_stackclass, TYX_METHOD(stack_addclient), "addclient", A_CANT, 0);
-        class_addmethod(s_stackclass, TYX_METHOD(stack_removeclient), "removeclient", A_CANT, 0);
-        class_register(gensym("nobox"), s_stackclass);
+    s_msgstack.table = hashtab_new(0);
+    if (s_msgstack.table)
+        hashtab_flags(s_msgstack.table, 1); // the stacks stay: threads ask again
+    if ((s_msgstack.stackclass =
+             make_class("msg_stack", sizeof(msg_stack), TYX_METHOD(stack_free)))) {
+        class_addmethod(s_msgstack.stackclass, TYX_METHOD(stack_getbase), "getstackbase", A_CANT,
+                        0);
+        class_addmethod(s_msgstack.stackclass, TYX_METHOD(stack_gettop), "getstacktop", A_CANT, 0);
+        class_addmethod(s_msgstack.stackclass, TYX_METHOD(stack_addclient), "addclient", A_CANT, 0);
+        class_addmethod(s_msgstack.stackclass, TYX_METHOD(stack_removeclient), "removeclient",
+                        A_CANT, 0);
+        class_register(gensym("nobox"), s_msgstack.stackclass);
     }
     // No record is made in this edition (nothing turns tracing on); the class
     // carries what a record would show, read only.
-    if ((s_nodeclass = make_class("msg_stack_node", sizeof(msg_stack_node), nullptr))) {
-        class_addmethod(s_nodeclass, TYX_METHOD(node_getsize), "getsize", A_CANT, 0);
-        class_addmethod(s_nodeclass, TYX_METHOD(node_getindex), "getindex", A_CANT, 0);
-        class_addmethod(s_nodeclass, TYX_METHOD(node_getsrc), "getsrc", A_CANT, 0);
-        class_addmethod(s_nodeclass, TYX_METHOD(node_getdst), "getdst", A_CANT, 0);
+    if ((s_msgstack.nodeclass = make_class("msg_stack_node", sizeof(msg_stack_node), nullptr))) {
+        mclass *c = s_msgstack.nodeclass;
+        class_addmethod(c, TYX_METHOD(node_getsize), "getsize", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(node_getindex), "getindex", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(node_getsrc), "getsrc", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(node_getdst), "getdst", A_CANT, 0);
         const struct {
             const char *name, *type, *label;
             method get;
@@ -155,15 +166,15 @@ void init_once()
         };
         const t_atom_long readonly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
         for (const auto &a : attrs) {
-            class_addattr(s_nodeclass, attr_offset_new(a.name, gensym(a.type), readonly, a.get,
-                                                       TYX_METHOD(tyx::attrs::refuse_set), 0));
-            class_attr_addattr_format(s_nodeclass, a.name, "label", gensym("symbol"), 0, "s",
+            class_addattr(c, attr_offset_new(a.name, gensym(a.type), readonly, a.get,
+                                             TYX_METHOD(tyx::attrs::refuse_set), 0));
+            class_attr_addattr_format(c, a.name, "label", gensym("symbol"), 0, "s",
                                       gensym(a.label));
         }
-        class_register(gensym("nobox"), s_nodeclass);
+        class_register(gensym("nobox"), c);
     }
-    if ((s_statsclass = make_class("msg_stack_stats", sizeof(object), nullptr)))
-        class_register(gensym("nobox"), s_statsclass);
+    if ((s_msgstack.statsclass = make_class("msg_stack_stats", sizeof(object), nullptr)))
+        class_register(gensym("nobox"), s_msgstack.statsclass);
     gensym("__MSG_STACK_CURRENT__")->s_thing =
         reinterpret_cast<object *>(reinterpret_cast<void *>(msg_stack_current));
 }
@@ -173,7 +184,7 @@ msg_stack *existing_stack()
 {
     std::lock_guard<std::mutex> g(s_tablelock);
     void *v = nullptr;
-    if (s_table && hashtab_lookup(s_table, thread_key(systhread_self()), &v) == 0)
+    if (s_msgstack.table && hashtab_lookup(s_msgstack.table, thread_key(systhread_self()), &v) == 0)
         return static_cast<msg_stack *>(v);
     return nullptr;
 }
@@ -182,16 +193,16 @@ msg_stack *existing_stack()
 
 extern "C" {
 
-void msg_stack_init(void) { std::call_once(s_once, init_once); }
+void msg_stack_init(void) { std::call_once(s_msgstack.once, init_once); }
 
 msg_stack *msg_stack_current(void)
 {
     msg_stack_init();
     if (msg_stack *s = existing_stack())
         return s;
-    if (!s_stackclass || !s_table)
+    if (!s_msgstack.stackclass || !s_msgstack.table)
         return nullptr;
-    auto *x = static_cast<msg_stack *>(object_alloc(s_stackclass));
+    auto *x = static_cast<msg_stack *>(object_alloc(s_msgstack.stackclass));
     if (!x)
         return nullptr;
     x->s_thread = systhread_self();
@@ -203,7 +214,7 @@ msg_stack *msg_stack_current(void)
         x->s_mutex = m;
     x = static_cast<msg_stack *>(object_register(gensym("stack"), symbol_unique(), x));
     std::lock_guard<std::mutex> g(s_tablelock);
-    hashtab_store(s_table, thread_key(x->s_thread), x);
+    hashtab_store(s_msgstack.table, thread_key(x->s_thread), x);
     return x;
 }
 
@@ -237,8 +248,20 @@ t_atom_long msg_debug_canpause(void) { return s_trace && msg_stack_objectcount()
 
 void msg_debug_pollautostep(void) {}
 
-t_atom_long msg_debug_holdsexecution(void) { return s_trace || s_heldfortests ? 1 : 0; }
+t_atom_long msg_debug_holdsexecution(void) { return s_trace || s_msgstack.heldfortests ? 1 : 0; }
 
-void msg_debug_setholdsexecution(t_atom_long on) { s_heldfortests = on != 0; }
+void msg_debug_setholdsexecution(t_atom_long on) { s_msgstack.heldfortests = on != 0; }
 
 } // extern "C"
+
+// The stacks go with their table; a thread asks for a new one after the
+// next start.
+void msgstack_putback(void)
+{
+    std::lock_guard<std::mutex> g(s_tablelock);
+    if (s_msgstack.table) {
+        hashtab_flags(s_msgstack.table, OBJ_FLAG_OBJ);
+        object_free(s_msgstack.table);
+    }
+    tyx::putback(s_msgstack);
+}

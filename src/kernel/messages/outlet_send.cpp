@@ -18,7 +18,9 @@
 #include "kernel/objects/hooks.h"
 #include "kernel/messages/inout_internal.h"
 #include "kernel/messages/outlet_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "platform/putback.h"
 #include "platform/threads_internal.h"
 #include "kernel/messages/sendscope.h"
 #include "tyx/classes.h"
@@ -36,8 +38,12 @@ using fn0 = void *(*)(void *);
 using fn_long = void *(*)(void *, intptr_t);
 using fn_double = void *(*)(void *, double);
 
-// The scheduler's handler, registered at its start-up step.
-std::atomic<outlet_overflowhandler> s_overflow{nullptr};
+// What a layer above registered; the kernel's shut-down puts it back.
+struct overflow_state {
+    // The scheduler's handler, registered at its start-up step.
+    std::atomic<outlet_overflowhandler> handler{nullptr};
+};
+overflow_state s_overflowhook;
 
 // ---- the sending frame
 
@@ -45,7 +51,7 @@ std::atomic<outlet_overflowhandler> s_overflow{nullptr};
 // recovery point (the handler unwinds there), else this send delivers nothing.
 [[gnu::noinline, gnu::cold]] bool overflow(outlet *x)
 {
-    if (outlet_overflowhandler handler = s_overflow.load(std::memory_order_acquire))
+    if (outlet_overflowhandler handler = s_overflowhook.handler.load(std::memory_order_acquire))
         handler(x->o_owner); // may unwind to the thread's recovery point
     return false;
 }
@@ -474,7 +480,7 @@ private:
 
 outlet_overflowhandler outlet_setoverflowhandler(outlet_overflowhandler handler)
 {
-    return s_overflow.exchange(handler, std::memory_order_acq_rel);
+    return s_overflowhook.handler.exchange(handler, std::memory_order_acq_rel);
 }
 
 // The cached method of a typed connection, taken when it is made: sends
@@ -646,3 +652,5 @@ void *outlet_fanmess(outlet *x, outlet *first, symbol *s, int16_t argc, atom *ar
 }
 
 } // extern "C"
+
+void outletsend_putback(void) { tyx::putback(s_overflowhook); }

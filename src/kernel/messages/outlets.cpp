@@ -7,8 +7,10 @@
 #include "kernel/messages/inout_internal.h"
 #include "kernel/messages/outlet_internal.h"
 #include "kernel/console/post_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/sendscope.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
 #include "tyx/obex.h"
@@ -19,12 +21,16 @@ using namespace tyx::outlets;
 
 namespace {
 
-mclass *g_outlet_class = nullptr;
-std::once_flag g_outlet_once;
+// The outlet class, made on first use; the kernel's shut-down puts it back.
+struct outlet_classes {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+outlet_classes s_outlets;
 
 void make_class()
 {
-    std::call_once(g_outlet_once, [] {
+    std::call_once(s_outlets.once, [] {
         mclass *c = class_new("outlet", nullptr, reinterpret_cast<method>(outlet_free),
                               sizeof(outlet), nullptr, 0);
         if (!c)
@@ -35,7 +41,7 @@ void make_class()
         class_addmethod(c, reinterpret_cast<method>(outlet_float), "float", A_FLOAT, 0);
         class_addmethod(c, reinterpret_cast<method>(outlet_list), "list", A_GIMME, 0);
         class_addmethod(c, reinterpret_cast<method>(outlet_anything), "anything", A_GIMME, 0);
-        __atomic_store_n(&g_outlet_class, c, __ATOMIC_RELEASE);
+        __atomic_store_n(&s_outlets.cls, c, __ATOMIC_RELEASE);
     });
 }
 
@@ -46,9 +52,9 @@ outlet *make_outlet(object *owner, symbol *type)
         return nullptr;
     }
     make_class();
-    if (!g_outlet_class)
+    if (!s_outlets.cls)
         return nullptr;
-    auto *x = static_cast<outlet *>(object_alloc(g_outlet_class));
+    auto *x = static_cast<outlet *>(object_alloc(s_outlets.cls));
     if (!x)
         return nullptr;
     x->o_connections = nullptr;
@@ -68,7 +74,7 @@ outlet *make_outlet(object *owner, symbol *type)
 
 bool tyx::inout::is_outlet(const void *x)
 {
-    mclass *c = __atomic_load_n(&g_outlet_class, __ATOMIC_ACQUIRE);
+    mclass *c = __atomic_load_n(&s_outlets.cls, __ATOMIC_ACQUIRE);
     return x && c && object_class(const_cast<void *>(x)) == c;
 }
 
@@ -211,6 +217,8 @@ t_atom_long outlet_ordinal(outlet *x)
     return 0;
 }
 
-mclass *outlet_getclass(void) { return __atomic_load_n(&g_outlet_class, __ATOMIC_ACQUIRE); }
+mclass *outlet_getclass(void) { return __atomic_load_n(&s_outlets.cls, __ATOMIC_ACQUIRE); }
 
 } // extern "C"
+
+void outlets_putback(void) { tyx::putback(s_outlets); }

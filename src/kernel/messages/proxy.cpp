@@ -4,7 +4,9 @@
 
 #include "kernel/messages/inout_internal.h"
 #include "kernel/messages/proxy_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "platform/putback.h"
 #include "platform/threads_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -17,8 +19,12 @@
 
 namespace {
 
-mclass *g_proxy_class = nullptr;
-std::once_flag g_proxy_once;
+// The proxy class, made on first use; the kernel's shut-down puts it back.
+struct proxy_classes {
+    mclass *cls = nullptr;
+    std::once_flag once{};
+};
+proxy_classes s_proxies;
 systhread_mutex g_proxy_critical = nullptr; // one for every proxy, made on first use
 
 using fn0 = void *(*)(void *);
@@ -148,7 +154,7 @@ void proxy_free(proxy *x)
 
 void make_class()
 {
-    std::call_once(g_proxy_once, [] {
+    std::call_once(s_proxies.once, [] {
         mclass *c = class_new("proxy", nullptr, reinterpret_cast<method>(proxy_free), sizeof(proxy),
                               nullptr, 0);
         if (!c)
@@ -159,7 +165,7 @@ void make_class()
         class_addmethod(c, reinterpret_cast<method>(proxy_list), "list", A_GIMME, 0);
         class_addmethod(c, reinterpret_cast<method>(proxy_anything), "anything", A_GIMME, 0);
         class_addmethod(c, reinterpret_cast<method>(proxy_anythingmap), "anythingmap", A_CANT, 0);
-        __atomic_store_n(&g_proxy_class, c, __ATOMIC_RELEASE);
+        __atomic_store_n(&s_proxies.cls, c, __ATOMIC_RELEASE);
     });
 }
 
@@ -167,7 +173,7 @@ void make_class()
 
 bool tyx::inout::is_proxy(const void *x)
 {
-    mclass *c = __atomic_load_n(&g_proxy_class, __ATOMIC_ACQUIRE);
+    mclass *c = __atomic_load_n(&s_proxies.cls, __ATOMIC_ACQUIRE);
     return x && c && object_class(const_cast<void *>(x)) == c;
 }
 
@@ -194,9 +200,9 @@ void *proxy_new(void *ownerv, t_atom_long num, int32_t *where)
 {
     auto *owner = static_cast<object *>(ownerv);
     make_class();
-    if (!g_proxy_class)
+    if (!s_proxies.cls)
         return nullptr;
-    auto *x = static_cast<proxy *>(object_alloc(g_proxy_class));
+    auto *x = static_cast<proxy *>(object_alloc(s_proxies.cls));
     if (!x)
         return nullptr;
     x->p_where = where;
@@ -253,3 +259,5 @@ void proxy_init(void)
 }
 
 } // extern "C"
+
+void proxy_putback(void) { tyx::putback(s_proxies); }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "kernel/messages/inout_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "platform/stacklimit.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
@@ -70,10 +72,13 @@ Registry *registry()
 }
 
 // The graveyard, changed inside the timer critical region.
-route *g_routes = nullptr;   // through r_dead
-dll *g_nodes = nullptr;      // through d_prev
-outlet *g_outlets = nullptr; // through o_next
-int32_t g_pending = 0;       // something waits
+struct graveyard {
+    route *routes = nullptr;   // through r_dead
+    dll *nodes = nullptr;      // through d_prev
+    outlet *outlets = nullptr; // through o_next
+    int32_t pending = 0;       // something waits
+};
+graveyard s_graveyard;
 
 void free_route(route *r) { sysmem_freeptr(r); }
 
@@ -86,13 +91,13 @@ void free_node(dll *n)
 // Frees everything that waits; timer region held, no scope open.
 void empty_graveyard()
 {
-    route *routes = g_routes;
-    dll *nodes = g_nodes;
-    outlet *outlets = g_outlets;
-    g_routes = nullptr;
-    g_nodes = nullptr;
-    g_outlets = nullptr;
-    __atomic_store_n(&g_pending, 0, __ATOMIC_RELAXED);
+    route *routes = s_graveyard.routes;
+    dll *nodes = s_graveyard.nodes;
+    outlet *outlets = s_graveyard.outlets;
+    s_graveyard.routes = nullptr;
+    s_graveyard.nodes = nullptr;
+    s_graveyard.outlets = nullptr;
+    __atomic_store_n(&s_graveyard.pending, 0, __ATOMIC_RELAXED);
     // Every retired route of an outlet waits here: its chain goes as a whole,
     // before any outlet record (whose chain it is) is released.
     for (route *r = routes; r; r = route_coldpart(r)->r_dead)
@@ -114,7 +119,7 @@ void empty_graveyard()
     }
 }
 
-inline void pend() { __atomic_store_n(&g_pending, 1, __ATOMIC_RELAXED); }
+inline void pend() { __atomic_store_n(&s_graveyard.pending, 1, __ATOMIC_RELAXED); }
 
 } // namespace
 
@@ -139,7 +144,7 @@ Scope::~Scope()
         return;
     }
     __atomic_store_n(&t.active, 0, __ATOMIC_RELEASE);
-    if (__atomic_load_n(&g_pending, __ATOMIC_RELAXED))
+    if (__atomic_load_n(&s_graveyard.pending, __ATOMIC_RELAXED))
         collect();
 }
 
@@ -172,7 +177,7 @@ bool others_active()
 // Nothing is open: this record goes now, and whatever waited with it.
 static void free_now()
 {
-    if (__atomic_load_n(&g_pending, __ATOMIC_RELAXED))
+    if (__atomic_load_n(&s_graveyard.pending, __ATOMIC_RELAXED))
         empty_graveyard();
 }
 
@@ -187,8 +192,8 @@ void retire(route *r)
     outlet *o = c->r_outlet;
     c->r_older = o->o_retired;
     o->o_retired = r;
-    c->r_dead = g_routes;
-    g_routes = r;
+    c->r_dead = s_graveyard.routes;
+    s_graveyard.routes = r;
     pend();
 }
 
@@ -203,8 +208,8 @@ void retire(dll *n)
     n->d_receiver = nullptr;
     n->d_flags = 0;
     n->d_outlet = nullptr;
-    n->d_prev = g_nodes;
-    g_nodes = n;
+    n->d_prev = s_graveyard.nodes;
+    s_graveyard.nodes = n;
     pend();
 }
 
@@ -215,14 +220,14 @@ void retire_outlet(outlet *o)
         sysmem_freeptr(o);
         return;
     }
-    o->o_next = g_outlets;
-    g_outlets = o;
+    o->o_next = s_graveyard.outlets;
+    s_graveyard.outlets = o;
     pend();
 }
 
 void collect()
 {
-    if (!__atomic_load_n(&g_pending, __ATOMIC_RELAXED))
+    if (!__atomic_load_n(&s_graveyard.pending, __ATOMIC_RELAXED))
         return;
     if (critical_tryenter(nullptr) != 0)
         return;
@@ -232,3 +237,11 @@ void collect()
 }
 
 } // namespace tyx::sending
+
+// No send runs at shut-down: what waits goes now.
+void sendscope_putback(void)
+{
+    critical_enter(nullptr);
+    tyx::sending::empty_graveyard();
+    critical_exit(nullptr);
+}

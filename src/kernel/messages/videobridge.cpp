@@ -7,6 +7,8 @@
 #include "kernel/messages/callthunks.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/symbols.h"
 
 namespace tyx::kro {
@@ -20,9 +22,14 @@ const char *const kSelectors[function_count] = {
     "exp_tyx_kro_usurp_method",
 };
 
-std::atomic<bool> g_bound{false};
+// The extension's functions, bound on first use; the kernel's shut-down puts
+// them back.
+struct bridge_state {
+    std::atomic<bool> bound{false};
+    method functions[function_count]{};
+};
+bridge_state s_bridge;
 std::mutex g_bind_mutex;
-method g_functions[function_count];
 
 using method_call_fn = void *(*)(void *, symbol *, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                                  intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
@@ -33,10 +40,10 @@ using getmethod_fn = method (*)(void *, symbol *);
 
 bool bind()
 {
-    if (g_bound.load(std::memory_order_acquire))
+    if (s_bridge.bound.load(std::memory_order_acquire))
         return true;
     std::lock_guard<std::mutex> lock(g_bind_mutex);
-    if (g_bound.load(std::memory_order_relaxed))
+    if (s_bridge.bound.load(std::memory_order_relaxed))
         return true;
     static symbol *const s_krovel = gensym("krovel");
     object *k = s_krovel->s_thing;
@@ -51,26 +58,32 @@ bool bind()
         found[i] = m->m_fun;
     }
     for (int i = 0; i < function_count; ++i)
-        g_functions[i] = found[i];
-    g_bound.store(true, std::memory_order_release);
+        s_bridge.functions[i] = found[i];
+    s_bridge.bound.store(true, std::memory_order_release);
     return true;
 }
 
 method function(function_index i)
 {
-    return g_bound.load(std::memory_order_acquire) ? g_functions[i] : nullptr;
+    return s_bridge.bound.load(std::memory_order_acquire) ? s_bridge.functions[i] : nullptr;
 }
 
 void *method_call(object *x, symbol *s, const intptr_t *w)
 {
-    auto f = tyx::thunks::fn_cast<method_call_fn>(g_functions[object_method_fn]);
+    auto f = tyx::thunks::fn_cast<method_call_fn>(s_bridge.functions[object_method_fn]);
     return f(x, s, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12],
              w[13], w[14], w[15]);
 }
 
 method getmethod(object *x, symbol *s)
 {
-    return tyx::thunks::fn_cast<getmethod_fn>(g_functions[object_getmethod_fn])(x, s);
+    return tyx::thunks::fn_cast<getmethod_fn>(s_bridge.functions[object_getmethod_fn])(x, s);
 }
 
 } // namespace tyx::kro
+
+void videobridge_putback(void)
+{
+    std::lock_guard<std::mutex> lock(tyx::kro::g_bind_mutex);
+    tyx::putback(tyx::kro::s_bridge);
+}

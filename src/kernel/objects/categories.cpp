@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "kernel/containers/linklist_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
+#include "tyx/obex.h"
 #include "tyx/post.h"
 
 namespace {
@@ -19,9 +22,13 @@ struct findcat {
     symbol *category;
 };
 
-linklist *s_table = nullptr; // findcat records, sorted by category
-std::mutex s_lock;           // the options object's messages come on the main thread only,
-                             // but the readers may run elsewhere
+// The kernel's shut-down puts it back.
+struct categories_state {
+    linklist *table = nullptr; // findcat records, sorted by category
+};
+categories_state s_categories;
+std::mutex s_lock; // the options object's messages come on the main thread only,
+                   // but the readers may run elsewhere
 
 linklist *data_list()
 {
@@ -49,10 +56,10 @@ const char *sym_name(void *item) { return static_cast<symbol *>(item)->s_name; }
 
 findcat *find(symbol *category)
 {
-    if (!s_table)
+    if (!s_categories.table)
         return nullptr;
-    for (t_atom_long i = 0, n = linklist_getsize(s_table); i < n; i++) {
-        auto *f = static_cast<findcat *>(linklist_getindex(s_table, i));
+    for (t_atom_long i = 0, n = linklist_getsize(s_categories.table); i < n; i++) {
+        auto *f = static_cast<findcat *>(linklist_getindex(s_categories.table, i));
         if (f->category == category)
             return f;
     }
@@ -81,8 +88,8 @@ void copy_out(linklist *l, t_atom_long *count, symbol ***array)
         return;
     for (t_atom_long i = 0; i < n; i++) {
         void *item = linklist_getindex(l, i);
-        out[i] =
-            l == s_table ? static_cast<findcat *>(item)->category : static_cast<symbol *>(item);
+        out[i] = l == s_categories.table ? static_cast<findcat *>(item)->category
+                                         : static_cast<symbol *>(item);
     }
     *array = out;
     *count = n;
@@ -99,7 +106,7 @@ t_max_err finder_symaddclass(void *, symbol *category, symbol *classname, symbol
     if (!category || !classname)
         return 0;
     std::lock_guard<std::mutex> lock(s_lock);
-    if (!s_table && !(s_table = data_list()))
+    if (!s_categories.table && !(s_categories.table = data_list()))
         return 0;
     findcat *f = find(category);
     if (!f) {
@@ -112,7 +119,7 @@ t_max_err finder_symaddclass(void *, symbol *category, symbol *classname, symbol
             sysmem_freeptr(f);
             return 0;
         }
-        insert(s_table, f, sorted_place(s_table, category->s_name, cat_name));
+        insert(s_categories.table, f, sorted_place(s_categories.table, category->s_name, cat_name));
     }
     insert(f->classes, classname, sorted_place(f->classes, classname->s_name, sym_name));
     return 0;
@@ -121,7 +128,7 @@ t_max_err finder_symaddclass(void *, symbol *category, symbol *classname, symbol
 void finder_getcategories(t_atom_long *count, symbol ***array)
 {
     std::lock_guard<std::mutex> lock(s_lock);
-    copy_out(s_table, count, array);
+    copy_out(s_categories.table, count, array);
 }
 
 void finder_getclasses(symbol *category, t_atom_long *count, symbol ***array)
@@ -138,11 +145,11 @@ t_max_err finder_getcategories_forclassname(symbol *classname, t_atom_long *coun
     *count = 0;
     *array = nullptr;
     std::lock_guard<std::mutex> lock(s_lock);
-    if (!s_table)
+    if (!s_categories.table)
         return 0;
     std::vector<symbol *> found;
-    for (t_atom_long i = 0, n = linklist_getsize(s_table); i < n; i++) {
-        auto *f = static_cast<findcat *>(linklist_getindex(s_table, i));
+    for (t_atom_long i = 0, n = linklist_getsize(s_categories.table); i < n; i++) {
+        auto *f = static_cast<findcat *>(linklist_getindex(s_categories.table, i));
         for (t_atom_long k = 0, m = linklist_getsize(f->classes); k < m; k++)
             if (linklist_getindex(f->classes, k) == classname) {
                 found.push_back(f->category);
@@ -165,10 +172,10 @@ t_max_err finder_getcategories_forclassname(symbol *classname, t_atom_long *coun
 void finder_test(void)
 {
     std::lock_guard<std::mutex> lock(s_lock);
-    if (!s_table)
+    if (!s_categories.table)
         return;
-    for (t_atom_long i = 0, n = linklist_getsize(s_table); i < n; i++) {
-        auto *f = static_cast<findcat *>(linklist_getindex(s_table, i));
+    for (t_atom_long i = 0, n = linklist_getsize(s_categories.table); i < n; i++) {
+        auto *f = static_cast<findcat *>(linklist_getindex(s_categories.table, i));
         post("cat: %s", f->category->s_name);
         for (t_atom_long k = 0, m = linklist_getsize(f->classes); k < m; k++)
             post(" %s", static_cast<symbol *>(linklist_getindex(f->classes, k))->s_name);
@@ -176,3 +183,17 @@ void finder_test(void)
 }
 
 } // extern "C"
+
+void categories_putback(void)
+{
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (linklist *table = s_categories.table) {
+        for (t_atom_long i = 0, n = linklist_getsize(table); i < n; i++) {
+            auto *f = static_cast<findcat *>(linklist_getindex(table, i));
+            object_free(f->classes);
+            sysmem_freeptr(f);
+        }
+        object_free(table);
+    }
+    tyx::putback(s_categories);
+}

@@ -9,6 +9,7 @@
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
 #include "tyx/hashtab.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -43,12 +44,27 @@ hashtab *ensure_methods_table(mclass *c)
     return t;
 }
 
+// Every class record made and not yet freed, oldest first: the kernel's
+// shut-down frees the classes left, newest first.
+std::mutex g_made_mutex;
+std::vector<mclass *> g_made;
+
+void forget(mclass *c)
+{
+    std::lock_guard<std::mutex> lock(g_made_mutex);
+    for (size_t i = g_made.size(); i-- > 0;)
+        if (g_made[i] == c) {
+            g_made.erase(g_made.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 // Lists that grew out of their block. Instances made before a method was
 // added still point into the old block, so it stays allocated (its header
 // still names the class, through which every lookup goes) until the class is
 // freed.
-// The table is never destroyed: classes live until the process ends, and
-// their old lists with them.
+// The table is never destroyed, so that no destructor frees it before the
+// classes; the old lists go with their class.
 std::mutex g_retired_mutex;
 auto *const g_retired = new std::unordered_map<mclass *, std::vector<messlist *>>;
 
@@ -95,6 +111,12 @@ bool append_entry(mclass *c, const messlist &e)
 } // namespace
 
 namespace tyx::classes {
+
+void track(mclass *c)
+{
+    std::lock_guard<std::mutex> lock(g_made_mutex);
+    g_made.push_back(c);
+}
 
 void read_types(char *types, int max, int first, va_list ap)
 {
@@ -174,6 +196,7 @@ mclass *(class_new)(const char *name, method mnew, method mfree, t_atom_long siz
     list[1].m_type[0] = A_CANT;
     c->c_messlist = list;
     c->c_messcount = 3;
+    track(c);
     return c;
 }
 
@@ -228,6 +251,8 @@ t_max_err class_alias(mclass *c, symbol *aliasname)
     t_max_err err = tyx::classes::namespace_register(ns, copy);
     if (err != TYX_ERR_NONE)
         sysmem_freeptr(copy);
+    else
+        track(copy);
     return err;
 }
 
@@ -235,6 +260,7 @@ t_max_err class_free(mclass *c)
 {
     if (!c)
         return TYX_ERR_INVALID_PTR;
+    forget(c);
     tyx::classes::namespace_forget(c);
     // An alias shares its list and tables with the class it was copied from.
     if (!(c->c_flags & CLASS_FLAG_ALIAS)) {
@@ -349,4 +375,39 @@ t_atom_long object_sendbox(void *x, symbol *s, t_atom_long argc, atom *argv)
     if (!sel || !sel->s_name[0])
         return -1;
     return object_method_typed(box, sel, argc - 1, argv + 1, nullptr);
+}
+
+// Every class left goes, plug-ins' and the tests' too. Freeing a class's
+// tables frees objects of other classes (and of its own), so first every
+// class lets its tables go while every record is still whole, newest first,
+// and only then do the records and their lists go.
+void classes_putback(void)
+{
+    std::vector<mclass *> made;
+    {
+        std::lock_guard<std::mutex> lock(g_made_mutex);
+        made.swap(g_made);
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        mclass *c = *it;
+        if (c->c_flags & CLASS_FLAG_ALIAS)
+            continue;
+        c->c_methods = nullptr; // one of the extra table's values
+        if (hashtab *t = c->c_attributes) {
+            c->c_attributes = nullptr;
+            object_free(t);
+        }
+        if (hashtab *t = c->c_extra) {
+            c->c_extra = nullptr;
+            object_free(t);
+        }
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        mclass *c = *it;
+        if (!(c->c_flags & CLASS_FLAG_ALIAS)) {
+            sysmem_freeptr(c->c_messlist);
+            free_retired_lists(c);
+        }
+        sysmem_freeptr(c);
+    }
 }

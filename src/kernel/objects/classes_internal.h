@@ -65,6 +65,10 @@ messlist *scan_list(messlist *from, symbol *s);
 // the extra table while the class is being defined), or null.
 struct hashtab *methods_table(mclass *c);
 
+// Keeps the class record among those the kernel's shut-down frees; every
+// maker of class records calls it (class_free forgets the record).
+void track(mclass *c);
+
 // Namespace registration of one class (no box handling); 0, -1 before the
 // namespaces exist, -3 when the name is taken.
 t_max_err namespace_register(symbol *name_space, mclass *c);

@@ -12,6 +12,8 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
 #include "kernel/messages/inout_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "kernel/objects/freewatch.h"
 #include "tyx/critical.h"
 #include "tyx/lockout.h"
@@ -28,18 +30,22 @@ std::atomic<t_atom_long> g_freeing{0};
 // This thread's watches, newest first.
 thread_local tyx::inout::Watch *t_watches = nullptr;
 
-// The hooks of the layers above, added at their start-up steps and never
-// removed: a slot is written before the count that publishes it.
 constexpr int kMaxHooks = 8;
-std::atomic<freeobject_hook> s_hooks[kMaxHooks];
-std::atomic<int> s_hookcount{0};
+// The hooks of the layers above, added at their start-up steps: a slot is
+// written before the count that publishes it. The kernel's shut-down puts
+// them back.
+struct free_hooks {
+    std::atomic<freeobject_hook> hooks[kMaxHooks];
+    std::atomic<int> count{0};
+};
+free_hooks s_freehooks;
 std::mutex s_hooklock; // orders the adders
 
 void run_hooks(object *x)
 {
-    int n = s_hookcount.load(std::memory_order_acquire);
+    int n = s_freehooks.count.load(std::memory_order_acquire);
     for (int i = 0; i < n; i++)
-        s_hooks[i].load(std::memory_order_relaxed)(x);
+        s_freehooks.hooks[i].load(std::memory_order_relaxed)(x);
 }
 
 } // namespace
@@ -49,14 +55,14 @@ t_max_err freeobject_addhook(freeobject_hook hook)
     if (!hook)
         return TYX_ERR_GENERIC;
     std::lock_guard<std::mutex> lock(s_hooklock);
-    int n = s_hookcount.load(std::memory_order_relaxed);
+    int n = s_freehooks.count.load(std::memory_order_relaxed);
     for (int i = 0; i < n; i++)
-        if (s_hooks[i].load(std::memory_order_relaxed) == hook)
+        if (s_freehooks.hooks[i].load(std::memory_order_relaxed) == hook)
             return TYX_ERR_NONE;
     if (n == kMaxHooks)
         return TYX_ERR_GENERIC;
-    s_hooks[n].store(hook, std::memory_order_relaxed);
-    s_hookcount.store(n + 1, std::memory_order_release);
+    s_freehooks.hooks[n].store(hook, std::memory_order_relaxed);
+    s_freehooks.count.store(n + 1, std::memory_order_release);
     return TYX_ERR_NONE;
 }
 
@@ -139,4 +145,10 @@ void freeobject(void *xv)
     if (tiny ? tyx::inout::release_later(x) : tyx::inout::proxy_release_later(x))
         return;
     sysmem_freeptr(x);
+}
+
+void freeobject_putback(void)
+{
+    std::lock_guard<std::mutex> lock(s_hooklock);
+    tyx::putback(s_freehooks);
 }

@@ -14,6 +14,8 @@
 #include "kernel/memory/memory_internal.h"
 #include "kernel/objects/nametab_internal.h"
 #include "kernel/console/post_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -54,9 +56,18 @@ struct installed_class {
 std::vector<install_record *> g_stack;
 
 // Message lists a reinstall replaced. Instances made before still point into
-// them, so they stay allocated to the end of the process (the table too, so
-// that no destructor lets them go first).
+// them, so they stay allocated until the kernel shuts down (the table to the
+// end of the process, so that no destructor lets them go first).
 auto *const g_replaced = new std::vector<messlist *>;
+
+// The holders the installs filled with a new class, so that the kernel's
+// shut-down, which frees the classes, empties them: a plug-in loaded again
+// after a restart then installs its class anew.
+struct filled_holder {
+    messlist **holder;
+    mclass *c;
+};
+auto *const g_holders = new std::vector<filled_holder>;
 
 install_record *current() { return g_stack.empty() ? nullptr : g_stack.back(); }
 
@@ -423,6 +434,8 @@ mclass *c_install(messlist **holder)
             if (!c->c_newmess)
                 c->c_newmess = &list[0];
             *holder = list;
+            tyx::classes::track(c);
+            g_holders->push_back({holder, c});
         }
         class_extra_storeflags(c, s_filevolume,
                                reinterpret_cast<void *>(static_cast<intptr_t>(r->path)),
@@ -483,3 +496,19 @@ bool install_loadingfile(symbol **filename, int16_t *path)
 t_atom_long install_depth(void) { return static_cast<t_atom_long>(g_stack.size()); }
 
 } // extern "C"
+
+// An install left open by a load that never finished goes, and with every
+// class gone so do the lists its instances pointed into.
+void install_putback(void)
+{
+    while (!g_stack.empty())
+        pop_and_free();
+    for (messlist *list : *g_replaced)
+        sysmem_freeptr(list);
+    g_replaced->clear();
+    // A holder that has lost its class's list since holds nothing of ours.
+    for (const filled_holder &h : *g_holders)
+        if (*h.holder && header_class(*h.holder) == h.c)
+            *h.holder = nullptr;
+    g_holders->clear();
+}

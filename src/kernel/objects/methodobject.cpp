@@ -6,6 +6,8 @@
 #include "kernel/containers/containers_boot.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
@@ -23,8 +25,13 @@ struct object_reference {
     void *referenced;
 };
 
-mclass *s_mo_class = nullptr;
-mclass *s_ref_class = nullptr;
+// The two classes, made when the containers boot; the kernel's shut-down puts
+// them back.
+struct methodobject_classes {
+    mclass *method = nullptr;
+    mclass *reference = nullptr;
+};
+methodobject_classes s_methodobjects;
 
 method_object *mo(void *x) { return static_cast<method_object *>(x); }
 
@@ -46,39 +53,45 @@ void ref_free(void *) {}
 
 } // namespace
 
-mclass *method_object_class() { return s_mo_class; }
+mclass *method_object_class() { return s_methodobjects.method; }
 
 void methodobject_makeclass()
 {
-    if (s_mo_class)
+    if (s_methodobjects.method)
         return;
-    s_mo_class = class_new("method_object", (method)method_object_new, (method)method_object_free,
-                           sizeof(method_object), nullptr, A_CANT, 0);
+    s_methodobjects.method =
+        class_new("method_object", (method)method_object_new, (method)method_object_free,
+                  sizeof(method_object), nullptr, A_CANT, 0);
 }
 
 void methodobject_addmethods()
 {
-    if (!s_mo_class)
+    if (!s_methodobjects.method)
         return;
-    class_addmethod(s_mo_class, (method)mo_clone, "object_clone", A_CANT, 0);
-    class_addmethod(s_mo_class, (method)method_object_getname, "getname", A_CANT, 0);
-    class_addmethod(s_mo_class, (method)method_object_setname, "setname", A_CANT, 0);
-    class_addmethod(s_mo_class, (method)method_object_getmesslist, "getmesslist", A_CANT, 0);
-    class_addmethod(s_mo_class, (method)method_object_setmesslist, "setmesslist", A_CANT, 0);
+    class_addmethod(s_methodobjects.method, (method)mo_clone, "object_clone", A_CANT, 0);
+    class_addmethod(s_methodobjects.method, (method)method_object_getname, "getname", A_CANT, 0);
+    class_addmethod(s_methodobjects.method, (method)method_object_setname, "setname", A_CANT, 0);
+    class_addmethod(s_methodobjects.method, (method)method_object_getmesslist, "getmesslist",
+                    A_CANT, 0);
+    class_addmethod(s_methodobjects.method, (method)method_object_setmesslist, "setmesslist",
+                    A_CANT, 0);
 }
 
 // Registers the method object and reference classes in "nobox" (obex_init).
 void methodobject_registerclasses()
 {
-    if (s_mo_class)
-        class_register(nullptr, s_mo_class);
-    if (!s_ref_class) {
-        s_ref_class = class_new("object_reference", (method)object_reference_new, (method)ref_free,
-                                sizeof(object_reference), nullptr, A_CANT, 0);
-        if (s_ref_class) {
-            class_addmethod(s_ref_class, (method)ref_decorator, "decorator", A_CANT, 0);
-            class_addmethod(s_ref_class, (method)ref_clone, "object_clone", A_CANT, 0);
-            class_register(nullptr, s_ref_class);
+    if (s_methodobjects.method)
+        class_register(nullptr, s_methodobjects.method);
+    if (!s_methodobjects.reference) {
+        s_methodobjects.reference =
+            class_new("object_reference", (method)object_reference_new, (method)ref_free,
+                      sizeof(object_reference), nullptr, A_CANT, 0);
+        if (s_methodobjects.reference) {
+            class_addmethod(s_methodobjects.reference, (method)ref_decorator, "decorator", A_CANT,
+                            0);
+            class_addmethod(s_methodobjects.reference, (method)ref_clone, "object_clone", A_CANT,
+                            0);
+            class_register(nullptr, s_methodobjects.reference);
         }
     }
 }
@@ -101,9 +114,9 @@ void *(method_object_new)(method m, const char *sel, ...)
 
 void *method_object_new_messlist(messlist *m)
 {
-    if (!s_mo_class)
+    if (!s_methodobjects.method)
         containers_boot();
-    auto *x = static_cast<method_object *>(object_alloc(s_mo_class));
+    auto *x = static_cast<method_object *>(object_alloc(s_methodobjects.method));
     if (!x)
         return nullptr;
     if (m)
@@ -141,10 +154,12 @@ void method_object_setmesslist(void *x, messlist *m)
 
 void *object_reference_new(void *referenced)
 {
-    if (!s_ref_class)
+    if (!s_methodobjects.reference)
         return nullptr;
-    auto *x = static_cast<object_reference *>(object_alloc(s_ref_class));
+    auto *x = static_cast<object_reference *>(object_alloc(s_methodobjects.reference));
     if (x)
         x->referenced = referenced;
     return x;
 }
+
+void methodobject_putback(void) { tyx::putback(s_methodobjects); }

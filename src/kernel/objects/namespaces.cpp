@@ -7,6 +7,8 @@
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/hashtab.h"
 #include "tyx/linklist.h"
 #include "tyx/lockout.h"
@@ -19,8 +21,12 @@ using namespace tyx::classes;
 
 namespace {
 
-// Namespace symbol -> table of class name -> class record.
-hashtab *g_namespaces = nullptr;
+// Namespace symbol -> table of class name -> class record; made at start-up,
+// put back by the kernel's shut-down.
+struct namespace_tables {
+    hashtab *tables = nullptr;
+};
+namespace_tables s_namespaces;
 
 // Namespace tables hold many classes ("box" holds every box class).
 constexpr t_atom_long kNamespaceSlots = 1009;
@@ -38,16 +44,16 @@ symbol *sym_nobox()
 
 hashtab *namespace_table(symbol *ns, bool make)
 {
-    if (!g_namespaces)
+    if (!s_namespaces.tables)
         return nullptr;
     void *t = nullptr;
-    hashtab_lookup(g_namespaces, ns, &t);
+    hashtab_lookup(s_namespaces.tables, ns, &t);
     if (!t && make) {
         t = hashtab_new(kNamespaceSlots);
         if (t) {
             // Class records are not objects: the table must never free them.
             hashtab_flags(static_cast<hashtab *>(t), OBJ_FLAG_DATA);
-            hashtab_store(g_namespaces, ns, t);
+            hashtab_store(s_namespaces.tables, ns, t);
         }
     }
     return static_cast<hashtab *>(t);
@@ -173,7 +179,7 @@ t_max_err namespace_register(symbol *ns, mclass *c)
 
 void namespace_forget(mclass *c)
 {
-    if (!g_namespaces || !c || !c->c_sym)
+    if (!s_namespaces.tables || !c || !c->c_sym)
         return;
     symbol *ns = class_namespace(c);
     if (!ns->s_name[0])
@@ -187,10 +193,10 @@ void namespace_forget(mclass *c)
 
 t_max_err class_namespaces_init(void)
 {
-    if (g_namespaces)
+    if (s_namespaces.tables)
         return TYX_ERR_NONE;
-    g_namespaces = hashtab_new(0);
-    if (!g_namespaces) {
+    s_namespaces.tables = hashtab_new(0);
+    if (!s_namespaces.tables) {
         error("couldn't make class namespace");
         return TYX_ERR_GENERIC;
     }
@@ -316,3 +322,11 @@ int16_t classname_getpath(symbol *name)
 }
 
 t_atom_long classname_isexternal(symbol *name) { return classname_getpath(name) != 0; }
+
+// The tables never own the classes: those go with the kernel's other classes.
+void namespaces_putback(void)
+{
+    if (s_namespaces.tables)
+        object_free(s_namespaces.tables);
+    tyx::putback(s_namespaces);
+}

@@ -9,6 +9,8 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/install_internal.h"
 #include "kernel/objects/nametab_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/hashtab.h"
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
@@ -24,12 +26,17 @@ struct nametab_entry {
     symbol *helpname;
 };
 
-hashtab *g_byclass = nullptr; // class name -> entry (data)
-hashtab *g_byfile = nullptr;  // file name -> linklist of entries (data)
+// The two tables, made with the first entry; the kernel's shut-down puts them
+// back.
+struct nametab_tables {
+    hashtab *byclass = nullptr; // class name -> entry (data)
+    hashtab *byfile = nullptr;  // file name -> linklist of entries (data)
+};
+nametab_tables s_nametab;
 
 bool make_tables()
 {
-    if (g_byclass && g_byfile)
+    if (s_nametab.byclass && s_nametab.byfile)
         return true;
     hashtab *byclass = hashtab_new(0);
     hashtab *byfile = hashtab_new(0);
@@ -41,16 +48,16 @@ bool make_tables()
         return false;
     }
     hashtab_flags(byclass, OBJ_FLAG_DATA);
-    g_byclass = byclass;
-    g_byfile = byfile;
+    s_nametab.byclass = byclass;
+    s_nametab.byfile = byfile;
     return true;
 }
 
 nametab_entry *entry_of(symbol *classname)
 {
     void *e = nullptr;
-    if (g_byclass && classname)
-        hashtab_lookup(g_byclass, classname, &e);
+    if (s_nametab.byclass && classname)
+        hashtab_lookup(s_nametab.byclass, classname, &e);
     return static_cast<nametab_entry *>(e);
 }
 
@@ -77,12 +84,12 @@ std::string stripped(const char *filename)
 // by the name as given; null when none.
 linklist *classes_of(const char *filename)
 {
-    if (!g_byfile || !filename)
+    if (!s_nametab.byfile || !filename)
         return nullptr;
     void *l = nullptr;
-    hashtab_lookup(g_byfile, gensym(stripped(filename).c_str()), &l);
+    hashtab_lookup(s_nametab.byfile, gensym(stripped(filename).c_str()), &l);
     if (!l)
-        hashtab_lookup(g_byfile, gensym(filename), &l);
+        hashtab_lookup(s_nametab.byfile, gensym(filename), &l);
     return static_cast<linklist *>(l);
 }
 
@@ -103,7 +110,7 @@ void nametab_add(symbol *classname, symbol *filename, symbol *helpname)
     e->filename = filename;
     e->helpname = (helpname && helpname->s_name[0]) ? helpname : filename;
     void *l = nullptr;
-    hashtab_lookup(g_byfile, filename, &l);
+    hashtab_lookup(s_nametab.byfile, filename, &l);
     auto *list = static_cast<linklist *>(l);
     if (!list) {
         list = linklist_new();
@@ -112,13 +119,13 @@ void nametab_add(symbol *classname, symbol *filename, symbol *helpname)
             return;
         }
         linklist_flags(list, OBJ_FLAG_DATA);
-        hashtab_store(g_byfile, filename, list);
+        hashtab_store(s_nametab.byfile, filename, list);
     }
     if (linklist_append(list, e) < 0) {
         sysmem_freeptr(e);
         return;
     }
-    hashtab_storeflags(g_byclass, classname, e, OBJ_FLAG_DATA);
+    hashtab_storeflags(s_nametab.byclass, classname, e, OBJ_FLAG_DATA);
 }
 
 t_atom_long nametab_filename(char *out, symbol *classname)
@@ -185,3 +192,23 @@ t_max_err nametab_makealiases(const char *filename)
 }
 
 } // extern "C"
+
+// Each entry lies in the list of its file: the lists free them with
+// themselves.
+void nametab_putback(void)
+{
+    if (s_nametab.byfile) {
+        hashtab_funall(
+            s_nametab.byfile,
+            [](hashtab_entry *e, void *) -> t_atom_long {
+                if (e && e->value)
+                    linklist_flags(static_cast<linklist *>(e->value), OBJ_FLAG_MEMORY);
+                return 0;
+            },
+            nullptr);
+        object_free(s_nametab.byfile);
+    }
+    if (s_nametab.byclass)
+        object_free(s_nametab.byclass);
+    tyx::putback(s_nametab);
+}

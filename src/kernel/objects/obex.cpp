@@ -20,8 +20,10 @@
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/objects/registry_internal.h"
 #include "kernel/objects/smallobjects_internal.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -38,8 +40,13 @@ void methodobject_registerclasses();
 
 namespace {
 
-bool s_obex_started = false;
-mclass *s_container_class = nullptr;
+// Whether the object system is up, and the class of the extensions' tables;
+// the kernel's shut-down puts them back.
+struct obex_state {
+    bool started = false;
+    mclass *container_class = nullptr;
+};
+obex_state s_obex;
 
 constexpr int32_t kObexSlots = 7;
 constexpr int32_t kMethodsSlots = 13;
@@ -92,15 +99,15 @@ bool can_carry(mclass *c) { return c && (c->c_obexoffset > 0 || !c->c_tiny); }
 
 mclass *container_class()
 {
-    if (!s_container_class) {
-        s_container_class =
+    if (!s_obex.container_class) {
+        s_obex.container_class =
             class_new("obex_container", nullptr, (method)inlet_free, sizeof(inlet), nullptr, 0);
-        if (s_container_class) {
-            s_container_class->c_tiny = 1;
-            class_register(nullptr, s_container_class);
+        if (s_obex.container_class) {
+            s_obex.container_class->c_tiny = 1;
+            class_register(nullptr, s_obex.container_class);
         }
     }
-    return s_container_class;
+    return s_obex.container_class;
 }
 
 hashtab *make_obex()
@@ -149,7 +156,7 @@ hashtab *methods_of(void *x, bool make)
 
 } // namespace
 
-t_atom_long obex_initialized(void) { return s_obex_started ? 1 : 0; }
+t_atom_long obex_initialized(void) { return s_obex.started ? 1 : 0; }
 
 // ---- where the extension is kept
 
@@ -215,7 +222,7 @@ hashtab *object_obex_enforce(void *x)
     hashtab *t = object_obex_get(x);
     if (t || !x)
         return t;
-    if (!s_obex_started || !can_carry(object_class(x)))
+    if (!s_obex.started || !can_carry(object_class(x)))
         return nullptr;
     t = make_obex();
     if (!t)
@@ -453,9 +460,9 @@ void object_refpage_free(void)
 
 void obex_init(void)
 {
-    if (s_obex_started)
+    if (s_obex.started)
         return;
-    s_obex_started = true;
+    s_obex.started = true;
 
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -494,3 +501,5 @@ void obex_shutdown(void)
     object_refpage_free();
     parameter_free();
 }
+
+void obex_putback(void) { tyx::putback(s_obex); }

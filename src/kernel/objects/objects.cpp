@@ -10,6 +10,8 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/containers/containers_boot.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/attr.h"
 #include "kernel/objects/classes_hooks.h"
 #include "tyx/classes.h"
@@ -73,7 +75,12 @@ __attribute__((no_sanitize("address"))) uint32_t read_magic(const object *o)
     return *reinterpret_cast<const volatile uint32_t *>(&o->o_magic);
 }
 
-int s_boot_state = 0; // 0 not begun, 1 running, 2 done
+// How far the containers have booted; the kernel's shut-down puts it back,
+// once their classes are gone.
+struct boot_state {
+    int step = 0; // 0 not begun, 1 running, 2 done
+};
+boot_state s_boot;
 
 // Objects made while their class was still getting methods point into the
 // class's old message list, which moved as it grew; point them at the
@@ -119,13 +126,13 @@ void fix_class(mclass *c, mclass *methodobject_class)
 
 mclass *method_object_class();
 
-bool containers_booting() { return s_boot_state == 1; }
+bool containers_booting() { return s_boot.step == 1; }
 
 void containers_boot()
 {
-    if (s_boot_state != 0)
+    if (s_boot.step != 0)
         return;
-    s_boot_state = 1;
+    s_boot.step = 1;
     methodobject_makeclass();
     linklist_makeclass();
     hashtab_makeclass();
@@ -137,7 +144,7 @@ void containers_boot()
     fix_class(linklist_class(), mo);
     fix_class(hashtab_class(), mo);
     fix_class(hashtab_entry_class(), mo);
-    s_boot_state = 2;
+    s_boot.step = 2;
 }
 
 t_atom_long object_isobject(const void *p)
@@ -415,4 +422,10 @@ void *object_clone_generic(void *xv)
         object_obex_enforce(y);
     }
     return y;
+}
+
+void objects_putback(void)
+{
+    g_jnewobj_fresh_poundb = 0;
+    tyx::putback(s_boot);
 }

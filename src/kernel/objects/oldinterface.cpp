@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
 
@@ -45,3 +47,5 @@ void exterror(const char *fmt, ...)
 }
 
 } // extern "C"
+
+void oldinterface_putback(void) { tyx::putback(s_noworrymove); }

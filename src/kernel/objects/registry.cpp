@@ -8,8 +8,10 @@
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/objects/registry_internal.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "platform/putback.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
@@ -22,10 +24,15 @@
 
 namespace {
 
-hashtab *s_registry = nullptr; // namespace symbol -> namespace table
-hashtab *s_pmap = nullptr;     // object -> reg_object_pmap
-mclass *s_reg_class = nullptr;
-mclass *s_pmap_class = nullptr;
+// The namespaces and the pointer map with their classes, made at start-up;
+// the kernel's shut-down puts them back.
+struct registry_state {
+    hashtab *namespaces = nullptr; // namespace symbol -> namespace table
+    hashtab *pmap = nullptr;       // object -> reg_object_pmap
+    mclass *reg_class = nullptr;
+    mclass *pmap_class = nullptr;
+};
+registry_state s_reg;
 
 constexpr int32_t kBigNamespace = 1999;
 constexpr int32_t kPmapSlots = 3499;
@@ -62,9 +69,9 @@ void pmap_free(reg_object_pmap *) {}
 
 reg_object *new_record(symbol *name, void *x)
 {
-    if (!s_reg_class)
+    if (!s_reg.reg_class)
         registry_initclasses();
-    auto *r = static_cast<reg_object *>(object_alloc(s_reg_class));
+    auto *r = static_cast<reg_object *>(object_alloc(s_reg.reg_class));
     if (!r)
         return nullptr;
     r->name = name;
@@ -76,10 +83,10 @@ reg_object *new_record(symbol *name, void *x)
 
 hashtab *namespace_table(symbol *ns, bool make)
 {
-    if (!ns || ns->s_name[0] == 0 || !s_registry)
+    if (!ns || ns->s_name[0] == 0 || !s_reg.namespaces)
         return nullptr;
     void *t = nullptr;
-    if (hashtab_lookup(s_registry, ns, &t) == 0 && t)
+    if (hashtab_lookup(s_reg.namespaces, ns, &t) == 0 && t)
         return static_cast<hashtab *>(t);
     if (!make)
         return nullptr;
@@ -87,7 +94,7 @@ hashtab *namespace_table(symbol *ns, bool make)
     hashtab *nt = hashtab_new(big ? kBigNamespace : 0);
     if (!nt)
         return nullptr;
-    hashtab_store(s_registry, ns, nt);
+    hashtab_store(s_reg.namespaces, ns, nt);
     return nt;
 }
 
@@ -123,37 +130,37 @@ reg_object *registry_record(symbol *ns, symbol *name)
 
 void registry_initclasses(void)
 {
-    if (s_reg_class)
+    if (s_reg.reg_class)
         return;
-    s_reg_class = class_new("reg_object", nullptr, (method)reg_object_free, sizeof(reg_object),
-                            nullptr, A_CANT, 0);
-    s_pmap_class = class_new("reg_object_pmap", nullptr, (method)pmap_free, sizeof(reg_object_pmap),
-                             nullptr, A_CANT, 0);
-    if (s_reg_class) {
+    s_reg.reg_class = class_new("reg_object", nullptr, (method)reg_object_free, sizeof(reg_object),
+                                nullptr, A_CANT, 0);
+    s_reg.pmap_class = class_new("reg_object_pmap", nullptr, (method)pmap_free,
+                                 sizeof(reg_object_pmap), nullptr, A_CANT, 0);
+    if (s_reg.reg_class) {
         // Readable, not for the user to see or change.
-        class_addattr(s_reg_class,
+        class_addattr(s_reg.reg_class,
                       attr_offset_new("refcount", sym("long"),
                                       ATTR_FLAG_USER_NOGET | ATTR_FLAG_USER_NOSET, nullptr, nullptr,
                                       offsetof(reg_object, refcount)));
-        class_register(nullptr, s_reg_class);
+        class_register(nullptr, s_reg.reg_class);
     }
-    if (s_pmap_class)
-        class_register(nullptr, s_pmap_class);
+    if (s_reg.pmap_class)
+        class_register(nullptr, s_reg.pmap_class);
 }
 
 t_max_err registry_init(void)
 {
-    if (s_registry)
+    if (s_reg.namespaces)
         return 0;
-    s_registry = hashtab_new(0);
-    if (!s_registry) {
+    s_reg.namespaces = hashtab_new(0);
+    if (!s_reg.namespaces) {
         error("couldn't make registered object namespace");
         return -1;
     }
-    hashtab_flags(s_registry, OBJ_FLAG_SILENT);
-    s_pmap = hashtab_new(kPmapSlots);
-    if (s_pmap)
-        hashtab_flags(s_pmap, OBJ_FLAG_SILENT);
+    hashtab_flags(s_reg.namespaces, OBJ_FLAG_SILENT);
+    s_reg.pmap = hashtab_new(kPmapSlots);
+    if (s_reg.pmap)
+        hashtab_flags(s_reg.pmap, OBJ_FLAG_SILENT);
     return 0;
 }
 
@@ -179,7 +186,7 @@ void *object_register(symbol *n, symbol *s, void *x)
     if (g_tyx_kerneldebug)
         post("registering: %s in %llx", s->s_name, (unsigned long long)(uintptr_t)n);
     hashtab *tab = namespace_table(n, true);
-    if (!tab || !s_reg_class)
+    if (!tab || !s_reg.reg_class)
         return nullptr;
 
     Region region;
@@ -222,14 +229,14 @@ void *object_register(symbol *n, symbol *s, void *x)
             return nullptr;
         }
         set_registered(x, n, s);
-        auto *pm =
-            s_pmap_class ? static_cast<reg_object_pmap *>(object_alloc(s_pmap_class)) : nullptr;
+        auto *pm = s_reg.pmap_class ? static_cast<reg_object_pmap *>(object_alloc(s_reg.pmap_class))
+                                    : nullptr;
         bool mapped = false;
-        if (pm && s_pmap) {
+        if (pm && s_reg.pmap) {
             pm->thing = x;
             pm->name = s;
             pm->name_space = n;
-            mapped = hashtab_store(s_pmap, static_cast<symbol *>(x), pm) == 0;
+            mapped = hashtab_store(s_reg.pmap, static_cast<symbol *>(x), pm) == 0;
         }
         if (!mapped) {
             if (pm)
@@ -260,11 +267,11 @@ void *object_register(symbol *n, symbol *s, void *x)
 // the pointer map tells where it is registered.
 static t_max_err unregister_without_data(void *x)
 {
-    if (!s_pmap)
+    if (!s_reg.pmap)
         return 0;
     Region region;
     void *found = nullptr;
-    if (hashtab_lookup(s_pmap, static_cast<symbol *>(x), &found) != 0 || !found)
+    if (hashtab_lookup(s_reg.pmap, static_cast<symbol *>(x), &found) != 0 || !found)
         return 0;
     auto *pm = static_cast<reg_object_pmap *>(found);
     symbol *name = pm->name;
@@ -272,13 +279,13 @@ static t_max_err unregister_without_data(void *x)
     reg_object *r = nullptr;
     if (!tab || hashtab_lookup(tab, name, reinterpret_cast<void **>(&r)) != 0 || !r ||
         r->thing != x) {
-        hashtab_delete(s_pmap, static_cast<symbol *>(x));
+        hashtab_delete(s_reg.pmap, static_cast<symbol *>(x));
         return 0;
     }
     r->refcount -= 1;
     if (r->refcount > 0)
         return -1;
-    hashtab_delete(s_pmap, static_cast<symbol *>(x));
+    hashtab_delete(s_reg.pmap, static_cast<symbol *>(x));
     hashtab_delete(tab, name);
     if (symbol_isunique(name))
         symbol_unique_release(name);
@@ -314,8 +321,8 @@ t_max_err object_unregister(void *x)
                 d->flags &= ~OBEX_FLAG_REGISTERED;
                 d->name = nullptr;
                 d->name_space = nullptr;
-                if (s_pmap)
-                    hashtab_delete(s_pmap, static_cast<symbol *>(x));
+                if (s_reg.pmap)
+                    hashtab_delete(s_reg.pmap, static_cast<symbol *>(x));
                 hashtab_delete(tab, name);
                 if (symbol_isunique(name)) {
                     symbol_unique_release(name);
@@ -442,4 +449,34 @@ t_max_err object_attach_byptr_register(void *client, void *x, symbol *name_space
         return -1;
     object_attach_byptr(client, x);
     return 0;
+}
+
+// What is still registered at shut-down is of objects nobody freed: the
+// records go without telling their clients, which are gone or as good as
+// gone.
+void registry_putback(void)
+{
+    if (s_reg.namespaces) {
+        hashtab_funall(
+            s_reg.namespaces,
+            [](hashtab_entry *ns, void *) -> t_atom_long {
+                hashtab_funall(
+                    static_cast<hashtab *>(ns->value),
+                    [](hashtab_entry *e, void *) -> t_atom_long {
+                        auto *r = static_cast<reg_object *>(e->value);
+                        if (r && r->clients) {
+                            object_free(r->clients);
+                            r->clients = nullptr;
+                        }
+                        return 0;
+                    },
+                    nullptr);
+                return 0;
+            },
+            nullptr);
+        object_free(s_reg.namespaces);
+    }
+    if (s_reg.pmap)
+        object_free(s_reg.pmap);
+    tyx::putback(s_reg);
 }

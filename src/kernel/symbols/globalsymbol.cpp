@@ -3,7 +3,10 @@
 #include "kernel/symbols/globalsymbol_internal.h"
 
 #include <mutex>
+#include <vector>
 
+#include "kernel/objects/putback.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
 #include "tyx/obex.h"
@@ -13,11 +16,16 @@
 
 namespace {
 
-mclass *s_class = nullptr;
-hashtab *s_table = nullptr; // name -> record
+// The class and the table of records, made at start-up; the kernel's
+// shut-down puts them back.
+struct globalsymbol_state {
+    mclass *cls = nullptr;
+    hashtab *table = nullptr; // name -> record
+    std::once_flag once{};
+};
+globalsymbol_state s_globals;
 symbol *s_binding = nullptr;
 symbol *s_unbinding = nullptr;
-std::once_flag s_once;
 
 void start() { globalsymbol_initclass(); }
 
@@ -46,16 +54,16 @@ extern "C" {
 
 void globalsymbol_initclass(void)
 {
-    std::call_once(s_once, [] {
-        s_class = class_new("globalsymbol", reinterpret_cast<method>(globalsymbol_new),
-                            reinterpret_cast<method>(globalsymbol_free), sizeof(globalsymbol),
-                            nullptr, A_CANT, 0);
-        if (s_class)
-            class_addmethod(s_class, reinterpret_cast<method>(globalsymbol_getname), "getname",
-                            A_CANT, 0);
-        s_table = hashtab_new(0);
-        if (s_table)
-            hashtab_flags(s_table, OBJ_FLAG_REF); // the records free themselves
+    std::call_once(s_globals.once, [] {
+        s_globals.cls = class_new("globalsymbol", reinterpret_cast<method>(globalsymbol_new),
+                                  reinterpret_cast<method>(globalsymbol_free), sizeof(globalsymbol),
+                                  nullptr, A_CANT, 0);
+        if (s_globals.cls)
+            class_addmethod(s_globals.cls, reinterpret_cast<method>(globalsymbol_getname),
+                            "getname", A_CANT, 0);
+        s_globals.table = hashtab_new(0);
+        if (s_globals.table)
+            hashtab_flags(s_globals.table, OBJ_FLAG_REF); // the records free themselves
         s_binding = gensym("globalsymbol_binding");
         s_unbinding = gensym("globalsymbol_unbinding");
     });
@@ -64,16 +72,16 @@ void globalsymbol_initclass(void)
 globalsymbol *globalsymbol_new(symbol *name, symbol *classname, void *bound, t_atom_long)
 {
     start();
-    if (!s_class || !s_table || !name)
+    if (!s_globals.cls || !s_globals.table || !name)
         return nullptr;
-    auto *g = static_cast<globalsymbol *>(object_alloc(s_class));
+    auto *g = static_cast<globalsymbol *>(object_alloc(s_globals.cls));
     if (!g)
         return nullptr;
     g->name = name;
     g->classname = classname ? classname : gensym("");
     g->refcount = 0;
     g->bound = bound;
-    if (hashtab_store(s_table, name, g) != 0) {
+    if (hashtab_store(s_globals.table, name, g) != 0) {
         freeobject(g);
         return nullptr;
     }
@@ -84,8 +92,8 @@ globalsymbol *globalsymbol_new(symbol *name, symbol *classname, void *bound, t_a
 void globalsymbol_free(globalsymbol *x)
 {
     void *held = nullptr;
-    if (s_table && hashtab_lookup(s_table, x->name, &held) == 0 && held == x)
-        hashtab_chuckkey(s_table, x->name);
+    if (s_globals.table && hashtab_lookup(s_globals.table, x->name, &held) == 0 && held == x)
+        hashtab_chuckkey(s_globals.table, x->name);
 }
 
 symbol *globalsymbol_getname(globalsymbol *x) { return x ? x->name : nullptr; }
@@ -94,7 +102,7 @@ globalsymbol *globalsymbol_find(symbol *name)
 {
     start();
     void *g = nullptr;
-    if (!s_table || !name || hashtab_lookup(s_table, name, &g) != 0)
+    if (!s_globals.table || !name || hashtab_lookup(s_globals.table, name, &g) != 0)
         return nullptr;
     return static_cast<globalsymbol *>(g);
 }
@@ -169,3 +177,25 @@ void globalsymbol_notify(void *, const char *name, symbol *message, void *data)
 }
 
 } // extern "C"
+
+// The records left are of names still bound or referenced by objects nobody
+// freed; they go with the table.
+void globalsymbol_putback(void)
+{
+    std::vector<globalsymbol *> left;
+    if (hashtab *t = s_globals.table) {
+        hashtab_funall(
+            t,
+            [](hashtab_entry *e, void *out) -> t_atom_long {
+                static_cast<std::vector<globalsymbol *> *>(out)->push_back(
+                    static_cast<globalsymbol *>(e->value));
+                return 0;
+            },
+            &left);
+        s_globals.table = nullptr;
+        object_free(t);
+    }
+    for (globalsymbol *g : left)
+        freeobject(g);
+    tyx::putback(s_globals);
+}

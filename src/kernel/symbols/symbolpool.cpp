@@ -6,9 +6,12 @@
 #include <mutex>
 
 #include "kernel/messages/lockout_internal.h"
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "platform/putback.h"
 #include "tyx/linklist.h"
 #include "tyx/lockout.h"
+#include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/random.h"
 #include "tyx/symbols.h"
@@ -18,7 +21,8 @@ namespace {
 constexpr t_atom_long kReuseAbove = 10000;
 
 std::mutex s_poollock;
-linklist *s_pool = nullptr; // made on the first release
+linklist *s_pool = nullptr; // made on the first release, freed at the kernel's shut-down
+// Kept across a restart, as the symbols are: a name is never handed out twice.
 std::atomic<uint32_t> s_counter{0};
 
 } // namespace
@@ -67,4 +71,13 @@ extern "C" int symbol_unique_release(symbol *s)
         linklist_flags(s_pool, 2); // plain data: symbols are never freed
     }
     return linklist_append(s_pool, s) >= 0 ? 1 : 0;
+}
+
+// The names waiting to be used again are forgotten with their list.
+void symbolpool_putback(void)
+{
+    std::lock_guard<std::mutex> guard(s_poollock);
+    if (s_pool)
+        object_free(s_pool);
+    s_pool = nullptr;
 }

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel/objects/putback.h"
 #include "kernel/symbols/commonsyms_internal.h"
 #include "kernel/symbols/symbolhash.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/symbols/symbols_static.h"
+#include "platform/putback.h"
 #include "platform/report.h"
 #include "tyx/commonsyms.h"
 #include "tyx/memory.h"
@@ -41,8 +43,12 @@ char *s_names = nullptr; // current name block
 size_t s_names_used = kNameBlockBytes;
 
 // Context substitution: three digits, then room for the rest of the name.
-char s_context[4 + TYX_SYMBOL_MAXLEN + 1] = "000";
-std::atomic<bool> s_usecontext{false};
+// Guarded by s_lock; the kernel's shut-down puts it back.
+struct context_state {
+    char context[4 + TYX_SYMBOL_MAXLEN + 1] = "000";
+    std::atomic<bool> usecontext{false};
+};
+context_state s_context;
 
 bool name_equal(const char *stored, const char *name, size_t len)
 {
@@ -168,7 +174,7 @@ extern "C" symbol *gensym(const char *name)
     // the record that its first 32767 bytes made.
     size_t len = strnlen(name, TYX_SYMBOL_MAXLEN);
     bool substitute = len >= 3 && name[0] == '-' && name[1] == '-' && name[2] == '-' &&
-                      name[3] != '-' && s_usecontext.load(std::memory_order_relaxed);
+                      name[3] != '-' && s_context.usecontext.load(std::memory_order_relaxed);
     uint32_t h = 0;
     if (!substitute) {
         h = symbol_hash(name);
@@ -178,13 +184,13 @@ extern "C" symbol *gensym(const char *name)
             return s;
     }
     std::lock_guard<std::mutex> guard(s_lock);
-    if (substitute && s_usecontext.load(std::memory_order_relaxed)) {
+    if (substitute && s_context.usecontext.load(std::memory_order_relaxed)) {
         size_t rest = len - 3;
         if (rest > TYX_SYMBOL_MAXLEN - 3)
             rest = TYX_SYMBOL_MAXLEN - 3;
-        std::memcpy(s_context + 3, name + 3, rest);
-        s_context[3 + rest] = '\0';
-        name = s_context;
+        std::memcpy(s_context.context + 3, name + 3, rest);
+        s_context.context[3 + rest] = '\0';
+        name = s_context.context;
         len = 3 + rest;
         h = symbol_hash(name);
         if (symbol *s = index_find(name, len, h))
@@ -227,15 +233,29 @@ extern "C" void utils_setcontext(t_atom_long n)
     std::lock_guard<std::mutex> guard(s_lock);
     // The three low decimal digits; a negative number gives those of its magnitude.
     uint32_t v = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-    s_context[0] = static_cast<char>('0' + (v / 100) % 10);
-    s_context[1] = static_cast<char>('0' + (v / 10) % 10);
-    s_context[2] = static_cast<char>('0' + v % 10);
+    s_context.context[0] = static_cast<char>('0' + (v / 100) % 10);
+    s_context.context[1] = static_cast<char>('0' + (v / 10) % 10);
+    s_context.context[2] = static_cast<char>('0' + v % 10);
 }
 
 extern "C" t_atom_long utils_usecontext(t_atom_long flag)
 {
     std::lock_guard<std::mutex> guard(s_lock);
-    t_atom_long old = s_usecontext.load() ? 1 : 0;
-    s_usecontext.store(flag != 0);
+    t_atom_long old = s_context.usecontext.load() ? 1 : 0;
+    s_context.usecontext.store(flag != 0);
     return old;
+}
+
+// Symbols stay with their names across a restart, but nothing may stay bound
+// to them: what a symbol's thing was is gone with the run that bound it.
+void symbols_putback(void)
+{
+    std::lock_guard<std::mutex> guard(s_lock);
+    for (symbol &s : g_static_symbols)
+        s.s_thing = nullptr;
+    if (s_buckets)
+        for (uint32_t b = 0; b < kBuckets; ++b)
+            for (symbol *s = s_buckets[b]; s; s = s->s_next)
+                s->s_thing = nullptr;
+    tyx::putback(s_context);
 }

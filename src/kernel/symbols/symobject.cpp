@@ -1,34 +1,40 @@
 // The symbol object.
 #include "tyx/symobject.h"
 
+#include "kernel/objects/putback.h"
 #include "kernel/objects/smallobjects_internal.h"
+#include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
 
 namespace {
 
-mclass *s_class = nullptr;
+// The class, made at start-up; the kernel's shut-down puts it back.
+struct symobject_class {
+    mclass *cls = nullptr;
+};
+symobject_class s_symobjects;
 
 } // namespace
 
 void symobject_initclass(void)
 {
-    if (s_class)
+    if (s_symobjects.cls)
         return;
     mclass *c = class_new("symobject", (method)symobject_new, nullptr, sizeof(symobject), nullptr,
                           A_DEFSYM, 0);
     if (!c)
         return;
     class_register(nullptr, c);
-    s_class = c;
+    s_symobjects.cls = c;
 }
 
 symobject *symobject_new(symbol *sym)
 {
-    if (!s_class)
+    if (!s_symobjects.cls)
         symobject_initclass();
-    auto *x = static_cast<symobject *>(object_alloc(s_class));
+    auto *x = static_cast<symobject *>(object_alloc(s_symobjects.cls));
     if (!x)
         return nullptr;
     x->sym = sym ? sym : gensym("");
@@ -41,3 +47,5 @@ t_atom_long symobject_linklist_match(void *x, void *sym)
 {
     return (x && static_cast<symobject *>(x)->sym == sym) ? 1 : 0;
 }
+
+void symobject_putback(void) { tyx::putback(s_symobjects); }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs every test program of a build whole, in one process each, its tests in
+# a shuffled order, with the environment CTest gives them (tests/environment
+# of the build folder) and in the working folder CTest gives them. CTest runs
+# each test in a process of its own; these runs show that the tests pass
+# together too: a failure, a sanitizer report or a leak report fails the run.
+#
+#   scripts/wholetests.sh BUILD [SEED]
+#
+# The seed of the order is chosen anew at each run unless given, and printed,
+# so that an order that fails can be run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:?usage: scripts/wholetests.sh BUILD [SEED]}"
+seed="${2:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
+environment="$build/tests/environment"
+if [ ! -f "$environment" ]; then
+  echo "wholetests: $environment is missing: configure $build with the tests" >&2
+  exit 1
+fi
+mapfile -t variables < "$environment"
+logs="$build/tests/whole"
+mkdir -p "$logs"
+echo "wholetests: $build, shuffled with seed $seed"
+
+# One program: its log, then whether it passed (nothing failed, no sanitizer
+# or leak report, and the run ended by itself).
+run_one() {
+  local program name folder log
+  program="$(realpath "$1")"
+  name="$(basename "$program")"
+  folder="$build/tests/${name#test_}"
+  [ -d "$folder" ] || folder="$build"
+  log="$logs/$name.log"
+  if (cd "$folder" && env "${variables[@]}" timeout 1800 "$program" \
+        --gtest_shuffle --gtest_random_seed="$seed") > "$log" 2>&1 &&
+      ! grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log"; then
+    echo "wholetests: $name passed: $(grep -E '^\[  PASSED  \]' "$log" | head -n 1)"
+  else
+    echo "wholetests: $name FAILED with seed $seed ($log)"
+    grep -E '^\[  FAILED  \]' "$log" | sort -u || true
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+
+# The programs run side by side, as CTest runs tests.
+failed=0
+pids=()
+for program in "$build"/bin/test_*; do
+  [ -x "$program" ] || continue
+  run_one "$program" &
+  pids+=("$!")
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+if [ "$failed" -ne 0 ]; then
+  echo "wholetests: $build FAILED with seed $seed"
+  exit 1
+fi
+echo "wholetests: every program of $build passed whole, seed $seed"

@@ -1,0 +1,27 @@
+// The built-in classes' shut-down, boxes_shutdown, and the parts it puts
+// back in turn: each keeps its process-wide state in one record and puts it
+// back as the process began with it.
+#pragma once
+
+// Puts the built-in classes back, after every patcher (and so every box) has
+// gone and before the patcher model puts its state back.
+void boxes_shutdown();
+
+void classregistry_putback();
+void objectboxsave_putback();
+void keyboxes_putback();
+void loadqueue_putback();
+void controlboxes_putback();
+void databoxes_putback();
+void listboxes_putback();
+void routingboxes_putback();
+void patcherboxes_putback();
+void operators_putback();
+void exprbox_putback();
+void ifbox_putback();
+void objectbox_putback();
+void through_putback();
+void sendreceive_putback();
+void grab_putback();
+void pvar_putback();
+void valuebox_putback();

@@ -1,0 +1,17 @@
+// The built-in classes' shut-down: every part put back (see putback.h).
+#include "boxes/putback.h"
+
+#include <initializer_list>
+
+void boxes_shutdown()
+{
+    for (void (*putback)() :
+         {// The objects the built-in classes keep.
+          classregistry_putback, objectboxsave_putback, keyboxes_putback, loadqueue_putback,
+          // The records of the classes.
+          controlboxes_putback, databoxes_putback, listboxes_putback, routingboxes_putback,
+          patcherboxes_putback, operators_putback, exprbox_putback, ifbox_putback,
+          objectbox_putback, through_putback, sendreceive_putback, grab_putback, pvar_putback,
+          valuebox_putback})
+        putback();
+}
