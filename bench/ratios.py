@@ -105,6 +105,11 @@ cf = run("bench_chainfile")
 show(cf, [("BM_FileChainPlus", "BM_HopIntTyped"), ("BM_FileChainExpr", "BM_FileChainPlus")],
      unit="ns a box")
 
+print("drawing (bench_graphics)")
+gr = run("bench_graphics")
+show(gr, [("BM_ContextFillRects", "BM_JuceFillRects"), ("BM_ContextStrokePaths", "BM_JuceStrokePaths"),
+          ("BM_ContextFastRects", "BM_JuceIntRects")], unit="ns a figure")
+
 sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
 sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"
 us_box = lambda b: 1e6 / b["items_per_second"]

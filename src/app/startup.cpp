@@ -35,6 +35,7 @@
 #include "files/text/textprefs_internal.h"
 #include "files/collectives/xpcoll_internal.h"
 #include "files/xml/xmltree_internal.h"
+#include "graphics/putback.h"
 #include "handover/handover_internal.h"
 #include "kernel/objects/putback.h"
 #include "kernel/symbols/globalsymbol_internal.h"
@@ -203,6 +204,7 @@ const startup_step k_shutdown[] = {
     {"parameter_shutdown", parameter_shutdown},
     {"boxes_shutdown", boxes_shutdown},
     {"jpatcher_api_shutdown", jpatcher_api_shutdown},
+    {"graphics_shutdown", graphics_shutdown},
     {"dialogs_shutdown", dialogs_shutdown},
     {"loader_shutdown", loader_shutdown},
     {"files_shutdown", files_shutdown},
