@@ -32,7 +32,6 @@ void schedule_putback();
 void quittasks_putback();
 void deferredalert_putback();
 void legacy_putback();
-void sysmidi_putback();
 void hosttime_putback();
 void systimer_putback();
 void recovery_putback();

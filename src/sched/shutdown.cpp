@@ -17,7 +17,7 @@ void sched_shutdown()
           // Its own objects and the records of its classes.
           itm_putback, itmclock_putback, itmunits_putback, timevalue_putback,
           schedulerobject_putback, clocks_putback, defer_putback, schedule_putback, keys_putback,
-          quittasks_putback, deferredalert_putback, legacy_putback, sysmidi_putback,
+          quittasks_putback, deferredalert_putback, legacy_putback,
           hosttime_putback, recovery_putback, kernelhooks_putback})
         putback();
 }

@@ -38,6 +38,11 @@ struct run_result {
 const char *const k_loadbang = TYX_TEST_EXAMPLES "/loadbang.tyxpat";
 const char *const k_ready = "bang\n";
 
+// The MIDI driver classes the program is started with: the loopback driver,
+// so that what it prints does not depend on the machine's MIDI devices; null
+// for the application's own choice.
+const char *g_mididrivers = "loopback";
+
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal (a second time again_ms later, when given), and
 // collects the rest of the output and the status (a program that does not
@@ -59,6 +64,10 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
+        if (g_mididrivers)
+            setenv("TYX_MIDIDRIVERS", g_mididrivers, 1);
+        else
+            unsetenv("TYX_MIDIDRIVERS");
         execl(program.c_str(), program.c_str(), file, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -223,6 +232,27 @@ TEST(Runtime, APatcherPrintsOnLoadHeadless)
 {
     run_result r = run_app(SIGINT, k_ready, "", k_loadbang);
     EXPECT_EQ(r.output, k_ready);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// The MIDI manager runs in the application: with the loopback driver a note
+// that noteout sends comes back into notein; with the default driver on a
+// machine without a sequencer device, one line says so and the patcher runs.
+TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
+{
+    const std::string note = "62\n";
+    run_result r = run_app(SIGINT, note, "", TYX_TEST_APP_DATA "/loopback_note.tyxpat");
+    EXPECT_EQ(r.output, note);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    if (access("/dev/snd/seq", F_OK) == 0)
+        GTEST_SKIP() << "this machine has a sequencer device: the run without one was not tried";
+    g_mididrivers = nullptr;
+    r = run_app(SIGINT, k_ready, "", k_loadbang);
+    g_mididrivers = "loopback";
+    EXPECT_EQ(r.output, "alsamidi: no MIDI sequencer (No such file or directory): no MIDI ports\n" +
+                            std::string(k_ready));
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
