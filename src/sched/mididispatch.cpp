@@ -2,6 +2,8 @@
 // real-time bytes, raw input, channel messages by type, system exclusive. The
 // lists and the packets are the MIDI manager's, reached through the hooks it
 // registers (sched/sysmidi.h).
+#include "platform/putback.h"
+#include "sched/putback.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
 #include "tyx/lockout.h"
@@ -10,26 +12,32 @@ using namespace tyx::sched;
 
 namespace {
 
-const sched_midi *g_midi = nullptr;
+// The manager's hooks; the scheduler's shut-down puts them back.
+struct mididispatch_hooks {
+    const sched_midi *midi = nullptr;
+};
+mididispatch_hooks g_mididispatch;
 
 } // namespace
 
 namespace tyx::sched {
 
-const sched_midi *midi() { return g_midi; }
+const sched_midi *midi() { return g_mididispatch.midi; }
 
 } // namespace tyx::sched
 
 const sched_midi *sched_setmidi(const sched_midi *m)
 {
-    const sched_midi *old = g_midi;
-    g_midi = m;
+    const sched_midi *old = g_mididispatch.midi;
+    g_mididispatch.midi = m;
     return old;
 }
 
+void mididispatch_putback_hooks() { tyx::putback(g_mididispatch); }
+
 void sched_mididispatch(t_midiportinfo *port, unsigned char *data, double time, int32_t len)
 {
-    const sched_midi *m = g_midi;
+    const sched_midi *m = g_mididispatch.midi;
     if (!port || !m) {
         return;
     }

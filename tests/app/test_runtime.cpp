@@ -42,6 +42,8 @@ const char *const k_ready = "bang\n";
 // so that what it prints does not depend on the machine's MIDI devices; null
 // for the application's own choice.
 const char *g_mididrivers = "loopback";
+// The sequencer library's settings file, when not the machine's own.
+const char *g_alsaconfig = nullptr;
 
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal (a second time again_ms later, when given), and
@@ -68,6 +70,8 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             setenv("TYX_MIDIDRIVERS", g_mididrivers, 1);
         else
             unsetenv("TYX_MIDIDRIVERS");
+        if (g_alsaconfig)
+            setenv("ALSA_CONFIG_PATH", g_alsaconfig, 1);
         execl(program.c_str(), program.c_str(), file, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -238,7 +242,9 @@ TEST(Runtime, APatcherPrintsOnLoadHeadless)
 
 // The MIDI manager runs in the application: with the loopback driver a note
 // that noteout sends comes back into notein; with the default driver on a
-// machine without a sequencer device, one line says so and the patcher runs.
+// machine without a sequencer device nothing is said and the patcher runs;
+// a sequencer that fails otherwise (here the library's settings cannot be
+// read) is said in one line, and the patcher runs.
 TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
 {
     const std::string note = "62\n";
@@ -246,15 +252,22 @@ TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
     EXPECT_EQ(r.output, note);
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
-    if (access("/dev/snd/seq", F_OK) == 0)
-        GTEST_SKIP() << "this machine has a sequencer device: the run without one was not tried";
     g_mididrivers = nullptr;
+    g_alsaconfig = TYX_TEST_APP_DATA "/unreadable_alsa.conf";
     r = run_app(SIGINT, k_ready, "", k_loadbang);
+    g_alsaconfig = nullptr;
+    const bool device = access("/dev/snd/seq", F_OK) == 0;
+    run_result without = device ? run_result{} : run_app(SIGINT, k_ready, "", k_loadbang);
     g_mididrivers = "loopback";
-    EXPECT_EQ(r.output, "alsamidi: no MIDI sequencer (No such file or directory): no MIDI ports\n" +
+    EXPECT_EQ(r.output, "alsamidi: no MIDI sequencer (Invalid argument): no MIDI ports\n" +
                             std::string(k_ready));
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    if (device)
+        GTEST_SKIP() << "this machine has a sequencer device: the run without one was not tried";
+    EXPECT_EQ(without.output, k_ready);
+    ASSERT_TRUE(WIFEXITED(without.status)) << "status " << without.status << "\n" << without.output;
+    EXPECT_EQ(WEXITSTATUS(without.status), 0) << without.output;
 }
 
 // Boxes of classes that do not exist load as placeholders, named in the

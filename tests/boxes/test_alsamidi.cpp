@@ -3,6 +3,9 @@
 // (no device needed), and the live driver where a sequencer device exists.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "boxes/midi/alsamidi_internal.h"
@@ -105,7 +108,9 @@ TEST(AlsaMidi, RunningStatusAndSystemExclusive)
 }
 
 // The driver on the machine's sequencer: it makes its virtual pair and stops
-// cleanly. Without a device it reports once and makes no port.
+// cleanly. Without a device it makes no port and says nothing (a build
+// machine has no sequencer, and that is no fault); a device it may not open
+// is said once.
 TEST(AlsaMidi, TheLiveDriverStartsAndStops)
 {
     tyx_test_start();
@@ -114,13 +119,20 @@ TEST(AlsaMidi, TheLiveDriverStartsAndStops)
     console_takerows();
     sysmidi_init();
     std::vector<tyxtest::Row> rows = tyxtest::rows();
+    if (access("/dev/snd/seq", F_OK) != 0 && errno == ENOENT) {
+        EXPECT_EQ(rows, std::vector<tyxtest::Row>{});
+        EXPECT_EQ(sysmidi_numinports(), 0);
+        EXPECT_EQ(sysmidi_numoutports(), 0);
+        EXPECT_TRUE(sysmidi_usingdriver()) << "the driver is kept and the manager runs";
+        sysmidi_stop();
+        GTEST_SKIP() << "no sequencer device (/dev/snd/seq): the live driver was not tried";
+    }
     if (!tyx::midi::alsamidi_available()) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].text.rfind("alsamidi: no MIDI sequencer (", 0), 0u) << rows[0].text;
         EXPECT_EQ(sysmidi_numinports(), 0);
-        EXPECT_TRUE(sysmidi_usingdriver()) << "the driver is kept and the manager runs";
         sysmidi_stop();
-        GTEST_SKIP() << "no sequencer device (/dev/snd/seq): the live driver was not tried";
+        GTEST_SKIP() << "the sequencer device may not be opened: the live driver was not tried";
     }
     EXPECT_EQ(rows, std::vector<tyxtest::Row>{});
     ASSERT_TRUE(sysmidi_nametoport(gensym("Tyx virtual input"), 1));

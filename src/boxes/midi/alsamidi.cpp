@@ -6,9 +6,13 @@
 // client, and what the client sends to those connected to it). A thread of
 // its own reads the sequencer and hands each message to the input queue;
 // ports that come and go are taken up on the main thread. Without a
-// sequencer device it says so once and makes no port.
+// sequencer device (a build machine has none) it makes no port and says
+// nothing; any other failure to open the sequencer is said once.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstring>
@@ -20,6 +24,7 @@
 
 #include "boxes/midi/alsamidi_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
@@ -69,11 +74,28 @@ struct t_alsamidi {
     alsa_state *s;
 };
 
-mclass *s_class = nullptr;
+// The class, and whether the library's reports are turned off: the built-in
+// classes' shut-down puts both back.
+struct alsamidi_class {
+    mclass *cls = nullptr;
+    bool quieted = false;
+};
+alsamidi_class s_alsamidi;
+
+constexpr const char *kDevice = "/dev/snd/seq";
 
 // The library's own reports go to standard error behind the console's back;
 // the driver reports what fails itself.
 void quiet(const char *, int, const char *, int, const char *, ...) {}
+
+// The sequencer could not be opened because the machine has no sequencer
+// device at all, as on a build machine: nothing to report. The library says
+// ENOENT for an unknown sequencer name too, so the device itself is looked at.
+bool no_device(int err)
+{
+    struct stat st;
+    return err == -ENOENT && stat(kDevice, &st) != 0 && errno == ENOENT;
+}
 
 // ---- the reader
 
@@ -293,7 +315,8 @@ bool open_client(alsa_state *s)
     int err = snd_seq_open(&s->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
     if (err < 0) {
         s->seq = nullptr;
-        error("alsamidi: no MIDI sequencer (%s): no MIDI ports", snd_strerror(err));
+        if (!no_device(err))
+            error("alsamidi: no MIDI sequencer (%s): no MIDI ports", snd_strerror(err));
         return false;
     }
     snd_seq_set_client_name(s->seq, "TyxRuntime");
@@ -376,7 +399,7 @@ void alsamidi_setupdialog(t_alsamidi *) { post("alsamidi: connect ports with the
 
 void *alsamidi_new(symbol *, t_atom_long, atom *)
 {
-    auto *x = static_cast<t_alsamidi *>(object_alloc(s_class));
+    auto *x = static_cast<t_alsamidi *>(object_alloc(s_alsamidi.cls));
     if (!x)
         return nullptr;
     x->d.d_name = gensym("alsamidi");
@@ -398,13 +421,14 @@ void alsamidi_free(t_alsamidi *x)
 
 namespace tyx::midi {
 
-bool alsamidi_available() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
+bool alsamidi_available() { return access(kDevice, R_OK | W_OK) == 0; }
 
 void alsamidi_initclass()
 {
-    if (s_class)
+    if (s_alsamidi.cls)
         return;
     snd_lib_error_set_handler(quiet);
+    s_alsamidi.quieted = true;
     mclass *c = class_new("alsamidi", TYX_METHOD(alsamidi_new), TYX_METHOD(alsamidi_free),
                           sizeof(t_alsamidi), nullptr, A_GIMME, 0);
     if (!c)
@@ -417,7 +441,15 @@ void alsamidi_initclass()
     class_addmethod(c, TYX_METHOD(alsamidi_saveprefs), "saveprefs", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(alsamidi_setupdialog), "setupdialog", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_alsamidi.cls = c;
 }
 
 } // namespace tyx::midi
+
+// The library's reports go back to its own handler.
+void alsamidi_putback()
+{
+    if (s_alsamidi.quieted)
+        snd_lib_error_set_handler(nullptr);
+    tyx::putback(s_alsamidi);
+}

@@ -7,6 +7,7 @@
 
 #include "boxes/midi/midiassembler_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/linklist.h"
@@ -29,7 +30,12 @@ struct t_loopback {
     t_mididriver d;
 };
 
-mclass *s_class = nullptr;
+// The class, made at the manager's start; the built-in classes' shut-down
+// puts it back.
+struct loopback_class {
+    mclass *cls = nullptr;
+};
+loopback_class s_loopback;
 
 constexpr t_atom_long kFlags = MIDIPORT_ENABLED | MIDIPORT_SAVED;
 
@@ -119,7 +125,7 @@ void loopback_deleteport(t_loopback *, t_midiportinfo *p, t_atom_long isinput, i
 
 void *loopback_new(symbol *, t_atom_long, atom *)
 {
-    auto *x = static_cast<t_loopback *>(object_alloc(s_class));
+    auto *x = static_cast<t_loopback *>(object_alloc(s_loopback.cls));
     if (!x)
         return nullptr;
     x->d.d_name = gensym("loopback");
@@ -134,7 +140,7 @@ namespace tyx::midi {
 
 void loopback_initclass()
 {
-    if (s_class)
+    if (s_loopback.cls)
         return;
     mclass *c = class_new("loopback", TYX_METHOD(loopback_new), nullptr, sizeof(t_loopback),
                           nullptr, A_GIMME, 0);
@@ -152,7 +158,9 @@ void loopback_initclass()
     class_addmethod(c, TYX_METHOD(loopback_deleteport), "deleteinport", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(loopback_deleteport), "deleteoutport", A_CANT, 0);
     class_register(gensym("nobox"), c);
-    s_class = c;
+    s_loopback.cls = c;
 }
 
 } // namespace tyx::midi
+
+void loopback_putback() { tyx::putback(s_loopback); }

@@ -7,6 +7,7 @@
 #include "boxes/boxsupport_internal.h"
 #include "boxes/midi/midiboxes_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -20,9 +21,18 @@ using namespace tyx::midi;
 
 namespace {
 
-// ---- input boxes
-
 enum inkind { NOTEIN, CTLIN, POLYIN, PGMIN, TOUCHIN, BENDIN, INKINDS };
+enum outkind { NOTEOUT, CTLOUT, POLYOUT, PGMOUT, TOUCHOUT, BENDOUT, OUTKINDS };
+
+// The classes, made with their first box; the built-in classes' shut-down
+// puts them back.
+struct midichannel_classes {
+    mclass *in[INKINDS] = {};
+    mclass *out[OUTKINDS] = {};
+};
+midichannel_classes s_midichannel;
+
+// ---- input boxes
 
 struct inclass {
     const char *name;
@@ -52,8 +62,6 @@ struct t_stdin {
     t_atom_long match; // -1: every controller or key
     const inclass *kind;
 };
-
-mclass *s_in[INKINDS] = {};
 
 // The channel a message came on, as the box sees it, if the box hears it:
 // a box with a port hears only that port, on the port's channels 1-16.
@@ -193,7 +201,7 @@ void *stdin_new(inkind k, int16_t portid, t_atom_long channel, int16_t abbrev, i
         in_setup_of<NOTEIN>, in_setup_of<CTLIN>,   in_setup_of<POLYIN>,
         in_setup_of<PGMIN>,  in_setup_of<TOUCHIN>, in_setup_of<BENDIN>,
     };
-    auto *x = static_cast<t_stdin *>(new_box(&s_in[k], setups[k]));
+    auto *x = static_cast<t_stdin *>(new_box(&s_midichannel.in[k], setups[k]));
     if (!x)
         return nullptr;
     sysmidi_openports();
@@ -236,8 +244,6 @@ template <inkind K> void *match_inner(const midiargs &a)
 
 // ---- output boxes
 
-enum outkind { NOTEOUT, CTLOUT, POLYOUT, PGMOUT, TOUCHOUT, BENDOUT, OUTKINDS };
-
 struct outclass {
     const char *name;
     unsigned char base;
@@ -272,7 +278,6 @@ struct t_stdout {
     const outclass *kind;
 };
 
-mclass *s_out[OUTKINDS] = {};
 
 t_atom_long clip7(t_atom_long v) { return v > 127 ? 127 : v < 0 ? 0 : v; }
 
@@ -409,7 +414,7 @@ void *stdout_setup(outkind k, int16_t portid, t_atom_long channel, int16_t abbre
         out_setup_of<NOTEOUT>, out_setup_of<CTLOUT>,   out_setup_of<POLYOUT>,
         out_setup_of<PGMOUT>,  out_setup_of<TOUCHOUT>, out_setup_of<BENDOUT>,
     };
-    auto *x = static_cast<t_stdout *>(new_box(&s_out[k], setups[k]));
+    auto *x = static_cast<t_stdout *>(new_box(&s_midichannel.out[k], setups[k]));
     if (!x)
         return nullptr;
     sysmidi_openports();
@@ -541,3 +546,5 @@ const registry_entry *midichannel_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void midichannel_putback() { tyx::putback(s_midichannel); }

@@ -4,6 +4,7 @@
 // sustain is on.
 #include "boxes/boxsupport_internal.h"
 #include "boxes/midi/midiboxes_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -16,6 +17,16 @@ using namespace tyx::boxes;
 
 namespace {
 
+// The classes, made with their first box; the built-in classes' shut-down
+// puts them back.
+struct midifilters_classes {
+    mclass *midiformat = nullptr;
+    mclass *midiparse = nullptr;
+    mclass *stripnote = nullptr;
+    mclass *sustain = nullptr;
+};
+midifilters_classes s_midifilters;
+
 // ---- midiformat
 
 struct t_midiformat {
@@ -25,8 +36,6 @@ struct t_midiformat {
     // change, channel pressure, pitch bend.
     t_atom_long poly, note, control, program, pressure, bend;
 };
-
-mclass *s_midiformat = nullptr;
 
 void format_channel(t_midiformat *x, t_atom_long channel)
 {
@@ -144,8 +153,6 @@ struct t_midiparse {
     t_atom_long status; // -1: none yet
     t_atom_long first;  // the pending data byte, -1: none
 };
-
-mclass *s_midiparse = nullptr;
 
 void parse_pair(t_midiparse *x, outlet *o, t_atom_long channel, t_atom_long a, t_atom_long b)
 {
@@ -266,8 +273,6 @@ struct t_stripnote {
     outlet *pitchout;
 };
 
-mclass *s_stripnote = nullptr;
-
 void stripnote_int(t_stripnote *x, t_atom_long pitch)
 {
     if (!x->velocity)
@@ -324,8 +329,6 @@ struct t_sustain {
     outlet *pitchout;
     held *chain; // newest first
 };
-
-mclass *s_sustain = nullptr;
 
 void chain_free(held *h)
 {
@@ -416,7 +419,7 @@ extern "C" {
 
 void *midiformat_new(t_atom_long channel)
 {
-    auto *x = static_cast<t_midiformat *>(new_box(&s_midiformat, midiformat_setup));
+    auto *x = static_cast<t_midiformat *>(new_box(&s_midifilters.midiformat, midiformat_setup));
     if (!x)
         return nullptr;
     format_channel(x, channel == 0 ? 1 : channel);
@@ -433,7 +436,7 @@ void *midiformat_new(t_atom_long channel)
 
 void *midiparse_new(void)
 {
-    auto *x = static_cast<t_midiparse *>(new_box(&s_midiparse, midiparse_setup));
+    auto *x = static_cast<t_midiparse *>(new_box(&s_midifilters.midiparse, midiparse_setup));
     if (!x)
         return nullptr;
     x->channel = intout(x);
@@ -450,7 +453,7 @@ void *midiparse_new(void)
 
 void *stripnote_new(void)
 {
-    auto *x = static_cast<t_stripnote *>(new_box(&s_stripnote, stripnote_setup));
+    auto *x = static_cast<t_stripnote *>(new_box(&s_midifilters.stripnote, stripnote_setup));
     if (!x)
         return nullptr;
     x->velocity = 0;
@@ -462,7 +465,7 @@ void *stripnote_new(void)
 
 void *sustain_new(t_atom_long velocity, t_atom_long state)
 {
-    auto *x = static_cast<t_sustain *>(new_box(&s_sustain, sustain_setup));
+    auto *x = static_cast<t_sustain *>(new_box(&s_midifilters.sustain, sustain_setup));
     if (!x)
         return nullptr;
     x->velocity = velocity;
@@ -498,3 +501,5 @@ const registry_entry *midifilters_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void midifilters_putback() { tyx::putback(s_midifilters); }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "boxes/midi/sysmidi_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/critical.h"
@@ -17,16 +18,21 @@
 
 namespace {
 
-midibox_link *g_lists[MIDILIST_COUNT] = {};
-midibox_link *g_outboxes = nullptr;
-// The link the running walk of each list visits next.
-midibox_link *g_walknext[MIDILIST_COUNT + 1] = {};
+// The box lists: the boxes own their links and unlink themselves when freed,
+// so putting the record back only forgets the boxes nobody freed.
+struct midiqueue_state {
+    midibox_link *lists[MIDILIST_COUNT] = {};
+    midibox_link *outboxes = nullptr;
+    // The link the running walk of each list visits next.
+    midibox_link *walknext[MIDILIST_COUNT + 1] = {};
+};
+midiqueue_state g_midiqueue;
 
 midibox_link **walk_of(midibox_link *&head)
 {
-    if (&head == &g_outboxes)
-        return &g_walknext[MIDILIST_COUNT];
-    return &g_walknext[&head - g_lists];
+    if (&head == &g_midiqueue.outboxes)
+        return &g_midiqueue.walknext[MIDILIST_COUNT];
+    return &g_midiqueue.walknext[&head - g_midiqueue.lists];
 }
 
 // Room for n bytes at the write position without touching unread packets,
@@ -63,20 +69,20 @@ void put_packet(t_sysmidi *x, t_midiportinfo *port, const unsigned char *bytes, 
 }
 
 // The scheduler's view of the lists.
-bool haslist(sched_midilist l) { return l < MIDILIST_COUNT && g_lists[l]; }
+bool haslist(sched_midilist l) { return l < MIDILIST_COUNT && g_midiqueue.lists[l]; }
 
 template <class Call> void walk(sched_midilist l, symbol *sel, Call call)
 {
-    midibox_link *head = g_lists[l];
+    midibox_link *head = g_midiqueue.lists[l];
     if (!head)
         return;
     method m = getfn(head->box, sel);
-    midibox_link *saved = g_walknext[l];
-    for (midibox_link *k = head; k; k = g_walknext[l]) {
-        g_walknext[l] = k->next;
+    midibox_link *saved = g_midiqueue.walknext[l];
+    for (midibox_link *k = head; k; k = g_midiqueue.walknext[l]) {
+        g_midiqueue.walknext[l] = k->next;
         call(m, k->box);
     }
-    g_walknext[l] = saved;
+    g_midiqueue.walknext[l] = saved;
 }
 
 symbol *sym_input1()
@@ -117,8 +123,8 @@ const sched_midi k_hooks = {
 
 } // namespace
 
-midibox_link *&midi_boxlist(sched_midilist list) { return g_lists[list]; }
-midibox_link *&midi_outboxlist() { return g_outboxes; }
+midibox_link *&midi_boxlist(sched_midilist list) { return g_midiqueue.lists[list]; }
+midibox_link *&midi_outboxlist() { return g_midiqueue.outboxes; }
 
 void midi_linkbox(midibox_link *&head, midibox_link *link, object *box, bool critical)
 {
@@ -297,3 +303,5 @@ int sysmidi_rcvpacket(t_midiportinfo **port, unsigned char **data, double *time,
 }
 
 } // extern "C"
+
+void midiqueue_putback() { tyx::putback(g_midiqueue); }

@@ -5,6 +5,7 @@
 #include "boxes/boxsupport_internal.h"
 #include "boxes/midi/midiboxes_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -17,9 +18,17 @@ using namespace tyx::midi;
 
 namespace {
 
-// ---- midiin, sysexin, rtin
-
 enum streamkind { MIDIIN, SYSEXIN, RTIN, STREAMKINDS };
+
+// The classes, made with their first box; the built-in classes' shut-down
+// puts them back.
+struct midistream_classes {
+    mclass *stream[STREAMKINDS] = {};
+    mclass *midiout = nullptr;
+};
+midistream_classes s_midistream;
+
+// ---- midiin, sysexin, rtin
 
 struct streamclass {
     const char *name;
@@ -45,8 +54,6 @@ struct t_midiin {
     int16_t bynumber;
     const streamclass *kind;
 };
-
-mclass *s_stream[STREAMKINDS] = {};
 
 void midiin_input1(t_midiin *x, t_midiportinfo *port, unsigned char *bytes, int32_t count)
 {
@@ -127,7 +134,7 @@ template <streamkind K> void *stream_inner(const midiargs &a)
 {
     static mclass *(*const setups[STREAMKINDS])() = {
         stream_setup_of<MIDIIN>, stream_setup_of<SYSEXIN>, stream_setup_of<RTIN>};
-    auto *x = static_cast<t_midiin *>(new_box(&s_stream[K], setups[K]));
+    auto *x = static_cast<t_midiin *>(new_box(&s_midistream.stream[K], setups[K]));
     if (!x)
         return nullptr;
     sysmidi_openports();
@@ -153,8 +160,6 @@ struct t_midiout {
     int16_t abbrev;
     midibox_link link;
 };
-
-mclass *s_midiout = nullptr;
 
 void midiout_int(t_midiout *x, t_atom_long v)
 {
@@ -241,7 +246,7 @@ mclass *midiout_setup()
 // port's), else the output port at channel offset 0.
 void *midiout_inner(const midiargs &a)
 {
-    auto *x = static_cast<t_midiout *>(new_box(&s_midiout, midiout_setup));
+    auto *x = static_cast<t_midiout *>(new_box(&s_midistream.midiout, midiout_setup));
     if (!x)
         return nullptr;
     sysmidi_openports();
@@ -312,3 +317,5 @@ const registry_entry *midistream_registry_entries(size_t *count)
 }
 
 } // namespace tyx::boxes
+
+void midistream_putback() { tyx::putback(s_midistream); }

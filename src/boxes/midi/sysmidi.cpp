@@ -8,6 +8,7 @@
 #include <string>
 
 #include "boxes/midi/sysmidi_internal.h"
+#include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -24,7 +25,7 @@ using namespace tyx::midi;
 
 namespace {
 
-mclass *s_class = nullptr;
+sysmidi_state g_sysmidi;
 
 symbol *sym(const char *name) { return gensym(name); }
 
@@ -40,14 +41,14 @@ void sysmidi_free(t_sysmidi *x)
 
 mclass *manager_class()
 {
-    if (s_class)
-        return s_class;
+    if (g_sysmidi.manager)
+        return g_sysmidi.manager;
     mclass *c =
         class_new("sysmidi", nullptr, TYX_METHOD(sysmidi_free), sizeof(t_sysmidi), nullptr, 0);
     if (!c)
         return nullptr;
     ports_addmethods(c);
-    s_class = c;
+    g_sysmidi.manager = c;
     return c;
 }
 
@@ -160,11 +161,7 @@ extern "C" void sysmidi_builtinsfromenvironment(void)
     sysmidi_globals().builtins = names;
 }
 
-sysmidi_state &sysmidi_globals()
-{
-    static sysmidi_state s;
-    return s;
-}
+sysmidi_state &sysmidi_globals() { return g_sysmidi; }
 
 namespace tyx::midi {
 
@@ -257,12 +254,12 @@ void sysmidi_stop(void)
     g.instance = nullptr;
     freeobject(x);
     systhread_mutex_free(g.mutex);
-    g.mutex = nullptr;
-    g.nextid = 1;
-    g.driverfolder = 0;
-    g.dropped.store(0);
-    g.reported = 0;
-    g.writing.store(false);
+    // The next start begins afresh, with the same class and driver names.
+    mclass *manager = g.manager;
+    std::vector<std::string> builtins = std::move(g.builtins);
+    tyx::putback(g);
+    g.manager = manager;
+    g.builtins = std::move(builtins);
 }
 
 t_sysmidi *sysmidi_getinstance(void) { return sysmidi_globals().instance; }
@@ -276,3 +273,11 @@ int sysmidi_hasdriver(void)
 int sysmidi_usingdriver(void) { return sysmidi_hasdriver(); }
 
 } // extern "C"
+
+// The manager stops first, if it still runs: its drivers' threads end before
+// the ports and the ring they write go.
+void sysmidi_putback()
+{
+    sysmidi_stop();
+    tyx::putback(g_sysmidi);
+}

@@ -50,10 +50,12 @@ struct midibox_link {
     midibox_link *next;
 };
 
-// Every bit of the manager's process-wide state. sysmidi_stop puts it back as
-// it was before sysmidi_init, except the boxes' lists (the boxes own their
-// links and unlink themselves when freed).
+// Every bit of the manager's process-wide state but the boxes' lists (the
+// queue's). sysmidi_stop puts it back as it was before sysmidi_init but for
+// the class and the driver classes to try; the built-in classes' shut-down
+// puts it back whole (sysmidi_putback, after stopping the manager).
 struct sysmidi_state {
+    mclass *manager = nullptr; // the manager's class
     t_sysmidi *instance = nullptr;
     int16_t nextid = 1;
     int16_t driverfolder = 0;
@@ -67,7 +69,7 @@ struct sysmidi_state {
 
 sysmidi_state &sysmidi_globals();
 
-// The box lists (not reset by the manager's stop).
+// The box lists (the queue's record, not reset by the manager's stop).
 midibox_link *&midi_boxlist(sched_midilist list);
 midibox_link *&midi_outboxlist();
 // Links a box at the head of a list (inside the timer region when critical is
