@@ -53,9 +53,8 @@ inline const std::map<std::string, tyx::boxes::registry_entry> &registry_table()
               tyx::boxes::listboxes_registry_entries, tyx::boxes::routingboxes_registry_entries,
               tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries,
               tyx::boxes::sendreceive_registry_entries, tyx::boxes::grab_registry_entries,
-              tyx::boxes::pvar_registry_entries,
-              tyx::boxes::midichannel_registry_entries, tyx::boxes::midistream_registry_entries,
-              tyx::boxes::midifilters_registry_entries}) {
+              tyx::boxes::pvar_registry_entries, tyx::boxes::midichannel_registry_entries,
+              tyx::boxes::midistream_registry_entries, tyx::boxes::midifilters_registry_entries}) {
             size_t n = 0;
             const tyx::boxes::registry_entry *e = f(&n);
             for (size_t i = 0; i < n; ++i)
