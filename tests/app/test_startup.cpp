@@ -294,6 +294,8 @@ static run_result one_run()
         if (tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs) != c.rows)
             r.midi_failed.push_back(name);
     }
+    r.up_has_classes = r.up_has_classes && class_getifloaded(gensym("nobox"), gensym("loopback")) &&
+                       class_getifloaded(gensym("box"), gensym("notein"));
     tyx_shutdown();
     r.down_has_nothing = !startup_up() && !class_getifloaded(gensym("box"), gensym("+")) &&
                          !class_getifloaded(gensym("nobox"), gensym("hashtab")) &&
