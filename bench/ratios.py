@@ -96,6 +96,11 @@ print("tick clocks (bench_itmclock)")
 k = run("bench_itmclock")
 show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
 
+print("MIDI input (bench_midi)")
+mi = run("bench_midi")
+show(mi, [("BM_LoopbackNoteToNotein", "BM_QelemRoundTrip"),
+          ("BM_LoopbackPacketsASecond", "BM_QelemRoundTrip")], unit="ns a packet")
+
 print("expressions (bench_expr)")
 e = run("bench_expr")
 show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")

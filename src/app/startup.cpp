@@ -17,6 +17,7 @@
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
+#include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
 #include "files/dialogs/putback.h"
@@ -131,7 +132,13 @@ const startup_step k_startup[] = {
     {"fontinfo_init", later},
     {"fontmap_init", fontmap_init},
     {"proxy_init", proxy_init},
-    {"sched_init", sched_init},
+    // The scheduler's set-up, and the MIDI manager's entry points into its
+    // poll (the manager itself starts later, at its own step).
+    {"sched_init",
+     [] {
+         sched_init();
+         sysmidi_bindscheduler();
+     }},
     {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
     {"boxcolor_init", later},
     {"charset_init", charset_init},
@@ -148,7 +155,13 @@ const startup_step k_startup[] = {
     {"path_buildcache", path_buildcache},
     {"defaults_startup", later},
     // The MIDI manager takes the machine's MIDI ports.
-    {"sched_midiinit", [] { sched_midiinit(1); }, STARTUP_APPLICATION},
+    // TYX_MIDIDRIVERS names the driver classes in place of the default one.
+    {"sched_midiinit",
+     [] {
+         sysmidi_builtinsfromenvironment();
+         sched_midiinit(1);
+     },
+     STARTUP_APPLICATION},
     // The timer thread runs clocks on its own; a test drives the polls itself.
     {"sched_start", sched_start, STARTUP_APPLICATION},
     {"defer_init", defer_init},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "boxes/midi/sysmidi_internal.h"
 #include "files/loading/loader_internal.h"
 #include "kernel/console/consolecapture.h"
 #include "patcher/patcher_hooks.h"
@@ -23,6 +24,7 @@
 #include "support/start.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
+#include "tyx/symbols.h"
 #include "tyx/qelem.h"
 
 namespace tyxtest {
@@ -64,12 +66,27 @@ inline void *load_headless(const std::string &file, std::vector<std::string> &ro
     return nullptr;
 }
 
+// MIDI input handed to the loopback driver's input port at a step.
+struct MidiInput {
+    double ms;
+    std::vector<unsigned char> bytes;
+};
+
 // The rows of one run of the file for ms milliseconds of logical time, the
-// files of together loaded before it.
+// files of together loaded before it. With midi set, the MIDI manager runs
+// with the loopback driver around the run, and each input is queued on its
+// input port "loopback" at the start of its step.
 inline std::vector<std::string> run_headless(const std::string &file, double ms,
-                                             const std::vector<std::string> &together = {})
+                                             const std::vector<std::string> &together = {},
+                                             bool midi = false,
+                                             const std::vector<MidiInput> &inputs = {})
 {
     tyx_test_start();
+    if (midi) {
+        const char *loopback = "loopback";
+        sysmidi_setbuiltins(&loopback, 1);
+        sysmidi_init();
+    }
     std::vector<std::string> rows;
     console_takerows(); // nothing from before the load
     auto *previous = tyx::patcher::set_serialno([] { return headless_serial(); });
@@ -88,6 +105,10 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
     for (double t = 1; t <= ms; t += 1) {
         ++headless_serial();
         systimer_settime(start + t);
+        for (const MidiInput &in : inputs)
+            if (in.ms == t)
+                if (t_midiportinfo *p = sysmidi_nametoport(gensym("loopback"), 1))
+                    sysmidi_enqbigpacket(p, in.bytes.data(), 0, t_atom_long(in.bytes.size()), 1);
         sched_dequeue();
         sysqelem_dequeue();
         sched_poll();
@@ -98,6 +119,8 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
     for (void *p : others)
         object_free(p);
     sched_dequeue();
+    if (midi)
+        sysmidi_stop();
     take_formatted(rows);
     tyx::patcher::set_serialno(previous);
     return rows;
@@ -106,11 +129,15 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
 // A black-box case: NAME.tyxpat beside NAME.rows, the rows it must print.
 // A line "#ms N" in the rows file sets the span of logical time (0 without
 // it); each line "#with FILE" names a file (from the rows file's folder) to
-// load before it, together with it; other lines starting with "#" are
-// comments.
+// load before it, together with it; "#midi" runs the case with the MIDI
+// manager and its loopback driver, and "#in T B1 B2 ..." queues the bytes on
+// the loopback input port at the step of T ms; other lines starting with "#"
+// are comments.
 struct BlackBoxCase {
     double ms = 0;
     std::vector<std::string> together;
+    bool midi = false;
+    std::vector<MidiInput> inputs;
     std::vector<std::string> rows;
 };
 
@@ -127,11 +154,21 @@ inline BlackBoxCase read_rows(const std::string &file)
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("#ms ", 0) == 0)
+        if (line.rfind("#ms ", 0) == 0) {
             c.ms = std::stod(line.substr(4));
-        else if (line.rfind("#with ", 0) == 0)
+        } else if (line.rfind("#with ", 0) == 0) {
             c.together.push_back(folder_of(file) + line.substr(6));
-        else if (!line.empty() && line[0] != '#')
+        } else if (line == "#midi") {
+            c.midi = true;
+        } else if (line.rfind("#in ", 0) == 0) {
+            std::istringstream words(line.substr(4));
+            MidiInput in;
+            int byte = 0;
+            words >> in.ms;
+            while (words >> byte)
+                in.bytes.push_back(static_cast<unsigned char>(byte));
+            c.inputs.push_back(in);
+        } else if (!line.empty() && line[0] != '#')
             c.rows.push_back(line);
     }
     return c;
