@@ -242,7 +242,8 @@ TEST(Runtime, APatcherPrintsOnLoadHeadless)
 
 // The MIDI manager runs in the application: with the loopback driver a note
 // that noteout sends comes back into notein; with the default driver on a
-// machine without a sequencer device nothing is said and the patcher runs;
+// machine without a sequencer device that is said in one line and the
+// patcher runs;
 // a sequencer that fails otherwise (here the library's settings cannot be
 // read) is said in one line, and the patcher runs.
 TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
@@ -265,7 +266,8 @@ TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
     if (device)
         GTEST_SKIP() << "this machine has a sequencer device: the run without one was not tried";
-    EXPECT_EQ(without.output, k_ready);
+    EXPECT_EQ(without.output, "alsamidi: no MIDI sequencer device (/dev/snd/seq): no MIDI ports\n" +
+                                  std::string(k_ready));
     ASSERT_TRUE(WIFEXITED(without.status)) << "status " << without.status << "\n" << without.output;
     EXPECT_EQ(WEXITSTATUS(without.status), 0) << without.output;
 }

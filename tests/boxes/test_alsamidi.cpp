@@ -108,9 +108,9 @@ TEST(AlsaMidi, RunningStatusAndSystemExclusive)
 }
 
 // The driver on the machine's sequencer: it makes its virtual pair and stops
-// cleanly. Without a device it makes no port and says nothing (a build
-// machine has no sequencer, and that is no fault); a device it may not open
-// is said once.
+// cleanly. Without a device (as on a build machine) it makes no port and
+// says so once a run, however often the manager starts; a device it may not
+// open is said each time.
 TEST(AlsaMidi, TheLiveDriverStartsAndStops)
 {
     tyx_test_start();
@@ -120,10 +120,14 @@ TEST(AlsaMidi, TheLiveDriverStartsAndStops)
     sysmidi_init();
     std::vector<tyxtest::Row> rows = tyxtest::rows();
     if (access("/dev/snd/seq", F_OK) != 0 && errno == ENOENT) {
-        EXPECT_EQ(rows, std::vector<tyxtest::Row>{});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text, "alsamidi: no MIDI sequencer device (/dev/snd/seq): no MIDI ports");
         EXPECT_EQ(sysmidi_numinports(), 0);
         EXPECT_EQ(sysmidi_numoutports(), 0);
         EXPECT_TRUE(sysmidi_usingdriver()) << "the driver is kept and the manager runs";
+        sysmidi_stop();
+        sysmidi_init();
+        EXPECT_EQ(tyxtest::rows(), std::vector<tyxtest::Row>{}) << "said once a run";
         sysmidi_stop();
         GTEST_SKIP() << "no sequencer device (/dev/snd/seq): the live driver was not tried";
     }

@@ -10,6 +10,11 @@
 #include "tyx/path.h"
 #include "tyx/textprefs.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 
 using namespace boxtest;
 using tyxtest::Row;
@@ -79,10 +84,36 @@ void forget_prefs()
         path_deletefile(f, prefs_folder());
 }
 
+// CTest runs these tests side by side, and each writes and deletes the same
+// preference files: each test process keeps them in a settings folder of its
+// own, beside the shared one.
+struct OwnConfig {
+    std::string folder;
+    OwnConfig()
+    {
+        const char *shared = getenv("XDG_CONFIG_HOME");
+        folder = std::string(shared ? shared : "/tmp") + "/midi-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~OwnConfig()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+const std::string &own_config()
+{
+    static const OwnConfig own;
+    return own.folder;
+}
+
 class Midi : public BoxesTest {
 protected:
     void SetUp() override
     {
+        own_config();
         BoxesTest::SetUp();
         driver_class("fixeddriver", false);
         driver_class("lazydriver", true);
@@ -94,6 +125,9 @@ protected:
         sysmidi_stop();
         forget_prefs();
         console_takerows();
+        std::error_code ignored;
+        for (const auto &e : std::filesystem::directory_iterator(own_config(), ignored))
+            std::filesystem::remove_all(e.path(), ignored);
     }
     void start()
     {

@@ -79,6 +79,7 @@ struct t_alsamidi {
 struct alsamidi_class {
     mclass *cls = nullptr;
     bool quieted = false;
+    bool said_absent = false; // the missing device is said once a run
 };
 alsamidi_class s_alsamidi;
 
@@ -89,7 +90,7 @@ constexpr const char *kDevice = "/dev/snd/seq";
 void quiet(const char *, int, const char *, int, const char *, ...) {}
 
 // The sequencer could not be opened because the machine has no sequencer
-// device at all, as on a build machine: nothing to report. The library says
+// device at all, as on a build machine: said once, plainly. The library says
 // ENOENT for an unknown sequencer name too, so the device itself is looked at.
 bool no_device(int err)
 {
@@ -317,6 +318,10 @@ bool open_client(alsa_state *s)
         s->seq = nullptr;
         if (!no_device(err))
             error("alsamidi: no MIDI sequencer (%s): no MIDI ports", snd_strerror(err));
+        else if (!s_alsamidi.said_absent) {
+            s_alsamidi.said_absent = true;
+            post("alsamidi: no MIDI sequencer device (%s): no MIDI ports", kDevice);
+        }
         return false;
     }
     snd_seq_set_client_name(s->seq, "TyxRuntime");
