@@ -9,10 +9,14 @@
 #include <fstream>
 #include <vector>
 
+#include "files/collectives/xpcoll_internal.h"
 #include "graphics/paths/path_internal.h"
 #include "support/failpoints.h"
 #include "tyx/jpath.h"
+#include "tyx/collective.h"
+#include "tyx/fileformat.h"
 #include "tyx/jpattern.h"
+#include "tyx/qtimage.h"
 
 using namespace imgtest;
 using namespace tyxtest;
@@ -290,6 +294,40 @@ TEST_F(ImageTest, AFileLoadsWithAlphaAndTheSameBytesInMemoryKeepTheirFormat)
     // A missing file: an error, no surface.
     EXPECT_EQ(jgraphics_image_surface_create_from_file("missing.png", folder), nullptr);
     EXPECT_TRUE(posted(ERROR, "jgraphics_image_surface_create_from_file: can't get pathname"));
+}
+
+TEST_F(ImageTest, AFileInACollectiveLoadsThroughATemporaryCopyThatGoesAfterwards)
+{
+    std::string png = encoded(
+        pattern(juce::Image::ARGB, 3, 2, [](int, int) { return juce::Colours::green; }), false);
+    t_xpcoll *w = nullptr;
+    ASSERT_EQ(xpcoll_beginwrite("pics.tyf", folder, &w), 0);
+    t_handle h = sysmem_newhandle(t_atom_long(png.size()));
+    std::memcpy(*h, png.data(), png.size());
+    ASSERT_EQ(xpcoll_addhandle(w, h, "pic.png", TYX_FOURCC('P', 'N', 'G', ' '), 0), 0);
+    sysmem_freehandle(h);
+    ASSERT_EQ(xpcoll_endwrite(w), 0);
+    t_xpcoll *c = xpcoll_open("pics.tyf", folder, TYX_TYPE_COLLECTIVE, 0, 0, nullptr);
+    ASSERT_NE(c, nullptr);
+    ASSERT_GE(c->volume, 10);
+    auto temp_files = [] {
+        int n = 0;
+        std::error_code ec;
+        for (auto &e : std::filesystem::directory_iterator(tyx::files::tempfolder_posix(), ec))
+            n += e.is_regular_file();
+        return n;
+    };
+    const int before = temp_files();
+    t_jsurface *s = jgraphics_image_surface_create_from_file("pic.png", c->volume);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->image.getPixelAt(2, 1), juce::Colours::green);
+    EXPECT_EQ(temp_files(), before);
+    t_qtoffscreen *gw = nullptr;
+    EXPECT_EQ(qtimage_open("pic.png", c->volume, &gw, nullptr), 0);
+    sysmem_freeptr(gw);
+    EXPECT_EQ(temp_files(), before);
+    jgraphics_surface_destroy(s);
+    xpcoll_dereference(c);
 }
 
 TEST_F(ImageTest, ASharedSurfaceIsCountedAndLoadedAgainAfterItsRelease)
