@@ -159,6 +159,27 @@ TEST(ImageSurface, PixelsReadBackUnpremultipliedAndOutsideIsTransparent)
     EXPECT_EQ(jgraphics_image_surface_lockpixels(nullptr, 0, 0, 1, 1, nullptr, nullptr), nullptr);
 }
 
+TEST(ImageSurface, TheDeviceOffsetMovesWhatItsGraphicsDraws)
+{
+    tyx_test_start();
+    gfxtest::canvas c(16, 16);
+    jgraphics_surface_set_device_offset(c.surface, 3, 4);
+    jgraphics_surface_set_device_offset(c.surface, 5, 6); // moved by the difference
+    double x = 0, y = 0;
+    jgraphics_surface_get_device_offset(c.surface, &x, nullptr);
+    jgraphics_surface_get_device_offset(c.surface, nullptr, &y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 6);
+    jgraphics_rectangle(c.g, 0, 0, 2, 2);
+    jgraphics_fill(c.g);
+    EXPECT_EQ(c.alpha(5, 6), 255);
+    EXPECT_EQ(c.alpha(6, 7), 255);
+    EXPECT_EQ(c.alpha(4, 6), 0);
+    EXPECT_EQ(c.alpha(7, 8), 0);
+    jgraphics_surface_set_device_offset(nullptr, 1, 1);
+    jgraphics_surface_get_device_offset(nullptr, &x, &y);
+}
+
 TEST(ImageSurface, ClearsARectangleAndKeepsTheRest)
 {
     tyx_test_start();
