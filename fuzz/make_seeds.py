@@ -263,12 +263,13 @@ def png_chunk(kind, body):
 
 
 def gif(transparent):
-    # 2 by 2, a 2-colour table, LZW minimum code size 2: clear, 0, 1, 1, 0, end.
+    # 2 by 2, a 2-colour table (red, blue), LZW minimum code size 2: clear, 0,
+    # 1, 1, 0, end (the last two codes 4 bits wide).
     head = b"GIF89a" + struct.pack("<HH", 2, 2) + b"\x80\x00\x00"
     table = b"\xff\x00\x00\x00\x00\xff"
     control = b"\x21\xf9\x04\x01\x00\x00\x00\x00" if transparent else b""
     image = b"\x2c" + struct.pack("<HHHH", 0, 0, 2, 2) + b"\x00"
-    data = b"\x02\x03\x84\x1c\x05\x00"
+    data = b"\x02\x03\x44\x02\x05\x00"
     return head + table + control + image + data + b"\x3b"
 
 

@@ -67,6 +67,31 @@ TEST_F(Importer, AnOpaqueJpegIsOpaqueAndAPngKeepsItsAlphaUnpremultiplied)
     }
 }
 
+TEST_F(Importer, GifsWithAndWithoutATransparentColour)
+{
+    // 2 by 2 of a red and blue table, pixels red, blue / blue, red; the
+    // second file marks red transparent.
+    const std::string head = std::string("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13) +
+                             std::string("\xff\x00\x00\x00\x00\xff", 6);
+    const std::string image = std::string("\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00", 10) +
+                              std::string("\x02\x03\x44\x02\x05\x00", 6) + "\x3b";
+    const std::string control("\x21\xf9\x04\x01\x00\x00\x00\x00", 8);
+    dir.write("opaque.gif", head + image);
+    dir.write("clear.gif", head + control + image);
+    t_qtoffscreen *gw = open("opaque.gif", QTI_PIXELFORMAT_BGRA);
+    ASSERT_NE(gw, nullptr);
+    EXPECT_EQ(gw->baseaddr[2], 255); // red
+    EXPECT_EQ(gw->baseaddr[3], 255);
+    EXPECT_EQ(gw->baseaddr[4], 255); // blue
+    EXPECT_EQ(gw->baseaddr[7], 255);
+    sysmem_freeptr(gw);
+    gw = open("clear.gif", QTI_PIXELFORMAT_BGRA);
+    ASSERT_NE(gw, nullptr);
+    EXPECT_EQ(gw->baseaddr[3], 0);   // red, transparent
+    EXPECT_EQ(gw->baseaddr[7], 255); // blue
+    sysmem_freeptr(gw);
+}
+
 TEST_F(Importer, OtherFilesFailAndLeaveTheOffscreenPointer)
 {
     dir.write("notes.txt", "not a picture");

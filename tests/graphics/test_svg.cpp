@@ -82,6 +82,13 @@ TEST(Svg, TextThatIsNoDocumentAndDocumentsThatDrawNothing)
     EXPECT_EQ(jsvg_create_from_xmlstring("this is not xml"), nullptr);
     EXPECT_EQ(jsvg_create_from_xmlstring(""), nullptr);
     EXPECT_EQ(jsvg_create_from_xmlstring(nullptr), nullptr);
+    // Text that ends inside a construct, which the toolkit's reader would
+    // read past the end of: no document.
+    for (const char *cut : {"<svg><g a=\"", "<svg><!-- ", "<svg><![CDATA[x", "<svg><text>&#",
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\"><image x=\"0\" xl\xff\xff`",
+                            "<svg></g>", "<?xml version=\"1.0\"?><svg"}) {
+        EXPECT_EQ(jsvg_create_from_xmlstring(cut), nullptr) << cut;
+    }
     // XML but no SVG: a handle that draws nothing and has no size.
     t_jsvg *svg = jsvg_create_from_xmlstring("<html><p>hello</p></html>");
     ASSERT_NE(svg, nullptr);

@@ -1,9 +1,15 @@
-// SVG documents: parsed by the toolkit's XML reader with no source to fetch
-// outside entities from, kept from reading any file they link, and drawn by
-// the toolkit's drawable under the context's transform.
+// SVG documents: checked to be well formed by expat (the toolkit's XML
+// reader reads past the end of some malformed text), parsed by the toolkit's
+// reader with no source to fetch outside entities from, kept from reading
+// any file they link, and drawn by the toolkit's drawable under the
+// context's transform.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+
+#include <expat.h>
 
 #include "graphics/context/context_internal.h"
 #include "graphics/images/images_internal.h"
@@ -73,10 +79,23 @@ int nesting(const std::string &t)
     return deepest;
 }
 
+bool well_formed(const std::string &t)
+{
+    XML_Parser p = XML_ParserCreate(nullptr);
+    if (!p)
+        return false;
+    bool ok = XML_Parse(p, t.data(), int(t.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(p);
+    return ok;
+}
+
 bool defines_entities(const std::string &t)
 {
-    juce::String s(t.data(), t.size());
-    return s.containsIgnoreCase("<!ENTITY");
+    static const char word[] = "<!entity";
+    auto it = std::search(t.begin(), t.end(), word, word + 8, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return it != t.end();
 }
 
 // Links to other files are dropped, and an image carried in the document is
@@ -120,6 +139,8 @@ t_jsvg *jsvg_from_text(const std::string &text, const char *caller)
         error("%s: elements nested too deeply", caller);
         return nullptr;
     }
+    if (!well_formed(text))
+        return nullptr;
     // No input source: nothing outside the text is ever read.
     juce::XmlDocument doc(juce::String::fromUTF8(text.data(), int(text.size())));
     std::unique_ptr<juce::XmlElement> root = doc.getDocumentElement(false);
