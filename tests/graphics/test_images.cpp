@@ -473,6 +473,13 @@ TEST_F(ImageTest, BadImageDataIsRefusedWithAnError)
         {"huge PNG", hugepng, "PNG too large (100000 by 100000 pixels)"},
         {"huge GIF", hugegif, "GIF too large (65535 by 65535 pixels)"},
         {"huge JPEG", hugejpeg, "JPEG too large (65000 by 65000 pixels)"},
+        // A code size of 20: the toolkit's reader would write past its table.
+        {"GIF code size",
+         std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) +
+             std::string("\x2c\0\0\0\0\x02\0\x02\0\0\x14\x01\x00\x00\x3b", 15),
+         "GIF: can't decode image"},
+        {"GIF without its end", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + "\x2c\x00",
+         "GIF: image data truncated"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

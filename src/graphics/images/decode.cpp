@@ -1,6 +1,7 @@
 // Encoded images told apart and decoded by the toolkit: a header that claims
-// more pixels than the layer takes, or PNG or JPEG data its library cannot
-// read to the end, is refused before the toolkit's decoder sees it. That
+// more pixels than the layer takes, PNG or JPEG data its library cannot read
+// to the end, or a GIF whose blocks are broken, is refused before the
+// toolkit's decoder sees it. That
 // decoder cannot recover from an error the library reports: its JPEG reader
 // carries on after one, which the library does not allow, and its PNG reader
 // jumps back into a frame that has returned.
@@ -215,6 +216,57 @@ const char *png_check(const unsigned char *data, size_t size)
     return "";
 }
 
+// Walks a GIF's blocks as the toolkit's reader will, without decoding its
+// pixels: "" when every image's code size is one the reader's tables hold
+// (it takes any byte and writes past its table otherwise) and the blocks end
+// where they should.
+const char *gif_check(const unsigned char *p, size_t n)
+{
+    size_t at = 13;
+    if (n < at)
+        return "image data truncated";
+    if (p[10] & 0x80)
+        at += 3 * (size_t(2) << (p[10] & 7));
+    // Sub-blocks: a length byte, that many bytes, ended by a length of 0.
+    auto skip_blocks = [&]() {
+        while (at < n && p[at] != 0)
+            at += 1 + size_t(p[at]);
+        if (at >= n)
+            return false;
+        at++;
+        return true;
+    };
+    while (at < n) {
+        const unsigned char kind = p[at++];
+        if (kind == 0x3B)
+            return "";
+        if (kind == 0x21) {
+            if (at >= n)
+                break;
+            at++; // the label
+            if (!skip_blocks())
+                break;
+        } else if (kind == 0x2C) {
+            if (at + 9 > n)
+                break;
+            const unsigned char flags = p[at + 8];
+            at += 9;
+            if (flags & 0x80)
+                at += 3 * (size_t(2) << (flags & 7));
+            if (at >= n)
+                break;
+            const unsigned char codesize = p[at++];
+            if (codesize < 1 || codesize > 8)
+                return "can't decode image";
+            if (!skip_blocks())
+                break;
+        } else {
+            return "can't decode image";
+        }
+    }
+    return "image data truncated";
+}
+
 const char *kind_name(imagekind k)
 {
     switch (k) {
@@ -271,10 +323,11 @@ juce::Image decode_image(const void *data, size_t size, const char *caller)
         error("%s: %s too large (%ld by %ld pixels)", caller, kind_name(c.kind), c.width, c.height);
         return {};
     }
-    if (c.kind == imagekind::jpeg || c.kind == imagekind::png) {
+    {
         const auto *bytes = static_cast<const unsigned char *>(data);
-        const char *why =
-            c.kind == imagekind::jpeg ? jpeg_check(bytes, size) : png_check(bytes, size);
+        const char *why = c.kind == imagekind::jpeg  ? jpeg_check(bytes, size)
+                          : c.kind == imagekind::png ? png_check(bytes, size)
+                                                     : gif_check(bytes, size);
         if (*why) {
             error("%s: %s: %s", caller, kind_name(c.kind), why);
             return {};
