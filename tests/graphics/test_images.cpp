@@ -478,6 +478,11 @@ TEST_F(ImageTest, BadImageDataIsRefusedWithAnError)
          std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) +
              std::string("\x2c\0\0\0\0\x02\0\x02\0\0\x14\x01\x00\x00\x3b", 15),
          "GIF: can't decode image"},
+        // A small screen with an image of 65535 by 14847 on it.
+        {"GIF image beyond its screen",
+         std::string("GIF89a\x02\x00\x30\x00\x00\x00\x00", 13) +
+             std::string("\x2c\0\0\0\0\xff\xff\xff\x39\0\x02\x01\x00\x00\x3b", 15),
+         "GIF: image too large"},
         {"GIF without its end", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + "\x2c\x00",
          "GIF: image data truncated"},
     };

@@ -249,6 +249,11 @@ const char *gif_check(const unsigned char *p, size_t n)
         } else if (kind == 0x2C) {
             if (at + 9 > n)
                 break;
+            // The reader makes each image at the size its own descriptor
+            // gives, whatever the screen's size.
+            const double w = p[at + 4] | p[at + 5] << 8, h = p[at + 6] | p[at + 7] << 8;
+            if (w * h > double(k_max_pixels))
+                return "image too large";
             const unsigned char flags = p[at + 8];
             at += 9;
             if (flags & 0x80)
