@@ -483,6 +483,10 @@ TEST_F(ImageTest, BadImageDataIsRefusedWithAnError)
          std::string("GIF89a\x02\x00\x30\x00\x00\x00\x00", 13) +
              std::string("\x2c\0\0\0\0\xff\xff\xff\x39\0\x02\x01\x00\x00\x3b", 15),
          "GIF: image too large"},
+        {"GIF image of no pixels",
+         std::string("GIF89a\x02\x00\x30\x00\x00\x00\x00", 13) +
+             std::string("\x2c\0\0\0\0\0\0\x02\x02\0\x02\x01\x00\x00\x3b", 15),
+         "GIF: can't decode image"},
         {"GIF without its end", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + "\x2c\x00",
          "GIF: image data truncated"},
     };

@@ -254,6 +254,8 @@ const char *gif_check(const unsigned char *p, size_t n)
             const double w = p[at + 4] | p[at + 5] << 8, h = p[at + 6] | p[at + 7] << 8;
             if (w * h > double(k_max_pixels))
                 return "image too large";
+            if (w < 1 || h < 1)
+                return "can't decode image";
             const unsigned char flags = p[at + 8];
             at += 9;
             if (flags & 0x80)
@@ -339,6 +341,9 @@ juce::Image decode_image(const void *data, size_t size, const char *caller)
         }
     }
     juce::Image image = juce::ImageFileFormat::loadFrom(data, size);
+    // An image of no pixels is no image: the layer's surfaces have at least one.
+    if (image.isValid() && (image.getWidth() < 1 || image.getHeight() < 1))
+        image = juce::Image();
     if (!image.isValid())
         error("%s: %s: can't decode image", caller, kind_name(c.kind));
     return image;

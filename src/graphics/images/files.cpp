@@ -64,6 +64,10 @@ t_jsurface *load_file(const char *name, int16_t path)
 // type or a failed encode.
 bool encode(const juce::Image &image, long type, juce::MemoryOutputStream &out)
 {
+    // The toolkit's writers cannot recover from their library's refusal of
+    // an empty image.
+    if (image.getWidth() < 1 || image.getHeight() < 1)
+        return false;
     if (type == 0) {
         juce::PNGImageFormat png;
         return png.writeImageToStream(image, out);
