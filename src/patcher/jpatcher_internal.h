@@ -182,6 +182,8 @@ void jpatcher_getvnewobj(t_jpatcher *x, void **out);
 // held by another box refuses ("patcher: already in a box") unless it may
 // be modified.
 void jpatcher_imbed(t_jpatcher *x, object *box);
+// "notify": only "defaultvaluechanged" of the object defaults is answered.
+t_max_err jpatcher_notify(t_jpatcher *x, symbol *s, symbol *msg, void *sender, void *data);
 // Registers the walk as the kernel's patcher walk.
 void jpatcher_traverse_register(void);
 

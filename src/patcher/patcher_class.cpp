@@ -431,7 +431,8 @@ void add_messages(mclass *c)
     // "getvnewobjparent", "getcompiledflag", "setcompiledflag", "getfreed",
     // "getlocked", "getassoc", "setassoc" come with the queries.
     class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
-    // "extension", "notify", "getboxnames", the "inspector_..." answers,
+    class_addmethod(c, TYX_METHOD(jpatcher_notify), "notify", A_CANT, 0);
+    // "extension", the other notifications, "getboxnames", the "inspector_..." answers,
     // "scale", "scalefonts", the old box creators of the old text form,
     // "moveboxes", "sizeboxes", "remove", the stacking messages,
     // "includebg", "excludebg" and "dumpboxes" come with the queries; the

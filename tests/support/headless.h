@@ -3,8 +3,9 @@
 // files it is loaded together with, if any; a span of logical time run in
 // steps of one millisecond (each step a tick: the low-priority queue, then
 // the clocks); the patchers freed, the main one first; and every console
-// row posted from the first load on as "kind<TAB>object<TAB>text", the
-// object column being the console's name of the posting object. The folder
+// row the console sink made of what was posted from the first load on, as
+// "kind<TAB>object<TAB>text", the object column being the console's name
+// of the posting object. The folder
 // of the main file is where the abstractions its boxes name are found.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
+#include "shell/console/sink_internal.h"
 #include "support/start.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
@@ -41,10 +43,13 @@ inline const char *row_kind(int kind)
     }
 }
 
+// The rows the console sink made of what was posted, taken out of it.
 inline void take_formatted(std::vector<std::string> &out)
 {
-    for (const ConsoleRow &r : console_takerows())
+    tyx::console::sink_drain();
+    for (const tyx::console::Row &r : tyx::console::sink_rows())
         out.push_back(std::string(row_kind(r.kind)) + "\t" + r.name + "\t" + r.text);
+    tyx::console::sink_clear();
 }
 
 inline t_atom_long &headless_serial()
@@ -72,6 +77,8 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
     tyx_test_start();
     std::vector<std::string> rows;
     console_takerows(); // nothing from before the load
+    tyx::console::sink_keeprows(true);
+    tyx::console::sink_listen(true);
     auto *previous = tyx::patcher::set_serialno([] { return headless_serial(); });
     ++headless_serial();
     char name[TYX_PATH_CHARS] = "";
@@ -99,6 +106,8 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         object_free(p);
     sched_dequeue();
     take_formatted(rows);
+    tyx::console::sink_listen(false);
+    tyx::console::sink_keeprows(false);
     tyx::patcher::set_serialno(previous);
     return rows;
 }
