@@ -73,9 +73,9 @@ TEST_F(Preferences, WithoutAFileTheDefaultsHold)
     const struct {
         const char *name, *value;
     } cases[] = {
-        {"default_fontname", "Arial"}, {"default_fontsize", "12"}, {"export_dpi", "72"},
-        {"fallback_fontname", ""},     {"refreshrate", "30"},      {"setslop", "25"},
-        {"setpollthrottle", "20"},     {"setqueuethrottle", "10"}, {"autocompletion", "1"},
+        {"default_fontname", "Arial"}, {"default_fontsize", "12"},   {"export_dpi", "72"},
+        {"fallback_fontname", ""},     {"refreshrate", "30"},        {"setslop", "25"},
+        {"setpollthrottle", "20"},     {"setqueuethrottle", "10"},   {"autocompletion", "1"},
         {"segpatchcords", "0"},        {"gridsizedefault", "15 15"},
     };
     for (const auto &c : cases)
@@ -172,8 +172,8 @@ TEST_F(Preferences, UnknownKeysAreKeptButNotWrittenAndALateDefinitionGetsItsValu
     EXPECT_EQ(value("mystery"), "1 2");
     t_atom_long count = 0;
     atom *atoms = nullptr;
-    ASSERT_EQ(object_attr_attr_getvalueof(tyx(), gensym("mystery"), gensym("instanceattr"),
-                                          &count, &atoms),
+    ASSERT_EQ(object_attr_attr_getvalueof(tyx(), gensym("mystery"), gensym("instanceattr"), &count,
+                                          &atoms),
               0);
     EXPECT_EQ(atom_getlong(atoms), 1);
     sysmem_freeptr(atoms);
@@ -185,8 +185,8 @@ TEST_F(Preferences, UnknownKeysAreKeptButNotWrittenAndALateDefinitionGetsItsValu
     EXPECT_EQ(preferences_getatomforkey(gensym("absent"), &a), -1);
 
     s_late_value = 0;
-    void *attr = preferences_define("plugin_level", "long", "Plug-in Level", nullptr, "Plug-ins",
-                                    0, TYX_METHOD(late_get), TYX_METHOD(late_set), 0);
+    void *attr = preferences_define("plugin_level", "long", "Plug-in Level", nullptr, "Plug-ins", 0,
+                                    TYX_METHOD(late_get), TYX_METHOD(late_set), 0);
     ASSERT_NE(attr, nullptr);
     EXPECT_EQ(s_late_value, 7);
     preferences_setlong("plugin_level", 9);
@@ -205,8 +205,8 @@ TEST_F(Preferences, ALabelWithBlanksStaysOneSymbol)
                        nullptr, PREFERENCES_FLAG_NOSAVE);
     t_atom_long count = 0;
     atom *atoms = nullptr;
-    ASSERT_EQ(
-        object_attr_attr_getvalueof(tyx(), gensym("sleepy"), gensym("label"), &count, &atoms), 0);
+    ASSERT_EQ(object_attr_attr_getvalueof(tyx(), gensym("sleepy"), gensym("label"), &count, &atoms),
+              0);
     ASSERT_EQ(count, 1);
     EXPECT_STREQ(atom_getsym(atoms)->s_name, "Sleep Interval (ms)");
     sysmem_freeptr(atoms);

@@ -19,17 +19,6 @@
 #include "tyx/qelem.h"
 #include "tyx/sysfile.h"
 
-namespace tyx::console {
-
-// A handle on an object that a free of the object clears.
-struct WeakObject {
-    std::atomic<void *> object{nullptr};
-};
-
-void *Row::object() const { return weak ? weak->object.load(std::memory_order_acquire) : nullptr; }
-
-} // namespace tyx::console
-
 using namespace tyx::console;
 
 namespace {
@@ -54,39 +43,51 @@ struct sink_state {
     std::string ownername;
     int ownerkind = 0;
 
-    // The weak handles of objects that kept rows name (guarded by
-    // s_weaklock); the count is read without the lock by every free.
-    std::unordered_map<void *, std::weak_ptr<WeakObject>> weaks;
+    // The weak handles of the objects kept rows name, both ways (guarded by
+    // s_weaklock): a free takes its object out, so that a handle never
+    // finds a freed object nor another object made at its address. The
+    // count is read without the lock by every free.
+    std::unordered_map<void *, uint64_t> handles;
+    std::unordered_map<uint64_t, void *> objects;
+    uint64_t nexthandle = 1;
     std::atomic<size_t> weakcount{0};
 };
 sink_state g_sink;
 std::mutex s_lock;
 std::mutex s_weaklock;
 
-std::shared_ptr<WeakObject> weak_for(void *x)
+uint64_t handle_for(void *x)
 {
     if (!x)
-        return nullptr;
+        return 0;
     std::lock_guard<std::mutex> g(s_weaklock);
-    auto it = g_sink.weaks.find(x);
-    if (it != g_sink.weaks.end()) {
-        if (auto sp = it->second.lock())
-            return sp;
-    }
-    auto sp = std::make_shared<WeakObject>();
-    sp->object.store(x, std::memory_order_release);
-    g_sink.weaks[x] = sp;
-    g_sink.weakcount.store(g_sink.weaks.size(), std::memory_order_release);
-    return sp;
+    auto it = g_sink.handles.find(x);
+    if (it != g_sink.handles.end())
+        return it->second;
+    uint64_t h = g_sink.nexthandle++;
+    g_sink.handles[x] = h;
+    g_sink.objects[h] = x;
+    g_sink.weakcount.store(g_sink.handles.size(), std::memory_order_release);
+    return h;
 }
 
-// Handles whose rows are all gone.
+// Handles no kept row names any more.
 void weak_sweep()
 {
+    std::unordered_map<uint64_t, bool> used;
+    for (const Row &r : g_sink.rows)
+        if (r.handle)
+            used[r.handle] = true;
     std::lock_guard<std::mutex> g(s_weaklock);
-    for (auto it = g_sink.weaks.begin(); it != g_sink.weaks.end();)
-        it = it->second.expired() ? g_sink.weaks.erase(it) : std::next(it);
-    g_sink.weakcount.store(g_sink.weaks.size(), std::memory_order_release);
+    for (auto it = g_sink.objects.begin(); it != g_sink.objects.end();) {
+        if (used.count(it->first)) {
+            ++it;
+            continue;
+        }
+        g_sink.handles.erase(it->second);
+        it = g_sink.objects.erase(it);
+    }
+    g_sink.weakcount.store(g_sink.handles.size(), std::memory_order_release);
 }
 
 void forget_object(object *x)
@@ -94,13 +95,12 @@ void forget_object(object *x)
     if (g_sink.weakcount.load(std::memory_order_acquire) == 0)
         return;
     std::lock_guard<std::mutex> g(s_weaklock);
-    auto it = g_sink.weaks.find(x);
-    if (it == g_sink.weaks.end())
+    auto it = g_sink.handles.find(x);
+    if (it == g_sink.handles.end())
         return;
-    if (auto sp = it->second.lock())
-        sp->object.store(nullptr, std::memory_order_release);
-    g_sink.weaks.erase(it);
-    g_sink.weakcount.store(g_sink.weaks.size(), std::memory_order_release);
+    g_sink.objects.erase(it->second);
+    g_sink.handles.erase(it);
+    g_sink.weakcount.store(g_sink.handles.size(), std::memory_order_release);
 }
 
 // A new row, or -1 when rows are not kept (it is then discarded).
@@ -109,7 +109,7 @@ long add_row(void *object, const std::string &name, const std::string &text, int
     if (!g_sink.keep)
         return -1;
     Row r;
-    r.weak = weak_for(object);
+    r.handle = handle_for(object);
     r.name = name;
     r.text = text;
     r.kind = kind;
@@ -240,6 +240,15 @@ std::vector<size_t> chosen(const std::vector<size_t> &positions)
 
 namespace tyx::console {
 
+void *Row::object() const
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::mutex> g(s_weaklock);
+    auto it = g_sink.objects.find(handle);
+    return it == g_sink.objects.end() ? nullptr : it->second;
+}
+
 void sink_drain()
 {
     // The kernel's queue holds at most 10000 entries and hands them over in
@@ -284,7 +293,8 @@ void sink_putback()
     s.rows.clear();
     {
         std::lock_guard<std::mutex> g(s_weaklock);
-        s.weaks.clear();
+        s.handles.clear();
+        s.objects.clear();
     }
     std::lock_guard<std::mutex> g(s_lock);
     tyx::putback(s);

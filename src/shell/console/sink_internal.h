@@ -9,7 +9,7 @@
 // not mirrored there as it was posted.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,8 +32,8 @@ struct Row {
     std::string name;
     std::string text;
     int kind = 0;
-    long order = 0; // the number of rows kept when it was added
-    std::shared_ptr<struct WeakObject> weak;
+    long order = 0;      // the number of rows kept when it was added
+    uint64_t handle = 0; // the weak handle of the object, 0 for none
 };
 
 // Start-up step (with the kernel's posting): makes the drain queue element,

@@ -35,7 +35,6 @@ struct builtin_state {
     char helpinlockedpatchers = 0, autocompletion = 1, probeenable = 0;
     char gridsnapdefault = 0, gridshowdefault = 0, politeautocompletion = 0;
     char savewatchpoints = 0, disableschedstop = 0, checkencoding = 1, fixwidthonfontchange = 1;
-    char overdrive = 0;
     bool settingdefaults = false; // while preferences_defaults runs
 };
 builtin_state g_builtin;
@@ -274,7 +273,20 @@ t_max_err queue_set(void *x, void *, t_atom_long c, atom *a)
     return TYX_ERR_NONE;
 }
 
-void overdrive_changed(void *, t_atom_long on) { tyx_overdrive(&options_object()->t_ob, on); }
+// Overdrive: what was asked for last ("checkpreempt" answers it too); a
+// switch the scheduler refuses while the debugger holds execution leaves it.
+t_max_err overdrive_get(void *, void *, t_atom_long *c, atom **a)
+{
+    atom v;
+    atom_setlong(&v, options_appstate().wantoverdrive);
+    return one(v, c, a);
+}
+t_max_err overdrive_set(void *x, void *, t_atom_long c, atom *a)
+{
+    if (c > 0 && a)
+        tyx_overdrive(static_cast<object *>(x), static_cast<char>(atom_getlong(a)));
+    return TYX_ERR_NONE;
+}
 
 // The window active lock belongs to the window object, which is not built
 // yet; the preference keeps its value until then.
@@ -334,7 +346,7 @@ extern "C" void preferences_tyxclass(mclass *c)
     class_attr_addattr_parse(c, "twobytesourcemode", "enumvals", gensym("atom"), 0,
                              "Autodetect Shift-JIS Macroman");
 
-    option(c, "overdrive", "Overdrive", "Scheduler", &app.wantoverdrive, overdrive_changed);
+    define(c, "overdrive", "char", "onoff", "Overdrive", "Scheduler", overdrive_get, overdrive_set);
     option(c, "allwindowsactive", "All Windows Active", "Interface", &b.allwindowsactive,
            activelock_changed);
     option(c, "autofixwidth", "Auto Fix Width", "Font", &b.autofixwidth);
