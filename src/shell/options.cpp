@@ -186,6 +186,15 @@ extern "C" void m_obj_init(void)
     // "fixwidthratio" of this object.
     tyx::patcher::set_fixwidth_ratio([] { return options_interfacestate().fixwidthratio; });
     preferences_defaults();
+    // New boxes take their font from the preferences.
+    tyx::patcher::set_preference_font([](symbol **name, double *size) {
+        symbol *s = preferences_getsym("default_fontname");
+        double v = preferences_getfloat("default_fontsize");
+        if (name)
+            *name = s && s->s_name[0] ? s : gensym("Arial");
+        if (size)
+            *size = v > 0 ? v : 12;
+    });
     dll_initclass();
 }
 
@@ -234,6 +243,7 @@ const options_hooks &options_gethooks() { return s_options.hooks; }
 // a test bound there meanwhile).
 void options_putback()
 {
+    tyx::patcher::set_preference_font(nullptr);
     if (t_tyx *x = s_options.object) {
         if (gensym("tyx")->s_thing == &x->t_ob)
             gensym("tyx")->s_thing = nullptr;

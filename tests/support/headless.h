@@ -22,6 +22,8 @@
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
 #include "shell/console/sink_internal.h"
+#include "shell/prefs/prefs_internal.h"
+#include "support/prefsfolder.h"
 #include "support/start.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
@@ -115,11 +117,13 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
 // A black-box case: NAME.tyxpat beside NAME.rows, the rows it must print.
 // A line "#ms N" in the rows file sets the span of logical time (0 without
 // it); each line "#with FILE" names a file (from the rows file's folder) to
-// load before it, together with it; other lines starting with "#" are
+// load before it, together with it; a line "#then FILE" names the patcher of
+// a second run (see run_headless_twice); other lines starting with "#" are
 // comments.
 struct BlackBoxCase {
     double ms = 0;
     std::vector<std::string> together;
+    std::string then; // the patcher of a second run, or empty
     std::vector<std::string> rows;
 };
 
@@ -140,10 +144,34 @@ inline BlackBoxCase read_rows(const std::string &file)
             c.ms = std::stod(line.substr(4));
         else if (line.rfind("#with ", 0) == 0)
             c.together.push_back(folder_of(file) + line.substr(6));
+        else if (line.rfind("#then ", 0) == 0)
+            c.then = folder_of(file) + line.substr(6);
         else if (!line.empty() && line[0] != '#')
             c.rows.push_back(line);
     }
     return c;
+}
+
+// Two runs of the system in a row with a preferences folder of their own:
+// the first runs file and shuts down (what it set is written), the second
+// starts again (and reads it) and runs then. The rows of both runs.
+inline std::vector<std::string> run_headless_twice(const std::string &file, double ms,
+                                                   const std::vector<std::string> &together,
+                                                   const std::string &then)
+{
+    PrefsFolder prefs;
+    tyx_test_start();
+    tyx_shutdown(); // a first run of this folder's own
+    tyx_test_start();
+    preferences_startup();
+    std::vector<std::string> rows = run_headless(file, ms, together);
+    tyx_shutdown();
+    tyx_test_start();
+    preferences_startup();
+    std::vector<std::string> more = run_headless(then, ms);
+    rows.insert(rows.end(), more.begin(), more.end());
+    tyx_shutdown(); // its preferences written while the folder is there
+    return rows;
 }
 
 } // namespace tyxtest
