@@ -58,8 +58,11 @@ protected:
         atom *atoms = nullptr;
         preferences_getatoms(name, &count, &atoms);
         std::string out;
-        for (t_atom_long i = 0; i < count; i++)
-            out += (i ? " " : "") + atom_text(atoms[i]);
+        for (t_atom_long i = 0; i < count; i++) {
+            if (i)
+                out += ' ';
+            out += atom_text(atoms[i]);
+        }
         if (atoms)
             sysmem_freeptr(atoms);
         return out;
