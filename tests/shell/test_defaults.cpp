@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 
+#include "files/paths/path_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "shell/defaults/defaults_internal.h"
@@ -163,6 +166,28 @@ TEST_F(ObjectDefaults, AColourComparesAtSinglePrecision)
     EXPECT_EQ(defaults_comparecolor(x, gensym("color"), &stored), 1);
     EXPECT_EQ(defaults_comparecolor(x, gensym("color"), &computed), 0);
     object_free(x);
+}
+
+// Definition files add entries; an element without "class" or "attr", or
+// one that is no object, adds nothing; a file that is no JSON is passed over.
+TEST_F(ObjectDefaults, DefinitionFilesAddEntries)
+{
+    std::filesystem::path dir = prefs.home / "default-definitions";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "mine.tyxdefines")
+        << "{ \"definitions\": [ { \"default\": [0.5, 0.5, 0.5, 1.0], \"class\": \"newobj\", "
+           "\"attr\": \"bgcolor\", \"label\": \"Background\" }, { \"default\": 3, \"class\": "
+           "\"deftest\" }, 7, { \"class\": \"deftest\", \"attr\": \"width\" } ] }";
+    std::ofstream(dir / "broken.tyxdefines") << "{ \"definitions\": [ ";
+    defaults_readdefinitions(tyx::files::path_registerposix(dir));
+    atom a;
+    // Found as "newex" too, as new boxes' dictionaries ask.
+    ASSERT_EQ(defaults_getatom(gensym("newex"), gensym("bgcolor"), &a), 0);
+    EXPECT_FLOAT_EQ(atom_getfloat(&a), 0.5);
+    ASSERT_EQ(defaults_getatom(gensym("deftest"), gensym("width"), &a), 0);
+    EXPECT_EQ(atom_getlong(&a), 0); // no "default": 0
+    EXPECT_EQ(object_attr_get(defs(), gensym("deftest_")), nullptr);
+    EXPECT_TRUE(tyxtest::rows_of_kind(tyxtest::ERROR).empty());
 }
 
 } // namespace

@@ -563,17 +563,24 @@ void defaults_startup(void)
         return;
     int16_t folder =
         folder_of("default-definitions", g_defaults.definitions, g_defaults.looked_definitions);
-    if (!folder)
-        return;
+    if (folder)
+        defaults_readdefinitions(folder);
+}
+
+void defaults_readdefinitions(int16_t folder)
+{
     void *state = path_openfolder(folder);
     if (!state)
         return;
     char name[TYX_PATH_CHARS];
     t_fourcc type = 0;
     std::vector<std::string> files;
-    while (path_foldernextfile(state, &type, name, 0))
-        if (type == 0x4A534F4E /* JSON */)
-            files.push_back(name);
+    while (path_foldernextfile(state, &type, name, PATH_FOLDER_SNIFF)) {
+        std::string n = name;
+        bool suffix = n.size() > 11 && n.compare(n.size() - 11, 11, ".tyxdefines") == 0;
+        if (type == 0x4A534F4E /* JSON */ || suffix)
+            files.push_back(n);
+    }
     path_closefolder(state);
     for (const std::string &f : files) {
         dictionary *d = nullptr;

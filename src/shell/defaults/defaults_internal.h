@@ -44,6 +44,10 @@ t_atom_long defaults_comparecolor(void *x, symbol *attrname, const t_jrgba *colo
 // and something changed).
 void defaults_init(void);
 void defaults_startup(void);
+// The entries of the definition files of a folder (the JSON files and
+// those named "*.tyxdefines"); a file or an element that cannot be read is
+// passed over.
+void defaults_readdefinitions(int16_t folder);
 void defaults_restoresaved(void);
 void defaults_shutdown(void);
 
