@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "files/fileops/fileops_internal.h"
 #include "fuzz_world.h"
 #include "sched/clocks_internal.h"
 #include "shell/defaults/defaults_internal.h"

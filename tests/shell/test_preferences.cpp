@@ -3,6 +3,7 @@
 // definition made, a definition after start-up, and damaged files.
 #include "shell_fixture.h"
 
+#include "kernel/console/console_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "shell/prefs/prefs_internal.h"
@@ -142,6 +143,16 @@ TEST_F(Preferences, MessagesAndPreferencesOfOneNameAgree)
     preferences_setchar("overdrive", 0);
     EXPECT_EQ(sched_getoverdrive(), 0);
     EXPECT_EQ(ask("checkpreempt"), (std::vector<Reply>{{"int", {"0"}}}));
+
+    // The console window's start-up flag and the active lock, through
+    // "setoption" and through their preferences.
+    send("setoption", {S("tyxwindowvisible"), L(1)});
+    EXPECT_EQ(preferences_getchar("tyxatstartup"), 1);
+    EXPECT_EQ(g_tyx_startupwind, 1);
+    preferences_setchar("tyxatstartup", 0);
+    EXPECT_EQ(g_tyx_startupwind, 0);
+    send("setoption", {S("allwindowsactive"), L(1)});
+    EXPECT_EQ(preferences_getchar("allwindowsactive"), 1);
 
     // One value where two are needed changes nothing.
     atom one;
