@@ -76,7 +76,10 @@ void BM_PostRows(benchmark::State &state)
         tyx::console::sink_drain();
         dropped += kRows - s_taken;
     }
-    state.counters["dropped"] = static_cast<double>(dropped);
+    // Rows a full queue dropped, a run of 100,000 (when the drain does not
+    // get a core of its own).
+    state.counters["dropped"] =
+        benchmark::Counter(static_cast<double>(dropped), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PostRows)->UseRealTime()->Unit(benchmark::kMillisecond);
