@@ -25,3 +25,6 @@ void sendreceive_putback();
 void grab_putback();
 void pvar_putback();
 void valuebox_putback();
+void setclock_putback();
+void seq_putback();
+void follow_putback();

@@ -41,10 +41,12 @@ inline const char *row_kind(int kind)
     }
 }
 
-inline void take_formatted(std::vector<std::string> &out)
+// With a time (milliseconds of the run, "" for none), each row begins with it.
+inline void take_formatted(std::vector<std::string> &out, const std::string &time = "")
 {
     for (const ConsoleRow &r : console_takerows())
-        out.push_back(std::string(row_kind(r.kind)) + "\t" + r.name + "\t" + r.text);
+        out.push_back((time.empty() ? std::string() : time + "\t") + row_kind(r.kind) + "\t" +
+                      r.name + "\t" + r.text);
 }
 
 inline t_atom_long &headless_serial()
@@ -65,10 +67,13 @@ inline void *load_headless(const std::string &file, std::vector<std::string> &ro
 }
 
 // The rows of one run of the file for ms milliseconds of logical time, the
-// files of together loaded before it.
+// files of together loaded before it; with times, each row begins with the
+// millisecond of the run it was posted in (0 for the load).
 inline std::vector<std::string> run_headless(const std::string &file, double ms,
-                                             const std::vector<std::string> &together = {})
+                                             const std::vector<std::string> &together = {},
+                                             bool times = false)
 {
+    auto at = [times](double t) { return times ? std::to_string(long(t)) : std::string(); };
     tyx_test_start();
     std::vector<std::string> rows;
     console_takerows(); // nothing from before the load
@@ -83,7 +88,7 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         if (void *p = load_headless(f, rows))
             others.push_back(p);
     void *patcher = load_headless(file, rows);
-    take_formatted(rows);
+    take_formatted(rows, at(0));
     double start = systimer_gettimertime();
     for (double t = 1; t <= ms; t += 1) {
         ++headless_serial();
@@ -91,14 +96,14 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         sched_dequeue();
         sysqelem_dequeue();
         sched_poll();
-        take_formatted(rows);
+        take_formatted(rows, at(t));
     }
     if (patcher)
         object_free(patcher);
     for (void *p : others)
         object_free(p);
     sched_dequeue();
-    take_formatted(rows);
+    take_formatted(rows, at(ms));
     tyx::patcher::set_serialno(previous);
     return rows;
 }
@@ -106,10 +111,12 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
 // A black-box case: NAME.tyxpat beside NAME.rows, the rows it must print.
 // A line "#ms N" in the rows file sets the span of logical time (0 without
 // it); each line "#with FILE" names a file (from the rows file's folder) to
-// load before it, together with it; other lines starting with "#" are
-// comments.
+// load before it, together with it; a line "#times" makes each row begin
+// with the millisecond of the run it was posted in; other lines starting
+// with "#" are comments.
 struct BlackBoxCase {
     double ms = 0;
+    bool times = false;
     std::vector<std::string> together;
     std::vector<std::string> rows;
 };
@@ -129,6 +136,8 @@ inline BlackBoxCase read_rows(const std::string &file)
     while (std::getline(in, line)) {
         if (line.rfind("#ms ", 0) == 0)
             c.ms = std::stod(line.substr(4));
+        else if (line == "#times")
+            c.times = true;
         else if (line.rfind("#with ", 0) == 0)
             c.together.push_back(folder_of(file) + line.substr(6));
         else if (!line.empty() && line[0] != '#')
