@@ -453,6 +453,15 @@ void setclock_free(setclock *x)
 {
     if (x->inert)
         return;
+    // Sources that ran on this one go back to the scheduler.
+    for (setclock *s = s_setclock.all; s; s = s->next) {
+        if (s != x && s->master == x) {
+            const bool was_set = s->own && s->own->c_state == reinterpret_cast<intptr_t>(x);
+            s->master = nullptr;
+            if (was_set)
+                restart_own(s, 0);
+        }
+    }
     while (t_clock *c = x->head) {
         x->head = c->c_next;
         c->c_next = nullptr;
@@ -462,15 +471,6 @@ void setclock_free(setclock *x)
         setclock_unset(x->master, x->own);
         freeobject(reinterpret_cast<object *>(x->own));
         x->own = nullptr;
-    }
-    // Sources that ran on this one go back to the scheduler.
-    for (setclock *s = s_setclock.all; s; s = s->next) {
-        if (s != x && s->master == x) {
-            const bool was_set = s->own && s->own->c_state != CLOCK_STATE_UNSET;
-            s->master = nullptr;
-            if (was_set)
-                restart_own(s, 0);
-        }
     }
     if (!x->primary) {
         setclock *heir = nullptr;
