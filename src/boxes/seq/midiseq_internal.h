@@ -77,6 +77,12 @@ std::vector<msevent> store_events(const midiseq *x);
 // Replaces the store with the events (stopped first); false, store kept,
 // when they cannot all be had.
 bool store_replace(midiseq *x, const std::vector<msevent> &events);
+// The same without stopping: the caller puts the cursor where it belongs.
+bool store_swap(midiseq *x, const std::vector<msevent> &events);
+// The place of the cursor counted in events from the first, and the cursor
+// put at such a place.
+size_t store_cursorindex(const midiseq *x);
+void store_setcursor(midiseq *x, size_t index);
 // The message length of a status byte, status included (0 for 240).
 int message_length(uint8_t status);
 // Fillers and then the event itself, into a list of events.

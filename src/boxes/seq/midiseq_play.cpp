@@ -157,6 +157,7 @@ void midiseq_int(midiseq *x, t_atom_long n)
         if (x->nbytes > 1)
             post("truncated midi message");
         x->expected = char(message_length(b));
+        std::memset(x->buf, 0, sizeof x->buf);
         x->buf[0] = b;
         x->nbytes = 1;
     }
@@ -313,8 +314,8 @@ void midiseq_delay(midiseq *x, t_atom_long ms)
 void midiseq_hook(midiseq *x, double factor)
 {
     std::vector<msevent> events = store_events(x);
-    // In place while every result fits; otherwise the store is rebuilt with
-    // fillers, which needs playback stopped.
+    // In place while every result fits in 16 bits; otherwise the store is
+    // rebuilt with fillers, playback and recording going on where they were.
     bool fits = true;
     size_t total = 0;
     for (const msevent &e : events) {
@@ -343,19 +344,24 @@ void midiseq_hook(midiseq *x, double factor)
         }
         return;
     }
-    const bool recording = x->recording;
+    // The event due next stays the one due next, after the fillers that its
+    // own delta may now need.
+    const size_t due = store_cursorindex(x);
+    size_t due_now = 0;
     std::vector<msevent> out;
     out.reserve(total);
-    for (const msevent &e : events) {
-        double d = std::trunc(double(e.delta) * factor);
-        push_with_fillers(out, (unsigned long long)d, e.b);
+    for (size_t i = 0; i < events.size(); ++i) {
+        double d = std::trunc(double(events[i].delta) * factor);
+        push_with_fillers(out, (unsigned long long)(d >= 0 ? d : 0), events[i].b);
+        if (i == due)
+            due_now = out.size() - 1;
     }
-    if (!store_replace(x, out)) {
+    if (!store_swap(x, out)) {
         object_error(x, "hook: out of memory");
         return;
     }
-    if (recording)
-        x->recording = 1;
+    if (x->playing)
+        store_setcursor(x, due_now);
 }
 
 void midiseq_print(midiseq *x)

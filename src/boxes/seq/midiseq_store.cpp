@@ -56,7 +56,7 @@ void store_clear(midiseq *x)
 msevent *store_insevent(midiseq *x)
 {
     if (x->cursor >= x->cur->ev + kBlockEvents) {
-        auto *b = static_cast<msblock *>(sysmem_newptrclear(sizeof(msblock)));
+        auto *b = static_cast<msblock *>(sysmem_newptrclear(t_atom_long(sizeof(msblock))));
         if (!b)
             return nullptr;
         b->next = x->cur->next;
@@ -114,13 +114,19 @@ std::vector<msevent> store_events(const midiseq *x)
 
 bool store_replace(midiseq *x, const std::vector<msevent> &events)
 {
+    midiseq_stop(x);
+    return store_swap(x, events);
+}
+
+bool store_swap(midiseq *x, const std::vector<msevent> &events)
+{
     // Every block first, so that a store is never left half built.
     size_t extra = events.size() > size_t(kBlockEvents)
                        ? (events.size() - 1) / size_t(kBlockEvents)
                        : 0;
     std::vector<msblock *> blocks;
     for (size_t i = 0; i < extra; ++i) {
-        auto *b = static_cast<msblock *>(sysmem_newptrclear(sizeof(msblock)));
+        auto *b = static_cast<msblock *>(sysmem_newptrclear(t_atom_long(sizeof(msblock))));
         if (!b) {
             for (msblock *m : blocks)
                 sysmem_freeptr(m);
@@ -128,7 +134,12 @@ bool store_replace(midiseq *x, const std::vector<msevent> &events)
         }
         blocks.push_back(b);
     }
-    store_clear(x);
+    for (msblock *b = x->first.next; b;) {
+        msblock *next = b->next;
+        sysmem_freeptr(b);
+        b = next;
+    }
+    store_init(x);
     msblock *last = &x->first;
     for (msblock *b : blocks) {
         b->next = nullptr;
@@ -144,6 +155,26 @@ bool store_replace(midiseq *x, const std::vector<msevent> &events)
     x->cursor = last->ev + x->count;
     x->end = x->cursor;
     return true;
+}
+
+size_t store_cursorindex(const midiseq *x)
+{
+    size_t i = 0;
+    for (const msblock *b = &x->first; b && b != x->cur; b = b->next)
+        i += kBlockEvents;
+    return i + size_t(x->cursor - x->cur->ev);
+}
+
+void store_setcursor(midiseq *x, size_t index)
+{
+    msblock *b = &x->first;
+    while (index >= size_t(kBlockEvents) && b->next) {
+        b = b->next;
+        index -= kBlockEvents;
+    }
+    x->cur = b;
+    x->cursor = b->ev + index;
+    x->end = b->next ? b->ev + kBlockEvents : b->ev + x->count;
 }
 
 } // namespace tyx::seq
