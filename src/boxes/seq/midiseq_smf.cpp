@@ -15,7 +15,12 @@ namespace tyx::seq {
 
 namespace {
 
-constexpr long kWriteDivision = 96;
+// Ticks a quarter note in the files written: at the 120 beats a minute a
+// reader assumes without a tempo event, 1920 ticks a second, so that every
+// time read back is within a millisecond of the time written (96 would
+// leave it within five).
+constexpr long kWriteDivision = 960;
+constexpr unsigned long long kWriteTicksPerSecond = kWriteDivision * 2;
 
 enum read_result { READ_OK = 0, READ_END, READ_BAD };
 
@@ -124,8 +129,9 @@ read_result read_track(byte_reader &r, long division, bool timecode, track_build
         unsigned long long d = 0;
         if (r.var(&d) != READ_OK)
             return READ_BAD;
-        unsigned long long len = d <= 1023 ? d * 1024000 / (unsigned long long)tps
-                                           : (d * 1000 / (unsigned long long)tps) * 1024;
+        // In 1/1024 ms, exact in 64 bits for any delta a file can hold, so
+        // that long deltas carry their fraction too.
+        unsigned long long len = d * 1024000 / (unsigned long long)tps;
         len += carry;
         const unsigned long long delta = len >> 10;
         carry = len & 1023;
@@ -246,13 +252,15 @@ int smf_read(midiseq *x, const uint8_t *bytes, size_t n, bool headerless, const 
 
 std::vector<uint8_t> smf_write(const midiseq *x)
 {
-    std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, uint8_t(kWriteDivision),
+    std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
+                                uint8_t(kWriteDivision >> 8), uint8_t(kWriteDivision & 0xFF),
                                 'M', 'T', 'r', 'k', 0, 0, 0, 0};
     unsigned long long pending = 0, carry = 0;
     bool insysex = false;
     for (const msevent &e : store_events(x)) {
         unsigned long long d = e.delta;
-        unsigned long long t1024 = d <= 60000 ? d * 24576 / 125 : (d * 1024 / 125) * 24;
+        // Ticks in 1/1024 of a tick.
+        unsigned long long t1024 = d * kWriteTicksPerSecond * 1024 / 1000;
         t1024 += carry;
         pending += t1024 >> 10;
         carry = t1024 & 1023;
