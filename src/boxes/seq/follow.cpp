@@ -123,8 +123,13 @@ void follow_follow(follow *x, t_atom_long n)
     x->m.following = 1;
     x->index = -1;
     fwd(x);
-    for (t_atom_long i = 0; i < n && !at_end(x); ++i)
+    // At the end more steps change nothing: the end is posted once.
+    for (t_atom_long i = 0; i < n; ++i) {
+        const bool end = at_end(x);
         fwd(x);
+        if (end)
+            break;
+    }
     outlet_int(x->left, t_atom_long(x->index));
 }
 
