@@ -39,8 +39,8 @@ inline Log events_of(Box &b)
 {
     Log out;
     for (const msevent &e : tyx::seq::store_events(seq_of(b)))
-        out.push_back(cat(e.delta, ": ", int(e.b[0]), " ", int(e.b[1]), " ", int(e.b[2]), " ",
-                          int(e.b[3])));
+        out.push_back(
+            cat(e.delta, ": ", int(e.b[0]), " ", int(e.b[1]), " ", int(e.b[2]), " ", int(e.b[3])));
     return out;
 }
 

@@ -67,8 +67,11 @@ TEST_F(Follow, ASkippedNoteExpiresAfterTheWindow)
     score(f, {60, 62, 64, 65, 67}, 200);
     // 62 at 200 is 200 ms before the match at 400: not within 150, so it is
     // searched for ahead, where it is not.
-    run_steps(f, {{"follow 0", {"0: int 0"}}, {"60", {"0: int 1"}}, {"64", {"0: int 2", "0: int 3"}},
-                  {"62", {}}, {"65", {"0: int 4"}}});
+    run_steps(f, {{"follow 0", {"0: int 0"}},
+                  {"60", {"0: int 1"}},
+                  {"64", {"0: int 2", "0: int 3"}},
+                  {"62", {}},
+                  {"65", {"0: int 4"}}});
 }
 
 TEST_F(Follow, WithSkipZeroANoteTooFarAheadIsNotMatched)
@@ -80,7 +83,9 @@ TEST_F(Follow, WithSkipZeroANoteTooFarAheadIsNotMatched)
     EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR), (Texts{"couldn't read none.txt"}));
     score(g, {60, 61, 62, 63}, 100);
     // 63 lies 200 ms after 61, the first note passed over: beyond the window.
-    run_steps(g, {{"follow 0", {"0: int 0"}}, {"60", {"0: int 1"}}, {"63", {}},
+    run_steps(g, {{"follow 0", {"0: int 0"}},
+                  {"60", {"0: int 1"}},
+                  {"63", {}},
                   // 62 lies 100 ms after 61: within it.
                   {"62", {"0: int 2", "0: int 3"}}});
 }
@@ -139,8 +144,8 @@ TEST_F(Follow, PlayingTheScoreSendsThePitchesOfItsNoteOns)
     f.send("follow 0");
     f.take();
     f.send("start");
-    EXPECT_EQ(play_for(f, 150), (Log{"1: 1: int 60", "1: 1: int 60", "100: 1: int 62",
-                                     "100: 1: int 62"}));
+    EXPECT_EQ(play_for(f, 150),
+              (Log{"1: 1: int 60", "1: 1: int 60", "100: 1: int 62", "100: 1: int 62"}));
     // Playing ended following: a pitch is no longer matched.
     run_steps(f, {{"62", {}}});
 }

@@ -51,8 +51,8 @@ TEST_F(Seq, ASilenceLongerThan65535msIsStoredAsFillers)
     s.send("record");
     jump_ms(200000);
     send_bytes(s, {144, 60, 100});
-    EXPECT_EQ(printed(s), (Texts{"midiseq:", "(65535)-> ", "(65535)-> ", "(65535)-> ",
-                                 "(3395) 144 60 100"}));
+    EXPECT_EQ(printed(s),
+              (Texts{"midiseq:", "(65535)-> ", "(65535)-> ", "(65535)-> ", "(3395) 144 60 100"}));
     s.send("stop");
     // Played back, the fillers only carry the time.
     s.send("bang");
@@ -76,12 +76,15 @@ TEST_F(Seq, PlaysAtTheRateGivenAndZeroDeltasLeaveTogether)
         Log out;
     };
     const Case cases[] = {
-        {"start", {"10: 0: int 192", "10: 0: int 1", "10: 0: int 192", "10: 0: int 2",
-                   "110: 0: int 192", "110: 0: int 3", "110: 1: bang"}},
-        {"start 2048", {"5: 0: int 192", "5: 0: int 1", "5: 0: int 192", "5: 0: int 2",
-                        "55: 0: int 192", "55: 0: int 3", "55: 1: bang"}},
-        {"start 512", {"20: 0: int 192", "20: 0: int 1", "20: 0: int 192", "20: 0: int 2",
-                       "220: 0: int 192", "220: 0: int 3", "220: 1: bang"}},
+        {"start",
+         {"10: 0: int 192", "10: 0: int 1", "10: 0: int 192", "10: 0: int 2", "110: 0: int 192",
+          "110: 0: int 3", "110: 1: bang"}},
+        {"start 2048",
+         {"5: 0: int 192", "5: 0: int 1", "5: 0: int 192", "5: 0: int 2", "55: 0: int 192",
+          "55: 0: int 3", "55: 1: bang"}},
+        {"start 512",
+         {"20: 0: int 192", "20: 0: int 1", "20: 0: int 192", "20: 0: int 2", "220: 0: int 192",
+          "220: 0: int 3", "220: 1: bang"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start);
@@ -98,10 +101,10 @@ TEST_F(Seq, PlaysEachKindOfStatusWithItsLength)
     fill(s, {ev(0, 144, 60, 100, 7), ev(0, 200, 9, 9), ev(0, 0xF2, 1, 2), ev(0, 0xF3, 4, 5),
              ev(0, 0xF8, 6, 7), ev(0, 254, 1, 2)});
     s.send("bang");
-    EXPECT_EQ(play_for(s, 1), (Log{"1: 0: int 144", "1: 0: int 60", "1: 0: int 100",
-                                   "1: 0: int 200", "1: 0: int 9", "1: 0: int 242", "1: 0: int 1",
-                                   "1: 0: int 2", "1: 0: int 243", "1: 0: int 4",
-                                   "1: 0: int 248", "1: 1: bang"}));
+    EXPECT_EQ(play_for(s, 1),
+              (Log{"1: 0: int 144", "1: 0: int 60", "1: 0: int 100", "1: 0: int 200", "1: 0: int 9",
+                   "1: 0: int 242", "1: 0: int 1", "1: 0: int 2", "1: 0: int 243", "1: 0: int 4",
+                   "1: 0: int 248", "1: 1: bang"}));
 }
 
 TEST_F(Seq, SystemExclusiveIsStoredInRunsOfFourBytesAndPlayedToIts247)
@@ -226,8 +229,7 @@ TEST_F(Seq, HookMultipliesEveryDeltaSplittingWhatPasses65535)
     const Case cases[] = {
         {"hook 2.", {"20: 144 60 1 0", "60000: 254 0 0 0", "0: 144 61 1 0"}},
         {"hook 0.5", {"5: 144 60 1 0", "15000: 254 0 0 0", "0: 144 61 1 0"}},
-        {"hook 3.", {"30: 144 60 1 0", "65535: 254 0 0 0", "24465: 254 0 0 0",
-                     "0: 144 61 1 0"}},
+        {"hook 3.", {"30: 144 60 1 0", "65535: 254 0 0 0", "24465: 254 0 0 0", "0: 144 61 1 0"}},
         {"hook -1.", {"0: 144 60 1 0", "0: 254 0 0 0", "0: 144 61 1 0"}},
     };
     for (const Case &c : cases) {

@@ -47,8 +47,28 @@ protected:
 // A format 0 (or other) file of one track with the given division.
 Bytes smf(const Bytes &track, unsigned division = 96, unsigned format = 0)
 {
-    Bytes b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format), 0, 1, uint8_t(division >> 8),
-               uint8_t(division), 'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(track.size())};
+    Bytes b = {'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               uint8_t(format),
+               0,
+               1,
+               uint8_t(division >> 8),
+               uint8_t(division),
+               'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               0,
+               uint8_t(track.size())};
     b.insert(b.end(), track.begin(), track.end());
     return b;
 }
@@ -71,9 +91,10 @@ TEST_F(SeqFiles, AWrittenFileReadsBackWithinAMillisecond)
 {
     Box s("seq");
     std::vector<boxtest::msevent> events = {
-        ev(0, 144, 60, 100), ev(1, 128, 60, 0), ev(7, 192, 5), ev(333, 176, 7, 99),
-        ev(1000, 240, 1, 2, 3), ev(0, 4, 5, 6, 7), ev(0, 8, 247), ev(65535, 254),
-        ev(65535, 254), ev(68930, 224, 0, 64), ev(59999, 144, 61, 1), ev(60001, 144, 62, 1)};
+        ev(0, 144, 60, 100),   ev(1, 128, 60, 0),      ev(7, 192, 5),
+        ev(333, 176, 7, 99),   ev(1000, 240, 1, 2, 3), ev(0, 4, 5, 6, 7),
+        ev(0, 8, 247),         ev(65535, 254),         ev(65535, 254),
+        ev(68930, 224, 0, 64), ev(59999, 144, 61, 1),  ev(60001, 144, 62, 1)};
     for (int i = 0; i < 40; ++i)
         events.push_back(ev(13 + i * 7, 144, 40 + i, 1));
     fill(s, events);
@@ -98,8 +119,8 @@ TEST_F(SeqFiles, AWrittenFileReadsBackWithinAMillisecond)
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 14),
               (Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 960 >> 8, 960 & 0xFF}));
     EXPECT_EQ(Bytes(bytes.end() - 3, bytes.end()), (Bytes{0xFF, 0x2F, 0x00}));
-    const size_t length = size_t(bytes[18]) << 24 | size_t(bytes[19]) << 16 |
-                          size_t(bytes[20]) << 8 | bytes[21];
+    const size_t length =
+        size_t(bytes[18]) << 24 | size_t(bytes[19]) << 16 | size_t(bytes[20]) << 8 | bytes[21];
     EXPECT_EQ(length, bytes.size() - 22);
 }
 
@@ -110,9 +131,9 @@ TEST_F(SeqFiles, SystemExclusiveRunsAreWrittenOnePacketAnEvent)
     const std::string path = dir / "sysex.mid";
     send_name(s, "write", path);
     Bytes bytes = file_bytes(path);
-    EXPECT_EQ(Bytes(bytes.begin() + 22, bytes.end()),
-              (Bytes{0, 240, 3, 1, 2, 3, 0, 247, 4, 4, 5, 6, 7, 0, 247, 2, 8, 247, 0, 0xFF, 0x2F,
-                     0}));
+    EXPECT_EQ(
+        Bytes(bytes.begin() + 22, bytes.end()),
+        (Bytes{0, 240, 3, 1, 2, 3, 0, 247, 4, 4, 5, 6, 7, 0, 247, 2, 8, 247, 0, 0xFF, 0x2F, 0}));
 }
 
 TEST_F(SeqFiles, StatusesATrackCannotHoldAreLeftOutWithTheirTimeKept)
@@ -140,15 +161,17 @@ TEST_F(SeqFiles, TempoAndRunningStatusAreRead)
     };
     const Case cases[] = {
         // 96 ticks at 120 beats a minute: half a second.
-        {"default tempo", {0, 0x90, 60, 100, 96, 62, 90, 0, 0xFF, 0x2F, 0},
+        {"default tempo",
+         {0, 0x90, 60, 100, 96, 62, 90, 0, 0xFF, 0x2F, 0},
          {"0: 144 60 100 0", "500: 144 62 90 0", "0: 254 0 0 0"}},
         // A quarter of a second: 60 beats a minute, 96 ticks a second.
-        {"tempo 60", {0, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 96, 0x90, 60, 100},
+        {"tempo 60",
+         {0, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 96, 0x90, 60, 100},
          {"0: 254 0 0 0", "1000: 144 60 100 0"}},
         // A tempo of 0, or one too short to read, is passed over.
-        {"tempo 0", {0, 0xFF, 0x51, 3, 0, 0, 0, 96, 0xC0, 5},
-         {"0: 254 0 0 0", "500: 192 5 0 0"}},
-        {"short tempo", {0, 0xFF, 0x51, 2, 0x0F, 0x42, 96, 0xC0, 5},
+        {"tempo 0", {0, 0xFF, 0x51, 3, 0, 0, 0, 96, 0xC0, 5}, {"0: 254 0 0 0", "500: 192 5 0 0"}},
+        {"short tempo",
+         {0, 0xFF, 0x51, 2, 0x0F, 0x42, 96, 0xC0, 5},
          {"0: 254 0 0 0", "500: 192 5 0 0"}},
         // A file that ends between events without its end of track.
         {"no end", {0, 0x90, 60, 100}, {"0: 144 60 100 0"}},
@@ -171,11 +194,15 @@ TEST_F(SeqFiles, AFileThatLiesOrIsCutShortLeavesTheSequenceAsItWas)
         const char *text;
     };
     const Case cases[] = {
-        {"not a header", {'M', 'T', 'h', 'x', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96}, tyxtest::POST,
+        {"not a header",
+         {'M', 'T', 'h', 'x', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96},
+         tyxtest::POST,
          "f.mid: bad midi file"},
         {"short header", {'M', 'T', 'h', 'd', 0, 0}, tyxtest::ERROR, "f.mid: bad midi file"},
-        {"header length", {'M', 'T', 'h', 'd', 0, 0, 0, 7, 0, 0, 0, 1, 0, 96, 0, 0, 0, 0, 0, 0, 0, 0},
-         tyxtest::ERROR, "f.mid: bad midi file"},
+        {"header length",
+         {'M', 'T', 'h', 'd', 0, 0, 0, 7, 0, 0, 0, 1, 0, 96, 0, 0, 0, 0, 0, 0, 0, 0},
+         tyxtest::ERROR,
+         "f.mid: bad midi file"},
         {"format 1", smf({0, 0x90, 60, 100}, 96, 1), tyxtest::ERROR,
          "f.mid: sorry, I take single-track files only"},
         {"cut in a message", smf({0, 0x90, 60}), tyxtest::ERROR, "f.mid: bad midi file"},
@@ -186,8 +213,7 @@ TEST_F(SeqFiles, AFileThatLiesOrIsCutShortLeavesTheSequenceAsItWas)
         {"sysex past the end", smf({0, 0xF0, 20, 1, 2}), tyxtest::ERROR, "f.mid: bad midi file"},
         {"status in sysex", smf({0, 0xF0, 3, 1, 0x90, 0xF7}), tyxtest::ERROR,
          "f.mid: bad midi file"},
-        {"meta past the end", smf({0, 0xFF, 0x01, 9, 'a'}), tyxtest::ERROR,
-         "f.mid: bad midi file"},
+        {"meta past the end", smf({0, 0xFF, 0x01, 9, 'a'}), tyxtest::ERROR, "f.mid: bad midi file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,14 +279,14 @@ TEST_F(SeqFiles, TheSaveDialogWritesTheTextForm)
 TEST_F(SeqFiles, AMalformedTextIsRefusedWithTheSequenceKept)
 {
     const char *const texts[] = {
-        "0 144 60;",                // a semicolon in the wrong place
-        "0 144 60 100 5;",          // no semicolon after the event
-        "0 254 1 2;",               // a filler's status
+        "0 144 60;",                 // a semicolon in the wrong place
+        "0 144 60 100 5;",           // no semicolon after the event
+        "0 254 1 2;",                // a filler's status
         "0 240 1 2 3; 5 144 1 2 3;", // a status inside a run
-        "0 240 1;",                 // a run cut short
-        "x 144 60 100;",            // not a time
-        "0 300 1 2;",               // not a byte
-        "0 144 60.5 100;",          // not an integer
+        "0 240 1;",                  // a run cut short
+        "x 144 60 100;",             // not a time
+        "0 300 1 2;",                // not a byte
+        "0 144 60.5 100;",           // not an integer
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
@@ -268,8 +294,8 @@ TEST_F(SeqFiles, AMalformedTextIsRefusedWithTheSequenceKept)
         fill(s, {ev(5, 144, 1, 2)});
         console_takerows();
         send_name(s, "read", dir.write("bad.txt", text));
-        EXPECT_TRUE(tyxtest::has_row(console_takerows(), tyxtest::ERROR,
-                                     "bad MIDI file (truncated)"));
+        EXPECT_TRUE(
+            tyxtest::has_row(console_takerows(), tyxtest::ERROR, "bad MIDI file (truncated)"));
         EXPECT_EQ(events_of(s), (Log{"5: 144 1 2 0"}));
     }
     // The text may end after a time without a first value: read quietly.
@@ -295,7 +321,8 @@ TEST_F(SeqFiles, AFileNameIsABareNameOrAnAbsolutePath)
                   (Texts{std::string(bad) + ": a file name or an absolute path is needed"}));
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "sub/in.mid"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()).parent_path() / "up.mid"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(dir.path()).parent_path() / "up.mid"));
     send_name(s, "write", "bare.mid");
     EXPECT_TRUE(std::filesystem::exists(dir / "bare.mid"));
     // Read back by its bare name, through the search path's default folder.

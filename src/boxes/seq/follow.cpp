@@ -30,10 +30,10 @@ struct pending_note {
 
 struct follow {
     midiseq m;
-    outlet *left;  // note numbers
-    short skip;    // score notes that may be passed over before the window applies
-    short window;  // ms of score time
-    long index;    // the number of the score note at the cursor (-1 before the first)
+    outlet *left; // note numbers
+    short skip;   // score notes that may be passed over before the window applies
+    short window; // ms of score time
+    long index;   // the number of the score note at the cursor (-1 before the first)
     double scoretime;
     double lastmatch;
     outlet *right; // pitches
@@ -269,8 +269,8 @@ void follow_print(follow *x) { midiseq_print(&x->m); }
 
 mclass *follow_setup()
 {
-    mclass *c = class_new("follow", TYX_METHOD(follow_new), TYX_METHOD(follow_free),
-                          sizeof(follow), nullptr, A_GIMME, 0);
+    mclass *c = class_new("follow", TYX_METHOD(follow_new), TYX_METHOD(follow_free), sizeof(follow),
+                          nullptr, A_GIMME, 0);
     if (!c)
         return nullptr;
     class_addmethod(c, TYX_METHOD(follow_int), "int", A_LONG, 0);

@@ -379,8 +379,8 @@ void midiseq_print(midiseq *x)
         if (s == kFiller && !insysex) {
             std::snprintf(line, sizeof line, "(%ld)-> ", long(e->delta));
         } else if (insysex || s == 240) {
-            size_t at = size_t(std::snprintf(line, sizeof line, s == 240 && !insysex ? "(%ld) " : "(%ld)-> ",
-                                             long(e->delta)));
+            size_t at = size_t(std::snprintf(
+                line, sizeof line, s == 240 && !insysex ? "(%ld) " : "(%ld)-> ", long(e->delta)));
             insysex = true;
             for (int i = 0; i < 4 && at < sizeof line; ++i) {
                 at += size_t(std::snprintf(line + at, sizeof line - at, "%d ", int(e->b[i])));

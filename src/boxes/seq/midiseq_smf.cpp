@@ -165,7 +165,8 @@ read_result read_track(byte_reader &r, long division, bool timecode, track_build
             const uint8_t *data = r.p + r.at;
             r.take(size_t(length));
             if (type == 0x51 && length >= 3 && !timecode) {
-                unsigned long tempo = (unsigned long)data[0] << 16 | unsigned(data[1]) << 8 | data[2];
+                unsigned long tempo =
+                    (unsigned long)data[0] << 16 | unsigned(data[1]) << 8 | data[2];
                 // A tempo of 0 has no beats to count: it is passed over.
                 if (tempo > 0) {
                     tps = (long long)(60000000 / tempo) * division / 60;
@@ -252,9 +253,28 @@ int smf_read(midiseq *x, const uint8_t *bytes, size_t n, bool headerless, const 
 
 std::vector<uint8_t> smf_write(const midiseq *x)
 {
-    std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
-                                uint8_t(kWriteDivision >> 8), uint8_t(kWriteDivision & 0xFF),
-                                'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    std::vector<uint8_t> out = {'M',
+                                'T',
+                                'h',
+                                'd',
+                                0,
+                                0,
+                                0,
+                                6,
+                                0,
+                                0,
+                                0,
+                                1,
+                                uint8_t(kWriteDivision >> 8),
+                                uint8_t(kWriteDivision & 0xFF),
+                                'M',
+                                'T',
+                                'r',
+                                'k',
+                                0,
+                                0,
+                                0,
+                                0};
     unsigned long long pending = 0, carry = 0;
     bool insysex = false;
     for (const msevent &e : store_events(x)) {

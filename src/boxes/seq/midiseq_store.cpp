@@ -121,9 +121,8 @@ bool store_replace(midiseq *x, const std::vector<msevent> &events)
 bool store_swap(midiseq *x, const std::vector<msevent> &events)
 {
     // Every block first, so that a store is never left half built.
-    size_t extra = events.size() > size_t(kBlockEvents)
-                       ? (events.size() - 1) / size_t(kBlockEvents)
-                       : 0;
+    size_t extra =
+        events.size() > size_t(kBlockEvents) ? (events.size() - 1) / size_t(kBlockEvents) : 0;
     std::vector<msblock *> blocks;
     for (size_t i = 0; i < extra; ++i) {
         auto *b = static_cast<msblock *>(sysmem_newptrclear(t_atom_long(sizeof(msblock))));

@@ -38,8 +38,8 @@ void seq_assist(void *, void *, t_atom_long io, t_atom_long index, char *text)
 
 mclass *seq_setup()
 {
-    mclass *c = class_new("seq", TYX_METHOD(midiseq_new), TYX_METHOD(midiseq_free),
-                          sizeof(midiseq), nullptr, A_DEFSYM, 0);
+    mclass *c = class_new("seq", TYX_METHOD(midiseq_new), TYX_METHOD(midiseq_free), sizeof(midiseq),
+                          nullptr, A_DEFSYM, 0);
     if (!c)
         return nullptr;
     class_addmethod(c, TYX_METHOD(midiseq_int), "int", A_LONG, 0);

@@ -47,8 +47,8 @@ constexpr double kJump = 500;
 
 struct setclock {
     object ob;
-    t_clock *own;     // updates the time; made when set up as a primary
-    t_clock *head;    // the clocks set on this source, by firing time
+    t_clock *own;  // updates the time; made when set up as a primary
+    t_clock *head; // the clocks set on this source, by firing time
     symbol *name;
     long mode;
     double time;      // current time, ms
@@ -105,9 +105,9 @@ long mode_of(symbol *s)
         const char *name;
         long mode;
     };
-    static const entry k_modes[] = {{"", MODE_PASS},      {"pass", MODE_PASS}, {"add", MODE_ADD},
-                                    {"ext", MODE_EXT},    {"interp", MODE_INTERP},
-                                    {"mul", MODE_MUL},    {"smpte", MODE_SMPTE}};
+    static const entry k_modes[] = {
+        {"", MODE_PASS},         {"pass", MODE_PASS}, {"add", MODE_ADD},    {"ext", MODE_EXT},
+        {"interp", MODE_INTERP}, {"mul", MODE_MUL},   {"smpte", MODE_SMPTE}};
     for (const entry &e : k_modes)
         if (std::strcmp(e.name, n) == 0)
             return e.mode;
