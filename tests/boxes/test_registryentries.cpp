@@ -68,6 +68,9 @@ const EntryCase k_entries[] = {
     {"r", {A_DEFSYM}, "r", "receive"},
     {"grab", {A_DEFLONG, A_DEFSYM}, "grab 2", "grab"},
     {"pvar", {A_GIMME}, "pvar regentry 2", "pvar"},
+    {"setclock", {A_GIMME}, "setclock regentry", "setclock"},
+    {"seq", {A_DEFSYM}, "seq", "seq"},
+    {"follow", {A_GIMME}, "follow", "follow"},
 };
 
 TEST_F(RegistryEntries, EveryNameWithItsCodesAndClass)
