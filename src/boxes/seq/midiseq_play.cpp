@@ -123,6 +123,8 @@ void midiseq_init(midiseq *x, emit_fn emit)
 
 void midiseq_free(midiseq *x)
 {
+    // A box that goes sends nothing more, not even the end of a run.
+    x->playing = x->recording = x->insysex = 0;
     store_clear(x);
     if (x->clock)
         freeobject(reinterpret_cast<object *>(x->clock));
