@@ -3,6 +3,7 @@
 // stepping with "next", recording, and the score played through the pitch
 // parser.
 #include "seq_fixture.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -92,6 +93,14 @@ TEST_F(Follow, WithSkipZeroANoteTooFarAheadIsNotMatched)
 
 TEST_F(Follow, CreationArgumentsOfTheWrongKindArePostedAndTheBoxIsMade)
 {
+    // A score file found but not read is no score either.
+    ScratchDir dir;
+    const std::string bad = dir.write("bad.txt", "0 144;");
+    Box unread(("follow " + bad).c_str());
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR),
+              (Texts{"bad MIDI file (truncated)", "couldn't read " + bad}));
+
     Box f("follow -o none.txt x y");
     ASSERT_TRUE(f);
     EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR),

@@ -341,8 +341,9 @@ TEST_F(Seq, WhatPlaybackSendsMayStopRestartRefillOrFreeTheSequence)
         run_ms(1);
         Log first = s.take();
         EXPECT_GE(first.size(), c.bytes);
-        if (c.bytes)
+        if (c.bytes) {
             EXPECT_EQ(first[0], "0: int 144");
+        }
         run_ms(20);
         freeobject(a);
     }

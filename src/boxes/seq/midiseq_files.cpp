@@ -124,7 +124,7 @@ void midiseq_file(midiseq *x, symbol *s, int16_t argc, atom *argv)
     if (given && !file_name_ok(x, given->s_name))
         return;
     if (!writing) {
-        if (given && midiseq_locate(x, given) == 0)
+        if (given && midiseq_locate(x, given) != 1)
             return;
         const t_fourcc types[] = {kN8n9, kMidi, kText};
         if (open_dialog(name, &path, &type, types, 3) != 0)
@@ -209,8 +209,7 @@ int midiseq_locate(midiseq *x, symbol *s)
         return 1;
     if (type != kMidi && type != kN8n9 && type != kText)
         return 1;
-    read_file(x, name, path, type);
-    return 0;
+    return read_file(x, name, path, type) == 0 ? 0 : 2;
 }
 
 void midiseq_rw(midiseq *x, symbol *s, t_atom_long argc, atom *argv)

@@ -123,7 +123,7 @@ void text_write(const midiseq *x, t_binbuf *b);
 // "read" and "write": on the main thread.
 void midiseq_rw(midiseq *x, symbol *s, t_atom_long argc, atom *argv);
 // Finds the file along the search path and reads it: 0 when read, 1 when
-// not found or not a sequence file.
+// not found or not a sequence file, 2 when found but not read.
 int midiseq_locate(midiseq *x, symbol *name);
 void midiseq_dump(midiseq *x);
 // Whether a name given for a file is a bare file name or an absolute path
