@@ -47,14 +47,28 @@ TEST_F(Seq, RecordsCompleteMessagesWithTheTimeSinceThePreviousOne)
 
 TEST_F(Seq, ASilenceLongerThan65535msIsStoredAsFillers)
 {
-    Box s("seq");
-    s.send("record");
-    jump_ms(200000);
-    send_bytes(s, {144, 60, 100});
-    EXPECT_EQ(printed(s),
-              (Texts{"midiseq:", "(65535)-> ", "(65535)-> ", "(65535)-> ", "(3395) 144 60 100"}));
-    s.send("stop");
+    struct Case {
+        double silence;
+        Texts printed;
+    };
+    const Case cases[] = {
+        {65535, {"midiseq:", "(65535) 144 60 100"}},
+        {65536, {"midiseq:", "(65535)-> ", "(1) 144 60 100"}},
+        {131070, {"midiseq:", "(65535)-> ", "(65535) 144 60 100"}},
+        {200000, {"midiseq:", "(65535)-> ", "(65535)-> ", "(65535)-> ", "(3395) 144 60 100"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.silence);
+        Box s("seq");
+        s.send("record");
+        jump_ms(c.silence);
+        send_bytes(s, {144, 60, 100});
+        s.send("stop");
+        EXPECT_EQ(printed(s), c.printed);
+    }
     // Played back, the fillers only carry the time.
+    Box s("seq");
+    fill(s, {ev(65535, 254), ev(65535, 254), ev(65535, 254), ev(3395, 144, 60, 100)});
     s.send("bang");
     jump_ms(200000 - 1);
     EXPECT_TRUE(s.take().empty());
