@@ -43,10 +43,12 @@ inline const char *row_kind(int kind)
     }
 }
 
-inline void take_formatted(std::vector<std::string> &out)
+// With a time (milliseconds of the run, "" for none), each row begins with it.
+inline void take_formatted(std::vector<std::string> &out, const std::string &time = "")
 {
     for (const ConsoleRow &r : console_takerows())
-        out.push_back(std::string(row_kind(r.kind)) + "\t" + r.name + "\t" + r.text);
+        out.push_back((time.empty() ? std::string() : time + "\t") + row_kind(r.kind) + "\t" +
+                      r.name + "\t" + r.text);
 }
 
 inline t_atom_long &headless_serial()
@@ -75,12 +77,15 @@ struct MidiInput {
 // The rows of one run of the file for ms milliseconds of logical time, the
 // files of together loaded before it. With midi set, the MIDI manager runs
 // with the loopback driver around the run, and each input is queued on its
-// input port "loopback" at the start of its step.
+// input port "loopback" at the start of its step; with times, each row
+// begins with the millisecond of the run it was posted in (0 for the load).
 inline std::vector<std::string> run_headless(const std::string &file, double ms,
                                              const std::vector<std::string> &together = {},
                                              bool midi = false,
-                                             const std::vector<MidiInput> &inputs = {})
+                                             const std::vector<MidiInput> &inputs = {},
+                                             bool times = false)
 {
+    auto at = [times](double t) { return times ? std::to_string(long(t)) : std::string(); };
     tyx_test_start();
     if (midi) {
         const char *loopback = "loopback";
@@ -100,7 +105,7 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         if (void *p = load_headless(f, rows))
             others.push_back(p);
     void *patcher = load_headless(file, rows);
-    take_formatted(rows);
+    take_formatted(rows, at(0));
     double start = systimer_gettimertime();
     for (double t = 1; t <= ms; t += 1) {
         ++headless_serial();
@@ -112,7 +117,7 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         sched_dequeue();
         sysqelem_dequeue();
         sched_poll();
-        take_formatted(rows);
+        take_formatted(rows, at(t));
     }
     if (patcher)
         object_free(patcher);
@@ -121,7 +126,7 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
     sched_dequeue();
     if (midi)
         sysmidi_stop();
-    take_formatted(rows);
+    take_formatted(rows, at(ms));
     tyx::patcher::set_serialno(previous);
     return rows;
 }
@@ -131,10 +136,12 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
 // it); each line "#with FILE" names a file (from the rows file's folder) to
 // load before it, together with it; "#midi" runs the case with the MIDI
 // manager and its loopback driver, and "#in T B1 B2 ..." queues the bytes on
-// the loopback input port at the step of T ms; other lines starting with "#"
-// are comments.
+// the loopback input port at the step of T ms; a line "#times" makes each row
+// begin with the millisecond of the run it was posted in; other lines
+// starting with "#" are comments.
 struct BlackBoxCase {
     double ms = 0;
+    bool times = false;
     std::vector<std::string> together;
     bool midi = false;
     std::vector<MidiInput> inputs;
@@ -156,6 +163,8 @@ inline BlackBoxCase read_rows(const std::string &file)
     while (std::getline(in, line)) {
         if (line.rfind("#ms ", 0) == 0) {
             c.ms = std::stod(line.substr(4));
+        } else if (line == "#times") {
+            c.times = true;
         } else if (line.rfind("#with ", 0) == 0) {
             c.together.push_back(folder_of(file) + line.substr(6));
         } else if (line == "#midi") {
