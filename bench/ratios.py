@@ -100,6 +100,11 @@ print("tick clocks (bench_itmclock)")
 k = run("bench_itmclock")
 show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
 
+print("MIDI input (bench_midi)")
+mi = run("bench_midi")
+show(mi, [("BM_LoopbackNoteToNotein", "BM_QelemRoundTrip"),
+          ("BM_LoopbackPacketsASecond", "BM_QelemRoundTrip")], unit="ns a packet")
+
 print("expressions (bench_expr)")
 e = run("bench_expr")
 show(e, [("BM_ExprChain", "BM_PlusChain")], unit="ns a message")
@@ -108,6 +113,11 @@ print("patcher files (bench_chainfile)")
 cf = run("bench_chainfile")
 show(cf, [("BM_FileChainPlus", "BM_HopIntTyped"), ("BM_FileChainExpr", "BM_FileChainPlus")],
      unit="ns a box")
+
+print("drawing (bench_graphics)")
+gr = run("bench_graphics")
+show(gr, [("BM_ContextFillRects", "BM_JuceFillRects"), ("BM_ContextStrokePaths", "BM_JuceStrokePaths"),
+          ("BM_ContextFastRects", "BM_JuceIntRects")], unit="ns a figure")
 
 sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
 sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"

@@ -1,12 +1,18 @@
 // Patcher dictionaries from any JSON text: the patcher reads its attributes
 // and makes its boxes (of a few box classes of different flag words, and
 // placeholders for every other class) and cords, each box is written back,
-// its ports placed and hit; then everything is freed. Whatever the text, the
+// its ports placed and hit; the patcher is asked what is under each box's
+// corner, what the boxes span, which cords join them, and the name paths
+// its scripting names make; then everything is freed. Whatever the text, the
 // boxes of one patcher have different ids, the scripting-name table names
-// each box by its own name, and the patcher written, read into a new
+// each box by its own name, a moniker names what it was made for, the span
+// of all boxes holds every box, and the patcher written, read into a new
 // patcher and written again gives the same dictionary.
 // coverage: src/patcher/patcher_new.cpp src/patcher/patchcord.cpp src/patcher/jbox_life.cpp
-// coverage: src/patcher/placeholder.cpp
+// coverage: src/patcher/placeholder.cpp src/patcher/patcher_hittest.cpp
+// coverage: src/patcher/patcher_namepaths.cpp src/patcher/patcher_select.cpp
+// coverage: src/patcher/patcher_marks.cpp
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,6 +27,10 @@
 #include "../tests/support/dictionaries.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patchcord_internal.h"
+#include "patcher/patcher_marks.h"
+#include "patcher/patcher_queries.h"
+#include "tyx/jpatcher.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/memory.h"
@@ -93,6 +103,81 @@ void exercise(t_jbox *b)
         }
     t_atom_long result = 0, index = 0;
     jbox_hittest(b, nullptr, b->b_patching_rect.x + 3, b->b_patching_rect.y + 1, &result, &index);
+}
+
+// A moniker names what it was made for.
+void check_moniker(t_jpatcher *p, void *o)
+{
+    dictionary *m = jpatcher_monikerforobject(p, o);
+    if (!m)
+        return;
+    if (jpatcher_objectformoniker(p, m) != o)
+        __builtin_trap();
+    object_free(m);
+}
+
+bool holds(const t_rect &outer, const t_rect &r)
+{
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.width <= outer.x + outer.width &&
+           r.y + r.height <= outer.y + outer.height;
+}
+
+void query(t_jpatcher *p, dictionary *d)
+{
+    t_atom_long n = 0;
+    atom *boxes = nullptr;
+    if (jpatcher_getboxes(p, &n, &boxes) != 0)
+        return;
+    t_rect span;
+    jpatcher_boxspan(p, nullptr, 0, nullptr, &span);
+    std::string previous;
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *b = static_cast<t_jbox *>(atom_getobj(boxes + i));
+        // The span is of the rectangles as attributes give them, in single
+        // precision; boxes of no size or far out are not measured.
+        const t_rect &r = b->b_patching_rect;
+        const t_rect rf = {static_cast<float>(r.x), static_cast<float>(r.y),
+                           static_cast<float>(r.width), static_cast<float>(r.height)};
+        if (r.width > 0 && r.height > 0 && std::fabs(r.x) < 1e6 && std::fabs(r.y) < 1e6 &&
+            r.width < 1e6 && r.height < 1e6 && !holds(span, rf))
+            __builtin_trap(); // the span of all boxes leaves one out
+        check_moniker(p, b);
+        // The patcher stands in for a locked view: it answers "locked" and
+        // "presentation" as a view does.
+        t_atom_long result = 0, index = 0;
+        t_jbox *hit = nullptr;
+        jpatcher_hittest(p, &p->ob, r.x + 1, r.y + 1, &result, &hit, &index);
+        symbol *name = b->b_varname;
+        if (!name || !name->s_name[0])
+            continue;
+        for (std::string path : {std::string(name->s_name), "parent::" + std::string(name->s_name),
+                                 "::" + std::string(name->s_name), previous + "::" + name->s_name,
+                                 std::string(name->s_name) + ".2::" + previous}) {
+            symbol *attr = nullptr;
+            object *in = nullptr;
+            jpatcher_resolvebox_ex(&p->ob, gensym(path.c_str()), &attr, &in);
+            jpatcher_resolvepatcher(&p->ob, gensym(path.c_str()));
+        }
+        previous = name->s_name;
+    }
+    t_atom_long nlines = 0;
+    atom *lines = nullptr;
+    jpatcher_getsemiconnectedlines(p, n, boxes, &nlines, &lines);
+    for (t_atom_long i = 0; i < nlines; ++i)
+        check_moniker(p, atom_getobj(lines + i));
+    if (lines)
+        sysmem_freeptr(lines);
+    jpatcher_sortboxes_byzorder(p, 1, n, boxes);
+    if (boxes)
+        sysmem_freeptr(boxes);
+    symbol *required[] = {gensym("varname"), nullptr};
+    symbol *extra[] = {gensym("id"), gensym("patching_rect"), nullptr};
+    atom *found = nullptr;
+    if (jpatcher_dictionary_query(d, nullptr, required, extra, &n, &found) == 0 && found) {
+        for (t_atom_long i = 0; i < n; ++i)
+            object_free(atom_getobj(found + i));
+        sysmem_freeptr(found);
+    }
 }
 
 t_jpatcher *patcher_of(dictionary *d)
@@ -179,6 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap(); // the name table lost a box
             exercise(b);
         }
+        query(p, d);
         round_trip(p);
     }
     object_free(d);

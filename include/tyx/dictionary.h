@@ -150,6 +150,14 @@ void *newobject_fromdictionary(void *patcher, dictionary *d);
 /* The box dictionary of the formatted text under "box", sent to the patcher. */
 void *newobject_sprintf(void *patcher, const char *fmt, ...);
 
+/* Dictionary files. Reading parses the JSON text of the file in the folder
+ * (a path id) into a new dictionary, owned by the caller; a text that is not
+ * an object gives none (an array quietly, a parse error with a console row
+ * naming the file). Writing makes a new file of type "JSON". 0 or the error
+ * of the file system or the reader; -1 for a null argument. */
+t_max_err dictionary_read(const char *filename, int16_t path, dictionary **d);
+t_max_err dictionary_write(dictionary *d, const char *filename, int16_t path);
+
 TYX_END_DECLS
 
 #endif

@@ -154,6 +154,73 @@ void jbox_grabfocus(t_jbox *b);
 void jbox_show_caption(t_jbox *b);
 void jbox_hide_caption(t_jbox *b);
 
+/* Accessors of the box attributes: each reads or writes the attribute of its
+ * name (a missing one reads as 0 or null). Flags set their low byte and read
+ * back sign-extended; rectangles, positions, sizes and colours travel in
+ * single precision and return 0, -1 for a null argument or a value of another
+ * shape, or the kernel's error. What a change causes is the attribute's
+ * setter's. */
+symbol *jbox_get_tyxclass(t_jbox *b);
+object *jbox_get_patcher(t_jbox *b);
+/* The object the box holds, null when it holds none. */
+object *jbox_get_object(t_jbox *b);
+/* "presentation_rect" when a view is given and shows presentation, else
+ * "patching_rect". */
+t_max_err jbox_get_rect_for_view(t_jbox *b, object *view, t_rect *r);
+t_max_err jbox_set_rect_for_view(t_jbox *b, object *view, const t_rect *r);
+/* The rectangle the symbol names ("patching_rect" or "presentation_rect"). */
+t_max_err jbox_get_rect_for_sym(t_jbox *b, symbol *which, t_rect *r);
+t_max_err jbox_set_rect_for_sym(t_jbox *b, symbol *which, const t_rect *r);
+/* The presentation rectangle, then the patching one; likewise for the
+ * position and the size. */
+t_max_err jbox_set_rect(t_jbox *b, const t_rect *r);
+t_max_err jbox_get_patching_rect(t_jbox *b, t_rect *r);
+t_max_err jbox_set_patching_rect(t_jbox *b, const t_rect *r);
+t_max_err jbox_get_presentation_rect(t_jbox *b, t_rect *r);
+t_max_err jbox_set_presentation_rect(t_jbox *b, const t_rect *r);
+t_max_err jbox_set_position(t_jbox *b, const t_pt *p);
+t_max_err jbox_get_patching_position(t_jbox *b, t_pt *p);
+t_max_err jbox_set_patching_position(t_jbox *b, const t_pt *p);
+t_max_err jbox_get_presentation_position(t_jbox *b, t_pt *p);
+t_max_err jbox_set_presentation_position(t_jbox *b, const t_pt *p);
+t_max_err jbox_set_size(t_jbox *b, const t_size *s);
+t_max_err jbox_get_patching_size(t_jbox *b, t_size *s);
+t_max_err jbox_set_patching_size(t_jbox *b, const t_size *s);
+t_max_err jbox_get_presentation_size(t_jbox *b, t_size *s);
+t_max_err jbox_set_presentation_size(t_jbox *b, const t_size *s);
+char jbox_get_hidden(t_jbox *b);
+void jbox_set_hidden(t_jbox *b, char c);
+symbol *jbox_get_fontname(t_jbox *b);
+void jbox_set_fontname(t_jbox *b, symbol *name);
+double jbox_get_fontsize(t_jbox *b);
+void jbox_set_fontsize(t_jbox *b, double size);
+t_max_err jbox_get_color(t_jbox *b, t_jrgba *c);
+t_max_err jbox_set_color(t_jbox *b, const t_jrgba *c);
+char jbox_get_hinttrack(t_jbox *b);
+void jbox_set_hinttrack(t_jbox *b, char c);
+/* Replaces the hint text by a copy of the text (null takes it away). */
+void jbox_set_hintstring(t_jbox *b, const char *text);
+object *jbox_get_nextobject(t_jbox *b);
+object *jbox_get_prevobject(t_jbox *b);
+symbol *jbox_get_varname(t_jbox *b);
+void jbox_set_varname(t_jbox *b, symbol *name);
+symbol *jbox_get_id(t_jbox *b);
+char jbox_get_canhilite(t_jbox *b);
+char jbox_get_background(t_jbox *b);
+void jbox_set_background(t_jbox *b, char c);
+char jbox_get_ignoreclick(t_jbox *b);
+void jbox_set_ignoreclick(t_jbox *b, char c);
+char jbox_get_drawfirstin(t_jbox *b);
+char jbox_get_outline(t_jbox *b);
+void jbox_set_outline(t_jbox *b, char c);
+char jbox_get_growy(t_jbox *b);
+char jbox_get_growboth(t_jbox *b);
+char jbox_get_nogrow(t_jbox *b);
+char jbox_get_drawinlast(t_jbox *b);
+char jbox_get_mousedragdelta(t_jbox *b);
+void jbox_set_mousedragdelta(t_jbox *b, char c);
+object *jbox_get_textfield(t_jbox *b);
+
 TYX_END_DECLS
 
 #endif

@@ -33,6 +33,22 @@ typedef struct _jrgba {
     double alpha;
 } t_jrgba;
 
+/* A colour of the older interface: three 16-bit components, 0 to 65535. */
+typedef struct _rgbcolor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+} t_rgbcolor;
+
+/* A rectangle of the older interface: four 16-bit integers, edges in this
+ * order. */
+typedef struct _qdrect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+} t_qdrect;
+
 TYX_END_DECLS
 
 #endif

@@ -17,6 +17,7 @@
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
+#include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
 #include "files/dialogs/putback.h"
@@ -35,6 +36,7 @@
 #include "files/text/textprefs_internal.h"
 #include "files/collectives/xpcoll_internal.h"
 #include "files/xml/xmltree_internal.h"
+#include "graphics/putback.h"
 #include "handover/handover_internal.h"
 #include "kernel/objects/putback.h"
 #include "kernel/symbols/globalsymbol_internal.h"
@@ -44,6 +46,8 @@
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/proxy_internal.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "parameter/parameter_internal.h"
+#include "parameter/putback.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/putback.h"
 #include "platform/critical_internal.h"
@@ -87,10 +91,12 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    // The object system's start-up makes the file object's class with it.
+    // The object system's start-up makes the parameter system's classes and
+    // the file object's class with it.
     {"obex_init",
      [] {
          obex_init();
+         parameter_init();
          obfile_init();
      }},
     // The new-object receiver "#N" (with the load-time queue and the object
@@ -131,7 +137,13 @@ const startup_step k_startup[] = {
     {"fontinfo_init", later},
     {"fontmap_init", fontmap_init},
     {"proxy_init", proxy_init},
-    {"sched_init", sched_init},
+    // The scheduler's set-up, and the MIDI manager's entry points into its
+    // poll (the manager itself starts later, at its own step).
+    {"sched_init",
+     [] {
+         sched_init();
+         sysmidi_bindscheduler();
+     }},
     {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
     {"boxcolor_init", later},
     {"charset_init", charset_init},
@@ -153,7 +165,13 @@ const startup_step k_startup[] = {
     // folder.
     {"defaults_startup saved values", defaults_restoresaved, STARTUP_APPLICATION},
     // The MIDI manager takes the machine's MIDI ports.
-    {"sched_midiinit", [] { sched_midiinit(1); }, STARTUP_APPLICATION},
+    // TYX_MIDIDRIVERS names the driver classes in place of the default one.
+    {"sched_midiinit",
+     [] {
+         sysmidi_builtinsfromenvironment();
+         sched_midiinit(1);
+     },
+     STARTUP_APPLICATION},
     // The timer thread runs clocks on its own; a test drives the polls itself.
     {"sched_start", sched_start, STARTUP_APPLICATION},
     {"defer_init", defer_init},
@@ -183,7 +201,11 @@ const startup_step k_startup[] = {
 };
 
 const startup_step k_shutdown[] = {
-    {"obex_shutdown", obex_shutdown},
+    {"obex_shutdown",
+     [] {
+         obex_shutdown();
+         parameter_free();
+     }},
     {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
     {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
     {"swatches_shutdown", later},
@@ -205,8 +227,12 @@ const startup_step k_shutdown[] = {
     // the built-in classes and the layers below put their state back.
     {"options_shutdown", options_shutdown},
     {"jpatcher_freeall", jpatcher_freeall},
+    // The parameter records left as placeholders once the patchers are gone,
+    // then the parameter system's classes, before those of the boxes.
+    {"parameter_shutdown", parameter_shutdown},
     {"boxes_shutdown", boxes_shutdown},
     {"jpatcher_api_shutdown", jpatcher_api_shutdown},
+    {"graphics_shutdown", graphics_shutdown},
     {"dialogs_shutdown", dialogs_shutdown},
     {"loader_shutdown", loader_shutdown},
     {"files_shutdown", files_shutdown},

@@ -16,10 +16,13 @@
 #include "boxes/keyboxes_internal.h"
 #include "boxes/listboxes_internal.h"
 #include "boxes/loadqueue_internal.h"
+#include "boxes/midi/midiboxes_internal.h"
 #include "boxes/objectbox_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
 #include "boxes/routingboxes_internal.h"
+#include "boxes/seq/midiseq_internal.h"
+#include "boxes/timing/setclock_internal.h"
 #include "boxes/valuebox_internal.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
@@ -54,12 +57,7 @@ static_assert(kEntries == 92, "the receiver answers 92 box names");
 
 // Not built yet, by name: "vpatcher" and the old text's boxes come with the
 // old patcher text; "vpreset" with the preset box; "picture", "active" and
-// "opened" with their own boxes; the MIDI boxes, "midiformat", "midiparse",
-// "stripnote" and "sustain" with the MIDI manager; "seq", "follow" and
-// "setclock" with the sequencer and the clock sources.
-
-// "comlet" and "tcin" make no object, and say nothing: they are known names.
-void *nothing_new(symbol *, t_atom_long, atom *) { return nullptr; }
+// "opened" with their own boxes.
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -70,9 +68,9 @@ void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 const registry_entry k_own[] = {
     {"anything", TYX_METHOD(anything_new), {A_GIMME, 0}},
     {"vtable", TYX_METHOD(vtable_new), {A_GIMME, 0}},
-    // The port boxes' comment line of the old text form: no object.
+    // The port boxes' comment line of the old text form: no object, and
+    // nothing said.
     {"comlet", TYX_METHOD(comlet_new), {A_GIMME, 0}},
-    {"tcin", TYX_METHOD(nothing_new), {A_GIMME, 0}},
 };
 
 template <class F> void add_family(std::unordered_map<std::string, registry_entry> &t, F lister)
@@ -102,6 +100,11 @@ const registry_entry *built_entries()
     add_family(known, tyx::boxes::sendreceive_registry_entries);
     add_family(known, tyx::boxes::grab_registry_entries);
     add_family(known, tyx::boxes::pvar_registry_entries);
+    add_family(known, tyx::boxes::midichannel_registry_entries);
+    add_family(known, tyx::boxes::midistream_registry_entries);
+    add_family(known, tyx::boxes::midifilters_registry_entries);
+    add_family(known, tyx::boxes::setclock_registry_entries);
+    add_family(known, tyx::boxes::seq_registry_entries);
     int nexpr = 0;
     const registry_entry *ex = expr_registry_entries(&nexpr);
     for (int i = 0; i < nexpr; ++i)
@@ -165,6 +168,7 @@ void qnew_init(void)
     s_receiver.instance = static_cast<object *>(obj_new(&s_receiver.holder, c_qnew));
     gensym("#N")->s_thing = s_receiver.instance;
     loadqueue_register();
+    tyx::boxes::setclock_register_hooks();
     tyx::patcher::set_newobj_initclass(jnewobj_initclass);
 }
 

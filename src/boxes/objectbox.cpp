@@ -16,7 +16,9 @@
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
+#include "tyx/jbox.h"
 #include "tyx/jpatcher.h"
+#include "tyx/jvalues.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -267,9 +269,13 @@ void jnewobj_getdrawparams(t_jnewobj *x, object *, t_jboxdrawparams *params)
         params->d_bodycolor = x->bgcolor;
 }
 
-// "color" n picks entry n + 1 of the box palette, which comes with the
-// accessors; until then the colour stays as it is.
-void jnewobj_color(t_jnewobj *, t_atom_long) {}
+// "color" n picks entry n + 1 of the box palette.
+void jnewobj_color(t_jnewobj *x, t_atom_long n)
+{
+    t_jrgba c;
+    set_jrgba_from_boxcolor_index(n + 1, &c);
+    jbox_set_color(&x->b, &c);
+}
 
 void jnewobj_mousedoubleclick(t_jnewobj *x, object *, t_pt pt, t_atom_long modifiers)
 {

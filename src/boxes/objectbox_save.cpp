@@ -430,7 +430,7 @@ t_max_err jnewobj_stdargs(dictionary *d, symbol *s, t_atom_long argc, atom *argv
     symbol *fontname = nullptr;
     double fontsize = 0;
     t_atom_long face = 0;
-    jpatcher_getboxfont(patcher, &fontname, &fontsize, &face);
+    jpatcher_defaultboxfont(patcher, &fontname, &fontsize, &face);
     if (fontname)
         dictionary_appendsym(d, sym("fontname"), fontname);
     dictionary_appendfloat(d, sym("fontsize"), fontsize);

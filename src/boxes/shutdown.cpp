@@ -6,12 +6,16 @@
 void boxes_shutdown()
 {
     for (void (*putback)() :
-         {// The objects the built-in classes keep.
+         {// The MIDI manager, whose drivers' threads end first, then the
+          // boxes' lists.
+          sysmidi_putback, midiqueue_putback,
+          // The objects the built-in classes keep.
           classregistry_putback, objectboxsave_putback, keyboxes_putback, loadqueue_putback,
           // The records of the classes.
           controlboxes_putback, databoxes_putback, listboxes_putback, routingboxes_putback,
           patcherboxes_putback, operators_putback, exprbox_putback, ifbox_putback,
           objectbox_putback, through_putback, sendreceive_putback, grab_putback, pvar_putback,
-          valuebox_putback})
+          valuebox_putback, setclock_putback, seq_putback, follow_putback, loopback_putback,
+          alsamidi_putback, midichannel_putback, midistream_putback, midifilters_putback})
         putback();
 }

@@ -25,8 +25,7 @@ t_max_err through_newdata(through *x, t_atom_long n);
 // The class of binding objects, null before the first one.
 mclass *through_getclass(void);
 // Shows the boxes that use the binding in a popup menu; needs the system
-// menus and the patchers' "iterate" over their boxes, which come with the
-// shell's menus and the patcher queries: does nothing until then.
+// menus, which come with the shell's menus: does nothing until then.
 void through_dblclick(through *x);
 
 TYX_END_DECLS

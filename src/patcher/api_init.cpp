@@ -15,7 +15,9 @@
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "patcher/portboxes_internal.h"
+#include "tyx/atoms.h"
 #include "tyx/classes.h"
+#include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
 #include "tyx/path.h"
 #include "tyx/symbols.h"
@@ -282,7 +284,7 @@ void jpatcher_api_init(void)
     // jgraphics_init, mgraphics_initclass: the drawing layer.
     jpatcher_initclass();
     // patcherview_initclass: the patcher view. jwind_initclass: the shell.
-    // sarnwind_initclass: the device window.
+    sarnwind_initclass();
     jpatchline_initclass();
     // jpatchercontroller_initclass, jundo_initclass: the editing controller.
     jsonreader_initclass();
@@ -305,7 +307,19 @@ void jpatcher_api_init(void)
     // docwindow_initclass: documentation. jed_initclass: the shell.
     // jpreset_initclass: the preset box. boxlayer_initclass: box layers.
     // objectpalette_definepreferences: the shell.
-    // jpatcher_registerfileformats: with the application-options object.
+    jpatcher_registerfileformats();
+}
+
+void jpatcher_registerfileformats(void)
+{
+    static symbol *const s_fileformat = gensym("fileformat");
+    object *options = gensym("tyx")->s_thing;
+    if (!options || !zgetfn(options, s_fileformat))
+        return;
+    atom a[2];
+    atom_setsym(a, gensym(".json"));
+    atom_setsym(a + 1, gensym("JSON"));
+    object_method_typed(options, s_fileformat, 2, a, nullptr);
 }
 
 void apiinit_putback() { tyx::putback(s_apiinit_done); }

@@ -103,15 +103,20 @@
 // receiver's entry is its constructor.
 #include "patcher/portboxes_internal.h"
 
+// clock_setsetclockunset, time_setsetclockhooks ("setclock"): the scheduler's
+// clocks and time values reach a clock source's own list of clocks through
+// calls the box registers at start-up; hooks are not plug-in interface.
+#include "sched/hooks.h"
+#include "sched/itm_internal.h"
+
 // ---- The object box "newobj" (objectbox.cpp, objectbox_save.cpp)
 //
 // The object box is the patcher model's box for text: it makes the object of
 // its text as the patcher makes boxes and stands in the patcher's records.
 
 // t_jpatcher: the patcher's "linecount" for the old text form;
-// jpatcher_getboxfont: the patcher's box font, else the preferences' (the
-// plug-in form of that call, which takes the old font numbers, waits for
-// the legacy font table).
+// jpatcher_defaultboxfont: the patcher's box font, else the preferences'
+// (the interface's jpatcher_getboxfont answers for an old font number).
 #include "patcher/jpatcher_internal.h"
 
 // jbox_setinlet: the box takes its object's ports; jbox_swapme: text entered
@@ -145,3 +150,27 @@
 // object_attr_freeze, object_attr_getvalueof_frozen: frozen attribute values
 // are written and read back with the box; the interface has no frozen values.
 #include "kernel/attributes/attr_internal.h"
+
+// ---- The MIDI manager "#SM" and its drivers (boxes/midi)
+
+// sched_setmidi, sched_midilist, sched_midi: the manager registers its packet
+// source, its start and stop and its input-box lists into the scheduler's
+// poll, which takes one packet a pass and dispatches it to the lists; the
+// scheduler's poll and dispatch are not plug-in interface.
+#include "sched/sysmidi.h"
+
+// tyx::files::textpreferences_lex, textpreferences_readtext: the MIDI
+// preference files hold lines for "#SM" and the driver bound to "#MD" besides
+// "tyx"; the manager reads them as settings, lexed and checked line by line,
+// never evaluated. The interface's textpreferences_read applies only lines
+// for `tyx`.
+#include "files/text/textprefs_internal.h"
+
+// g_tyx_kerneldebug (the MIDI queue's reader): with the kernel's debug switch
+// on, each packet taken is posted; the interface has no reading of the switch.
+#include "kernel/messages/lockout_internal.h"
+
+// ispound (the MIDI boxes' arguments): an unresolved "#" argument of an
+// abstraction counts as a port or a number of its own; the interface has no
+// test for one.
+#include "kernel/messages/eval_internal.h"

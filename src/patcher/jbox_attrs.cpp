@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "patcher/accessors_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "patcher/attrvalues.h"
+#include "patcher/colours.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -48,30 +50,6 @@ void set_from(t_jbox *b, symbol *which, int first, int most, t_atom_long argc, a
             *v[first + i] = atom_getfloat(argv + i);
     jbox_setrect(b, which, r.x, r.y, r.width, r.height);
 }
-
-char *copy_text(const char *s)
-{
-    size_t n = std::strlen(s) + 1;
-    auto *t = static_cast<char *>(sysmem_newptr(static_cast<t_atom_long>(n)));
-    if (t)
-        std::memcpy(t, s, n);
-    return t;
-}
-
-void replace_text(char **field, const char *s)
-{
-    char *t = s ? copy_text(s) : nullptr;
-    if (*field)
-        sysmem_freeptr(*field);
-    *field = t;
-}
-
-// The 16 colours of a "color" index, in 8-bit components.
-const unsigned char k_palette[16][3] = {
-    {255, 255, 255}, {204, 156, 97},  {255, 189, 156}, {204, 140, 140},
-    {255, 156, 156}, {255, 227, 23},  {40, 204, 140},  {74, 156, 97},
-    {97, 156, 156},  {156, 179, 255}, {194, 181, 207}, {153, 153, 255},
-    {102, 102, 204}, {153, 102, 153}, {255, 92, 174},  {255, 138, 215}};
 
 } // namespace
 
@@ -272,9 +250,7 @@ t_max_err jbox_attr_setcolor(t_jbox *b, void *, t_atom_long argc, atom *argv)
     if (!argv || argc == 0 || argc == 2)
         return 0;
     if (argc == 1) {
-        t_atom_long i = atom_getlong(argv);
-        const unsigned char *c = k_palette[i >= 0 && i < 16 ? i : 0];
-        b->b_color = {c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, 1};
+        box_palette_entry(atom_getlong(argv), &b->b_color);
     } else {
         b->b_color = {atom_getfloat(argv), atom_getfloat(argv + 1), atom_getfloat(argv + 2),
                       argc > 3 ? atom_getfloat(argv + 3) : 1.0};
@@ -291,7 +267,7 @@ t_max_err jbox_attr_gethint(t_jbox *b, void *, t_atom_long *count, atom **atoms)
 t_max_err jbox_attr_sethint(t_jbox *b, void *, t_atom_long argc, atom *argv)
 {
     if (argc > 0 && argv && argv[0].a_type == A_SYM && atom_getsym(argv)->s_name[0])
-        replace_text(&b->b_hint, atom_getsym(argv)->s_name);
+        jbox_set_hintstring(b, atom_getsym(argv)->s_name);
     return 0;
 }
 
@@ -303,7 +279,7 @@ t_max_err jbox_attr_getannotation(t_jbox *b, void *, t_atom_long *count, atom **
 t_max_err jbox_attr_setannotation(t_jbox *b, void *, t_atom_long argc, atom *argv)
 {
     if (argc > 0 && argv && argv[0].a_type == A_SYM) {
-        replace_text(&b->b_annotation, atom_getsym(argv)->s_name);
+        jbox_set_annotation(b, atom_getsym(argv)->s_name);
         jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("annotation"));
     }
     return 0;

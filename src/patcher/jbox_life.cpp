@@ -300,7 +300,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     b->b_fillbackground = flag(flags, boxflag_fillbackground);
     b->b_inspectbox = flag(flags, boxflag_inspectbox);
     t_atom_long face = 0;
-    jpatcher_getboxfont(p, &b->b_fontname, &b->b_fontsize, &face);
+    jpatcher_defaultboxfont(p, &b->b_fontname, &b->b_fontsize, &face);
     // The patcher's default may be any size; a box's, as its "fontsize"
     // attribute clips it, is 4 at least (or it would read back otherwise).
     if (!(b->b_fontsize >= 4))

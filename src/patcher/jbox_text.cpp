@@ -43,14 +43,35 @@ void setrect(t_jbox *b, symbol *which, const t_rect &r)
     jbox_setrect(b, which, r.x, r.y, r.width, r.height);
 }
 
-// Stores the font and redraws; with the preference to keep widths on font
-// changes (the shell's, off until the preferences exist) the box would keep
-// its line count and width ratio.
+// Stores the font and redraws. With the application's preference to fix
+// widths on font changes, a class that measures its text keeps each
+// rectangle's line count and the share of its width the text fills.
 void update_font(t_jbox *b, symbol *name, double size, char face)
 {
+    static symbol *const s_fix = sym("fixwidthonfontchange");
+    static symbol *const s_measure = sym("measuretext");
+    static symbol *const s_fontfix = sym("fontfixwidth");
+    struct measured {
+        symbol *which;
+        t_atom_long lines;
+        double ratio;
+    } kept[2];
+    int n = 0;
+    method measure = tyx::patcher::preference_flag(s_fix) ? zgetfn(b, s_measure) : nullptr;
+    if (measure) {
+        kept[n++] = {sym("patching_rect"), 0, 0};
+        if (b->b_presentation)
+            kept[n++] = {presentation(), 0, 0};
+        for (int i = 0; i < n; ++i)
+            measure(b, kept[i].which, &kept[i].lines, &kept[i].ratio);
+    }
     b->b_fontname = name;
     b->b_fontsize = size;
     b->b_fontface = face;
+    if (method fix = n ? zgetfn(b, s_fontfix) : nullptr)
+        for (int i = 0; i < n; ++i)
+            fix(b, kept[i].which, reinterpret_cast<void *>(static_cast<intptr_t>(kept[i].lines)),
+                &kept[i].ratio);
     jbox_fontchanged(b);
 }
 
@@ -267,15 +288,20 @@ void jbox_fontfixwidth(t_jbox *b, symbol *which, t_atom_long lines, double *rati
     setrect(b, which, {r.x, r.y, std::ceil(tw / *ratio), r.height});
 }
 
-void jbox_bfont(t_jbox *b, double *size, t_atom_long)
+void jbox_bfont(t_jbox *b, double *size, t_atom_long fontnumber)
 {
     if (!b)
         return;
-    // The old font numbers name fonts of the drawing layer's legacy table,
-    // which comes with the graphics; the size is taken now.
+    symbol *name = tyx::patcher::legacy_fontname(fontnumber);
+    if (name->s_name[0])
+        b->b_fontname = name;
     if (size && *size > 0)
         b->b_fontsize = *size;
-    jbox_fontchanged(b);
+    static symbol *const s_fontchanged = sym("fontchanged");
+    if (method m = zgetfn(b, s_fontchanged))
+        m(b);
+    else
+        jbox_fontchanged(b);
 }
 
 void jbox_setrect_scalefontsize(t_jbox *b, symbol *which, const t_rect *rect)

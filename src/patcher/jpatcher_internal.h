@@ -182,8 +182,9 @@ void jpatcher_getvnewobj(t_jpatcher *x, void **out);
 // held by another box refuses ("patcher: already in a box") unless it may
 // be modified.
 void jpatcher_imbed(t_jpatcher *x, object *box);
-// "notify": only "defaultvaluechanged" of the object defaults is answered.
-t_max_err jpatcher_notify(t_jpatcher *x, symbol *s, symbol *msg, void *sender, void *data);
+// The object defaults' "defaultvaluechanged", heard by the patcher's "notify":
+// the patcher and its boxes still at the old default take the new one.
+t_max_err jpatcher_defaultvaluechanged(t_jpatcher *x, void *data);
 // Registers the walk as the kernel's patcher walk.
 void jpatcher_traverse_register(void);
 
@@ -226,11 +227,11 @@ t_atom_long jpatcher_getpresentation(t_jpatcher *x);
 void jpatcher_setpresentation(t_jpatcher *x, t_atom_long flag);
 void jpatcher_dirty(t_jpatcher *x);
 void jpatcher_clean(t_jpatcher *x);
-void jpatcher_set_dirty(t_jpatcher *x, char flag);
 void jpatcher_noedit_fun(t_jpatcher *x);
 void jpatcher_filename(t_jpatcher *x, symbol *name, int16_t path);
-// The patcher's default box font.
-void jpatcher_getboxfont(t_jpatcher *x, symbol **name, double *size, t_atom_long *face);
+// The patcher's default box font, else the preferences' (a null patcher
+// gives the preferences' with face 0).
+void jpatcher_defaultboxfont(t_jpatcher *x, symbol **name, double *size, t_atom_long *face);
 
 // ---- boxes in the patcher (patcher_boxes.cpp)
 
@@ -304,6 +305,10 @@ t_jbox *jpatcher_makejuibogus(t_jpatcher *x, symbol *classname, dictionary *d);
 
 void jpatcher_syms_init(void);
 void jpatcher_api_init(void);
+// ".json" made known to the application-options object as the type "JSON".
+void jpatcher_registerfileformats(void);
+// The device window's class (sarnwind.cpp).
+void sarnwind_initclass(void);
 
 TYX_END_DECLS
 

@@ -230,8 +230,13 @@ constexpr t_atom_long kReadOnly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
 
 void add_attributes(mclass *c)
 {
-    // "startpoint" and "endpoint", computed from the ports' places, come with
-    // the cord geometry.
+    // Where the cord starts and ends, read from the ports' places; setting
+    // them, as the bend points one by one, comes with the cord geometry.
+    class_addattr(c,
+                  attr_offset_array_new("startpoint", TYX_SYM("float64"), 2, kReadOnly,
+                                        TYX_METHOD(jpatchline_attr_getstartpoint), nullptr, 0, 0));
+    class_addattr(c, attr_offset_array_new("endpoint", TYX_SYM("float64"), 2, kReadOnly,
+                                           TYX_METHOD(jpatchline_attr_getendpoint), nullptr, 0, 0));
     class_addattr(c, attr_offset_new("nummidpoints", TYX_SYM("long"), kReadOnly,
                                      TYX_METHOD(get_nummidpoints), nullptr, 0));
     class_addattr(c, attr_offset_array_new("midpoints", TYX_SYM("float64"), kMaxMidpointValues, 0,

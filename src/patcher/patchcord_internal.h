@@ -77,4 +77,17 @@ t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d);
 void jpatchline_setmidpoints(t_jpatchline *x, t_atom_long count, const double *xy);
 void jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy);
 
+// Where the cord starts (at its outlet's place, else its first bend point)
+// and ends (at its inlet's place, else its last bend point), in canvas
+// coordinates: 0, or nonzero with (0, 0) when it has no such point
+// (patchcord_points.cpp). The attributes "startpoint" and "endpoint" read
+// them.
+t_max_err jpatchline_getstartpoint(t_jpatchline *x, double *px, double *py);
+t_max_err jpatchline_getendpoint(t_jpatchline *x, double *px, double *py);
+t_max_err jpatchline_attr_getstartpoint(void *x, void *attr, t_atom_long *count, atom **atoms);
+t_max_err jpatchline_attr_getendpoint(void *x, void *attr, t_atom_long *count, atom **atoms);
+// The rectangle the cord's points span, with the margin of its line; false
+// for a cord with no point at all.
+bool jpatchline_pointbounds(t_jpatchline *x, t_rect *r);
+
 TYX_END_DECLS

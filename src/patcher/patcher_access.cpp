@@ -297,15 +297,17 @@ void jpatcher_setpresentation(t_jpatcher *x, t_atom_long flag)
 
 // In this edition a patcher is never dirty: the "dirty" setter changes
 // nothing, and these only go through it.
-void jpatcher_set_dirty(t_jpatcher *x, char flag)
+void jpatcher_dirty(t_jpatcher *x)
 {
     if (x)
-        object_attr_setchar(x, sym("dirty"), flag);
+        jpatcher_set_dirty(&x->ob, 1);
 }
 
-void jpatcher_dirty(t_jpatcher *x) { jpatcher_set_dirty(x, 1); }
-
-void jpatcher_clean(t_jpatcher *x) { jpatcher_set_dirty(x, 0); }
+void jpatcher_clean(t_jpatcher *x)
+{
+    if (x)
+        jpatcher_set_dirty(&x->ob, 0);
+}
 
 void jpatcher_noedit_fun(t_jpatcher *x)
 {
@@ -336,7 +338,7 @@ void jpatcher_filename(t_jpatcher *x, symbol *name, int16_t path)
     jpatcher_patchernotify(x, sym("title"));
 }
 
-void jpatcher_getboxfont(t_jpatcher *x, symbol **name, double *size, t_atom_long *face)
+void jpatcher_defaultboxfont(t_jpatcher *x, symbol **name, double *size, t_atom_long *face)
 {
     symbol *n = x ? x->default_fontname : nullptr;
     double s = x ? x->default_fontsize : 0;

@@ -18,16 +18,6 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-void set_rect(t_jbox *b, symbol *which, const t_rect &r)
-{
-    atom a[4];
-    atom_setfloat(a, r.x);
-    atom_setfloat(a + 1, r.y);
-    atom_setfloat(a + 2, r.width);
-    atom_setfloat(a + 3, r.height);
-    object_attr_setvalueof(b, which, 4, a);
-}
-
 double snap(double v, double g)
 {
     if (g <= 0)
@@ -59,26 +49,24 @@ void send_atoms(void *to, t_atom_long argc, atom *argv)
 
 } // namespace
 
-void jpatcher_movebox(t_jpatcher *, t_jbox *b, symbol *which, double dx, double dy)
+t_max_err jpatcher_movebox(t_jpatcher *, t_jbox *b, symbol *which, double dx, double dy)
 {
-    if (!b || !which)
-        return;
     t_rect r = {0, 0, 0, 0};
-    jbox_getrect(b, which, &r);
+    if (t_max_err err = jbox_get_rect_for_sym(b, which, &r))
+        return err;
     r.x += dx;
     r.y += dy;
-    set_rect(b, which, r);
+    return jbox_set_rect_for_sym(b, which, &r);
 }
 
-void jpatcher_sizebox(t_jpatcher *, t_jbox *b, symbol *which, double dw, double dh)
+t_max_err jpatcher_sizebox(t_jpatcher *, t_jbox *b, symbol *which, double dw, double dh)
 {
-    if (!b || !which)
-        return;
     t_rect r = {0, 0, 0, 0};
-    jbox_getrect(b, which, &r);
+    if (t_max_err err = jbox_get_rect_for_sym(b, which, &r))
+        return err;
     r.width += dw;
     r.height += dh;
-    set_rect(b, which, r);
+    return jbox_set_rect_for_sym(b, which, &r);
 }
 
 void jpatcher_snappointtogrid(t_jpatcher *x, double *px, double *py)

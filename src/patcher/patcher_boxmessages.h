@@ -12,9 +12,10 @@ struct t_jpatcher;
 
 TYX_BEGIN_DECLS
 
-// which: "patching_rect" or "presentation_rect".
-void jpatcher_movebox(t_jpatcher *x, t_jbox *b, symbol *which, double dx, double dy);
-void jpatcher_sizebox(t_jpatcher *x, t_jbox *b, symbol *which, double dw, double dh);
+// which: "patching_rect" or "presentation_rect", read and set back moved or
+// grown (the rectangle's attribute setter's result).
+t_max_err jpatcher_movebox(t_jpatcher *x, t_jbox *b, symbol *which, double dx, double dy);
+t_max_err jpatcher_sizebox(t_jpatcher *x, t_jbox *b, symbol *which, double dw, double dh);
 // Each coordinate given goes to the nearest multiple of the grid size in its
 // direction, halves away from 0; a grid of 0 or less leaves it.
 void jpatcher_snappointtogrid(t_jpatcher *x, double *px, double *py);

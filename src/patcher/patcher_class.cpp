@@ -7,6 +7,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_cords.h"
+#include "patcher/patcher_queries.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -114,7 +115,9 @@ void add_attributes(mclass *c)
     b.one("savefilepath", "symbol", kReadOnly, 0, GET(patcher_attr_getnames)).invisible();
     b.one("pathname", "symbol", kHidden, 0, GET(patcher_attr_getnames)).invisible();
     b.one("fileversion", "long", 0, FIELD(fileversion)).def("1").invisible();
-    b.one("noedit", "char", kReadOnly, FIELD(noedit)).def("0").invisible();
+    b.one("noedit", "char", kReadOnly, FIELD(noedit), nullptr, SET(jpatcher_attr_setnoedit))
+        .def("0")
+        .invisible();
     b.one("collective", "object", kReadOnly, FIELD(collective)).invisible();
     b.one("cansave", "char", kReadOnly, FIELD(cansave)).def("1").invisible();
     b.one("dirty", "char", kReadOnly, FIELD(dirty), nullptr, SET(patcher_attr_ignore))
@@ -409,9 +412,9 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_nothing), "vis", 0);
 
     // Finding and help: "find", "pupdate", "contextmenu", "openoriginal",
-    // "setrock", "helpname", "listfiles" come with the finding Part's
-    // messages; "setclass" does nothing until then.
-    class_addmethod(c, TYX_METHOD(patcher_nothing), "setclass", 0);
+    // "setrock", "helpname", "listfiles" come with finding and help names;
+    // "setclass" does what "noedit" does.
+    class_addmethod(c, TYX_METHOD(jpatcher_noedit), "setclass", A_CANT, 0);
 
     // The patcher file.
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "write", 0);
@@ -419,24 +422,51 @@ void add_messages(mclass *c)
 
     // Scripting: "script", "replace" come with patcher scripting.
 
-    // Queries and arrangement. "noedit" comes with them, and every message
-    // from it on is filed undocumented.
+    // Queries and arrangement: every message from "noedit" on is filed
+    // undocumented.
     symbol *sticky = gensym("sticky_method");
     class_sticky(c, sticky, gensym("undocumented"),
                  attribute_new_parse("undocumented", gensym("long"), 0, "1"));
+    class_addmethod(c, TYX_METHOD(jpatcher_noedit), "noedit", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_imbed), "imbed", A_CANT, 0);
-    // "allowmod", "iterate", "traverse", "traverseunique", "traverseclear",
-    // "getparent" come with the queries.
+    class_addmethod(c, TYX_METHOD(jpatcher_allowmod), "allowmod", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_iterate), "iterate", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_traverse), "traverse", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_traverseunique), "traverseunique", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_traverseclear), "traverseclear", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getparent), "getparent", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
-    // "getvnewobjparent", "getcompiledflag", "setcompiledflag", "getfreed",
-    // "getlocked", "getassoc", "setassoc" come with the queries.
+    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobjparent), "getvnewobjparent", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getcompiledflag), "getcompiledflag", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_setcompiledflag), "setcompiledflag", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getfreed), "getfreed", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getlocked), "getlocked", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getassoc), "getassoc", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_setassoc), "setassoc", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_extension), "extension", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_notify), "notify", A_CANT, 0);
-    // "extension", the other notifications, "getboxnames", the "inspector_..." answers,
-    // "scale", "scalefonts", the old box creators of the old text form,
-    // "moveboxes", "sizeboxes", "remove", the stacking messages,
-    // "includebg", "excludebg" and "dumpboxes" come with the queries; the
-    // drag and drop messages with drag and drop; "assist" with the
+    class_addmethod(c, TYX_METHOD(jpatcher_getboxnames), "getboxnames", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_rect), "inspector_rect", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_color), "inspector_color", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_title), "inspector_title", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_customize), "inspector_customize", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_fontattr), "inspector_fontattr", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_scale), "scale", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_scalefonts), "scalefonts", A_FLOAT, 0);
+    // The old box creators of the old text form stand here, with it.
+    class_addmethod(c, TYX_METHOD(jpatcher_moveboxes), "moveboxes", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_sizeboxes), "sizeboxes", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_remove), "remove", A_GIMME, 0);
+    // "replace" stands here, with patcher scripting.
+    class_addmethod(c, TYX_METHOD(jpatcher_bringtofront), "bringtofront", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_sendtoback), "sendtoback", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_bringforward), "bringforward", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_sendbackward), "sendbackward", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_includebg), "includebg", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_excludebg), "excludebg", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_dumpboxes), "dumpboxes", 0);
+    // The drag and drop messages come with drag and drop; "assist" with the
     // assistance texts.
     class_sticky_clear(c, sticky, nullptr);
 }

@@ -13,13 +13,12 @@
 #include "patcher/patcher_marks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
-#include "patcher/putback.h"
-#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
+#include "tyx/jvalues.h"
 #include "tyx/linklist.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
@@ -28,13 +27,6 @@
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-// What the shell's box colour table registered; the patcher model's shut-down
-// puts it back.
-struct cord_hooks {
-    tyx::patcher::boxcolor_fn boxcolor = nullptr;
-};
-cord_hooks s_cordhooks;
 
 std::vector<t_jpatchline *> lines_of(t_jpatcher *x)
 {
@@ -69,24 +61,6 @@ bool connect_box(t_jpatcher *x, const atom &a, t_jbox **b)
 }
 
 } // namespace
-
-namespace tyx::patcher {
-
-boxcolor_fn set_boxcolor(boxcolor_fn fn)
-{
-    boxcolor_fn old = s_cordhooks.boxcolor;
-    s_cordhooks.boxcolor = fn;
-    return old;
-}
-
-} // namespace tyx::patcher
-
-bool jpatcher_boxcolor(t_atom_long index, t_jrgba *c)
-{
-    if (!c || !s_cordhooks.boxcolor)
-        return false;
-    return s_cordhooks.boxcolor(index >= 1 && index <= 16 ? index : 1, c);
-}
 
 void jpatcher_addcordmessages(mclass *c)
 {
@@ -168,9 +142,11 @@ t_max_err jpatcher_connectobj(t_jpatcher *x, t_jbox *src, t_atom_long outletnum,
     x->lastline = line ? &line->ob : nullptr;
     if (!line)
         return -1;
-    t_jrgba c;
-    if (colorindex && jpatcher_boxcolor(colorindex - 1, &c))
+    if (colorindex) {
+        t_jrgba c;
+        set_jrgba_from_boxcolor_index(colorindex - 1, &c);
         jpatchline_setcolor(line, &c);
+    }
     if (hidden)
         jpatchline_sethidden(line, 1);
     return 0;
@@ -224,8 +200,8 @@ void jpatcher_lcolor(t_jpatcher *x, t_atom_long n)
         c = {0.6667, 0.6667, 0.6667, 1};
     else if (n < 1)
         jpatcher_getdefaultcolor(x, TYX_SYM("default_plcolor"), &c);
-    else if (!jpatcher_boxcolor(n, &c))
-        return;
+    else
+        set_jrgba_from_boxcolor_index(n, &c);
     jpatchline_setcolor(line, &c);
 }
 
@@ -368,5 +344,3 @@ void jpatcher_boxnotify_lines(t_jpatcher *x, t_jbox *b, symbol *name)
         jpatcher_renumberconnectedlines(x, b);
     }
 }
-
-void patchercords_putback() { tyx::putback(s_cordhooks); }

@@ -69,18 +69,4 @@ void jpatcher_renumberconnectedlines(t_jpatcher *x, t_jbox *b);
 // views have heard it).
 void jpatcher_boxnotify_lines(t_jpatcher *x, t_jbox *b, symbol *name);
 
-// The box colour of index 1 to 16 (any other index gives colour 1), from
-// the application's box colour table. False while no table is registered.
-bool jpatcher_boxcolor(t_atom_long index, t_jrgba *c);
-
 TYX_END_DECLS
-
-namespace tyx::patcher {
-
-// The application's box colour table, which the shell will register with
-// that table (not built yet): the colour of index 1 to 16. Unregistered:
-// none, and cords keep their default colour.
-using boxcolor_fn = bool (*)(t_atom_long index, t_jrgba *c);
-boxcolor_fn set_boxcolor(boxcolor_fn fn);
-
-} // namespace tyx::patcher

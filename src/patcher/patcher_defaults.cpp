@@ -51,10 +51,9 @@ struct walk {
 
 } // namespace
 
-t_max_err jpatcher_notify(t_jpatcher *x, symbol *, symbol *msg, void *, void *data)
+t_max_err jpatcher_defaultvaluechanged(t_jpatcher *x, void *data)
 {
-    static symbol *const s_changed = gensym("defaultvaluechanged");
-    if (msg != s_changed || !data)
+    if (!data)
         return 0;
     auto *r = static_cast<const tyx::patcher::defaults_change *>(data);
     if (r->classname == gensym("jpatcher") && carries_defaultname(x, r->attrname))

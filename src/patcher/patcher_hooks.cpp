@@ -28,6 +28,12 @@ struct patcher_hook_table {
     std::atomic<untitled_name_fn> untitled_name{nullptr};
     std::atomic<fixwidth_ratio_fn> fixwidth_ratio{nullptr};
     std::atomic<serialno_fn> serialno{nullptr};
+    std::atomic<palette_color_fn> palette_color{nullptr};
+    std::atomic<boxcolor_index_fn> boxcolor_index{nullptr};
+    std::atomic<preference_flag_fn> preference_flag{nullptr};
+    std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
+    std::atomic<double (*)(double)> legacy_fontsize{nullptr};
+    std::atomic<clue_message_fn> clue_message{nullptr};
 };
 patcher_hook_table s_patcherhooks;
 
@@ -43,8 +49,10 @@ template <class F> F registered(const std::atomic<F> &slot)
 
 } // namespace
 
-// The toolkit's answer, in fontmetrics.cpp.
+// The toolkit's answer, in fontmetrics.cpp; the model's own box colours, in
+// colours.cpp.
 double toolkit_font_ratio(symbol *fontname, double size);
+t_atom_long nearest_boxcolor(const t_rgbcolor *c);
 
 loadqueue_fn set_loadqueue_add(loadqueue_fn fn)
 {
@@ -155,6 +163,70 @@ t_atom_long serial_number()
 {
     auto fn = registered(s_patcherhooks.serialno);
     return fn ? fn() : 1;
+}
+
+palette_color_fn set_palette_color(palette_color_fn fn)
+{
+    return swap_in(s_patcherhooks.palette_color, fn);
+}
+
+bool palette_color(t_atom_long index, t_rgbcolor *c)
+{
+    auto fn = registered(s_patcherhooks.palette_color);
+    return fn && c && fn(index, c);
+}
+
+boxcolor_index_fn set_boxcolor_index(boxcolor_index_fn fn)
+{
+    return swap_in(s_patcherhooks.boxcolor_index, fn);
+}
+
+t_atom_long boxcolor_index(const t_rgbcolor *c)
+{
+    if (auto fn = registered(s_patcherhooks.boxcolor_index))
+        return fn(c);
+    return nearest_boxcolor(c);
+}
+
+preference_flag_fn set_preference_flag(preference_flag_fn fn)
+{
+    return swap_in(s_patcherhooks.preference_flag, fn);
+}
+
+t_atom_long preference_flag(symbol *name)
+{
+    auto fn = registered(s_patcherhooks.preference_flag);
+    return fn && name ? fn(name) : 0;
+}
+
+legacy_fonts set_legacy_fonts(legacy_fonts fns)
+{
+    return {swap_in(s_patcherhooks.legacy_fontname, fns.name),
+            swap_in(s_patcherhooks.legacy_fontsize, fns.size)};
+}
+
+symbol *legacy_fontname(t_atom_long number)
+{
+    auto fn = registered(s_patcherhooks.legacy_fontname);
+    symbol *s = fn ? fn(number) : nullptr;
+    return s ? s : gensym("");
+}
+
+double legacy_fontsize(double index)
+{
+    auto fn = registered(s_patcherhooks.legacy_fontsize);
+    return fn ? fn(index) : index;
+}
+
+clue_message_fn set_clue_message(clue_message_fn fn)
+{
+    return swap_in(s_patcherhooks.clue_message, fn);
+}
+
+const char *clue_message(symbol *cls, symbol *key)
+{
+    auto fn = registered(s_patcherhooks.clue_message);
+    return fn ? fn(cls, key) : nullptr;
 }
 
 void assert_main_thread(const char *where)

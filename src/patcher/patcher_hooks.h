@@ -75,6 +75,43 @@ using font_ratio_fn = double (*)(symbol *fontname, double size);
 font_ratio_fn set_font_ratio(font_ratio_fn fn);
 double font_ratio(symbol *fontname, double size);
 
+// The old 256-colour palette: the 16-bit colour of an index, false for one
+// it does not hold. Unregistered: no colour (the caller's stays).
+using palette_color_fn = bool (*)(t_atom_long index, t_rgbcolor *c);
+palette_color_fn set_palette_color(palette_color_fn fn);
+bool palette_color(t_atom_long index, t_rgbcolor *c);
+
+// The application's box colour table: the index of the colour nearest to a
+// 16-bit colour. Unregistered: the nearest of the model's own 16 box colours,
+// by the index set_jrgba_from_boxcolor_index takes.
+using boxcolor_index_fn = t_atom_long (*)(const t_rgbcolor *c);
+boxcolor_index_fn set_boxcolor_index(boxcolor_index_fn fn);
+t_atom_long boxcolor_index(const t_rgbcolor *c);
+
+// A flag among the application's preferences ("fixwidthonfontchange",
+// "autocompletion"). Unregistered: every flag is off.
+using preference_flag_fn = t_atom_long (*)(symbol *name);
+preference_flag_fn set_preference_flag(preference_flag_fn fn);
+t_atom_long preference_flag(symbol *name);
+
+// The legacy font table of the old text form: the name of a font number
+// (the empty symbol, or null, for one it does not know) and the point size
+// of a size index. Unregistered: no font number has a name and sizes stay
+// as given.
+struct legacy_fonts {
+    symbol *(*name)(t_atom_long number);
+    double (*size)(double index);
+};
+legacy_fonts set_legacy_fonts(legacy_fonts fns);
+symbol *legacy_fontname(t_atom_long number);
+double legacy_fontsize(double index);
+
+// The clue file's text of a key of a class ("jpatcher", "allowmodwarning"),
+// or null. Unregistered: no text.
+using clue_message_fn = const char *(*)(symbol *cls, symbol *key);
+clue_message_fn set_clue_message(clue_message_fn fn);
+const char *clue_message(symbol *cls, symbol *key);
+
 // The scheduler's tick serial number, which lets a patcher's load sequence
 // run once per tick. Unregistered (no main loop ticks): always 1, so each
 // patcher runs it once.

@@ -1,7 +1,9 @@
-// Temporary marks of boxes and cords, and the references that name them.
+// Temporary marks of boxes and cords, the references that name them, and
+// the cords between marked boxes.
 #include "patcher/patcher_marks.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_internal.h"
@@ -11,6 +13,7 @@
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -26,6 +29,25 @@ uint32_t bit_of(const t_jpatcher *x) { return static_cast<uint32_t>(x->tempbit);
 void set_bit(t_jpatcher *x, uint32_t bit) { x->tempbit = static_cast<t_atom_long>(bit); }
 
 bool is_dictionary(void *o) { return object_classname(o) == sym("dictionary"); }
+
+// A moniker's entry of one atom of the kind asked for; anything else names
+// nothing.
+symbol *moniker_symbol(dictionary *d, const char *key)
+{
+    atom a;
+    if (dictionary_getatom(d, sym(key), &a) != 0 || a.a_type != A_SYM)
+        return nullptr;
+    return atom_getsym(&a);
+}
+
+bool moniker_number(dictionary *d, const char *key, t_atom_long *n)
+{
+    atom a;
+    if (dictionary_getatom(d, sym(key), &a) != 0 || a.a_type != A_LONG)
+        return false;
+    *n = atom_getlong(&a);
+    return true;
+}
 
 // The box of this patcher a reference names, or null.
 t_jbox *box_named(t_jpatcher *x, const atom *a)
@@ -125,29 +147,115 @@ void *jpatcher_objectformoniker(t_jpatcher *x, void *o)
     if (!is_dictionary(o))
         return o;
     auto *d = static_cast<dictionary *>(o);
-    symbol *type = nullptr;
-    if (dictionary_getsym(d, sym("type"), &type) != 0 || !type)
-        return nullptr;
+    symbol *type = moniker_symbol(d, "type");
     if (type == sym("jbox")) {
-        symbol *id = nullptr;
+        t_jbox *b = jpatcher_getboxfromid(x, moniker_symbol(d, "id"));
         t_atom_long first = 0;
-        if (dictionary_getsym(d, sym("id"), &id) != 0 || !id)
-            return nullptr;
-        t_jbox *b = jpatcher_getboxfromid(x, id);
-        dictionary_getdeflong(d, sym("isfirstin"), &first, 0);
+        moniker_number(d, "isfirstin", &first);
         return b && first ? static_cast<void *>(b->b_object) : b;
     }
     if (type == sym("jpatchline")) {
-        symbol *from = nullptr, *to = nullptr;
+        t_jbox *src = jpatcher_getboxfromid(x, moniker_symbol(d, "box1"));
+        t_jbox *dst = jpatcher_getboxfromid(x, moniker_symbol(d, "box2"));
         t_atom_long outletnum = 0, inletnum = 0;
-        if (dictionary_getsym(d, sym("box1"), &from) != 0 ||
-            dictionary_getsym(d, sym("box2"), &to) != 0 ||
-            dictionary_getlong(d, sym("outletnum"), &outletnum) != 0 ||
-            dictionary_getlong(d, sym("inletnum"), &inletnum) != 0)
+        if (!src || !dst || !moniker_number(d, "outletnum", &outletnum) ||
+            !moniker_number(d, "inletnum", &inletnum))
             return nullptr;
-        t_jbox *src = jpatcher_getboxfromid(x, from);
-        t_jbox *dst = jpatcher_getboxfromid(x, to);
-        return src && dst ? jpatcher_getpatchline(x, src, outletnum, dst, inletnum) : nullptr;
+        return jpatcher_getpatchline(x, src, outletnum, dst, inletnum);
     }
     return nullptr;
+}
+
+dictionary *jpatcher_monikerforobject(t_jpatcher *x, void *o)
+{
+    if (!x || !o || !object_isobject(o))
+        return nullptr;
+    dictionary *d = dictionary_new();
+    if (!d)
+        return nullptr;
+    if (jpatchline_is_patchline(o)) {
+        auto *l = static_cast<t_jpatchline *>(o);
+        if (l->box1 && l->box2) {
+            dictionary_appendsym(d, sym("type"), sym("jpatchline"));
+            dictionary_appendsym(d, sym("box1"), l->box1->b_id);
+            dictionary_appendlong(d, sym("outletnum"), l->outletnum);
+            dictionary_appendsym(d, sym("box2"), l->box2->b_id);
+            dictionary_appendlong(d, sym("inletnum"), l->inletnum);
+            return d;
+        }
+    } else if (t_jbox *b = jpatcher_asbox(o)) {
+        dictionary_appendsym(d, sym("type"), sym("jbox"));
+        dictionary_appendsym(d, sym("id"), b->b_id);
+        return d;
+    } else {
+        // An object inside a box has no id of its own; its extension names
+        // its box.
+        void *held_by = nullptr;
+        object_obex_lookup(o, sym("#B"), &held_by);
+        if (t_jbox *b = jpatcher_asbox(held_by)) {
+            dictionary_appendsym(d, sym("type"), sym("jbox"));
+            dictionary_appendsym(d, sym("id"), b->b_id);
+            dictionary_appendlong(d, sym("isfirstin"), 1);
+            return d;
+        }
+    }
+    object_free(d);
+    return nullptr;
+}
+
+void jpatcher_box_markrefs(t_jpatcher *x, t_atom_long count, atom *refs)
+{
+    if (!x)
+        return;
+    jpatcher_box_pushtemp(x);
+    jpatcher_box_cleartemp(x);
+    jpatcher_box_marktemp(x, count, refs);
+}
+
+namespace {
+
+t_max_err connected_lines(t_jpatcher *x, t_atom_long count, atom *refs, bool both,
+                          t_atom_long *outcount, atom **outatoms)
+{
+    if (!outcount || !outatoms)
+        return -1;
+    *outcount = 0;
+    *outatoms = nullptr;
+    if (!x || count <= 0)
+        return 0;
+    jpatcher_box_markrefs(x, count, refs);
+    std::vector<void *> found;
+    for (void *item : linklist_items(x->lines)) {
+        auto *l = static_cast<t_jpatchline *>(item);
+        bool from = jpatcher_box_checktemp(x, l->box1) != 0;
+        bool to = jpatcher_box_checktemp(x, l->box2) != 0;
+        if (both ? (from && to) : (from || to))
+            found.push_back(l);
+    }
+    jpatcher_box_poptemp(x);
+    if (found.empty())
+        return 0;
+    auto n = static_cast<t_atom_long>(found.size());
+    auto *av = static_cast<atom *>(sysmem_newptr(n * static_cast<t_atom_long>(sizeof(atom))));
+    if (!av)
+        return TYX_ERR_OUT_OF_MEMORY;
+    for (t_atom_long i = 0; i < n; ++i)
+        atom_setobj(av + i, found[static_cast<size_t>(i)]);
+    *outcount = n;
+    *outatoms = av;
+    return 0;
+}
+
+} // namespace
+
+t_max_err jpatcher_getfullyconnectedlines(t_jpatcher *x, t_atom_long count, atom *refs,
+                                          t_atom_long *outcount, atom **outatoms)
+{
+    return connected_lines(x, count, refs, true, outcount, outatoms);
+}
+
+t_max_err jpatcher_getsemiconnectedlines(t_jpatcher *x, t_atom_long count, atom *refs,
+                                         t_atom_long *outcount, atom **outatoms)
+{
+    return connected_lines(x, count, refs, false, outcount, outatoms);
 }

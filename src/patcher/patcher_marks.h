@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tyx/atoms.h"
+#include "tyx/dictionary.h"
 #include "tyx/jbox.h"
 #include "tyx/types.h"
 
@@ -33,5 +34,20 @@ void jpatcher_patchline_marktemp(t_jpatcher *x, t_atom_long argc, atom *argv);
 // else and for what names nothing.
 void *jpatcher_boxfromatom(t_jpatcher *x, const atom *a);
 void *jpatcher_objectformoniker(t_jpatcher *x, void *o);
+// A new moniker dictionary for a cord, a box, or the object a box holds
+// (which names its box under "#B"); null for anything else or a null
+// argument.
+dictionary *jpatcher_monikerforobject(t_jpatcher *x, void *o);
+
+// The cords with both ends among the referenced boxes (fully), or at least
+// one (semi), in cord-list order, as a new array (null when there are none);
+// 0, or -1 when an output is null.
+t_max_err jpatcher_getfullyconnectedlines(t_jpatcher *x, t_atom_long count, atom *refs,
+                                          t_atom_long *outcount, atom **outatoms);
+t_max_err jpatcher_getsemiconnectedlines(t_jpatcher *x, t_atom_long count, atom *refs,
+                                         t_atom_long *outcount, atom **outatoms);
+// Pushes a mark bit, clears it on every box and marks the referenced boxes;
+// the caller pops the bit when done.
+void jpatcher_box_markrefs(t_jpatcher *x, t_atom_long count, atom *refs);
 
 TYX_END_DECLS

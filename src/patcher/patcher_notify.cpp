@@ -1,8 +1,8 @@
 // The patcher's announcements to its views: box, cord and patcher
 // notifications handed to the main thread, the scripting-name table and the
 // pvar boxes kept in step on the way, the sweep that turns pending box
-// redraws into notifications, the bulk update that re-lays cords once, and
-// the selection shown across views.
+// redraws into notifications, the bulk update that re-lays cords once, the
+// selection shown across views, and what the patcher hears from its views.
 #include <vector>
 
 #include "kernel/symbols/symbols_internal.h"
@@ -10,6 +10,9 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
+#include "patcher/patcher_queries.h"
+#include "patcher/putback.h"
+#include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -263,4 +266,69 @@ void jpatcher_redrawsweep(t_jpatcher *x)
             jpatcher_boxnotify(x, b, s_redraw);
         }
     }
+}
+
+// ---- what the patcher hears
+
+namespace {
+
+// The tinges shown while a view moves boxes, until it is done; one move at a
+// time in the whole application. The patcher model's shut-down puts it back.
+struct move_tinges {
+    linklist *pairs = nullptr;
+};
+move_tinges s_movetinges;
+
+symbol *attr_name(void *attr)
+{
+    static symbol *const s_getname = sym("getname");
+    return attr && zgetfn(attr, s_getname) ? static_cast<symbol *>(object_method(attr, s_getname))
+                                           : nullptr;
+}
+
+} // namespace
+
+t_max_err jpatcher_notify(t_jpatcher *x, symbol *, symbol *msg, void *sender, void *data)
+{
+    if (!x || !msg)
+        return 0;
+    if (msg == sym("inspectorchange")) {
+        jpatcher_dirty(x);
+        return 0;
+    }
+    if (msg == sym("defaultvaluechanged"))
+        return jpatcher_defaultvaluechanged(x, data);
+    t_atom_long views = jpatcher_getnumviews(x);
+    t_atom_long index = x->views ? linklist_objptr2index(x->views, sender) : -1;
+    // Only the echo between two views of this patcher is of interest.
+    if (index < 0 || views <= 1)
+        return 0;
+    auto *view = static_cast<object *>(sender);
+    if (msg == sym("attr_modified")) {
+        if (attr_name(data) == sym("selectedboxes") && !x->dragging)
+            jpatcher_checktinge(x, view, views, index, 0);
+    } else if (msg == sym("startdrag")) {
+        x->dragging = 1;
+    } else if (msg == sym("enddrag")) {
+        x->dragging = 0;
+        jpatcher_checktinge(x, view, views, index, 0);
+    } else if (msg == sym("startmoveboxes")) {
+        jpatcher_fadetinges(s_movetinges.pairs);
+        s_movetinges.pairs = jpatcher_checktinge(x, view, views, index, 1);
+    } else if (msg == sym("endmoveboxes")) {
+        jpatcher_fadetinges(s_movetinges.pairs);
+        s_movetinges.pairs = nullptr;
+    }
+    return 0;
+}
+
+void patchernotify_putback()
+{
+    // The views went with their patchers: the pairs are freed untold.
+    if (linklist *pairs = s_movetinges.pairs) {
+        for (void *item : linklist_items(pairs))
+            sysmem_freeptr(item);
+        linklist_chuck(pairs);
+    }
+    tyx::putback(s_movetinges);
 }

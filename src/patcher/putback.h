@@ -14,7 +14,6 @@ void jpatcher_api_shutdown();
 
 void patcherids_putback();
 void patcherhooks_putback();
-void patchercords_putback();
 void patcherdict_putback();
 void patchernew_putback();
 void patcherclass_putback();
@@ -22,3 +21,5 @@ void patchcord_putback();
 void placeholder_putback();
 void apiinit_putback();
 void portboxes_putback();
+void patchernotify_putback();
+void sarnwind_putback();

@@ -6,8 +6,8 @@
 void jpatcher_api_shutdown()
 {
     for (void (*putback)() :
-         {patcherids_putback, patcherhooks_putback, patchercords_putback, patcherdict_putback,
+         {patcherids_putback, patcherhooks_putback, patchernotify_putback, patcherdict_putback,
           patchernew_putback, patcherclass_putback, patchcord_putback, placeholder_putback,
-          apiinit_putback, portboxes_putback})
+          apiinit_putback, portboxes_putback, sarnwind_putback})
         putback();
 }

@@ -14,6 +14,7 @@ void sched_shutdown();
 // The parts, in the order sched_shutdown puts them back.
 void clocks_putback_hooks();
 void timevalue_putback_hooks();
+void mididispatch_putback_hooks();
 void sysparallel_putback();
 void asyncfile_putback();
 void repeater_putback();
@@ -32,7 +33,6 @@ void schedule_putback();
 void quittasks_putback();
 void deferredalert_putback();
 void legacy_putback();
-void sysmidi_putback();
 void hosttime_putback();
 void systimer_putback();
 void recovery_putback();

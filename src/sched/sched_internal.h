@@ -12,6 +12,8 @@
 #include "tyx/qelem.h"
 #include "tyx/schedule.h"
 
+struct sched_midi;
+
 namespace tyx::sched {
 
 template <typename T> inline T load(T &v)
@@ -35,6 +37,9 @@ char &inqueue_flag();
 
 // The head of the global clock list; guarded by the clock region.
 t_clock *&global_head();
+
+// The MIDI manager's hooks (sched/sysmidi.h), null while none is registered.
+const ::sched_midi *midi();
 
 // Class helpers: the class of an object, and whether a block is a live object.
 struct mclass *class_of(void *x);

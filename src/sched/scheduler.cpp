@@ -118,7 +118,7 @@ void run_pass(void *arg)
         unsigned char *data = nullptr;
         double when = 0;
         int32_t len = 0;
-        if (sysmidi_rcvpacket(&port, &data, &when, &len) == 0) {
+        if (midi()->rcvpacket(&port, &data, &when, &len) == 0) {
             packet = true;
             if (when < p.now - 1000.0) {
                 when = p.now;
@@ -318,7 +318,8 @@ void sched_takepoll(void)
     }
     setflag(s_sched.inpoll, true);
     PollGuard guard{logical_time(), lockout_set(1)};
-    Pass pass{guard.now, sysmidi_usingdriver() != 0, false};
+    const sched_midi *m = midi();
+    Pass pass{guard.now, m && m->usingdriver() != 0, false};
     for (t_atom_long i = 0; i < n; i++) {
         // Off the main thread an unwind abandons only the clock or packet in
         // hand, and the poll goes on with its next pass.
@@ -395,13 +396,16 @@ void sched_start(void) { systimer_start(); }
 void sched_close(void)
 {
     systimer_stop();
-    sysmidi_stop();
+    if (const sched_midi *m = midi()) {
+        m->stop();
+    }
 }
 
 void sched_midiinit(int flagvalue)
 {
-    if (flagvalue) {
-        sysmidi_init();
+    const sched_midi *m = midi();
+    if (flagvalue && m) {
+        m->init();
     }
 }
 

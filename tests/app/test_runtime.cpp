@@ -38,6 +38,13 @@ struct run_result {
 const char *const k_loadbang = TYX_TEST_EXAMPLES "/loadbang.tyxpat";
 const char *const k_ready = "bang\n";
 
+// The MIDI driver classes the program is started with: the loopback driver,
+// so that what it prints does not depend on the machine's MIDI devices; null
+// for the application's own choice.
+const char *g_mididrivers = "loopback";
+// The sequencer library's settings file, when not the machine's own.
+const char *g_alsaconfig = nullptr;
+
 // Starts the program headless, waits until its output holds `until` (at most
 // 30 s), sends the signal (a second time again_ms later, when given), and
 // collects the rest of the output and the status (a program that does not
@@ -59,6 +66,12 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
+        if (g_mididrivers)
+            setenv("TYX_MIDIDRIVERS", g_mididrivers, 1);
+        else
+            unsetenv("TYX_MIDIDRIVERS");
+        if (g_alsaconfig)
+            setenv("ALSA_CONFIG_PATH", g_alsaconfig, 1);
         execl(program.c_str(), program.c_str(), file, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -246,6 +259,38 @@ TEST(Runtime, APatcherPrintsOnLoadHeadless)
     EXPECT_EQ(r.output, k_ready);
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// The MIDI manager runs in the application: with the loopback driver a note
+// that noteout sends comes back into notein; with the default driver on a
+// machine without a sequencer device that is said in one line and the
+// patcher runs;
+// a sequencer that fails otherwise (here the library's settings cannot be
+// read) is said in one line, and the patcher runs.
+TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
+{
+    const std::string note = "62\n";
+    run_result r = run_app(SIGINT, note, "", TYX_TEST_APP_DATA "/loopback_note.tyxpat");
+    EXPECT_EQ(r.output, note);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    g_mididrivers = nullptr;
+    g_alsaconfig = TYX_TEST_APP_DATA "/unreadable_alsa.conf";
+    r = run_app(SIGINT, k_ready, "", k_loadbang);
+    g_alsaconfig = nullptr;
+    const bool device = access("/dev/snd/seq", F_OK) == 0;
+    run_result without = device ? run_result{} : run_app(SIGINT, k_ready, "", k_loadbang);
+    g_mididrivers = "loopback";
+    EXPECT_EQ(r.output, "alsamidi: no MIDI sequencer (Invalid argument): no MIDI ports\n" +
+                            std::string(k_ready));
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    if (device)
+        GTEST_SKIP() << "this machine has a sequencer device: the run without one was not tried";
+    EXPECT_EQ(without.output, "alsamidi: no MIDI sequencer device (/dev/snd/seq): no MIDI ports\n" +
+                                  std::string(k_ready));
+    ASSERT_TRUE(WIFEXITED(without.status)) << "status " << without.status << "\n" << without.output;
+    EXPECT_EQ(WEXITSTATUS(without.status), 0) << without.output;
 }
 
 // Boxes of classes that do not exist load as placeholders, named in the

@@ -3,6 +3,7 @@
 // each step runs once in a process whichever entry comes first, and that the
 // system starts again after a shut-down.
 #include "app/startup_internal.h"
+#include "boxes/midi/sysmidi_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/console/consolecapture.h"
 #include "kernel/objects/classes_internal.h"
@@ -100,8 +101,13 @@ const ordering k_shutdown_order[] = {
     {"jpatcher_freeall",
      {"boxes_shutdown", "jpatcher_api_shutdown"},
      "boxes go with their patchers while the built-in classes and the patcher model are whole"},
+    {"jpatcher_freeall",
+     {"parameter_shutdown"},
+     "the parameter records go with their owners first; the placeholders left go after"},
+    {"parameter_shutdown", {"boxes_shutdown"}, "a layer goes before the layers it stands on"},
     {"boxes_shutdown", {"jpatcher_api_shutdown"}, "a layer goes before the layers it stands on"},
-    {"jpatcher_api_shutdown", {"dialogs_shutdown"}, "a layer goes before the layers it stands on"},
+    {"jpatcher_api_shutdown", {"graphics_shutdown"}, "a layer goes before the layers it stands on"},
+    {"graphics_shutdown", {"dialogs_shutdown"}, "a layer goes before the layers it stands on"},
     {"dialogs_shutdown", {"loader_shutdown"}, "a layer goes before the layers it stands on"},
     {"loader_shutdown", {"files_shutdown"}, "a layer goes before the layers it stands on"},
     {"files_shutdown", {"sched_shutdown"}, "a layer goes before the layers it stands on"},
@@ -267,12 +273,14 @@ TEST(StartupChain, RunsOnceAndRecordsThePluginOptions)
 }
 
 // What one run of the system leaves to see: the rows of a small patcher that
-// passes a message along its cords, and whether the classes and the bound
-// names it used are there.
+// passes a message along its cords, the MIDI patchers that print what comes
+// through the loopback driver, and whether the classes and the bound names
+// they used are there.
 struct run_result {
     std::vector<std::string> rows;
-    bool up_has_classes = false;   // while up: the patcher's classes exist
-    bool down_has_nothing = false; // after the shut-down: none of it is left
+    bool up_has_classes = false;          // while up: the patcher's classes exist
+    bool down_has_nothing = false;        // after the shut-down: none of it is left
+    std::vector<std::string> midi_failed; // the MIDI cases that printed other rows
 };
 
 static run_result one_run()
@@ -283,14 +291,27 @@ static run_result one_run()
                        class_getifloaded(gensym("nobox"), gensym("jpatcher")) &&
                        gensym("#N")->s_thing && gensym("tyx")->s_thing;
     r.rows = tyxtest::run_headless(TYX_TEST_BLACKBOX "/operators.tyxpat", 0);
+    // MIDI through the loopback driver: notes queued on its input port reach
+    // notein, and what noteout sends comes back in.
+    for (const char *name : {"midi_notein", "midi_loopback"}) {
+        const std::string base = std::string(TYX_TEST_BLACKBOX "/") + name;
+        tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
+        if (tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs) != c.rows)
+            r.midi_failed.push_back(name);
+    }
+    r.up_has_classes = r.up_has_classes && class_getifloaded(gensym("nobox"), gensym("loopback")) &&
+                       class_getifloaded(gensym("box"), gensym("notein"));
     tyx_shutdown();
     r.down_has_nothing = !startup_up() && !class_getifloaded(gensym("box"), gensym("+")) &&
                          !class_getifloaded(gensym("nobox"), gensym("hashtab")) &&
+                         !class_getifloaded(gensym("nobox"), gensym("loopback")) &&
+                         !class_getifloaded(gensym("box"), gensym("notein")) &&
+                         !sysmidi_getinstance() && !gensym("#SM")->s_thing &&
                          !gensym("#N")->s_thing && !gensym("tyx")->s_thing;
     return r;
 }
 
-// Two runs in one fresh process: both print what the patcher prints, each
+// Two runs in one fresh process: both print what the patchers print, each
 // shut-down leaves nothing behind, and under the leak checker no block of
 // either run is left that nothing refers to. 0 when so.
 static int start_run_shut_down_twice()
@@ -303,6 +324,10 @@ static int start_run_shut_down_twice()
             std::fprintf(stderr, "run %d printed %zu rows:\n", run, r.rows.size());
             for (const std::string &row : r.rows)
                 std::fprintf(stderr, "  %s\n", row.c_str());
+            failed = 1;
+        }
+        for (const std::string &name : r.midi_failed) {
+            std::fprintf(stderr, "run %d: %s printed other rows\n", run, name.c_str());
             failed = 1;
         }
         if (!r.up_has_classes || !r.down_has_nothing) {

@@ -12,6 +12,9 @@
 #include "support/perstart.h"
 #include "tyx/atomarray.h"
 #include "tyx/binbuf.h"
+#include "support/atoms.h"
+#include "tyx/jbox.h"
+#include "tyx/jvalues.h"
 #include "tyx/post.h"
 
 using namespace patchertest;
@@ -256,6 +259,28 @@ TEST_F(ObjectBox, CompletionWithoutTheDocumentationDatabaseAnswersNothing)
     jnewobj_autocompletion_query(reinterpret_cast<t_jnewobj *>(b), "pa%_'", &count, &names);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(names, nullptr);
+    object_free(p);
+}
+
+// "color" n gives the box colour of the interface's index n + 1, announced
+// as the attribute's change.
+TEST_F(ObjectBox, ColorPicksTheNextBoxColour)
+{
+    t_jpatcher *p = empty_patcher();
+    t_jbox *b = object_box(p, "pack");
+    struct Case {
+        t_atom_long n;
+        t_atom_long index;
+    } cases[] = {{0, 1}, {2, 3}, {15, 16}, {16, 1}, {-1, 1}};
+    for (const Case &c : cases) {
+        object_method_typed(b, S("color"), 1, std::vector<atom>{tyxtest::L(c.n)}.data(), nullptr);
+        t_jrgba got, want;
+        ASSERT_EQ(jbox_get_color(b, &got), 0);
+        set_jrgba_from_boxcolor_index(c.index, &want);
+        EXPECT_NEAR(got.red, want.red, 1e-6) << c.n;
+        EXPECT_NEAR(got.green, want.green, 1e-6) << c.n;
+        EXPECT_NEAR(got.blue, want.blue, 1e-6) << c.n;
+    }
     object_free(p);
 }
 

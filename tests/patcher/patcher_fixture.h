@@ -161,6 +161,14 @@ struct faketextfield {
 
 constexpr double kCharWidth = 7, kLineHeight = 14, kMargins = 8;
 
+// While set, a character is as wide as its box's font size makes it: 7 at
+// 12 points.
+inline bool &layout_follows_font()
+{
+    static bool on = false;
+    return on;
+}
+
 inline void *textfield_new(object *owner)
 {
     static tyxtest::PerStart<mclass *> made;
@@ -186,13 +194,16 @@ inline void textfield_gettextptr(faketextfield *x, char **text, t_atom_long *siz
 inline void textfield_getlayoutinfo(faketextfield *x, t_atom_long, double *width, double *height,
                                     t_atom_long *lines, double *minwidth, double *minheight)
 {
-    double perline = std::max(1.0, std::floor((*width - kMargins) / kCharWidth));
+    double cw = kCharWidth;
+    if (layout_follows_font() && x->owner)
+        cw = kCharWidth * reinterpret_cast<t_jbox *>(x->owner)->b_fontsize / 12;
+    double perline = std::max(1.0, std::floor((*width - kMargins) / cw));
     double len = static_cast<double>(x->text->size());
     double n = len > 0 ? std::ceil(len / perline) : 0;
     *lines = static_cast<t_atom_long>(n);
-    *width = std::min(len, perline) * kCharWidth + kMargins;
+    *width = std::min(len, perline) * cw + kMargins;
     *height = std::max(n, 1.0) * kLineHeight + kMargins;
-    *minwidth = kCharWidth + kMargins;
+    *minwidth = cw + kMargins;
     *minheight = kLineHeight + kMargins;
 }
 
@@ -387,6 +398,7 @@ protected:
     void TearDown() override
     {
         tyx::patcher::set_font_ratio(nullptr);
+        layout_follows_font() = false;
         heard().clear();
     }
 };

@@ -8,6 +8,7 @@
 
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_marks.h"
+#include "patcher/patcher_queries.h"
 #include "sched/qelem_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
@@ -372,6 +373,60 @@ TEST_F(PatcherNotify, ASelectionIsTingedInTheOtherViews)
     EXPECT_EQ(jpatcher_checktinge(p, &sender->ob, 4, 0, 1), nullptr);
     EXPECT_EQ(tingedlog.size(), before);
     for (tingeview *v : {sender, tinged, locked, same}) {
+        jpatcher_unlinkview(p, &v->ob);
+        object_free(v);
+    }
+}
+
+// What a view tells its patcher: its selection is tinged in the other views
+// (not while boxes are dragged); the tinges of a move are kept until it ends;
+// a view of another patcher, or a patcher with one view, is not listened to.
+TEST_F(PatcherNotify, ViewsTellThePatcherWhatToTinge)
+{
+    std::vector<std::string> senderlog, tingedlog;
+    t_jbox *a = pc_box(p, 0, 0, 1, 1);
+    std::vector<atom> selection = {AO(a)}, none;
+    tingeview *sender = tingeview_new(p, false, false, &selection, &senderlog);
+    void *selected = object_attr_get(sender, S("selectedboxes"));
+    ASSERT_NE(selected, nullptr);
+    auto tell = [&](object *from, const char *msg, void *data = nullptr) {
+        jpatcher_notify(p, S("notify"), S(msg), from, data);
+    };
+    tell(&sender->ob, "attr_modified", selected);
+    EXPECT_TRUE(tingedlog.empty()) << "one view: no echo to show";
+
+    tingeview *tinged = tingeview_new(p, false, true, &none, &tingedlog);
+    tell(&sender->ob, "attr_modified", selected);
+    EXPECT_EQ(tingedlog, std::vector<std::string>{"tinge box 0"});
+    tell(&sender->ob, "attr_modified", object_attr_get(sender, S("locked")));
+    EXPECT_EQ(tingedlog.size(), 1u) << "another attribute";
+
+    tell(&sender->ob, "startdrag");
+    EXPECT_EQ(p->dragging, 1);
+    tell(&sender->ob, "attr_modified", selected);
+    EXPECT_EQ(tingedlog.size(), 1u) << "not while dragging";
+    tell(&sender->ob, "enddrag");
+    EXPECT_EQ(p->dragging, 0);
+    EXPECT_EQ(tingedlog.back(), "tinge box 0");
+
+    tingedlog.clear();
+    tell(&sender->ob, "startmoveboxes");
+    EXPECT_EQ(tingedlog, std::vector<std::string>{"tinge box 1"}) << "kept";
+    tell(&sender->ob, "endmoveboxes");
+    EXPECT_EQ(tingedlog, (std::vector<std::string>{"tinge box 1", "fade own"}));
+    tell(&sender->ob, "endmoveboxes");
+    EXPECT_EQ(tingedlog.size(), 2u) << "nothing left to fade";
+
+    t_jpatcher *elsewhere = empty_patcher();
+    std::vector<std::string> otherlog;
+    tingeview *stranger = tingeview_new(elsewhere, false, false, &selection, &otherlog);
+    tell(&stranger->ob, "attr_modified", object_attr_get(stranger, S("selectedboxes")));
+    tell(&sender->ob, "no such notification");
+    EXPECT_EQ(tingedlog.size(), 2u);
+    jpatcher_unlinkview(elsewhere, &stranger->ob);
+    object_free(stranger);
+    object_free(elsewhere);
+    for (tingeview *v : {sender, tinged}) {
         jpatcher_unlinkview(p, &v->ob);
         object_free(v);
     }

@@ -10,7 +10,6 @@
 #include "sched/recovery_internal.h"
 #include "sched/sched_internal.h"
 #include "sched/sysmidi.h"
-#include "sched/sysmidi_standin.h"
 #include "sched/systimer_internal.h"
 #include "sched_support.h"
 #include "tyx/lockout.h"
@@ -513,36 +512,42 @@ TEST_F(Clocks, AbortClearsLockoutAndStopsTheScheduler)
     EXPECT_FALSE(sched_isstopped());
 }
 
-// MIDI dispatch: what each input list receives for a packet.
+// MIDI dispatch: what each input list receives for a packet, through a
+// manager that records the calls.
 struct Got {
     std::string list;
     int v1, v2, chan;
 };
 std::vector<Got> g_got;
+bool g_sysexlist = false;
 
-void record_list(void *ctx, t_midiportinfo *, unsigned char *, int32_t len, int32_t v1, int32_t v2,
-                 int32_t chan)
+const char *list_name(sched_midilist l)
 {
-    g_got.push_back({static_cast<const char *>(ctx), v1, v2, chan});
-    if (len) {
-        g_got.back().v1 = len;
-    }
+    static const char *const names[] = {"realtime", "raw",     "sysex",    "note", "poly",
+                                        "control",  "program", "pressure", "bend"};
+    return names[l];
 }
+
+const sched_midi k_recorder = {
+    [] {},
+    [] {},
+    [] { return 0; },
+    [](t_midiportinfo **, unsigned char **, double *, int32_t *) { return -1; },
+    [](sched_midilist l) { return l != MIDILIST_RAW && (l != MIDILIST_SYSEX || g_sysexlist); },
+    [](sched_midilist l, t_midiportinfo *, unsigned char *, int32_t len) {
+        g_got.push_back({list_name(l), len, 0, 0});
+    },
+    [](sched_midilist l, t_midiportinfo *, int32_t v, int32_t chan) {
+        g_got.push_back({list_name(l), v, 0, chan});
+    },
+    [](sched_midilist l, t_midiportinfo *, int32_t v1, int32_t v2, int32_t chan) {
+        g_got.push_back({list_name(l), v1, v2, chan});
+    },
+};
 
 TEST_F(Clocks, MidiPacketsReachTheirInputLists)
 {
-    midiinlist note{record_list, const_cast<char *>("note")};
-    midiinlist bend{record_list, const_cast<char *>("bend")};
-    midiinlist ctl{record_list, const_cast<char *>("control")};
-    midiinlist pgm{record_list, const_cast<char *>("program")};
-    midiinlist rt{record_list, const_cast<char *>("realtime")};
-    sysmidi_inputs *in = sysmidi_inputlists();
-    sysmidi_inputs saved = *in;
-    in->note = &note;
-    in->bend = &bend;
-    in->control = &ctl;
-    in->program = &pgm;
-    in->realtime = &rt;
+    const sched_midi *saved = sched_setmidi(&k_recorder);
     struct Case {
         std::vector<unsigned char> bytes;
         std::vector<Got> expect;
@@ -558,7 +563,6 @@ TEST_F(Clocks, MidiPacketsReachTheirInputLists)
         {{61, 90}, {{"note", 61, 90, 1}}}, // running status from the last note-on
     };
     t_midiportinfo port = {};
-    port.p_runningtype = 0;
     for (auto &c : cases) {
         g_got.clear();
         sched_mididispatch(&port, c.bytes.data(), 12.0, static_cast<int32_t>(c.bytes.size()));
@@ -569,7 +573,7 @@ TEST_F(Clocks, MidiPacketsReachTheirInputLists)
             EXPECT_EQ(g_got[i].v2, c.expect[i].v2);
             EXPECT_EQ(g_got[i].chan, c.expect[i].chan);
         }
-        EXPECT_EQ(port.p_lastlen, static_cast<int32_t>(c.bytes.size()));
+        EXPECT_EQ(port.p_length, static_cast<int32_t>(c.bytes.size()));
     }
     port.p_chanoffset = 16; // the second port's channels follow the first's
     g_got.clear();
@@ -577,7 +581,22 @@ TEST_F(Clocks, MidiPacketsReachTheirInputLists)
     sched_mididispatch(&port, on, 0, 3);
     ASSERT_EQ(g_got.size(), 1u);
     EXPECT_EQ(g_got[0].chan, 18);
-    *in = saved;
+
+    // A system-exclusive message in two packets reaches the sysex list whole;
+    // its end byte clears the flag, and no channel list hears its data.
+    g_sysexlist = true;
+    g_got.clear();
+    unsigned char first[] = {0xF0, 0x7E, 1}, rest[] = {2, 3, 0xF7}, after[] = {4, 5};
+    sched_mididispatch(&port, first, 0, 3);
+    EXPECT_EQ(port.p_insysex, 1);
+    sched_mididispatch(&port, rest, 0, 3);
+    EXPECT_EQ(port.p_insysex, 0);
+    sched_mididispatch(&port, after, 0, 2);
+    ASSERT_EQ(g_got.size(), 2u);
+    EXPECT_EQ(g_got[0].list, "sysex");
+    EXPECT_EQ(g_got[1].list, "sysex");
+    g_sysexlist = false;
+    sched_setmidi(saved);
 }
 
 } // namespace

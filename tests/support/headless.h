@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "boxes/midi/sysmidi_internal.h"
 #include "files/loading/loader_internal.h"
 #include "kernel/console/consolecapture.h"
 #include "patcher/patcher_hooks.h"
@@ -27,6 +28,7 @@
 #include "support/start.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
+#include "tyx/symbols.h"
 #include "tyx/qelem.h"
 
 namespace tyxtest {
@@ -45,12 +47,14 @@ inline const char *row_kind(int kind)
     }
 }
 
-// The rows the console sink made of what was posted, taken out of it.
-inline void take_formatted(std::vector<std::string> &out)
+// The rows the console sink made of what was posted, taken out of it; with
+// a time (milliseconds of the run, "" for none), each row begins with it.
+inline void take_formatted(std::vector<std::string> &out, const std::string &time = "")
 {
     tyx::console::sink_drain();
     for (const tyx::console::Row &r : tyx::console::sink_rows())
-        out.push_back(std::string(row_kind(r.kind)) + "\t" + r.name + "\t" + r.text);
+        out.push_back((time.empty() ? std::string() : time + "\t") + row_kind(r.kind) + "\t" +
+                      r.name + "\t" + r.text);
     tyx::console::sink_clear();
 }
 
@@ -71,12 +75,28 @@ inline void *load_headless(const std::string &file, std::vector<std::string> &ro
     return nullptr;
 }
 
+// MIDI input handed to the loopback driver's input port at a step.
+struct MidiInput {
+    double ms;
+    std::vector<unsigned char> bytes;
+};
+
 // The rows of one run of the file for ms milliseconds of logical time, the
-// files of together loaded before it.
-inline std::vector<std::string> run_headless(const std::string &file, double ms,
-                                             const std::vector<std::string> &together = {})
+// files of together loaded before it. With midi set, the MIDI manager runs
+// with the loopback driver around the run, and each input is queued on its
+// input port "loopback" at the start of its step; with times, each row
+// begins with the millisecond of the run it was posted in (0 for the load).
+inline std::vector<std::string>
+run_headless(const std::string &file, double ms, const std::vector<std::string> &together = {},
+             bool midi = false, const std::vector<MidiInput> &inputs = {}, bool times = false)
 {
+    auto at = [times](double t) { return times ? std::to_string(long(t)) : std::string(); };
     tyx_test_start();
+    if (midi) {
+        const char *loopback = "loopback";
+        sysmidi_setbuiltins(&loopback, 1);
+        sysmidi_init();
+    }
     std::vector<std::string> rows;
     console_takerows(); // nothing from before the load
     tyx::console::sink_keeprows(true);
@@ -92,22 +112,28 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         if (void *p = load_headless(f, rows))
             others.push_back(p);
     void *patcher = load_headless(file, rows);
-    take_formatted(rows);
+    take_formatted(rows, at(0));
     double start = systimer_gettimertime();
     for (double t = 1; t <= ms; t += 1) {
         ++headless_serial();
         systimer_settime(start + t);
+        for (const MidiInput &in : inputs)
+            if (in.ms == t)
+                if (t_midiportinfo *p = sysmidi_nametoport(gensym("loopback"), 1))
+                    sysmidi_enqbigpacket(p, in.bytes.data(), 0, t_atom_long(in.bytes.size()), 1);
         sched_dequeue();
         sysqelem_dequeue();
         sched_poll();
-        take_formatted(rows);
+        take_formatted(rows, at(t));
     }
     if (patcher)
         object_free(patcher);
     for (void *p : others)
         object_free(p);
     sched_dequeue();
-    take_formatted(rows);
+    if (midi)
+        sysmidi_stop();
+    take_formatted(rows, at(ms));
     tyx::console::sink_listen(false);
     tyx::console::sink_keeprows(false);
     tyx::patcher::set_serialno(previous);
@@ -118,12 +144,18 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
 // A line "#ms N" in the rows file sets the span of logical time (0 without
 // it); each line "#with FILE" names a file (from the rows file's folder) to
 // load before it, together with it; a line "#then FILE" names the patcher of
-// a second run (see run_headless_twice); other lines starting with "#" are
-// comments.
+// a second run (see run_headless_twice); "#midi" runs the case with the MIDI
+// manager and its loopback driver, and "#in T B1 B2 ..." queues the bytes on
+// the loopback input port at the step of T ms; a line "#times" makes each row
+// begin with the millisecond of the run it was posted in; other lines
+// starting with "#" are comments.
 struct BlackBoxCase {
     double ms = 0;
+    bool times = false;
     std::vector<std::string> together;
     std::string then; // the patcher of a second run, or empty
+    bool midi = false;
+    std::vector<MidiInput> inputs;
     std::vector<std::string> rows;
 };
 
@@ -140,13 +172,25 @@ inline BlackBoxCase read_rows(const std::string &file)
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("#ms ", 0) == 0)
+        if (line.rfind("#ms ", 0) == 0) {
             c.ms = std::stod(line.substr(4));
-        else if (line.rfind("#with ", 0) == 0)
+        } else if (line == "#times") {
+            c.times = true;
+        } else if (line.rfind("#with ", 0) == 0) {
             c.together.push_back(folder_of(file) + line.substr(6));
-        else if (line.rfind("#then ", 0) == 0)
+        } else if (line.rfind("#then ", 0) == 0) {
             c.then = folder_of(file) + line.substr(6);
-        else if (!line.empty() && line[0] != '#')
+        } else if (line == "#midi") {
+            c.midi = true;
+        } else if (line.rfind("#in ", 0) == 0) {
+            std::istringstream words(line.substr(4));
+            MidiInput in;
+            int byte = 0;
+            words >> in.ms;
+            while (words >> byte)
+                in.bytes.push_back(static_cast<unsigned char>(byte));
+            c.inputs.push_back(in);
+        } else if (!line.empty() && line[0] != '#')
             c.rows.push_back(line);
     }
     return c;

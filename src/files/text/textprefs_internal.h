@@ -36,6 +36,18 @@ void textpreferences_allow(const char *filename, const char *selector);
 // the count given (the declared ones are not consulted).
 int16_t textpreferences_readallowed(const char *filename, int16_t path, int16_t fallback,
                                     const char *const *selectors, int count);
+// The messages of a preference file's text, one call each with the line it
+// starts on and its atoms (without the semicolon): lexed, never evaluated. A
+// message of more atoms than a binbuf holds is refused with a warning naming
+// `label`. Answers the number of messages handed on.
+using textpreferences_linefn = void (*)(void *arg, t_atom_long line, int argc, atom *argv);
+int textpreferences_lex(const char *label, const char *text, t_atom_long length,
+                        textpreferences_linefn fn, void *arg);
+// Hands the whole text of the file of the preferences folder to fn: 0, or -1
+// when it cannot be read (fn is not called).
+int16_t textpreferences_readtext(const char *filename,
+                                 void (*fn)(void *arg, const char *text, t_atom_long length),
+                                 void *arg);
 // Applies the text as the contents of the file `label` (for messages), with
 // the selectors given: the core of the reading. Answers the number of lines
 // applied.

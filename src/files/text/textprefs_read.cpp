@@ -72,14 +72,8 @@ struct reader {
     }
 
     // One message: "tyx" then one or more selector messages split by commas.
-    void apply(t_atom_long line, std::vector<atom> &av, bool overlong)
+    void apply(t_atom_long line, std::vector<atom> &av)
     {
-        if (av.empty())
-            return;
-        if (overlong) {
-            refuse(line, av, "line too long");
-            return;
-        }
         if (av[0].a_type != A_SYM || av[0].a_w.w_sym != gensym("tyx")) {
             refuse(line, av, "not a setting of tyx");
             return;
@@ -136,22 +130,35 @@ void textpreferences_allow(const char *filename, const char *selector)
         list.push_back(selector);
 }
 
-int textpreferences_apply(const char *label, const char *text, t_atom_long length,
-                          const char *const *selectors, int count)
+int textpreferences_lex(const char *label, const char *text, t_atom_long length,
+                        textpreferences_linefn fn, void *arg)
 {
-    reader r{label ? label : "", selectors, count};
-    if (!text || length <= 0)
+    if (!text || length <= 0 || !fn)
         return 0;
+    const char *name = label ? label : "";
     t_atom_long old = cmdlex_setoldreadatom(0);
     std::vector<char> buf(TYX_LEXER_BUFSIZE);
     std::vector<atom> msg;
     bool overlong = false;
+    int lines = 0;
     t_atom_long pos = 0, line = 1;
+    // A message ends at its semicolon, or at the end of the text.
+    auto finish = [&] {
+        if (msg.empty())
+            return;
+        if (overlong) {
+            object_warn(nullptr, "%s: line %ld: line too long, ignored: %s", name,
+                        static_cast<long>(line), line_text(msg).c_str());
+        } else {
+            ++lines;
+            fn(arg, line, static_cast<int>(msg.size()), msg.data());
+        }
+    };
     for (;;) {
         t_atom_long before = pos;
         atom a{};
         if (!readatom_bounded(buf.data(), buf.size(), &text, &pos, length, &a)) {
-            r.apply(line, msg, overlong);
+            finish();
             break;
         }
         if (msg.empty() && !overlong) {
@@ -160,7 +167,7 @@ int textpreferences_apply(const char *label, const char *text, t_atom_long lengt
             line = line_of(text, before);
         }
         if (a.a_type == A_SEMI) {
-            r.apply(line, msg, overlong);
+            finish();
             msg.clear();
             overlong = false;
             continue;
@@ -171,7 +178,39 @@ int textpreferences_apply(const char *label, const char *text, t_atom_long lengt
             overlong = true;
     }
     cmdlex_setoldreadatom(old);
+    return lines;
+}
+
+int textpreferences_apply(const char *label, const char *text, t_atom_long length,
+                          const char *const *selectors, int count)
+{
+    reader r{label ? label : "", selectors, count};
+    textpreferences_lex(
+        label, text, length,
+        [](void *rp, t_atom_long line, int argc, atom *argv) {
+            std::vector<atom> av(argv, argv + argc);
+            static_cast<reader *>(rp)->apply(line, av);
+        },
+        &r);
     return r.applied;
+}
+
+int16_t textpreferences_readtext(const char *filename,
+                                 void (*fn)(void *arg, const char *text, t_atom_long length),
+                                 void *arg)
+{
+    int16_t folder = 0;
+    t_fileinfo info;
+    if (!filename || preferences_path(nullptr, 1, &folder) != 0 ||
+        path_fileinfo(filename, folder, &info) != 0)
+        return -1;
+    t_handle h = nullptr;
+    t_atom_long size = 0;
+    if (readtohandle(filename, folder, &h, &size))
+        return -1;
+    fn(arg, *h, size);
+    sysmem_freehandle(h);
+    return 0;
 }
 
 int16_t textpreferences_readallowed(const char *filename, int16_t path, int16_t fallback,

@@ -445,8 +445,6 @@ void *object_getmethod_object(void *x, symbol *s)
 // ---- neighbouring layers: nothing to do until they exist
 
 void sketch_init(void) {}
-void parameter_init(void) {}
-void parameter_free(void) {}
 void object_refpage_init(void) {}
 // The options object keeps texts read from the reference pages; they go
 // with the table.
@@ -493,13 +491,8 @@ void obex_init(void)
     quickmap_initclass();
     symobject_initclass();
     multigraph_init();
-    parameter_init();
 }
 
-void obex_shutdown(void)
-{
-    object_refpage_free();
-    parameter_free();
-}
+void obex_shutdown(void) { object_refpage_free(); }
 
 void obex_putback(void) { tyx::putback(s_obex); }

@@ -1,0 +1,13 @@
+// The drawing layer's shut-down and the parts it puts back: each keeps its
+// process-wide state in one record and puts it back as the process began
+// with it. The global font scale is a constant; the symbols the layer makes
+// stay, as symbols do.
+#pragma once
+
+// Puts the drawing layer back, after the patcher model and before the
+// layers below it: the surface cache's table is freed (the surfaces are
+// their holders') and the live-object counts start again from 0.
+void graphics_shutdown();
+
+void surface_putback();
+void live_putback();

@@ -1,0 +1,10 @@
+// The drawing layer's shut-down: every part put back (see putback.h).
+#include "graphics/putback.h"
+
+#include <initializer_list>
+
+void graphics_shutdown()
+{
+    for (void (*putback)() : {surface_putback, live_putback})
+        putback();
+}
