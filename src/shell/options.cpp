@@ -195,6 +195,10 @@ extern "C" void m_obj_init(void)
         if (size)
             *size = v > 0 ? v : 12;
     });
+    // The patcher model's flags ("fixwidthonfontchange", "autocompletion")
+    // are preferences of the same names.
+    tyx::patcher::set_preference_flag(
+        [](symbol *name) { return name ? preferences_getlong(name->s_name) : 0; });
     dll_initclass();
 }
 
@@ -244,6 +248,7 @@ const options_hooks &options_gethooks() { return s_options.hooks; }
 void options_putback()
 {
     tyx::patcher::set_preference_font(nullptr);
+    tyx::patcher::set_preference_flag(nullptr);
     if (t_tyx *x = s_options.object) {
         if (gensym("tyx")->s_thing == &x->t_ob)
             gensym("tyx")->s_thing = nullptr;

@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 
 #include "kernel/console/console_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "shell/prefs/prefs_internal.h"
@@ -85,6 +86,17 @@ TEST_F(Preferences, WithoutAFileTheDefaultsHold)
     for (const auto &c : cases)
         EXPECT_EQ(value(c.name), c.value) << c.name;
     EXPECT_TRUE(tyxtest::rows().empty());
+}
+
+// The patcher model's flags are the preferences of the same names: on by
+// default, and off once the preference is set off.
+TEST_F(Preferences, ThePatcherModelsFlagsAreThePreferences)
+{
+    for (const char *name : {"fixwidthonfontchange", "autocompletion"}) {
+        EXPECT_EQ(tyx::patcher::preference_flag(gensym(name)), 1) << name;
+        preferences_setlong(name, 0);
+        EXPECT_EQ(tyx::patcher::preference_flag(gensym(name)), 0) << name;
+    }
 }
 
 TEST_F(Preferences, SavedValuesSurviveARestart)
