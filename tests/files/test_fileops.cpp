@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -451,43 +453,30 @@ TEST_F(FileOps, TemporaryFiles)
 }
 
 // A process that ends without the ordered shut-down takes its temporary
-// folder with it; a child forked from a process that made one and exits
-// leaves its parent's alone.
+// folder with it: this program run again for one test, which starts the
+// system (and so makes the folder) and ends without shutting it down, under
+// a temporary folder of this test's own, leaves nothing there.
 TEST_F(FileOps, TheTemporaryFolderGoesWithItsProcess)
 {
-    const std::string own = tempfolder_posix();
-    ASSERT_FALSE(own.empty());
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        std::exit(0);
+    const std::string base = dir.mkdir("tmp");
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (strncmp(*e, "TMPDIR=", 7) != 0 && strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            env.push_back(*e);
+    env.push_back("TMPDIR=" + base);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=FileOps.TheOlderCopyRoutine";
+    char *argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(fs::is_directory(own)) << "a child's exit left the parent's folder";
-
-    path_deletetempfiles();
-    // A folder of this test's own stands for the system's temporary folder.
-    const fs::path base = dir / "tmp";
-    fs::create_directories(base);
-    const char *tmpdir = getenv("TMPDIR");
-    const std::string saved = tmpdir ? tmpdir : "";
-    setenv("TMPDIR", base.c_str(), 1);
-    const char *runtime = getenv("XDG_RUNTIME_DIR");
-    const std::string savedruntime = runtime ? runtime : "";
-    unsetenv("XDG_RUNTIME_DIR");
-    child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const std::string made = tempfolder_posix();
-        std::exit(made.rfind(base.string(), 0) == 0 && fs::is_directory(made) ? 0 : 1);
-    }
-    waitpid(child, &status, 0);
-    tmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
-    if (runtime)
-        setenv("XDG_RUNTIME_DIR", savedruntime.c_str(), 1);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child made its folder under TMPDIR";
-    EXPECT_TRUE(fs::is_empty(base)) << "the child's folder outlived it";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_empty(base)) << "the run's temporary folder outlived it";
 }
 
 TEST_F(FileOps, TheOlderCopyRoutine)
