@@ -1,0 +1,230 @@
+// Signal bundles built by the project, loaded through the real loader, joined
+// into a chain built from a patcher file's cords and rendered offline: the
+// samples are compared exactly with those worked out by hand.
+#include "files/loader_fixture.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "handover/handover_internal.h"
+#include "support/atoms.h"
+#include "tyx/dspx.h"
+#include "tyx/inout.h"
+
+using namespace loader_test;
+using tyxtest::ERROR;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The audio framework's offline interface, reached through the loaded
+// framework as a plug-in's calls are.
+template <typename F> F dspx_fn(const char *name)
+{
+    void *f = dlsym(handover_audioframework(), name);
+    if (!f)
+        ADD_FAILURE() << "the audio framework has no " << name;
+    return reinterpret_cast<F>(f);
+}
+#define DSPX(name) dspx_fn<decltype(&::name)>(#name)
+
+constexpr double k_sr = 44100;
+constexpr int32_t k_vs = 64;
+constexpr int32_t k_vectors = 20;
+constexpr int32_t k_samples = k_vs * k_vectors;
+
+class SignalChain : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
+        ASSERT_TRUE(handover_loadaudio(TYX_TEST_AUDIO_FRAMEWORK));
+        for (const char *b : {"tyxgain~.tyo", "tyxramp~.tyo"})
+            fs::copy(fs::path(TYX_TEST_SIGNAL_BUNDLES) / b, fs::path(dir / "lib") / b,
+                     fs::copy_options::recursive);
+        fs::copy(fs::path(TYX_AUDIO_TEST_DATA) / "gainchain.tyxpat", dir / "lib/gainchain.tyxpat");
+        console_takerows();
+    }
+    void TearDown() override
+    {
+        DSPX(dspx_graph_free)(graph);
+        LoaderTest::TearDown();
+    }
+    // The object of the patcher's box i, the box whose id is "obj-<i + 1>".
+    static void *box(void *p, int i)
+    {
+        symbol *id = gensym(("obj-" + std::to_string(i + 1)).c_str());
+        auto *jp = static_cast<t_jpatcher *>(p);
+        for (t_atom_long k = 0; t_jbox *b = jpatcher_getnthobject(jp, k); k++)
+            if (jbox_get_id(b) == id)
+                return b->b_object;
+        return nullptr;
+    }
+    std::vector<float> captured(void *x, int32_t outlet = 0)
+    {
+        int32_t n = 0;
+        const float *v = DSPX(dspx_captured)(graph, x, outlet, &n);
+        return v ? std::vector<float>(v, v + n) : std::vector<float>();
+    }
+    static std::vector<std::string> errors() { return tyxtest::row_texts(ERROR); }
+    dspx_graph *graph = nullptr;
+};
+
+// What gainchain.tyxpat holds, box by box: two ramps, k and k/2, summed into
+// "tyxgain~ 2", whose output is multiplied by the half ramp at the right
+// inlet of "tyxgain~"; a "tyxgain~ 3" that nothing feeds; a print box fed
+// by a signal outlet. The boxes stand in the file before those that feed
+// them.
+enum { G2, G1, HALF, RAMP, IDLE, PRINT };
+
+std::vector<float> expected(float (*f)(int32_t k), int32_t from = 0)
+{
+    std::vector<float> v(k_samples, 0.0f);
+    for (int32_t k = from; k < k_samples; k++)
+        v[size_t(k)] = f(k);
+    return v;
+}
+
+float ramp(int32_t k) { return float(k); }
+float half(int32_t k) { return 0.5f * float(k); }
+float g1(int32_t k) { return 3.0f * float(k); }            // (k + k/2) * 2
+float g2(int32_t k) { return 1.5f * float(k) * float(k); } // 3k * k/2
+float g2_of_zero(int32_t) { return 0.0f; }
+
+} // namespace
+
+TEST_F(SignalChain, APatcherFilesChainRendersTheSamplesWorkedOutByHand)
+{
+    void *p = fileload("gainchain.tyxpat", lib);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    for (int i : {G2, G1, HALF, RAMP, IDLE})
+        ASSERT_NE(box(p, i), nullptr) << "box " << i;
+    // Both styles of class answer "signal".
+    EXPECT_NE(zgetfn(box(p, G2), gensym("signal")), nullptr) << "class_new class";
+    EXPECT_NE(zgetfn(box(p, RAMP), gensym("signal")), nullptr) << "setup class";
+
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(DSPX(dspx_graph_patcher)(graph, p), 5)
+        << "the five signal objects, not the print box";
+    for (int i : {G2, G1, HALF, RAMP, IDLE})
+        DSPX(dspx_capture)(graph, box(p, i), 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    ASSERT_EQ(DSPX(dspx_run)(graph, k_vectors), 0);
+
+    EXPECT_EQ(captured(box(p, RAMP)), expected(ramp));
+    EXPECT_EQ(captured(box(p, HALF)), expected(half));
+    EXPECT_EQ(captured(box(p, G1)), expected(g1)) << "fan-in summed, the gain argument";
+    EXPECT_EQ(captured(box(p, G2)), expected(g2)) << "sorted after G1, gain from the signal";
+    EXPECT_EQ(captured(box(p, IDLE)), expected(g2_of_zero)) << "an inlet without a signal is 0";
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    object_free(p);
+}
+
+TEST_F(SignalChain, ADisabledObjectWritesNothingAndItsRoutineStillReturnsPastItsWords)
+{
+    void *p = fileload("gainchain.tyxpat", lib);
+    ASSERT_NE(p, nullptr);
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    DSPX(dspx_graph_patcher)(graph, p);
+    DSPX(dspx_capture)(graph, box(p, G1), 0);
+    DSPX(dspx_capture)(graph, box(p, G2), 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    auto *g1x = static_cast<t_pxobject *>(box(p, G1));
+    TYX_DSP_STORE(g1x->z_disabled, 1);
+    DSPX(dspx_run)(graph, 10);
+    // Enabled again between two vectors: the routine reads the flag once a
+    // vector and writes from the next vector on.
+    TYX_DSP_STORE(g1x->z_disabled, 0);
+    DSPX(dspx_run)(graph, k_vectors - 10);
+
+    auto from_ten = [](float (*f)(int32_t)) { return expected(f, 10 * k_vs); };
+    EXPECT_EQ(captured(box(p, G1)), from_ten(g1)) << "silent while disabled";
+    EXPECT_EQ(captured(box(p, G2)), from_ten(g2)) << "what it fed read silence";
+    // A routine that returned anywhere but past its words would be reported.
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    object_free(p);
+}
+
+TEST_F(SignalChain, FloatInletsMadeRightToLeftShowLeftToRightAndSetTheRamp)
+{
+    atom step = tyxtest::F(1.0f);
+    void *x = object_new_typed(gensym("box"), gensym("tyxramp~"), 1, &step);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(inlet_count(x), 3);
+    // Made as inlet 2, then inlet 1: inlet 1 stands left of inlet 2.
+    atom start = tyxtest::F(100.0f), twice = tyxtest::F(2.0f);
+    typedmess(inlet_nth(x, 1), gensym("float"), 1, &start);
+    typedmess(inlet_nth(x, 2), gensym("float"), 1, &twice);
+
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    ASSERT_EQ(DSPX(dspx_graph_add)(graph, x), 0);
+    DSPX(dspx_capture)(graph, x, 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    DSPX(dspx_run)(graph, 2);
+    std::vector<float> want;
+    for (int32_t k = 0; k < 2 * k_vs; k++)
+        want.push_back(100.0f + 2.0f * float(k));
+    EXPECT_EQ(captured(x), want);
+    object_free(x);
+}
+
+TEST_F(SignalChain, AnObjectFreedWhileTheChainRunsLeavesItAtTheNextVector)
+{
+    atom one = tyxtest::F(1.0f), two = tyxtest::F(2.0f);
+    void *r = object_new_typed(gensym("box"), gensym("tyxramp~"), 1, &one);
+    void *g = object_new_typed(gensym("box"), gensym("tyxgain~"), 1, &two);
+    void *h = object_new_typed(gensym("box"), gensym("tyxgain~"), 1, &one);
+    ASSERT_TRUE(r && g && h);
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    for (void *x : {r, g, h})
+        DSPX(dspx_graph_add)(graph, x);
+    DSPX(dspx_graph_connect)(graph, r, 0, g, 0);
+    DSPX(dspx_graph_connect)(graph, g, 0, h, 0);
+    DSPX(dspx_capture)(graph, h, 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    EXPECT_EQ(DSPX(dspx_routines)(graph), 3);
+    DSPX(dspx_run)(graph, 2);
+    // Its routine leaves the running chain before its memory goes (the
+    // address sanitizer would see a later use); what it fed reads silence.
+    object_free(g);
+    EXPECT_EQ(DSPX(dspx_routines)(graph), 2);
+    DSPX(dspx_run)(graph, 2);
+    std::vector<float> want(4 * k_vs, 0.0f);
+    for (int32_t k = 0; k < 2 * k_vs; k++)
+        want[size_t(k)] = 2.0f * float(k);
+    EXPECT_EQ(captured(h), want);
+    // Built again, the chain leaves it out.
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    EXPECT_EQ(DSPX(dspx_routines)(graph), 2);
+    object_free(r);
+    object_free(h);
+}
+
+TEST_F(SignalChain, ALoopOfSignalCordsIsReportedAndTheGraphStaysSilent)
+{
+    atom one = tyxtest::F(1.0f);
+    void *a = object_new_typed(gensym("box"), gensym("tyxgain~"), 1, &one);
+    void *b = object_new_typed(gensym("box"), gensym("tyxgain~"), 1, &one);
+    ASSERT_TRUE(a && b);
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    DSPX(dspx_graph_add)(graph, a);
+    DSPX(dspx_graph_add)(graph, b);
+    DSPX(dspx_graph_connect)(graph, a, 0, b, 0);
+    DSPX(dspx_graph_connect)(graph, b, 0, a, 0);
+    DSPX(dspx_capture)(graph, a, 0);
+    console_takerows();
+    EXPECT_EQ(DSPX(dspx_compile)(graph), -1);
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "dsp: the signal cords loop through tyxgain~; no signal runs"});
+    DSPX(dspx_run)(graph, 1);
+    EXPECT_EQ(captured(a), std::vector<float>(k_vs, 0.0f));
+    object_free(a);
+    object_free(b);
+}
