@@ -12,6 +12,7 @@
 #include "app/startup_internal.h"
 #include "files/paths/path_internal.h"
 #include "handover/handover_internal.h"
+#include "tyx/atoms.h"
 #include "tyx/dspx.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "tyx/tyxapi.h"
@@ -60,6 +61,9 @@ struct graph {
     std::atomic<program *> running{nullptr};
     std::atomic<uint64_t> started{0}, finished{0};
     std::atomic<bool> wrong_return_said{false};
+    // The real-time mode's thread, while it runs.
+    std::thread realtime;
+    std::atomic<bool> realtime_on{false};
 };
 
 // Builds and starts the chain of the graph's objects: 0, or -1 when the
@@ -69,6 +73,12 @@ int32_t graph_compile(graph &g);
 void graph_vector(graph &g);
 // Takes x out of the graph and out of its running program.
 void graph_remove(graph &g, object *x);
+// The real-time mode on the dummy clock: a thread of the graph's own runs the
+// scheduler (through the takeover record) and then a vector, once every
+// vector's worth of time at the sample rate. Start answers -1 when it runs
+// already.
+int32_t realtime_start(graph &g);
+void realtime_stop(graph &g);
 // Stops the graph's program (waiting for its vector to end) and frees it.
 void graph_stop(graph &g);
 

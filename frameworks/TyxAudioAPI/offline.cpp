@@ -41,6 +41,7 @@ TYXAUDIO_EXPORT void dspx_graph_free(dspx_graph *d)
         return;
     std::lock_guard<std::mutex> hold(registry_lock());
     registry_removegraph(&d->g);
+    realtime_stop(d->g);
     graph_stop(d->g);
     delete d;
 }
@@ -110,9 +111,19 @@ TYXAUDIO_EXPORT int32_t dspx_compile(dspx_graph *d)
     return graph_compile(d->g);
 }
 
+TYXAUDIO_EXPORT int32_t dspx_realtime_start(dspx_graph *d) { return d ? realtime_start(d->g) : -1; }
+
+TYXAUDIO_EXPORT int32_t dspx_realtime_stop(dspx_graph *d)
+{
+    if (!d)
+        return -1;
+    realtime_stop(d->g);
+    return 0;
+}
+
 TYXAUDIO_EXPORT int32_t dspx_run(dspx_graph *d, int32_t n)
 {
-    if (!d || n < 0)
+    if (!d || n < 0 || d->g.realtime_on.load())
         return -1;
     for (int32_t i = 0; i < n; i++)
         graph_vector(d->g);

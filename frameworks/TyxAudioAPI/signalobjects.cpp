@@ -51,6 +51,7 @@ void registry_removegraph(graph *g) { std::erase(g_records.graphs, g); }
 void registry_putback()
 {
     for (graph *g : g_records.graphs) {
+        realtime_stop(*g);
         graph_stop(*g);
         delete g;
     }

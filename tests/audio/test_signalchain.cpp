@@ -5,14 +5,19 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "handover/handover_internal.h"
+#include "sched/clocks_internal.h"
 #include "support/atoms.h"
 #include "tyx/dspx.h"
+#include "tyx/clocks.h"
 #include "tyx/inout.h"
 
 using namespace loader_test;
@@ -227,4 +232,78 @@ TEST_F(SignalChain, ALoopOfSignalCordsIsReportedAndTheGraphStaysSilent)
     EXPECT_EQ(captured(a), std::vector<float>(k_vs, 0.0f));
     object_free(a);
     object_free(b);
+}
+
+namespace {
+
+struct clock_seen {
+    std::atomic<int> fired{0};
+    std::thread::id on;
+    double at = 0;
+};
+
+void clock_fired(clock_seen *x)
+{
+    x->on = std::this_thread::get_id();
+    x->at = clock_getlogicaltime();
+    x->fired++;
+}
+
+} // namespace
+
+TEST_F(SignalChain, InRealTimeTheDummyClockKeepsTheRateAndRunsTheSchedulerEachVector)
+{
+    using namespace std::chrono;
+    atom one = tyxtest::F(1.0f);
+    void *r = object_new_typed(gensym("box"), gensym("tyxramp~"), 1, &one);
+    void *g = object_new_typed(gensym("box"), gensym("tyxgain~"), 1, &one);
+    void *h = object_new_typed(gensym("box"), gensym("tyxgain~"), 1, &one);
+    ASSERT_TRUE(r && g && h);
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    for (void *x : {r, g, h})
+        DSPX(dspx_graph_add)(graph, x);
+    DSPX(dspx_graph_connect)(graph, r, 0, g, 0);
+    DSPX(dspx_graph_connect)(graph, g, 0, h, 0);
+    DSPX(dspx_capture)(graph, r, 0);
+    DSPX(dspx_capture)(graph, h, 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+
+    // With overdrive on, clocks run at timer level: here, from the audio
+    // thread, which holds the scheduler meanwhile.
+    sched_setoverdrive(1, nullptr);
+    clock_seen seen;
+    t_clock *c = clock_new(&seen, reinterpret_cast<method>(clock_fired));
+    clock_fdelay(c, 100.0);
+    const double t0 = clock_getlogicaltime();
+    auto began = steady_clock::now();
+    ASSERT_EQ(DSPX(dspx_realtime_start)(graph), 0);
+    EXPECT_EQ(DSPX(dspx_realtime_start)(graph), -1) << "it runs already";
+    std::this_thread::sleep_for(milliseconds(500));
+    // Freed while its routine may be running: it leaves the chain at a
+    // vector's end, before its memory goes.
+    object_free(g);
+    std::this_thread::sleep_for(milliseconds(500));
+    DSPX(dspx_realtime_stop)(graph);
+    double wall = duration<double>(steady_clock::now() - began).count();
+
+    std::vector<float> ramp = captured(r), fed = captured(h);
+    double vectors = double(ramp.size()) / k_vs;
+    double expected_vectors = wall * k_sr / k_vs;
+    EXPECT_NEAR(vectors, expected_vectors, 0.15 * expected_vectors) << "vectors at the sample rate";
+    for (size_t k = 0; k < ramp.size(); k++)
+        ASSERT_EQ(ramp[k], float(k)) << "sample " << k;
+    ASSERT_EQ(fed.size(), ramp.size());
+    EXPECT_EQ(fed[k_vs], float(k_vs)) << "the chain ran whole at first";
+    EXPECT_EQ(fed.back(), 0.0f) << "the freed gain's listener reads silence";
+
+    // The clock fired once, from the audio thread, in the vector that moved
+    // the logical time past it, at the time it was set for (it was late by
+    // less than a vector, under the scheduler's slop).
+    EXPECT_EQ(seen.fired.load(), 1);
+    EXPECT_NE(seen.on, std::this_thread::get_id());
+    EXPECT_EQ(seen.at, t0 + 100.0);
+    sched_setoverdrive(0, nullptr);
+    object_free(c);
+    object_free(r);
+    object_free(h);
 }

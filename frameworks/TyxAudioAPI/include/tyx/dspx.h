@@ -32,8 +32,14 @@ int32_t dspx_capture(dspx_graph *g, void *x, int32_t outlet);
  * it and calls each one's "dsp". A loop of signal cords is reported and the
  * graph stays silent (-1). */
 int32_t dspx_compile(dspx_graph *g);
-/* Runs n vectors of the compiled chain. */
+/* Runs n vectors of the compiled chain (refused while it runs in real time). */
 int32_t dspx_run(dspx_graph *g, int32_t n);
+/* The real-time mode on the dummy clock: a thread of the graph's own runs
+ * the scheduler (taking it over through the record of "__takeover") and then
+ * a vector, once every vs / sr seconds, until stopped; the scheduler is then
+ * given back. Read captures once it has stopped. */
+int32_t dspx_realtime_start(dspx_graph *g);
+int32_t dspx_realtime_stop(dspx_graph *g);
 /* What the capture of that outlet holds, and its sample count. */
 const float *dspx_captured(dspx_graph *g, void *x, int32_t outlet, int32_t *count);
 /* The number of routines in the running chain, the sums of inlets fed by
