@@ -1,8 +1,9 @@
 // The offline signal chain: a ramp feeding 100 "tyxgain~" objects one after
 // another, loaded from their bundle through the loader, rendered a vector of
 // 64 samples at a time, against a plain loop over the same arithmetic (100
-// stages of a multiply from one vector into the next). Items are
-// sample-objects: 64 x 100 a vector.
+// stages of a multiply from one vector into the next) and against the same
+// multiply called as a routine (below). Items are sample-objects: 64 x 100 a
+// vector.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -102,5 +103,41 @@ void BM_PlainLoop(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * k_objects * k_vs);
 }
 BENCHMARK(BM_PlainLoop);
+
+} // namespace
+
+namespace {
+
+// The second baseline: the same multiply as a routine of the chain's shape,
+// called through a pointer with the vector size as a value it cannot see in
+// advance, over contiguous vectors. What the chain adds to that is the
+// framework's own cost; what the plain loop saves over it is the compiler
+// specialising a loop of 64 it can see.
+__attribute__((noinline)) void stage(const float *in, float *out, int n, const double *gain)
+{
+    float g = float(*gain);
+    for (int i = 0; i < n; i++)
+        out[i] = in[i] * g;
+}
+void (*volatile s_stage)(const float *, float *, int, const double *) = stage;
+
+void BM_CalledRoutines(benchmark::State &state)
+{
+    std::vector<float> v(size_t(k_objects + 1) * k_vs, 0.0f);
+    std::vector<double> gains(k_objects, 1.0);
+    int count = 0;
+    int n = k_vs;
+    benchmark::DoNotOptimize(n);
+    auto f = s_stage;
+    for (auto _ : state) {
+        for (int i = 0; i < k_vs; i++)
+            v[size_t(i)] = float(count++);
+        for (int k = 0; k < k_objects; k++)
+            f(v.data() + size_t(k) * k_vs, v.data() + size_t(k + 1) * k_vs, n, &gains[size_t(k)]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * k_objects * k_vs);
+}
+BENCHMARK(BM_CalledRoutines);
 
 } // namespace
