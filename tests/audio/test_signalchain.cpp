@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -142,16 +143,23 @@ TEST_F(SignalChain, ADisabledObjectWritesNothingAndItsRoutineStillReturnsPastIts
     DSPX(dspx_capture)(graph, box(p, G2), 0);
     ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
     auto *g1x = static_cast<t_pxobject *>(box(p, G1));
+    // Disabled for vectors 5 to 9, after it has written: what it wrote last
+    // must not stay in its output.
+    DSPX(dspx_run)(graph, 5);
     TYX_DSP_STORE(g1x->z_disabled, 1);
-    DSPX(dspx_run)(graph, 10);
+    DSPX(dspx_run)(graph, 5);
     // Enabled again between two vectors: the routine reads the flag once a
     // vector and writes from the next vector on.
     TYX_DSP_STORE(g1x->z_disabled, 0);
     DSPX(dspx_run)(graph, k_vectors - 10);
 
-    auto from_ten = [](float (*f)(int32_t)) { return expected(f, 10 * k_vs); };
-    EXPECT_EQ(captured(box(p, G1)), from_ten(g1)) << "silent while disabled";
-    EXPECT_EQ(captured(box(p, G2)), from_ten(g2)) << "what it fed read silence";
+    auto silent_5_to_9 = [](float (*f)(int32_t)) {
+        std::vector<float> v = expected(f);
+        std::fill(v.begin() + 5 * k_vs, v.begin() + 10 * k_vs, 0.0f);
+        return v;
+    };
+    EXPECT_EQ(captured(box(p, G1)), silent_5_to_9(g1)) << "silent while disabled";
+    EXPECT_EQ(captured(box(p, G2)), silent_5_to_9(g2)) << "what it fed read silence";
     // A routine that returned anywhere but past its words would be reported.
     EXPECT_EQ(errors(), std::vector<std::string>{});
     object_free(p);
@@ -306,4 +314,66 @@ TEST_F(SignalChain, InRealTimeTheDummyClockKeepsTheRateAndRunsTheSchedulerEachVe
     object_free(c);
     object_free(r);
     object_free(h);
+}
+
+namespace {
+
+// A signal class whose perform routine returns short of its words.
+struct badreturn {
+    t_pxobject ob;
+};
+
+t_int *badreturn_perform(t_int *w) { return w + 1; }
+
+void badreturn_dsp(badreturn *x, t_signal **sp, int16_t *)
+{
+    DSPX(dsp_add)(badreturn_perform, 2, x, sp[1]->s_vec);
+}
+
+void badreturn_free(badreturn *x) { DSPX(z_dsp_free)(&x->ob); }
+
+void *badreturn_new();
+
+mclass *badreturn_class()
+{
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([] {
+        mclass *c = class_new("tyxbadreturn~", TYX_METHOD(badreturn_new),
+                              TYX_METHOD(badreturn_free), sizeof(badreturn), nullptr, 0);
+        class_addmethod(c, TYX_METHOD(badreturn_dsp), "dsp", A_CANT);
+        return c;
+    });
+}
+
+void *badreturn_new()
+{
+    auto *x = static_cast<badreturn *>(object_alloc(badreturn_class()));
+    DSPX(z_dsp_setup)(&x->ob, 1);
+    outlet_new(x, "signal");
+    return x;
+}
+
+} // namespace
+
+TEST_F(SignalChain, ARoutineReturningAWrongAddressIsSaidOnceAndTheChainGoesOn)
+{
+    atom one = tyxtest::F(1.0f);
+    void *bad = badreturn_new();
+    void *r = object_new_typed(gensym("box"), gensym("tyxramp~"), 1, &one);
+    ASSERT_TRUE(bad && r);
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    DSPX(dspx_graph_add)(graph, bad);
+    DSPX(dspx_graph_add)(graph, r);
+    DSPX(dspx_capture)(graph, r, 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    console_takerows();
+    DSPX(dspx_run)(graph, 3);
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "dsp: a perform routine of tyxbadreturn~ returned a wrong address"});
+    // The routine after it still ran each vector.
+    std::vector<float> want = expected(ramp);
+    want.resize(3 * k_vs);
+    EXPECT_EQ(captured(r), want);
+    object_free(bad);
+    object_free(r);
 }
