@@ -96,7 +96,8 @@ TYXAUDIO_EXPORT int32_t dspx_graph_patcher(dspx_graph *d, void *patcher)
 
 TYXAUDIO_EXPORT int32_t dspx_capture(dspx_graph *d, void *x, int32_t outlet)
 {
-    if (!d || !x)
+    // The thread running vectors walks the captures: none is added meanwhile.
+    if (!d || !x || d->g.realtime_on.load())
         return -1;
     std::lock_guard<std::mutex> hold(registry_lock());
     d->g.captures.push_back({static_cast<object *>(x), outlet, nullptr, {}});
@@ -105,7 +106,8 @@ TYXAUDIO_EXPORT int32_t dspx_capture(dspx_graph *d, void *x, int32_t outlet)
 
 TYXAUDIO_EXPORT int32_t dspx_compile(dspx_graph *d)
 {
-    if (!d)
+    // Built again only while no thread runs its vectors.
+    if (!d || d->g.realtime_on.load())
         return -1;
     std::lock_guard<std::mutex> hold(registry_lock());
     return graph_compile(d->g);

@@ -286,6 +286,8 @@ TEST_F(SignalChain, InRealTimeTheDummyClockKeepsTheRateAndRunsTheSchedulerEachVe
     auto began = steady_clock::now();
     ASSERT_EQ(DSPX(dspx_realtime_start)(graph), 0);
     EXPECT_EQ(DSPX(dspx_realtime_start)(graph), -1) << "it runs already";
+    EXPECT_EQ(DSPX(dspx_compile)(graph), -1) << "not built again while it runs";
+    EXPECT_EQ(DSPX(dspx_run)(graph, 1), -1) << "nor run offline";
     std::this_thread::sleep_for(milliseconds(500));
     // Freed while its routine may be running: it leaves the chain at a
     // vector's end, before its memory goes.

@@ -37,7 +37,8 @@ int32_t dspx_run(dspx_graph *g, int32_t n);
 /* The real-time mode on the dummy clock: a thread of the graph's own runs
  * the scheduler (taking it over through the record of "__takeover") and then
  * a vector, once every vs / sr seconds, until stopped; the scheduler is then
- * given back. Read captures once it has stopped. */
+ * given back. Meanwhile the graph is not compiled again and takes no new
+ * capture; read captures once it has stopped. */
 int32_t dspx_realtime_start(dspx_graph *g);
 int32_t dspx_realtime_stop(dspx_graph *g);
 /* What the capture of that outlet holds, and its sample count. */
