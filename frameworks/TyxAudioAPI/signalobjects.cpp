@@ -14,9 +14,16 @@ namespace tyxaudio {
 
 namespace {
 
+// A signal object: its signal inlets and the proxies that stand for all but
+// the leftmost, which z_dsp_free frees.
+struct signal_object {
+    int32_t inlets = 0;
+    std::vector<void *> proxies;
+};
+
 // The framework's process-wide state; dsp_shutdown puts it back.
 struct records {
-    std::unordered_map<object *, int32_t> signal_objects; // -> signal inlets
+    std::unordered_map<object *, signal_object> signal_objects;
     std::vector<graph *> graphs;
 } g_records;
 
@@ -41,7 +48,7 @@ std::mutex &registry_lock() { return s_lock; }
 int32_t registry_inlets(object *x)
 {
     auto it = g_records.signal_objects.find(x);
-    return it == g_records.signal_objects.end() ? -1 : it->second;
+    return it == g_records.signal_objects.end() ? -1 : it->second.inlets;
 }
 
 void registry_addgraph(graph *g) { g_records.graphs.push_back(g); }
@@ -78,10 +85,13 @@ TYXAUDIO_EXPORT void z_dsp_setup(t_pxobject *x, t_atom_long n)
     x->z_misc = 0;
     // Each inlet made later stands left of those made before: the rightmost
     // first. The leftmost signal inlet is the object's own.
+    signal_object rec;
+    rec.inlets = int32_t(n);
     for (t_atom_long i = n - 1; i >= 1; i--)
-        proxy_new(x, i, &x->z_in);
+        if (void *p = proxy_new(x, i, &x->z_in))
+            rec.proxies.push_back(p);
     std::lock_guard<std::mutex> hold(s_lock);
-    g_records.signal_objects[&x->z_ob] = int32_t(n);
+    g_records.signal_objects[&x->z_ob] = std::move(rec);
 }
 
 TYXAUDIO_EXPORT void z_add_signalmethod(void)
@@ -99,10 +109,21 @@ TYXAUDIO_EXPORT void z_dsp_free(t_pxobject *x)
 {
     if (!x)
         return;
-    std::lock_guard<std::mutex> hold(s_lock);
-    g_records.signal_objects.erase(&x->z_ob);
-    for (graph *g : g_records.graphs)
-        graph_remove(*g, &x->z_ob);
+    std::vector<void *> proxies;
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        auto it = g_records.signal_objects.find(&x->z_ob);
+        if (it == g_records.signal_objects.end())
+            return;
+        proxies = std::move(it->second.proxies);
+        g_records.signal_objects.erase(it);
+        for (graph *g : g_records.graphs)
+            graph_remove(*g, &x->z_ob);
+    }
+    // Out of every chain now: its signal inlets go (the kernel frees inlets,
+    // not the proxies behind them).
+    for (void *p : proxies)
+        freeobject(static_cast<object *>(p));
 }
 
 TYXAUDIO_EXPORT void *t_getbytes(size_t size)
