@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -447,6 +448,46 @@ TEST_F(FileOps, TemporaryFiles)
     EXPECT_EQ(temppath, path_tempfolder()); // set even when the copy fails
     path_deletetempfiles();
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// A process that ends without the ordered shut-down takes its temporary
+// folder with it; a child forked from a process that made one and exits
+// leaves its parent's alone.
+TEST_F(FileOps, TheTemporaryFolderGoesWithItsProcess)
+{
+    const std::string own = tempfolder_posix();
+    ASSERT_FALSE(own.empty());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        std::exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(fs::is_directory(own)) << "a child's exit left the parent's folder";
+
+    path_deletetempfiles();
+    // A folder of this test's own stands for the system's temporary folder.
+    const fs::path base = dir / "tmp";
+    fs::create_directories(base);
+    const char *tmpdir = getenv("TMPDIR");
+    const std::string saved = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", base.c_str(), 1);
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string savedruntime = runtime ? runtime : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string made = tempfolder_posix();
+        std::exit(made.rfind(base.string(), 0) == 0 && fs::is_directory(made) ? 0 : 1);
+    }
+    waitpid(child, &status, 0);
+    tmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+    if (runtime)
+        setenv("XDG_RUNTIME_DIR", savedruntime.c_str(), 1);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child made its folder under TMPDIR";
+    EXPECT_TRUE(fs::is_empty(base)) << "the child's folder outlived it";
 }
 
 TEST_F(FileOps, TheOlderCopyRoutine)
