@@ -119,6 +119,11 @@ gr = run("bench_graphics")
 show(gr, [("BM_ContextFillRects", "BM_JuceFillRects"), ("BM_ContextStrokePaths", "BM_JuceStrokePaths"),
           ("BM_ContextFastRects", "BM_JuceIntRects")], unit="ns a figure")
 
+print("signal chain (bench_dsp)")
+ds = run("bench_dsp")
+show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_CalledRoutines"),
+          ("BM_CalledRoutines", "BM_PlainLoop")], unit="ns a sample-object")
+
 sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
 sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"
 us_box = lambda b: 1e6 / b["items_per_second"]

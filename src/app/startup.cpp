@@ -184,6 +184,8 @@ const startup_step k_startup[] = {
          post_init();
          tyx::console::sink_init();
      }},
+    // What the hand-over, which ran before the console, found wrong.
+    {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
     {"bitwrap_init", later},
     {"internals_initclass", later},
     {"globalsymbol_initclass", globalsymbol_initclass},
@@ -230,6 +232,9 @@ const startup_step k_shutdown[] = {
     // The parameter records left as placeholders once the patchers are gone,
     // then the parameter system's classes, before those of the boxes.
     {"parameter_shutdown", parameter_shutdown},
+    // The audio framework's chains stop and its records go back, once the
+    // patchers' signal objects have left them.
+    {"dsp_shutdown", handover_dspshutdown},
     {"boxes_shutdown", boxes_shutdown},
     {"jpatcher_api_shutdown", jpatcher_api_shutdown},
     {"graphics_shutdown", graphics_shutdown},
