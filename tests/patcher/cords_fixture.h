@@ -31,6 +31,9 @@ struct pcobj {
 
 inline void pcobj_bang(pcobj *x) { arrivals().push_back(x->box ? x->box->b_id->s_name : "?"); }
 
+// Signal cords may end at any "pc_box": its object takes the type.
+inline void pcobj_signal(pcobj *) {}
+
 inline void pcobj_int(pcobj *x, t_atom_long n)
 {
     arrivals().push_back(std::string(x->box ? x->box->b_id->s_name : "?") + " " +
@@ -44,6 +47,7 @@ inline mclass *pcobj_class()
         mclass *k = class_new("pcobj", nullptr, nullptr, sizeof(pcobj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(pcobj_bang), "bang", 0);
         class_addmethod(k, TYX_METHOD(pcobj_int), "int", A_LONG, 0);
+        class_addmethod(k, TYX_METHOD(pcobj_signal), "signal", A_CANT, 0);
         class_register(S("nobox"), k);
         return k;
     });
