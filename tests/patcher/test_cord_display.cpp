@@ -199,6 +199,41 @@ TEST_F(CordDisplay, Watchpoints)
     EXPECT_EQ(wiretap_calls().back(), "stop 4") << "freed with its cord";
 }
 
+// A probe asks the source object through the methods named after the
+// cord's type; a cord of no type, or whose object lacks them, gives no
+// value.
+TEST_F(CordDisplay, Probes)
+{
+    t_jbox *sig = pc_box(p, 0, 0, 1, 2, "sig", "signal");
+    t_jbox *dst = pc_box(p, 0, 100, 1, 1, "dst");
+    t_jbox *plain = pc_box(p, 100, 0, 1, 1, "plain");
+    t_jpatchline *s = cord(p, sig, 1, dst, 0);
+    t_jpatchline *l = cord(p, plain, 0, dst, 0);
+    ASSERT_TRUE(s && l);
+    t_atom_long result = 9;
+    jpatchline_startprobe(s, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(s->probing, 1);
+    atom value;
+    atom *values = &value;
+    t_atom_long count = 1;
+    jpatchline_getprobevalue(s, nullptr, &count, &values);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(atom_getfloat(&value), 1.5) << "the value at outlet 1";
+    jpatchline_endprobe(s);
+    jpatchline_endprobe(s);
+    EXPECT_EQ(s->probing, 0);
+    EXPECT_EQ(arrivals(), (std::vector<std::string>{"startprobe", "endprobe"})) << "ended once";
+
+    count = 1;
+    jpatchline_startprobe(l, &result);
+    jpatchline_getprobevalue(l, nullptr, &count, &values);
+    EXPECT_EQ(count, 0) << "no type, no value";
+    jpatchline_startprobe(s, &result);
+    object_free(s);
+    EXPECT_EQ(arrivals().back(), "endprobe") << "a cord freed while probing ends the probe";
+}
+
 // ---- painting a loaded patcher's cords into an image
 
 namespace {

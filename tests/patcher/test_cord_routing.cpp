@@ -143,11 +143,9 @@ TEST_F(CordRouting, AWalledGoalFallsBackToLineup)
     t_jbox *a = pc_box(p, 1200, 1600, 1, 1, "a");
     const t_rect ring[] = {
         {700, 700, 640, 290}, {700, 1030, 640, 300}, {700, 700, 290, 630}, {1050, 700, 290, 630}};
-    int n = 0;
-    for (const t_rect &r : ring) {
-        t_jbox *w = pc_box(p, 0, 0, 1, 1, ("w" + std::to_string(n++)).c_str());
-        jbox_set_patching_rect(w, &r);
-    }
+    const char *const names[] = {"top", "bottom", "left", "right"};
+    for (int i = 0; i < 4; ++i)
+        jbox_set_patching_rect(pc_box(p, 0, 0, 1, 1, names[i]), &ring[i]);
     t_jpatchline *l = cord(p, a, 0, b, 0);
     EXPECT_EQ(jpatchline_route(l), -1);
     t_pt s = start_of(l), e = end_of(l);

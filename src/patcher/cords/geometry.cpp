@@ -187,17 +187,13 @@ t_max_err jpatchline_setmidpoints_atoms(t_jpatchline *x, t_atom_long argc, const
     t_pt offset = {0, 0};
     if (x->patcher)
         jpatcher_getoffset(x->patcher, &offset);
-    // Every point is in place before any is snapped, so that a point snapped
-    // against the next one sees the next one's new place.
-    std::vector<t_pt> pts(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        pts[static_cast<size_t>(i)] = {single(atom_getfloat(argv + 2 * i)) + offset.x,
-                                       single(atom_getfloat(argv + 2 * i + 1)) + offset.y};
-        store(x, i, pts[static_cast<size_t>(i)].x, pts[static_cast<size_t>(i)].y);
-    }
+    // The points are set in order; the first point of a cord without a
+    // source box is snapped against what the second held before (nothing,
+    // zeros, in a new block).
     m.count = n;
     for (int32_t i = 0; i < n; ++i)
-        snap_store(x, i, pts[static_cast<size_t>(i)].x, pts[static_cast<size_t>(i)].y);
+        snap_store(x, i, single(atom_getfloat(argv + 2 * i)) + offset.x,
+                   single(atom_getfloat(argv + 2 * i + 1)) + offset.y);
     jpatchline_straightenends(x);
     jpatchline_notifychanged(x);
     return 0;
