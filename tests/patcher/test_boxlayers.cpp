@@ -79,6 +79,11 @@ TEST_F(BoxLayers, ReusedWhileValid)
         EXPECT_EQ(image_size(v, "frame"), s.pixels) << s.what;
     }
     EXPECT_EQ(jbox_end_layer(b, &v->ob, S("frame")), -1) << "no drawing open";
+    EXPECT_FALSE(draw(v, "frame", 1e9, 10)) << "an image too large to make";
+    EXPECT_EQ(image_size(v, "frame"), (std::pair{0, 0}));
+    v->zoomfactor = 0;
+    EXPECT_TRUE(draw(v, "frame", 30, 10)) << "a view without a zoom shows at 1";
+    EXPECT_EQ(image_size(v, "frame"), (std::pair{30, 10}));
 }
 
 // Invalidating by name, for the whole box, or in every view; removing frees

@@ -210,6 +210,8 @@ TEST_F(CordDisplay, Probes)
     t_jpatchline *s = cord(p, sig, 1, dst, 0);
     t_jpatchline *l = cord(p, plain, 0, dst, 0);
     ASSERT_TRUE(s && l);
+    ASSERT_EQ(jpatchline_gettype(s), S("signal"));
+    ASSERT_NE(zgetfn(sig->b_object, S("signal_startprobe")), nullptr);
     t_atom_long result = 9;
     jpatchline_startprobe(s, &result);
     EXPECT_EQ(result, 0);
@@ -231,6 +233,7 @@ TEST_F(CordDisplay, Probes)
     EXPECT_EQ(count, 0) << "no type, no value";
     jpatchline_startprobe(s, &result);
     object_free(s);
+    ASSERT_FALSE(arrivals().empty());
     EXPECT_EQ(arrivals().back(), "endprobe") << "a cord freed while probing ends the probe";
 }
 

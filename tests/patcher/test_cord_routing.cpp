@@ -46,6 +46,22 @@ TEST_F(CordRouting, TheLatestOfEqualNodesWins)
     astar_free(x);
 }
 
+// Cells 65536 apart are different cells: a search far along a row goes
+// straight, not round a cell it took for the start.
+TEST_F(CordRouting, CellsFarApartAreDistinct)
+{
+    t_astar *x = astar_new(nullptr, 60000);
+    x->orthogonal = 1;
+    ASSERT_EQ(astar_process(x, 0, 0, 66000, 0), 0);
+    std::vector<int32_t> cells = path_of(x);
+    ASSERT_EQ(cells.size(), 2u * 66001);
+    bool straight = true;
+    for (size_t i = 1; i < cells.size(); i += 2)
+        straight = straight && cells[i] == 0;
+    EXPECT_TRUE(straight);
+    astar_free(x);
+}
+
 // The cord's step cost: 10 an axis step, doubled at a turn (the first step
 // counts as one), times 10 left of or above the canvas, 50 inside a box
 // (a box around an end box is no obstacle, the end boxes are), 2 within 10
