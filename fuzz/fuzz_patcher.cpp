@@ -229,7 +229,8 @@ void drop_midpoints(dictionary *top)
     atom *av = nullptr;
     atomarray_getatoms(reinterpret_cast<atomarray *>(lines), &n, &av);
     for (t_atom_long i = 0; i < n; ++i) {
-        object *entry = atom_getobj(av + i), *line = nullptr;
+        auto *entry = static_cast<object *>(atom_getobj(av + i));
+        object *line = nullptr;
         if (entry && atomisdictionary(av + i) &&
             dictionary_getdictionary(reinterpret_cast<dictionary *>(entry), gensym("patchline"),
                                      &line) == 0 &&
