@@ -92,6 +92,10 @@ w = run("bench_sysparallel")
 show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/real_time", "BM_DirectCalls"),
          ("BM_PoolExecute/1/real_time", "BM_DirectCalls")], unit="ns a task")
 
+print("console posting from four threads (bench_console)")
+c = run("bench_console")
+show(c, [("BM_PostRows/real_time", "BM_FprintfDevNull/real_time")], unit="ns a row")
+
 print("tick clocks (bench_itmclock)")
 k = run("bench_itmclock")
 show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")

@@ -58,7 +58,10 @@
 #include "sched/itm_internal.h"
 #include "sched/putback.h"
 #include "sched/quittasks_internal.h"
+#include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
+#include "shell/console/sink_internal.h"
+#include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "tyx/recovery.h"
 
@@ -106,6 +109,8 @@ const startup_step k_startup[] = {
          hooks.quit = wind_quit;
          options_sethooks(hooks);
          m_obj_init();
+         // Class prototypes built from here on register their defaults.
+         defaults_init();
      }},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
@@ -144,7 +149,9 @@ const startup_step k_startup[] = {
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
     {"jpatcher_api_init", jpatcher_api_init},
-    {"preferences_startup", later},
+    // The user's preferences file is the application's: a test program reads
+    // and writes its own.
+    {"preferences_startup", preferences_startup, STARTUP_APPLICATION},
     {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
@@ -153,7 +160,10 @@ const startup_step k_startup[] = {
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
     {"path_buildcache", path_buildcache},
-    {"defaults_startup", later},
+    {"defaults_startup", defaults_startup},
+    // The saved values are the user's, in the application's preferences
+    // folder.
+    {"defaults_startup saved values", defaults_restoresaved, STARTUP_APPLICATION},
     // The MIDI manager takes the machine's MIDI ports.
     // TYX_MIDIDRIVERS names the driver classes in place of the default one.
     {"sched_midiinit",
@@ -168,7 +178,12 @@ const startup_step k_startup[] = {
     {"sysmenu_init", later},
     {"interface_init", later},
     {"prototype_init5", prototype_init5},
-    {"post_init", post_init},
+    // Posting's report sink, then the console sink that drains the posts.
+    {"post_init",
+     [] {
+         post_init();
+         tyx::console::sink_init();
+     }},
     {"bitwrap_init", later},
     {"internals_initclass", later},
     {"globalsymbol_initclass", globalsymbol_initclass},
@@ -191,8 +206,8 @@ const startup_step k_shutdown[] = {
          obex_shutdown();
          parameter_free();
      }},
-    {"preferences_shutdown", later},
-    {"defaults_shutdown", later},
+    {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
+    {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
     {"swatches_shutdown", later},
     {"fontpanel_shutdown", later},
     {"fileutils_saveprefs", fileutils_saveprefs},

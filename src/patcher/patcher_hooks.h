@@ -39,6 +39,21 @@ void preference_font(symbol **name, double *size);
 using default_color_fn = bool (*)(void *x, symbol *attrname, t_jrgba *c);
 default_color_fn set_default_color(default_color_fn fn);
 bool default_color(void *x, symbol *attrname, t_jrgba *c);
+// What the object defaults send their clients ("defaultvaluechanged")
+// before a default changes: the old value, the attribute and class names, and
+// the new value.
+struct defaults_change {
+    void *defaults;
+    t_atom_long oldcount;
+    atom *oldatoms;
+    symbol *attrname;
+    symbol *classname;
+    t_atom_long newcount;
+    atom *newatoms;
+};
+// Sets x's attribute to the new value when x still holds the old one (the
+// same count, every atom equal); true when it did.
+bool defaults_follow(void *x, const defaults_change *change);
 using defaults_instance_fn = void *(*)();
 defaults_instance_fn set_defaults_instance(defaults_instance_fn fn);
 void *defaults_instance();
