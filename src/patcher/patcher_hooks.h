@@ -7,6 +7,8 @@
 #include "tyx/jgeometry.h"
 #include "tyx/types.h"
 
+struct _jgraphics;
+
 namespace tyx::patcher {
 
 // The load-time queue of the control boxes: a finished patcher is queued,
@@ -118,6 +120,27 @@ const char *clue_message(symbol *cls, symbol *key);
 using serialno_fn = t_atom_long (*)();
 serialno_fn set_serialno(serialno_fn fn);
 t_atom_long serial_number();
+
+// The drawing context boxes and cords paint with in a view (the patcher
+// view's patcherview_get_jgraphics). Unregistered: no view gives one, so
+// nothing paints.
+using view_jgraphics_fn = struct _jgraphics *(*)(object *view);
+view_jgraphics_fn set_view_jgraphics(view_jgraphics_fn fn);
+struct _jgraphics *view_jgraphics(object *view);
+
+// The watchpoints of the data views: one made on a cord's connection
+// (outlet, source object, destination object, inlet, patcher, cord, id,
+// flags) and one stopped before the cord frees it. Unregistered: no
+// watchpoint is made.
+struct wiretap_fns {
+    object *(*make)(void *outlet, object *src, object *dst, void *inlet, object *patcher,
+                    object *cord, t_atom_long id, t_atom_long flags);
+    void (*stop)(object *wiretap);
+};
+wiretap_fns set_wiretap(wiretap_fns fns);
+object *wiretap_make(void *outlet, object *src, object *dst, void *inlet, object *patcher,
+                     object *cord, t_atom_long id, t_atom_long flags);
+void wiretap_stop(object *wiretap);
 
 // Model code runs on the main thread; a call from another is a fault of the
 // caller, stopped here in checked builds.
