@@ -92,6 +92,10 @@ w = run("bench_sysparallel")
 show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/real_time", "BM_DirectCalls"),
          ("BM_PoolExecute/1/real_time", "BM_DirectCalls")], unit="ns a task")
 
+print("console posting from four threads (bench_console)")
+c = run("bench_console")
+show(c, [("BM_PostRows/real_time", "BM_FprintfDevNull/real_time")], unit="ns a row")
+
 print("tick clocks (bench_itmclock)")
 k = run("bench_itmclock")
 show(k, [("BM_TickClockSetAndFire", "BM_ClockSetAndFire")], unit="ns a fire")
@@ -114,6 +118,11 @@ print("drawing (bench_graphics)")
 gr = run("bench_graphics")
 show(gr, [("BM_ContextFillRects", "BM_JuceFillRects"), ("BM_ContextStrokePaths", "BM_JuceStrokePaths"),
           ("BM_ContextFastRects", "BM_JuceIntRects")], unit="ns a figure")
+
+print("signal chain (bench_dsp)")
+ds = run("bench_dsp")
+show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_CalledRoutines"),
+          ("BM_CalledRoutines", "BM_PlainLoop")], unit="ns a sample-object")
 
 sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
 sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"

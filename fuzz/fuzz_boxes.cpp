@@ -7,6 +7,7 @@
 // coverage: src/boxes/operators.cpp src/boxes/databoxes.cpp src/boxes/listboxes.cpp
 // coverage: src/boxes/routingboxes.cpp src/boxes/keyboxes.cpp src/boxes/valuebox.cpp
 // coverage: src/boxes/controlboxes.cpp src/boxes/if_box.cpp src/boxes/expr_box.cpp
+// coverage: src/boxes/timing/setclock.cpp
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,10 +47,13 @@ mclass *sink_class()
 }
 
 // The entry of a built-in box of any family. "anything" and "vtable" load
-// by name what the search path holds, which is no part of a box.
+// by name what the search path holds, which is no part of a box; "seq" and
+// "follow" read and write files by name, and have a harness of their own
+// that gives them a folder to do it in (fuzz_seq).
 const tyx::boxes::registry_entry *find_entry(const char *name)
 {
-    if (!std::strcmp(name, "anything") || !std::strcmp(name, "vtable"))
+    if (!std::strcmp(name, "anything") || !std::strcmp(name, "vtable") ||
+        !std::strcmp(name, "seq") || !std::strcmp(name, "follow"))
         return nullptr;
     size_t n = 0;
     const tyx::boxes::registry_entry *e = tyx::boxes::classregistry_entries(&n);

@@ -1,6 +1,8 @@
 // Patcher dictionaries from any JSON text: the patcher reads its attributes
 // and makes its boxes (of a few box classes of different flag words, and
-// placeholders for every other class) and cords, each box is written back,
+// placeholders for every other class) and cords (their bend points snapped
+// and straightened, their paths, bounds and hit tests, one routed around the
+// boxes), each box is written back,
 // its ports placed and hit; the patcher is asked what is under each box's
 // corner, what the boxes span, which cords join them, and the name paths
 // its scripting names make; then everything is freed. Whatever the text, the
@@ -11,7 +13,8 @@
 // coverage: src/patcher/patcher_new.cpp src/patcher/patchcord.cpp src/patcher/jbox_life.cpp
 // coverage: src/patcher/placeholder.cpp src/patcher/patcher_hittest.cpp
 // coverage: src/patcher/patcher_namepaths.cpp src/patcher/patcher_select.cpp
-// coverage: src/patcher/patcher_marks.cpp
+// coverage: src/patcher/patcher_marks.cpp src/patcher/cords/geometry.cpp
+// coverage: src/patcher/cords/route.cpp src/patcher/cords/astar.cpp
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,10 +30,13 @@
 #include "../tests/support/dictionaries.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/cords/geometry_internal.h"
+#include "patcher/cords/route_internal.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_marks.h"
 #include "patcher/patcher_queries.h"
 #include "tyx/jpatcher.h"
+#include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/memory.h"
@@ -180,6 +186,59 @@ void query(t_jpatcher *p, dictionary *d)
     }
 }
 
+// Every cord's path, bounds and hit tests on its bounds and each box; the
+// first cord routed, in a patcher of few boxes (a route may take its whole
+// time budget).
+void shape_cords(t_jpatcher *p)
+{
+    bool routed = jpatcher_getcount(p) > 16;
+    for (void *item : linklist_items(p->lines)) {
+        auto *l = static_cast<t_jpatchline *>(item);
+        t_rect r;
+        jpatchline_getbounds(l, &r);
+        atom a[4], rv;
+        const t_rect tests[] = {r, {r.x + r.width / 2, r.y + r.height / 2, 1, 1}};
+        for (const t_rect &t : tests) {
+            atom_setfloat(a, t.x);
+            atom_setfloat(a + 1, t.y);
+            atom_setfloat(a + 2, t.width);
+            atom_setfloat(a + 3, t.height);
+            jpatchline_hittest(l, nullptr, 4, a, &rv);
+        }
+        jpatchline_straighten(l, nullptr, 0, nullptr, &rv);
+        if (!routed && l->box1 && l->box2) {
+            routed = true;
+            jpatchline_route(l);
+        }
+    }
+}
+
+// The bend points are snapped and straightened as they are read, so a cord
+// read again may bend a little differently: they are left out of the
+// comparison.
+void drop_midpoints(dictionary *top)
+{
+    object *inner = nullptr;
+    object *lines = nullptr;
+    if (dictionary_getdictionary(top, gensym("patcher"), &inner) != 0 || !inner ||
+        dictionary_getatomarray(reinterpret_cast<dictionary *>(inner), gensym("lines"), &lines) !=
+            0 ||
+        !lines)
+        return;
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    atomarray_getatoms(reinterpret_cast<atomarray *>(lines), &n, &av);
+    for (t_atom_long i = 0; i < n; ++i) {
+        auto *entry = static_cast<object *>(atom_getobj(av + i));
+        object *line = nullptr;
+        if (entry && atomisdictionary(av + i) &&
+            dictionary_getdictionary(reinterpret_cast<dictionary *>(entry), gensym("patchline"),
+                                     &line) == 0 &&
+            line)
+            dictionary_deleteentry(reinterpret_cast<dictionary *>(line), gensym("midpoints"));
+    }
+}
+
 t_jpatcher *patcher_of(dictionary *d)
 {
     atom a;
@@ -214,6 +273,8 @@ void round_trip(t_jpatcher *p)
     if (again) {
         dictionary *second = dictionary_new();
         jpatcher_appendtodictionary(again, second);
+        drop_midpoints(first);
+        drop_midpoints(second);
         std::string difference = tyxtest::dictionary_difference(first, second);
         if (!difference.empty()) {
             std::fprintf(stderr, "written again differs: %s\n", difference.c_str());
@@ -265,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             exercise(b);
         }
         query(p, d);
+        shape_cords(p);
         round_trip(p);
     }
     object_free(d);

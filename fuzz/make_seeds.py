@@ -293,6 +293,29 @@ def images():
     }
 
 
+# ---- sequences: a first byte choosing the form (0 a MIDI file, 1 a
+# headerless track, 2 the text form, 3 a MIDI file from memory; 4 added: into
+# a follow box), then the file
+
+def smf(track, division=96, fmt=0):
+    return (b"MThd" + struct.pack(">IHHH", 6, fmt, 1, division) + b"MTrk" +
+            struct.pack(">I", len(track)) + track)
+
+
+SEQ_TRACK = bytes([0, 0x90, 60, 100, 0x60, 62, 90, 0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,
+                   0x81, 0x00, 0xC0, 5, 0, 0xF0, 5, 1, 2, 3, 4, 5, 0, 0xF7, 2, 6, 0xF7,
+                   0x83, 0x60, 0xE0, 0, 64, 0, 0xFF, 0x2F, 0])
+
+
+def seqs():
+    write("seq", "smf", b"\x00" + smf(SEQ_TRACK))
+    write("seq", "smf-timecode", b"\x03" + smf(SEQ_TRACK, 0xE728))
+    write("seq", "smf-format1", b"\x00" + smf(SEQ_TRACK, 96, 1))
+    write("seq", "track", b"\x01" + SEQ_TRACK)
+    write("seq", "follow", b"\x04" + smf(bytes([0, 0x90, 60, 64, 50, 62, 64, 50, 64, 64,
+                                                  50, 65, 64, 0, 0x80, 65, 0])))
+
+
 def write(folder, name, data):
     os.makedirs(os.path.join(CORPUS, folder), exist_ok=True)
     with open(os.path.join(CORPUS, folder, name), "wb") as f:
@@ -300,6 +323,7 @@ def write(folder, name, data):
 
 
 def main():
+    seqs()
     write("binbuf_file", "patcher.tyb", binary_patcher())
     write("binbuf_file", "messages.tyb", binary_messages())
     write("patcherfile", "binary", b"\x02" + binary_patcher())

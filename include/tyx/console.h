@@ -29,6 +29,9 @@ enum {
  * and the flags. The text is never used as a format. */
 void object_poststring(void *x, int16_t kind, int16_t flags, const char *text);
 
+/* Obsolete: sets both to 0. */
+void post_getpos(int16_t *x, int16_t *y);
+
 TYX_END_DECLS
 
 #endif

@@ -16,6 +16,7 @@
 #include <stddef.h>
 
 #include "tyx/jgeometry.h"
+#include "tyx/jgraphics.h"
 #include "tyx/types.h"
 
 TYX_BEGIN_DECLS
@@ -220,6 +221,19 @@ char jbox_get_drawinlast(t_jbox *b);
 char jbox_get_mousedragdelta(t_jbox *b);
 void jbox_set_mousedragdelta(t_jbox *b, char c);
 object *jbox_get_textfield(t_jbox *b);
+
+/* Box layers: parts of a box's drawing cached in images, one per box, view
+ * and name. jbox_start_layer gives a context when the layer must be drawn
+ * now (it was invalid, or its size or the view's zoom changed; a width or
+ * height of 0 takes the box's own), null when the cached image serves; draw,
+ * then jbox_end_layer, then jbox_paint_layer at the place in the view.
+ * Invalidating or removing with a null view reaches every view of the box's
+ * patcher, with a null name every layer of the box. */
+t_jgraphics *jbox_start_layer(t_jbox *b, object *view, symbol *name, double width, double height);
+t_max_err jbox_end_layer(t_jbox *b, object *view, symbol *name);
+t_max_err jbox_paint_layer(t_jbox *b, object *view, symbol *name, double x, double y);
+t_max_err jbox_invalidate_layer(t_jbox *b, object *view, symbol *name);
+t_max_err jbox_remove_layer(t_jbox *b, object *view, symbol *name);
 
 TYX_END_DECLS
 

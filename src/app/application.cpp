@@ -12,6 +12,7 @@
 #include "app/startup_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/paths/searchpath_internal.h"
+#include "app/consoleout.h"
 #include "kernel/console/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
@@ -53,6 +54,7 @@ void TyxApplication::initialise(const juce::String &commandLine)
     tyx::files::path_setsearchlater(true);
 
     tyx_startup();
+    consoleout_register();
     options_hooks hooks = options_gethooks();
     hooks.about = [] { sysabout_show(); };
     options_sethooks(hooks);

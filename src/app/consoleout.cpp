@@ -1,24 +1,31 @@
-// The main loop's console drain.
+// The main loop's console output.
 #include "app/consoleout.h"
 
 #include "kernel/console/console_internal.h"
+#include "shell/console/sink_internal.h"
 #include "tyx/console.h"
 
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+void echo(const console_row *row)
+{
+    // Mirrored rows were written when posted.
+    if (console_getmirror() || !row->text)
+        return;
+    std::fwrite(row->text, 1, std::strlen(row->text), stdout);
+    std::fputc('\n', stdout);
+}
+
+} // namespace
+
+void consoleout_register() { tyx::console::sink_setecho(echo); }
+
 void consoleout_drain()
 {
-    if (console_pending() == 0)
-        return;
-    console_drain(
-        [](void *, const console_row *row) {
-            // Mirrored rows were written when posted.
-            if (console_getmirror() || !row->text)
-                return;
-            std::fwrite(row->text, 1, std::strlen(row->text), stdout);
-            std::fputc('\n', stdout);
-        },
-        nullptr);
+    if (!tyx::console::sink_listening() && console_pending() > 0)
+        console_drain([](void *, const console_row *row) { echo(row); }, nullptr);
     std::fflush(stdout);
 }

@@ -59,7 +59,10 @@
 #include "sched/itm_internal.h"
 #include "sched/putback.h"
 #include "sched/quittasks_internal.h"
+#include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
+#include "shell/console/sink_internal.h"
+#include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "tyx/recovery.h"
 
@@ -107,6 +110,8 @@ const startup_step k_startup[] = {
          hooks.quit = wind_quit;
          options_sethooks(hooks);
          m_obj_init();
+         // Class prototypes built from here on register their defaults.
+         defaults_init();
      }},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
@@ -145,7 +150,9 @@ const startup_step k_startup[] = {
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
     {"jpatcher_api_init", jpatcher_api_init},
-    {"preferences_startup", later},
+    // The user's preferences file is the application's: a test program reads
+    // and writes its own.
+    {"preferences_startup", preferences_startup, STARTUP_APPLICATION},
     {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
@@ -154,7 +161,10 @@ const startup_step k_startup[] = {
     {"startup_load extensions", later, STARTUP_APPLICATION},
     {"startup_load init", later, STARTUP_APPLICATION},
     {"path_buildcache", path_buildcache},
-    {"defaults_startup", later},
+    {"defaults_startup", defaults_startup},
+    // The saved values are the user's, in the application's preferences
+    // folder.
+    {"defaults_startup saved values", defaults_restoresaved, STARTUP_APPLICATION},
     // The MIDI manager takes the machine's MIDI ports.
     // TYX_MIDIDRIVERS names the driver classes in place of the default one.
     {"sched_midiinit",
@@ -169,7 +179,14 @@ const startup_step k_startup[] = {
     {"sysmenu_init", later},
     {"interface_init", later},
     {"prototype_init5", prototype_init5},
-    {"post_init", post_init},
+    // Posting's report sink, then the console sink that drains the posts.
+    {"post_init",
+     [] {
+         post_init();
+         tyx::console::sink_init();
+     }},
+    // What the hand-over, which ran before the console, found wrong.
+    {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
     {"bitwrap_init", bitwrap_init},
     {"internals_initclass", later},
     {"globalsymbol_initclass", globalsymbol_initclass},
@@ -192,8 +209,8 @@ const startup_step k_shutdown[] = {
          obex_shutdown();
          parameter_free();
      }},
-    {"preferences_shutdown", later},
-    {"defaults_shutdown", later},
+    {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
+    {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
     {"swatches_shutdown", later},
     {"fontpanel_shutdown", later},
     {"fileutils_saveprefs", fileutils_saveprefs},
@@ -216,6 +233,9 @@ const startup_step k_shutdown[] = {
     // The parameter records left as placeholders once the patchers are gone,
     // then the parameter system's classes, before those of the boxes.
     {"parameter_shutdown", parameter_shutdown},
+    // The audio framework's chains stop and its records go back, once the
+    // patchers' signal objects have left them.
+    {"dsp_shutdown", handover_dspshutdown},
     {"boxes_shutdown", boxes_shutdown},
     {"jpatcher_api_shutdown", jpatcher_api_shutdown},
     {"graphics_shutdown", graphics_shutdown},

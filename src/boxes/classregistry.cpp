@@ -21,6 +21,8 @@
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
 #include "boxes/routingboxes_internal.h"
+#include "boxes/seq/midiseq_internal.h"
+#include "boxes/timing/setclock_internal.h"
 #include "boxes/valuebox_internal.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/classes.h"
@@ -55,8 +57,7 @@ static_assert(kEntries == 92, "the receiver answers 92 box names");
 
 // Not built yet, by name: "vpatcher" and the old text's boxes come with the
 // old patcher text; "vpreset" with the preset box; "picture", "active" and
-// "opened" with their own boxes; "seq", "follow" and "setclock" with the
-// sequencer and the clock sources.
+// "opened" with their own boxes.
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -102,6 +103,8 @@ const registry_entry *built_entries()
     add_family(known, tyx::boxes::midichannel_registry_entries);
     add_family(known, tyx::boxes::midistream_registry_entries);
     add_family(known, tyx::boxes::midifilters_registry_entries);
+    add_family(known, tyx::boxes::setclock_registry_entries);
+    add_family(known, tyx::boxes::seq_registry_entries);
     int nexpr = 0;
     const registry_entry *ex = expr_registry_entries(&nexpr);
     for (int i = 0; i < nexpr; ++i)
@@ -165,6 +168,7 @@ void qnew_init(void)
     s_receiver.instance = static_cast<object *>(obj_new(&s_receiver.holder, c_qnew));
     gensym("#N")->s_thing = s_receiver.instance;
     loadqueue_register();
+    tyx::boxes::setclock_register_hooks();
     tyx::patcher::set_newobj_initclass(jnewobj_initclass);
 }
 

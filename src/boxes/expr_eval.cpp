@@ -479,25 +479,27 @@ const ex_ex *compile_node(compiling &c, const ex_ex *node)
 
 [[gnu::noinline]] t_atom_long run_steps(expr *x, const ex_ex *s)
 {
+    // The compiler has checked that the steps leave one value and never go
+    // deeper than the stack; the count is of the values on it.
     t_atom_long stack[kStack];
-    t_atom_long *top = stack - 1;
+    int n = 0;
     for (;; ++s) {
         switch (s->kind) {
         case ST_CONST:
-            *++top = s->v_int;
+            stack[n++] = s->v_int;
             break;
         case ST_INPUT:
-            *++top = x->inputs[s->v_index].v_int;
+            stack[n++] = x->inputs[s->v_index].v_int;
             break;
         case ST_UNARY:
-            *top = int_unary(static_cast<int32_t>(s->v_int), *top);
+            stack[n - 1] = int_unary(static_cast<int32_t>(s->v_int), stack[n - 1]);
             break;
         case ST_BINARY:
-            --top;
-            *top = int_binary(x, static_cast<int32_t>(s->v_int), top[0], top[1]);
+            --n;
+            stack[n - 1] = int_binary(x, static_cast<int32_t>(s->v_int), stack[n - 1], stack[n]);
             break;
         default: // ST_END
-            return *top;
+            return stack[n - 1];
         }
     }
 }

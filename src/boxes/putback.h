@@ -32,3 +32,6 @@ void alsamidi_putback();
 void midichannel_putback();
 void midistream_putback();
 void midifilters_putback();
+void setclock_putback();
+void seq_putback();
+void follow_putback();

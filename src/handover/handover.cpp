@@ -1,15 +1,20 @@
 // The plug-in interface hand-over: find the TyxAPI framework, load it, announce
 // the ABI version, then hand every interface function the application has to
-// its setter, group after group. Nothing here reports anything: a missing
-// framework, abi_set or setter is skipped silently.
+// its setter, group after group; then load the audio framework TyxAudioAPI,
+// which reaches the application through TyxAPI. The hand-over itself posts
+// nothing (it runs before the console): what went wrong (no framework, one
+// that does not load, setters it lacks) is kept and said in one warning by
+// machoglue_report, later in start-up.
 #include "handover/handover_internal.h"
 
 #include "platform/appbundle.h"
 #include "platform/putback.h"
 #include "tyx/handover.h"
+#include "tyx/post.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -24,6 +29,21 @@ struct framework_ref {
     void *handle = nullptr;
 };
 framework_ref s_machoglue_bundle;
+
+// The audio framework, loaded after the interface framework, and what the
+// hand-over found, for machoglue_report.
+struct audio_ref {
+    void *handle = nullptr;
+};
+audio_ref s_audio;
+struct handover_outcome {
+    bool tried = false;   // a hand-over ran
+    std::string missing;  // the framework that was not found, else empty
+    std::string unloaded; // why its executable did not load, else empty
+    int skipped = 0;      // functions whose setter the framework lacks
+    bool reported = false;
+};
+handover_outcome s_outcome;
 
 // Where to look for the framework when told (tests tell); the shut-down puts
 // it back.
@@ -40,8 +60,27 @@ bool is_folder(const std::string &path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A file or folder only its owner may change, the owner being root or the
+// user running the application: code from a shared folder anyone may write
+// into is not loaded.
+bool trusted(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_uid == 0 || st.st_uid == geteuid()) &&
+           !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+void release_audio()
+{
+    // The audio framework needs the interface framework: it goes first.
+    if (s_audio.handle)
+        dlclose(s_audio.handle);
+    tyx::putback(s_audio);
+}
+
 void release()
 {
+    release_audio();
     if (s_machoglue_bundle.handle)
         dlclose(s_machoglue_bundle.handle);
     s_machoglue_bundle = framework_ref{};
@@ -49,6 +88,7 @@ void release()
 
 void run_groups()
 {
+    s_outcome.tried = true;
     if (auto abi_set = reinterpret_cast<void (*)(int)>(dlsym(s_machoglue_bundle.handle, "abi_set")))
         abi_set(HANDOVER_ABI_VERSION);
     for (auto group : handover_groupfuns)
@@ -61,12 +101,18 @@ std::string machoglue_get(const char *name)
 {
     std::string bundle = s_folders.set ? s_folders.bundle : platform_app_frameworks();
     std::string system = s_folders.set ? s_folders.system : HANDOVER_SYSTEM_FRAMEWORKS;
-    for (const std::string &folder : {bundle, system}) {
+    for (int which = 0; which < 2; which++) {
+        const std::string &folder = which ? system : bundle;
         if (folder.empty())
             continue;
         std::string candidate = folder + "/" + name;
-        if (is_folder(candidate))
-            return candidate;
+        if (!is_folder(candidate))
+            continue;
+        // The system folder is outside the application: it and the framework
+        // in it must be safe from other users.
+        if (which == 1 && (!trusted(folder) || !trusted(candidate)))
+            continue;
+        return candidate;
     }
     return {};
 }
@@ -81,6 +127,7 @@ void handover_setsearchfolders(const std::string &bundle, const std::string &sys
 bool handover_load(const std::string &executable)
 {
     release();
+    tyx::putback(s_outcome);
     auto slash = executable.rfind('/');
     s_machoglue_bundle.folder =
         slash == std::string::npos ? std::string() : executable.substr(0, slash);
@@ -106,29 +153,80 @@ extern "C" void handover_rungroup(const handover_group *g)
         auto set = reinterpret_cast<void (*)(void *)>(dlsym(fw, setter.c_str()));
         if (set && e.fn)
             set(reinterpret_cast<void *>(e.fn));
+        else if (e.fn)
+            s_outcome.skipped++;
     }
+}
+
+bool handover_loadaudio(const std::string &executable)
+{
+    release_audio();
+    if (!s_machoglue_bundle.handle)
+        return false;
+    // Its dependency on the interface framework's soname matches the copy
+    // loaded above; signal bundles' dependency on its own soname matches it.
+    s_audio.handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!s_audio.handle)
+        dlerror();
+    return s_audio.handle != nullptr;
+}
+
+void *handover_audioframework() { return s_audio.handle; }
+
+void handover_dspshutdown()
+{
+    if (!s_audio.handle)
+        return;
+    if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_shutdown")))
+        shutdown();
 }
 
 extern "C" void machoglue_init(void)
 {
     release();
+    tyx::putback(s_outcome);
+    s_outcome.tried = true;
     std::string folder = machoglue_get(HANDOVER_FRAMEWORK);
-    if (folder.empty())
+    if (folder.empty()) {
+        s_outcome.missing = HANDOVER_FRAMEWORK;
         return;
+    }
     s_machoglue_bundle.folder = folder;
     s_machoglue_bundle.handle =
         dlopen((folder + "/" + HANDOVER_EXECUTABLE).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!s_machoglue_bundle.handle) {
-        dlerror(); // the framework did not load: keep its folder, hand nothing over
+        // The framework did not load: keep its folder, hand nothing over.
+        const char *why = dlerror();
+        s_outcome.unloaded = why ? why : "unknown reason";
         return;
     }
     run_groups();
+    std::string audio = machoglue_get(HANDOVER_AUDIO_FRAMEWORK);
+    if (!audio.empty())
+        handover_loadaudio(audio + "/" + HANDOVER_AUDIO_EXECUTABLE);
+}
+
+extern "C" void machoglue_report(void)
+{
+    if (!s_outcome.tried || s_outcome.reported)
+        return;
+    s_outcome.reported = true;
+    if (!s_outcome.missing.empty())
+        error("plug-in interface: %s not found: plug-ins cannot load", s_outcome.missing.c_str());
+    else if (!s_outcome.unloaded.empty())
+        error("plug-in interface: %s did not load (%s): plug-ins cannot load", HANDOVER_FRAMEWORK,
+              s_outcome.unloaded.c_str());
+    else if (s_outcome.skipped)
+        error("plug-in interface: %s has no setter for %d of the application's functions: "
+              "plug-ins calling them get 0",
+              HANDOVER_FRAMEWORK, s_outcome.skipped);
 }
 
 extern "C" void machoglue_close(void)
 {
     release();
     tyx::putback(s_folders);
+    tyx::putback(s_outcome);
 }
 
 extern "C" char *GetCurrentlyExecutingBundleOfFunction(void *fn)

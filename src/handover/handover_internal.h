@@ -14,6 +14,9 @@ inline constexpr const char *HANDOVER_FRAMEWORK = "TyxAPI.framework";
 inline constexpr const char *HANDOVER_SYSTEM_FRAMEWORKS = "/usr/lib/tyx/Frameworks";
 // The framework's executable inside its folder.
 inline constexpr const char *HANDOVER_EXECUTABLE = "libTyxAPI.so.1";
+// The audio framework, found the same way, and its executable.
+inline constexpr const char *HANDOVER_AUDIO_FRAMEWORK = "TyxAudioAPI.framework";
+inline constexpr const char *HANDOVER_AUDIO_EXECUTABLE = "libTyxAudioAPI.so.1";
 // The interface's ABI version, given to abi_set.
 inline constexpr int HANDOVER_ABI_VERSION = 1;
 
@@ -33,13 +36,32 @@ bool handover_load(const std::string &executable);
 // The loaded framework's handle, or null.
 void *handover_framework();
 
+// Loads the audio framework's executable at path once the interface
+// framework is loaded (false otherwise, or when it does not load), as
+// machoglue_init does after the hand-over.
+bool handover_loadaudio(const std::string &executable);
+
+// The loaded audio framework's handle, or null.
+void *handover_audioframework();
+
+// The audio framework's shut-down step (its dsp_shutdown), when it is loaded:
+// its chains stop and its records are put back.
+void handover_dspshutdown();
+
 TYX_BEGIN_DECLS
 
 // Loads "TyxAPI.framework" (the bundle's Contents/Frameworks folder first, then
 // the system folder /usr/lib/tyx/Frameworks), calls its abi_set with 1, then
-// runs the 27 group functions in order. Missing pieces are skipped silently.
-// Calls no other application function, so it may run first in start-up.
+// runs the 27 group functions in order, then loads "TyxAudioAPI.framework"
+// from the same folders. Missing pieces are skipped and kept for
+// machoglue_report. Calls no other application function, so it may run first
+// in start-up.
 void machoglue_init(void);
+
+// Posts one warning when the last hand-over found no framework, could not
+// load it, or found setters missing (with their count); nothing when all went
+// well. Once a hand-over.
+void machoglue_report(void);
 
 // Unloads and forgets the framework, and the search folders set; the last
 // step of shut-down.

@@ -8,6 +8,7 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
 #include "kernel/objects/obex_internal.h"
+#include "patcher/boxlayer_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
@@ -307,7 +308,8 @@ void jpatcher_api_init(void)
     jbogus_initclass();
     // jclue_initclass: the shell.
     // docwindow_initclass: documentation. jed_initclass: the shell.
-    // jpreset_initclass: the preset box. boxlayer_initclass: box layers.
+    // jpreset_initclass: the preset box.
+    boxlayer_initclass();
     // objectpalette_definepreferences: the shell.
     jpatcher_registerfileformats();
 }

@@ -103,6 +103,12 @@
 // receiver's entry is its constructor.
 #include "patcher/portboxes_internal.h"
 
+// clock_setsetclockunset, time_setsetclockhooks ("setclock"): the scheduler's
+// clocks and time values reach a clock source's own list of clocks through
+// calls the box registers at start-up; hooks are not plug-in interface.
+#include "sched/hooks.h"
+#include "sched/itm_internal.h"
+
 // ---- The object box "newobj" (objectbox.cpp, objectbox_save.cpp)
 //
 // The object box is the patcher model's box for text: it makes the object of

@@ -182,6 +182,9 @@ void jpatcher_getvnewobj(t_jpatcher *x, void **out);
 // held by another box refuses ("patcher: already in a box") unless it may
 // be modified.
 void jpatcher_imbed(t_jpatcher *x, object *box);
+// The object defaults' "defaultvaluechanged", heard by the patcher's "notify":
+// the patcher and its boxes still at the old default take the new one.
+t_max_err jpatcher_defaultvaluechanged(t_jpatcher *x, void *data);
 // Registers the walk as the kernel's patcher walk.
 void jpatcher_traverse_register(void);
 

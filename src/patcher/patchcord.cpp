@@ -11,9 +11,14 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/messages/inout_internal.h"
+#include "patcher/accessors_internal.h"
 #include "patcher/attrvalues.h"
+#include "patcher/cords/display_internal.h"
+#include "patcher/cords/geometry_internal.h"
+#include "patcher/cords/route_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/placeholder_internal.h"
@@ -103,11 +108,6 @@ void resolve_end_of(t_jpatcher *p, dictionary *d, const char *key, t_jbox **box,
         resolve_end(p, n, av, box, index);
 }
 
-bool same_colour(const t_jrgba &a, const t_jrgba &b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
 void notify(t_jpatchline *x, const char *what)
 {
     if (x->patcher)
@@ -170,12 +170,31 @@ t_max_err get_midpoints(void *x, void *, t_atom_long *count, atom **atoms)
 
 t_max_err set_midpoints(void *x, void *, t_atom_long argc, atom *argv)
 {
-    t_atom_long n = std::min<t_atom_long>(argc > 0 && argv ? argc : 0, kMaxMidpointValues) & ~1;
-    std::vector<double> xy(static_cast<size_t>(n));
-    for (t_atom_long i = 0; i < n; ++i)
-        xy[static_cast<size_t>(i)] = atom_getfloat(argv + i);
-    jpatchline_setmidpoints(L(x), n, xy.data());
-    return 0;
+    return jpatchline_setmidpoints_atoms(L(x), argc, argv);
+}
+
+// Setting where a cord starts moves its first bend point, the start of a
+// cord without a source box; a cord with one starts at its outlet, which
+// only the box moves. Likewise the end.
+t_max_err set_point(t_jpatchline *l, bool start, t_atom_long argc, atom *argv)
+{
+    double v[2];
+    if (!read_numbers(argc, argv, 2, v))
+        return -1;
+    if ((start ? l->box1 : l->box2) || l->midpoints.count <= 0)
+        return -1;
+    return jpatchline_setmidpoint(l, start ? 0 : l->midpoints.count - 1, single(v[0]),
+                                  single(v[1]));
+}
+
+t_max_err set_startpoint(void *x, void *, t_atom_long argc, atom *argv)
+{
+    return set_point(L(x), true, argc, argv);
+}
+
+t_max_err set_endpoint(void *x, void *, t_atom_long argc, atom *argv)
+{
+    return set_point(L(x), false, argc, argv);
 }
 
 t_max_err get_nummidpoints(void *x, void *, t_atom_long *count, atom **atoms)
@@ -208,20 +227,30 @@ t_max_err set_hidden(void *x, void *, t_atom_long argc, atom *argv)
     return 0;
 }
 
+// Red, green and blue at least, read in single precision; alpha 1 unless
+// given.
 t_max_err set_color(void *x, void *, t_atom_long argc, atom *argv)
 {
-    double v[4];
-    if (!read_numbers(argc, argv, 4, v))
-        return -1;
-    t_jrgba c = {v[0], v[1], v[2], v[3]};
+    if (argc < 3 || !argv)
+        return 0;
+    t_jrgba c = {single(atom_getfloat(argv)), single(atom_getfloat(argv + 1)),
+                 single(atom_getfloat(argv + 2)), argc > 3 ? single(atom_getfloat(argv + 3)) : 1};
     jpatchline_setcolor(L(x), &c);
     return 0;
+}
+
+t_max_err get_color(void *x, void *, t_atom_long *count, atom **atoms)
+{
+    t_jrgba c;
+    jpatchline_getcolor(L(x), &c);
+    const double v[4] = {c.red, c.green, c.blue, c.alpha};
+    return answer_doubles(count, atoms, v, 4);
 }
 
 t_max_err set_defpaintmethod(void *x, void *, t_atom_long argc, atom *argv)
 {
     L(x)->defpaintmethod = argc > 0 && argv ? atom_getsym(argv) : nullptr;
-    // The choice of paint method comes with the cord display.
+    jpatchline_initpaintmethod(L(x));
     return 0;
 }
 
@@ -230,13 +259,14 @@ constexpr t_atom_long kReadOnly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
 
 void add_attributes(mclass *c)
 {
-    // Where the cord starts and ends, read from the ports' places; setting
-    // them, as the bend points one by one, comes with the cord geometry.
-    class_addattr(c,
-                  attr_offset_array_new("startpoint", TYX_SYM("float64"), 2, kReadOnly,
-                                        TYX_METHOD(jpatchline_attr_getstartpoint), nullptr, 0, 0));
-    class_addattr(c, attr_offset_array_new("endpoint", TYX_SYM("float64"), 2, kReadOnly,
-                                           TYX_METHOD(jpatchline_attr_getendpoint), nullptr, 0, 0));
+    // Where the cord starts and ends, read from the ports' places; set, they
+    // move the end bend point of a cord without that box.
+    class_addattr(c, attr_offset_array_new("startpoint", TYX_SYM("float64"), 2, 0,
+                                           TYX_METHOD(jpatchline_attr_getstartpoint),
+                                           TYX_METHOD(set_startpoint), 0, 0));
+    class_addattr(c, attr_offset_array_new("endpoint", TYX_SYM("float64"), 2, 0,
+                                           TYX_METHOD(jpatchline_attr_getendpoint),
+                                           TYX_METHOD(set_endpoint), 0, 0));
     class_addattr(c, attr_offset_new("nummidpoints", TYX_SYM("long"), kReadOnly,
                                      TYX_METHOD(get_nummidpoints), nullptr, 0));
     class_addattr(c, attr_offset_array_new("midpoints", TYX_SYM("float64"), kMaxMidpointValues, 0,
@@ -254,7 +284,7 @@ void add_attributes(mclass *c)
                                      nullptr, 0));
     class_addattr(c, attr_offset_new("hidden", TYX_SYM("char"), 0, nullptr, TYX_METHOD(set_hidden),
                                      FIELD(hidden)));
-    class_addattr(c, attr_offset_array_new("color", TYX_SYM("float64"), 4, 0, nullptr,
+    class_addattr(c, attr_offset_array_new("color", TYX_SYM("float64"), 4, 0, TYX_METHOD(get_color),
                                            TYX_METHOD(set_color), 0, FIELD(color)));
     class_addattr(c, attr_offset_new("straightthresh", TYX_SYM("float64"), 0, nullptr, nullptr,
                                      FIELD(straightthresh)));
@@ -291,6 +321,31 @@ t_max_err line_appendtodictionary(t_jpatchline *x, dictionary *d)
     return jpatchline_appendtodictionary(x, d);
 }
 
+void line_insertsegment(t_jpatchline *x, t_atom_long index, double px, double py)
+{
+    jpatchline_insertsegment(x, index, px, py);
+}
+
+void line_removesegment(t_jpatchline *x, t_atom_long index) { jpatchline_removesegment(x, index); }
+
+void line_setmidpoint(t_jpatchline *x, t_atom_long index, double px, double py)
+{
+    jpatchline_setmidpoint(x, index, px, py);
+}
+
+void line_lineup(t_jpatchline *x) { jpatchline_lineup(x); }
+
+void line_route(t_jpatchline *x) { jpatchline_route(x); }
+
+void line_pulsate(t_jpatchline *x, t_atom_long flag) { jpatchline_pulsate(x, flag); }
+
+void line_getbounds(t_jpatchline *x, t_rect *r) { jpatchline_getbounds(x, r); }
+
+void line_paint(t_jpatchline *x, object *view, t_atom_long selected)
+{
+    jpatchline_paint(x, view, selected);
+}
+
 } // namespace
 
 void jpatchline_initclass(void)
@@ -302,12 +357,29 @@ void jpatchline_initclass(void)
     if (!c)
         return;
     add_attributes(c);
+    class_addmethod(c, TYX_METHOD(line_insertsegment), "insertsegment", A_LONG, A_FLOAT, A_FLOAT,
+                    0);
+    class_addmethod(c, TYX_METHOD(line_removesegment), "removesegment", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(line_completeconnection), "completeconnection", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(line_setmidpoint), "setmidpoint", A_LONG, A_FLOAT, A_FLOAT, 0);
     class_addmethod(c, TYX_METHOD(line_offsetmidpoints), "offsetmidpoints", A_FLOAT, A_FLOAT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_movesegment), "movesegment", A_GIMMEBACK, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_hittest), "hittest", A_GIMMEBACK, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_straighten), "straighten", A_GIMMEBACK, 0);
+    class_addmethod(c, TYX_METHOD(line_lineup), "lineup", 0);
+    class_addmethod(c, TYX_METHOD(line_route), "route", 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_movementcost), "movementcost", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(line_appendtodictionary), "appendtodictionary", A_CANT, 0);
-    // Bend points one by one, hit tests, "straighten", "lineup" and "route"
-    // come with the cord geometry and routing; painting, pulsing,
-    // watchpoints and probes with the cord display.
+    class_addmethod(c, TYX_METHOD(line_getbounds), "getbounds", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(line_paint), "paint", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_startprobe), "startprobe", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_getprobevalue), "getprobevalue", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_endprobe), "endprobe", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_addwiretap), "addwiretap", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_removewiretap), "removewiretap", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatchline_disablewiretap), "disablewiretap", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(line_pulsate), "pulsate", A_LONG, 0);
+    jpatchline_initpaintmethods();
     for (const char *s : {"watchpoint_id", "watchpoint_flags", "destination", "default_plcolor",
                           "default_sigplcolor", "default_matrixplcolor", "patchlineupdate"})
         gensym(s);
@@ -393,28 +465,29 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
             t_jrgba c = {single(v[0]), single(v[1]), single(v[2]), single(v[3])};
             jpatchline_setcolor(x, &c);
         }
+        // The attribute's setter adds the paste offset.
         if (dictionary_hasentry(d, TYX_SYM("midpoints")) &&
-            dictionary_getatoms(d, TYX_SYM("midpoints"), &n, &av) == 0) {
-            n = std::min<t_atom_long>(n, kMaxMidpointValues) & ~1;
-            std::vector<double> xy(static_cast<size_t>(n));
-            for (t_atom_long i = 0; i < n; i += 2) {
-                xy[static_cast<size_t>(i)] = atom_getfloat(av + i) + p->pasteoffset.x;
-                xy[static_cast<size_t>(i + 1)] = atom_getfloat(av + i + 1) + p->pasteoffset.y;
-            }
-            jpatchline_setmidpoints(x, n, xy.data());
-        }
-        // Watchpoints ("watchpoint_id", "watchpoint_flags") come with the data
-        // views.
+            dictionary_getatoms(d, TYX_SYM("midpoints"), &n, &av) == 0)
+            jpatchline_setmidpoints_atoms(x, n, av);
     }
+    jpatchline_initpaintmethod(x);
     jpatcher_linkline(p, x);
     notify(x, "newobject");
+    if (d) {
+        t_atom_long id = 0, flags = 0;
+        if (dictionary_getlong(d, TYX_SYM("watchpoint_id"), &id) == 0 &&
+            dictionary_getlong(d, TYX_SYM("watchpoint_flags"), &flags) == 0)
+            jpatchline_addwiretap(x, id, flags);
+    }
     return x;
 }
 
 void jpatchline_free(t_jpatchline *x)
 {
-    if (x->connected && x->box1 && x->box2)
+    if (x->connected && x->box1 && x->box2) {
+        jpatchline_endprobe(x);
         jpatchline_unplug(x);
+    }
     if (x->linked)
         notify(x, "free");
     if (x->patcher)
@@ -422,6 +495,12 @@ void jpatchline_free(t_jpatchline *x)
     if (x->midpoints.xy)
         sysmem_freeptr(x->midpoints.xy);
     x->midpoints.xy = nullptr;
+    jpatchline_droppath(x);
+    if (object *w = x->wiretap) {
+        x->wiretap = nullptr;
+        tyx::patcher::wiretap_stop(w);
+        object_free(w);
+    }
 }
 
 t_max_err jpatchline_plugin(t_jpatchline *x)
@@ -453,9 +532,9 @@ t_max_err jpatchline_plugin(t_jpatchline *x)
     x->connected = 1;
     x->outlet_ = out;
     x->inlet_ = in;
-    // The paint method is chosen with the cord display; the sticky straight
-    // ends are applied with the cord geometry.
+    jpatchline_initpaintmethod(x);
     jbox_sort_outlet(x->box1, out);
+    jpatchline_straightenends(x);
     jpatchline_notifychanged(x);
     jpatchline_patchlineupdate(x, 1);
     return 0;
@@ -535,8 +614,8 @@ void jpatchline_notifychanged(t_jpatchline *x)
 {
     if (!x)
         return;
-    // The path is rebuilt before its next use, by the cord geometry.
-    x->path = nullptr;
+    // The path is rebuilt before its next use.
+    jpatchline_droppath(x);
     notify(x, "linechanged");
 }
 
@@ -559,18 +638,6 @@ void jpatchline_sethidden(t_jpatchline *x, t_atom_long flag)
         return;
     x->hidden = flag ? 1 : 0;
     notify(x, "hidden");
-}
-
-void jpatchline_setcolor(t_jpatchline *x, const t_jrgba *c)
-{
-    if (!x || !c)
-        return;
-    x->color = *c;
-    t_jrgba def = {0, 0, 0, 1};
-    if (x->patcher)
-        def = x->patcher->default_plcolor;
-    x->customcolor = same_colour(x->color, def) ? 0 : 1;
-    notify(x, "color");
 }
 
 t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)
@@ -598,8 +665,10 @@ t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)
     for (size_t i = 0; i < mp.size(); ++i)
         atom_setfloat(&mp[i], x->midpoints.xy[i]);
     dictionary_appendatoms(d, TYX_SYM("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
-    // "watchpoint_id" and "watchpoint_flags" come with the data views'
-    // watchpoints and the application preference that saves them.
+    if (x->wiretap && tyx::patcher::preference_flag(TYX_SYM("savewatchpoints"))) {
+        dictionary_appendlong(d, TYX_SYM("watchpoint_id"), wiretap_get_id(x->wiretap));
+        dictionary_appendlong(d, TYX_SYM("watchpoint_flags"), wiretap_get_flags(x->wiretap));
+    }
     return 0;
 }
 
@@ -613,17 +682,6 @@ void jpatchline_setmidpoints(t_jpatchline *x, t_atom_long count, const double *x
     if (n > 0)
         std::memcpy(x->midpoints.xy, xy, static_cast<size_t>(n) * 2 * sizeof(double));
     x->midpoints.count = static_cast<int32_t>(n);
-    jpatchline_notifychanged(x);
-}
-
-void jpatchline_offsetmidpoints(t_jpatchline *x, double dx, double dy)
-{
-    if (!x)
-        return;
-    for (int32_t i = 0; i < x->midpoints.count; ++i) {
-        x->midpoints.xy[2 * i] += dx;
-        x->midpoints.xy[2 * i + 1] += dy;
-    }
     jpatchline_notifychanged(x);
 }
 

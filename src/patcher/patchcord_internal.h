@@ -31,9 +31,9 @@ struct t_jpatchline {
     int32_t inletnum;  // 0 = leftmost
     void *inlet_;      // while connected; the end of a cord pending at its start
     t_jpatchline_midpoints midpoints;
-    void *path;         // the cached drawing path; null: rebuilt before use
+    void *path;         // the cached drawing path (t_jpath); null: rebuilt before use
     t_rect bounds;      // of the cached path
-    void *paintmethod;  // null for a plain cord
+    void *paintmethod;  // the type's t_jpatchline_paintmethod; null for a plain cord
     uint32_t tempmarks; // the patcher's temporary marks
     void *routedata;    // a routing in progress
     t_jrgba color;
@@ -86,8 +86,5 @@ t_max_err jpatchline_getstartpoint(t_jpatchline *x, double *px, double *py);
 t_max_err jpatchline_getendpoint(t_jpatchline *x, double *px, double *py);
 t_max_err jpatchline_attr_getstartpoint(void *x, void *attr, t_atom_long *count, atom **atoms);
 t_max_err jpatchline_attr_getendpoint(void *x, void *attr, t_atom_long *count, atom **atoms);
-// The rectangle the cord's points span, with the margin of its line; false
-// for a cord with no point at all.
-bool jpatchline_pointbounds(t_jpatchline *x, t_rect *r);
 
 TYX_END_DECLS

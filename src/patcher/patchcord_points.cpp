@@ -1,8 +1,5 @@
-// Where a cord starts and ends on its boxes, and the rectangle its points
-// span: what the attributes "startpoint" and "endpoint" read and what the
-// span of a set of boxes takes a cord to cover. The cord's drawn path, with
-// its rounded corners, lies inside that rectangle.
-#include <algorithm>
+// Where a cord starts and ends on its boxes: what the attributes
+// "startpoint" and "endpoint" read, and where its drawn path begins and ends.
 
 #include "patcher/attrvalues.h"
 #include "patcher/jbox_internal.h"
@@ -69,39 +66,6 @@ t_max_err jpatchline_getendpoint(t_jpatchline *l, double *x, double *y)
     if (l->box2)
         return port_point(l->box2, l->inletnum, false, x, y);
     return midpoint(l, true, x, y);
-}
-
-bool jpatchline_pointbounds(t_jpatchline *l, t_rect *r)
-{
-    if (!l || !r)
-        return false;
-    double left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    auto take = [&](double x, double y) {
-        if (!any) {
-            left = right = x;
-            top = bottom = y;
-            any = true;
-            return;
-        }
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    };
-    double x = 0, y = 0;
-    if (l->box1 && jpatchline_getstartpoint(l, &x, &y) == 0)
-        take(x, y);
-    for (int32_t i = 0; i < l->midpoints.count && l->midpoints.xy; ++i)
-        take(l->midpoints.xy[2 * i], l->midpoints.xy[2 * i + 1]);
-    if (l->box2 && jpatchline_getendpoint(l, &x, &y) == 0)
-        take(x, y);
-    if (!any)
-        return false;
-    // The margin a plain cord's line needs on each side.
-    const double m = 2;
-    *r = {left - m, top - m, right - left + 2 * m, bottom - top + 2 * m};
-    return true;
 }
 
 t_max_err jpatchline_attr_getstartpoint(void *x, void *, t_atom_long *count, atom **atoms)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/symbols/symbols_internal.h"
+#include "patcher/cords/geometry_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
@@ -183,10 +184,10 @@ t_max_err jpatcher_fasten(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv
     if (err != 0 || !line || argc <= 4)
         return err;
     t_atom_long n = (argc - 4) & ~1;
-    std::vector<double> xy(static_cast<size_t>(n));
+    std::vector<atom> xy(static_cast<size_t>(n));
     for (t_atom_long i = 0; i < n; ++i)
-        xy[static_cast<size_t>(i)] = static_cast<double>(atom_getlong(argv + 4 + i));
-    jpatchline_setmidpoints(line, n, xy.data());
+        atom_setlong(&xy[static_cast<size_t>(i)], atom_getlong(argv + 4 + i));
+    jpatchline_setmidpoints_atoms(line, n, xy.data());
     return 0;
 }
 
@@ -276,7 +277,7 @@ void jpatcher_updateline(t_jpatchline *l, t_atom_long resort)
         jbox_sort_outlet(l->box1, l->outlet_);
         jpatchline_patchlineupdate(l, 2);
     }
-    // "straighten" comes with the cord geometry.
+    jpatchline_straighten(l, TYX_SYM("straighten"), 0, nullptr, nullptr);
     jpatchline_notifychanged(l);
 }
 

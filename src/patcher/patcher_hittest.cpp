@@ -5,6 +5,7 @@
 
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/cords/geometry_internal.h"
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
@@ -236,7 +237,8 @@ t_max_err jpatcher_boxspan(t_jpatcher *x, object *view, t_atom_long count, atom 
                 (locked && l->hidden))
                 continue;
             t_rect r;
-            if (jpatchline_pointbounds(l, &r))
+            jpatchline_getbounds(l, &r);
+            if (l->path) // a cord with no path has no bounds
                 span.take(r);
         }
     }

@@ -34,6 +34,9 @@ struct patcher_hook_table {
     std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
     std::atomic<double (*)(double)> legacy_fontsize{nullptr};
     std::atomic<clue_message_fn> clue_message{nullptr};
+    std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
+    std::atomic<decltype(wiretap_fns::make)> wiretap_make{nullptr};
+    std::atomic<decltype(wiretap_fns::stop)> wiretap_stop{nullptr};
 };
 patcher_hook_table s_patcherhooks;
 
@@ -239,6 +242,41 @@ void assert_main_thread(const char *where)
 #else
     (void)where;
 #endif
+}
+
+} // namespace tyx::patcher
+
+namespace tyx::patcher {
+
+view_jgraphics_fn set_view_jgraphics(view_jgraphics_fn fn)
+{
+    return swap_in(s_patcherhooks.view_jgraphics, fn);
+}
+
+struct _jgraphics *view_jgraphics(object *view)
+{
+    auto fn = registered(s_patcherhooks.view_jgraphics);
+    return fn && view ? fn(view) : nullptr;
+}
+
+wiretap_fns set_wiretap(wiretap_fns fns)
+{
+    wiretap_fns was = {swap_in(s_patcherhooks.wiretap_make, fns.make),
+                       swap_in(s_patcherhooks.wiretap_stop, fns.stop)};
+    return was;
+}
+
+object *wiretap_make(void *outlet, object *src, object *dst, void *inlet, object *patcher,
+                     object *cord, t_atom_long id, t_atom_long flags)
+{
+    auto fn = registered(s_patcherhooks.wiretap_make);
+    return fn ? fn(outlet, src, dst, inlet, patcher, cord, id, flags) : nullptr;
+}
+
+void wiretap_stop(object *wiretap)
+{
+    if (auto fn = registered(s_patcherhooks.wiretap_stop); fn && wiretap)
+        fn(wiretap);
 }
 
 } // namespace tyx::patcher

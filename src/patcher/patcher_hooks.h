@@ -7,6 +7,8 @@
 #include "tyx/jgeometry.h"
 #include "tyx/types.h"
 
+struct _jgraphics;
+
 namespace tyx::patcher {
 
 // The load-time queue of the control boxes: a finished patcher is queued,
@@ -37,6 +39,21 @@ void preference_font(symbol **name, double *size);
 using default_color_fn = bool (*)(void *x, symbol *attrname, t_jrgba *c);
 default_color_fn set_default_color(default_color_fn fn);
 bool default_color(void *x, symbol *attrname, t_jrgba *c);
+// What the object defaults send their clients ("defaultvaluechanged")
+// before a default changes: the old value, the attribute and class names, and
+// the new value.
+struct defaults_change {
+    void *defaults;
+    t_atom_long oldcount;
+    atom *oldatoms;
+    symbol *attrname;
+    symbol *classname;
+    t_atom_long newcount;
+    atom *newatoms;
+};
+// Sets x's attribute to the new value when x still holds the old one (the
+// same count, every atom equal); true when it did.
+bool defaults_follow(void *x, const defaults_change *change);
 using defaults_instance_fn = void *(*)();
 defaults_instance_fn set_defaults_instance(defaults_instance_fn fn);
 void *defaults_instance();
@@ -103,6 +120,27 @@ const char *clue_message(symbol *cls, symbol *key);
 using serialno_fn = t_atom_long (*)();
 serialno_fn set_serialno(serialno_fn fn);
 t_atom_long serial_number();
+
+// The drawing context boxes and cords paint with in a view (the patcher
+// view's patcherview_get_jgraphics). Unregistered: no view gives one, so
+// nothing paints.
+using view_jgraphics_fn = struct _jgraphics *(*)(object *view);
+view_jgraphics_fn set_view_jgraphics(view_jgraphics_fn fn);
+struct _jgraphics *view_jgraphics(object *view);
+
+// The watchpoints of the data views: one made on a cord's connection
+// (outlet, source object, destination object, inlet, patcher, cord, id,
+// flags) and one stopped before the cord frees it. Unregistered: no
+// watchpoint is made.
+struct wiretap_fns {
+    object *(*make)(void *outlet, object *src, object *dst, void *inlet, object *patcher,
+                    object *cord, t_atom_long id, t_atom_long flags);
+    void (*stop)(object *wiretap);
+};
+wiretap_fns set_wiretap(wiretap_fns fns);
+object *wiretap_make(void *outlet, object *src, object *dst, void *inlet, object *patcher,
+                     object *cord, t_atom_long id, t_atom_long flags);
+void wiretap_stop(object *wiretap);
 
 // Model code runs on the main thread; a call from another is a fault of the
 // caller, stopped here in checked builds.

@@ -366,6 +366,9 @@ void jpatcher_free(t_jpatcher *x)
             m(x->assoc, x);
 
     jpatcher_patchernotify(x, TYX_SYM("free"));
+    // A freed patcher hears of no more default changes.
+    if (void *defaults = defaults_instance())
+        object_detach_byptr(x, defaults);
     if (x->views) {
         linklist_chuck(x->views);
         x->views = nullptr;

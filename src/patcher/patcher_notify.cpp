@@ -296,8 +296,8 @@ t_max_err jpatcher_notify(t_jpatcher *x, symbol *, symbol *msg, void *sender, vo
         jpatcher_dirty(x);
         return 0;
     }
-    // "defaultvaluechanged" is the object defaults' notification, which
-    // comes with them.
+    if (msg == sym("defaultvaluechanged"))
+        return jpatcher_defaultvaluechanged(x, data);
     t_atom_long views = jpatcher_getnumviews(x);
     t_atom_long index = x->views ? linklist_objptr2index(x->views, sender) : -1;
     // Only the echo between two views of this patcher is of interest.

@@ -3,11 +3,17 @@
 
 #include <initializer_list>
 
+#include "patcher/boxlayer_internal.h"
+#include "patcher/cords/astar_internal.h"
+#include "patcher/cords/display_internal.h"
+#include "patcher/cords/geometry_internal.h"
+
 void jpatcher_api_shutdown()
 {
     for (void (*putback)() :
          {patcherids_putback, patcherhooks_putback, patchernotify_putback, patcherdict_putback,
           patchernew_putback, patcherclass_putback, patchcord_putback, placeholder_putback,
-          apiinit_putback, portboxes_putback, sarnwind_putback})
+          apiinit_putback, portboxes_putback, sarnwind_putback, cordgeometry_putback,
+          corddisplay_putback, astar_putback, boxlayer_putback})
         putback();
 }

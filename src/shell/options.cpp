@@ -8,6 +8,7 @@
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/messages/inout_internal.h"
 #include "platform/putback.h"
+#include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"
@@ -148,8 +149,8 @@ extern "C" void tyx_initclass(void)
     class_sticky_clear(c, sticky, nullptr);
     class_addmethod(c, TYX_METHOD(tyx_dspstatus), "dspstatus", A_GIMME, 0);
     add_attributes(c);
-    // The preferences store adds the preferences as attributes here, before
-    // the class is registered, once it exists.
+    class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(t_tyx, t_obex)));
+    preferences_tyxclass(c);
     class_register(gensym("nobox"), c);
     s_options.cls = c;
 }
@@ -184,7 +185,20 @@ extern "C" void m_obj_init(void)
     // Widths the box base fits to a box's text are multiplied by the
     // "fixwidthratio" of this object.
     tyx::patcher::set_fixwidth_ratio([] { return options_interfacestate().fixwidthratio; });
-    // The preferences store's defaults come here once it exists.
+    preferences_defaults();
+    // New boxes take their font from the preferences.
+    tyx::patcher::set_preference_font([](symbol **name, double *size) {
+        symbol *s = preferences_getsym("default_fontname");
+        double v = preferences_getfloat("default_fontsize");
+        if (name)
+            *name = s && s->s_name[0] ? s : gensym("Arial");
+        if (size)
+            *size = v > 0 ? v : 12;
+    });
+    // The patcher model's flags ("fixwidthonfontchange", "autocompletion")
+    // are preferences of the same names.
+    tyx::patcher::set_preference_flag(
+        [](symbol *name) { return name ? preferences_getlong(name->s_name) : 0; });
     dll_initclass();
 }
 
@@ -233,6 +247,8 @@ const options_hooks &options_gethooks() { return s_options.hooks; }
 // a test bound there meanwhile).
 void options_putback()
 {
+    tyx::patcher::set_preference_font(nullptr);
+    tyx::patcher::set_preference_flag(nullptr);
     if (t_tyx *x = s_options.object) {
         if (gensym("tyx")->s_thing == &x->t_ob)
             gensym("tyx")->s_thing = nullptr;

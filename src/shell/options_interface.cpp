@@ -157,8 +157,8 @@ void tyx_favoritefont(t_tyx *, symbol *) { options_notyet("the font panel"); }
 
 const char *tyx_getpattr_separator(t_tyx *) { return "::"; }
 
-// A preference attribute of the object once the preferences store defines
-// it; until then the change the attribute's setter makes, where one exists.
+// A preference attribute of the object, or, when the class was built
+// without it, the change the attribute's setter makes.
 void set_preference(t_tyx *x, const char *name, char v, void (*without)(t_tyx *, char))
 {
     if (object_attr_get(x, gensym(name)))

@@ -12,6 +12,7 @@
 // The instance, fields in the order the attributes read them.
 struct t_tyx {
     object t_ob;
+    void *t_obex;                   // its own attributes: preferences defined on it
     object *t_activewindow;         // the active window object, or null
     t_atom_long t_eventinterval;    // main-loop event interval in ms; 2 at creation
     symbol *t_fontpanelfontname;    // what the font panel shows

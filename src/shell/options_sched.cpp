@@ -26,8 +26,8 @@ void tyx_nothinglong(t_tyx *, t_atom_long) {}
 
 void tyx_preempt(t_tyx *x, t_atom_long on)
 {
-    // Through the "overdrive" preference once the preferences store defines
-    // it (its setter turns overdrive on or off); until then directly.
+    // Through the "overdrive" preference (its setter turns overdrive on or
+    // off); directly when a test's class was built without it.
     if (object_attr_get(x, gensym("overdrive")))
         object_attr_setchar(x, gensym("overdrive"), static_cast<char>(on));
     else

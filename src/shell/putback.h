@@ -4,7 +4,8 @@
 #pragma once
 
 // Puts the shell back first of all the subsystems: the patchers it opened by
-// name, the options object and its settings.
+// name, the options object and its settings, the preferences' bindings and
+// variables, and last the console sink (which drains once more first).
 void options_shutdown();
 
 void optionsfiles_putback();

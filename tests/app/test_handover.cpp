@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -410,4 +411,85 @@ TEST(AppBundle, ContentsFolderOfAnExecutable)
     };
     for (const auto &c : cases)
         EXPECT_EQ(platform_contents_of(c.exe), c.contents) << c.exe;
+}
+
+TEST(Handover, WhatTheHandOverFoundWrongIsSaidInOneWarningLater)
+{
+    tyx_test_start();
+    ScratchDir tmp;
+    std::string empty = tmp.mkdir("empty");
+    fs::path bad = fs::path(tmp / "bad") / HANDOVER_FRAMEWORK;
+    fs::create_directories(bad);
+    FILE *f = std::fopen((bad / HANDOVER_EXECUTABLE).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a library", f);
+    std::fclose(f);
+    // The functions the application has whose setter the fake lacks.
+    int has = 0, set = 0;
+    for (const auto &g : handover_groups)
+        for (int k = 0; k < g.count; k++)
+            has += g.entries[k].fn != nullptr;
+    for (const char *n : k_fake_setters)
+        set += table_address(n) != nullptr;
+    std::string skipped = "plug-in interface: TyxAPI.framework has no setter for " +
+                          std::to_string(has - set) +
+                          " of the application's functions: plug-ins calling them get 0";
+
+    struct {
+        const char *what;
+        std::function<void()> handover;
+        std::string said; // the start of the one error row, or empty for none
+    } cases[] = {
+        {"no framework",
+         [&] {
+             handover_setsearchfolders(empty, empty);
+             machoglue_init();
+         },
+         "plug-in interface: TyxAPI.framework not found: plug-ins cannot load"},
+        {"one that does not load",
+         [&] {
+             handover_setsearchfolders(tmp / "bad", "");
+             machoglue_init();
+         },
+         "plug-in interface: TyxAPI.framework did not load ("},
+        {"setters missing", [] { handover_load(TYX_TEST_FAKE_FRAMEWORK); }, skipped},
+        {"the real framework", [] { handover_load(TYX_TEST_FRAMEWORK); }, ""},
+    };
+    for (const auto &c : cases) {
+        console_takerows();
+        c.handover();
+        machoglue_report();
+        machoglue_report(); // once a hand-over
+        std::vector<std::string> rows = tyxtest::row_texts(tyxtest::ERROR);
+        if (c.said.empty()) {
+            EXPECT_EQ(rows, std::vector<std::string>{}) << c.what;
+        } else {
+            ASSERT_EQ(rows.size(), 1u) << c.what;
+            EXPECT_EQ(rows[0].substr(0, c.said.size()), c.said) << c.what;
+        }
+        machoglue_close();
+    }
+}
+
+TEST(Handover, ASystemFolderOthersMayWriteIntoIsNotSearched)
+{
+    ScratchDir tmp;
+    std::string empty = tmp.mkdir("empty");
+    std::string sys = framework(tmp, "system", TYX_TEST_FAKE_FRAMEWORK);
+    fs::path system = tmp / "system";
+    handover_setsearchfolders(empty, system);
+    ASSERT_EQ(machoglue_get(HANDOVER_FRAMEWORK), sys);
+    for (fs::perms p : {fs::perms::group_write, fs::perms::others_write}) {
+        for (const fs::path &where : {system, fs::path(sys)}) {
+            fs::permissions(where, p, fs::perm_options::add);
+            EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), "") << where << " writable by others";
+            fs::permissions(where, p, fs::perm_options::remove);
+        }
+    }
+    // The application's own bundle is its own: only the system folder is checked.
+    fs::permissions(system, fs::perms::others_write, fs::perm_options::add);
+    handover_setsearchfolders(system, "");
+    EXPECT_EQ(machoglue_get(HANDOVER_FRAMEWORK), sys);
+    fs::permissions(system, fs::perms::others_write, fs::perm_options::remove);
+    machoglue_close();
 }

@@ -162,6 +162,27 @@ TEST(Runtime, TheExamplesPrintAndQuitByThemselvesHeadless)
     }
 }
 
+// Settings persist across runs: a first run sets the scheduler slop through
+// the options object and quits (the preferences file is written in its
+// configuration folder); a second run reads it back.
+TEST(Runtime, ASettingMadeInOneRunIsReadInTheNext)
+{
+    scratch_folder config;
+    const char *old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    run_result first = run_app(0, "", "", TYX_TEST_APP_DATA "/prefs_setslop_quit.tyxpat");
+    run_result second = run_app(0, "", "", TYX_TEST_APP_DATA "/prefs_getslop_quit.tyxpat");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(WIFEXITED(first.status)) << first.output;
+    EXPECT_EQ(WEXITSTATUS(first.status), 0) << first.output;
+    ASSERT_TRUE(WIFEXITED(second.status)) << second.output;
+    EXPECT_NE(second.output.find("7.000000\n"), std::string::npos) << second.output;
+}
+
 TEST(Runtime, HeadlessRunMirrorsTheConsoleAndQuitsOnSigint)
 {
     run_result r = run_headless(SIGINT, k_ready);

@@ -23,6 +23,8 @@
 #include "boxes/midi/midiboxes_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/routingboxes_internal.h"
+#include "boxes/seq/midiseq_internal.h"
+#include "boxes/timing/setclock_internal.h"
 #include "boxes/valuebox_internal.h"
 #include "kernel/atoms/atoms_internal.h"
 #include "kernel/messages/dispatch_internal.h"
@@ -54,7 +56,8 @@ inline const std::map<std::string, tyx::boxes::registry_entry> &registry_table()
               tyx::boxes::keyboxes_registry_entries, tyx::boxes::valuebox_registry_entries,
               tyx::boxes::sendreceive_registry_entries, tyx::boxes::grab_registry_entries,
               tyx::boxes::pvar_registry_entries, tyx::boxes::midichannel_registry_entries,
-              tyx::boxes::midistream_registry_entries, tyx::boxes::midifilters_registry_entries}) {
+              tyx::boxes::midistream_registry_entries, tyx::boxes::midifilters_registry_entries,
+              tyx::boxes::setclock_registry_entries, tyx::boxes::seq_registry_entries}) {
             size_t n = 0;
             const tyx::boxes::registry_entry *e = f(&n);
             for (size_t i = 0; i < n; ++i)

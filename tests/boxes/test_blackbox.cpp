@@ -27,7 +27,12 @@ TEST_P(BlackBox, PrintsItsRows)
 {
     std::string base = std::string(TYX_TEST_BLACKBOX) + "/" + GetParam();
     tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
-    EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs), c.rows);
+    if (c.then.empty())
+        EXPECT_EQ(
+            tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs, c.times),
+            c.rows);
+    else
+        EXPECT_EQ(tyxtest::run_headless_twice(base + ".tyxpat", c.ms, c.together, c.then), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BlackBox, ::testing::ValuesIn(case_names()),

@@ -12,12 +12,34 @@ class BoxesFailing : public BoxesTest {};
 TEST_F(BoxesFailing, EveryBoxIsMadeWholeOrNotAtAll)
 {
     TYX_NEEDS_FAILPOINTS();
-    const char *k[] = {
-        "+ 1",          "/ 2.5",      "i 3",        "f 1.5",       "accum",
-        "accum 1.5",    "bag x",      "abs 1.",     "random 10 1", "change 1 +",
-        "pack 1 s 2.5", "unpack 0 s", "swap 1.5",   "fswap",       "t b i 3 foo",
-        "b 4",          "gate 3 1",   "switch 3 2", "route 1 foo", "messfilt a b",
-        "sel 1 foo",    "sel 4",      "key",        "keyup",       "value vfail 1 2"};
+    const char *k[] = {"+ 1",
+                       "/ 2.5",
+                       "i 3",
+                       "f 1.5",
+                       "accum",
+                       "accum 1.5",
+                       "bag x",
+                       "abs 1.",
+                       "random 10 1",
+                       "change 1 +",
+                       "pack 1 s 2.5",
+                       "unpack 0 s",
+                       "swap 1.5",
+                       "fswap",
+                       "t b i 3 foo",
+                       "b 4",
+                       "gate 3 1",
+                       "switch 3 2",
+                       "route 1 foo",
+                       "messfilt a b",
+                       "sel 1 foo",
+                       "sel 4",
+                       "key",
+                       "keyup",
+                       "value vfail 1 2",
+                       "setclock sfail mul 2.",
+                       "seq",
+                       "follow -o"};
     for (const char *text : k) {
         SCOPED_TRACE(text);
         // Made once first, so that the class exists before anything fails.

@@ -88,6 +88,9 @@ const EntryCase k_entries[] = {
     {"midiparse", {}, "midiparse", "midiparse"},
     {"stripnote", {}, "stripnote", "stripnote"},
     {"sustain", {A_DEFLONG, A_DEFLONG}, "sustain", "sustain"},
+    {"setclock", {A_GIMME}, "setclock regentry", "setclock"},
+    {"seq", {A_DEFSYM}, "seq", "seq"},
+    {"follow", {A_GIMME}, "follow", "follow"},
 };
 
 TEST_F(RegistryEntries, EveryNameWithItsCodesAndClass)

@@ -1,6 +1,7 @@
 // Plug-in bundles built by the tests against the framework: a class defined
 // through the old install interface while "main" runs, made by name, by a
-// patcher's box and by dropping its file; a class named other than its file;
+// patcher's box and by dropping its file; a class named other than its file,
+// by the older interface (found under both names) and by class_new (not found);
 // a bundle without "main" reported once per pass of the queue; one that cannot
 // be loaded, with the loader's reason; a package of another kind; and the
 // capture of standard error around the load.
@@ -44,6 +45,13 @@ protected:
 
 std::vector<std::string> posts() { return tyxtest::row_texts(POST); }
 
+// The line that names a bundle's executable as it loads.
+std::string loaded(const std::string &folder, const std::string &bundle)
+{
+    std::string base = bundle.substr(0, bundle.rfind(".tyo"));
+    return "plug-in " + folder + "/" + bundle + "/Contents/Linux/" + base + ".so";
+}
+
 } // namespace
 
 TEST_F(BundleTest, ABundleDefinesAnOldInterfaceClassThatMakesObjectsByName)
@@ -51,7 +59,9 @@ TEST_F(BundleTest, ABundleDefinesAnOldInterfaceClassThatMakesObjectsByName)
     bundle("tyxold.tyo");
     // Dropped on the application: the class is named after the file.
     EXPECT_EQ(dropload("tyxold.tyo", lib), 1);
-    EXPECT_EQ(posts(), std::vector<std::string>{"tyxold: loading tyxold"}) << "the thing of #I";
+    EXPECT_EQ(posts(), (std::vector<std::string>{loaded(dir.path() + "/lib", "tyxold.tyo"),
+                                                 "tyxold: loading tyxold"}))
+        << "the thing of #I";
     EXPECT_EQ(gensym("#I")->s_thing, nullptr);
     mclass *c = class_getifloaded(gensym("box"), gensym("tyxold"));
     ASSERT_NE(c, nullptr);
@@ -85,7 +95,8 @@ TEST_F(BundleTest, AClassLoadedByNameFromItsBundleAtFirstUse)
     void *p = fileload("firstuse.tyxpat", lib);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(objects_made(p), 1);
-    EXPECT_EQ(posts(), (std::vector<std::string>{"tyxold: loading tyxold", "tyxold: new 4",
+    EXPECT_EQ(posts(), (std::vector<std::string>{loaded(dir.path() + "/lib", "tyxold.tyo"),
+                                                 "tyxold: loading tyxold", "tyxold: new 4",
                                                  "tyxold: loadbang 4"}));
     object_free(p);
 }
@@ -100,8 +111,21 @@ TEST_F(BundleTest, AClassNamedOtherThanItsFileAnswersToTheFilesNameToo)
     ASSERT_NE(alias, nullptr);
     EXPECT_TRUE(alias->c_flags & CLASS_FLAG_ALIAS);
     typedmess(x, gensym("bang"), 0, nullptr);
-    EXPECT_EQ(posts(), std::vector<std::string>{"tyxnamed: tyxnamed"});
+    EXPECT_EQ(posts(), (std::vector<std::string>{loaded(dir.path() + "/lib", "tyxfile.tyo"),
+                                                 "tyxnamed: tyxnamed"}));
     object_free(x);
+}
+
+TEST_F(BundleTest, AClassNewClassNamedOtherThanItsFileIsNotFoundUnderTheFilesName)
+{
+    bundle("tyxmisnamed.tyo");
+    EXPECT_EQ(object_new_typed(gensym("box"), gensym("tyxmisnamed"), 0, nullptr), nullptr);
+    EXPECT_EQ(class_getifloaded(gensym("box"), gensym("tyxmisnamed")), nullptr);
+    // The class its "main" made stands under its own name.
+    EXPECT_NE(class_getifloaded(gensym("box"), gensym("tyxother")), nullptr);
+    EXPECT_EQ(tyxtest::rows(),
+              (std::vector<Row>{{POST, loaded(dir.path() + "/lib", "tyxmisnamed.tyo")}}))
+        << "loaded, and nothing else said";
 }
 
 TEST_F(BundleTest, ABundleWithoutMainIsReportedOncePerPassOfTheQueue)

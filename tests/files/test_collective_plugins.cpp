@@ -176,7 +176,13 @@ TEST_F(PluginCollective, WithConsentThePluginLoadsFromAFreshPrivateFolder)
     void *x = object_new_typed(gensym("box"), gensym("tyxold"), 0, nullptr);
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(asked, std::vector<std::string>{"plugins.tyf tyxold.tyo"});
-    EXPECT_EQ(tyxtest::row_texts(POST),
+    std::vector<std::string> said = tyxtest::row_texts(POST);
+    ASSERT_EQ(said.size(), 3u);
+    // The line that names the code loaded, from the fresh folder.
+    const std::string exe = "/tyxold.tyo/Contents/Linux/tyxold.so";
+    EXPECT_EQ(said[0].rfind("plug-in /", 0), 0u) << said[0];
+    EXPECT_EQ(said[0].substr(said[0].size() - exe.size()), exe) << said[0];
+    EXPECT_EQ(std::vector<std::string>(said.begin() + 1, said.end()),
               (std::vector<std::string>{"tyxold: loading tyxold", "tyxold: new 0"}));
     object_free(x);
     std::vector<std::string> now = folders_written();

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -447,6 +450,33 @@ TEST_F(FileOps, TemporaryFiles)
     EXPECT_EQ(temppath, path_tempfolder()); // set even when the copy fails
     path_deletetempfiles();
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// A process that ends without the ordered shut-down takes its temporary
+// folder with it: this program run again for one test, which starts the
+// system (and so makes the folder) and ends without shutting it down, under
+// a temporary folder of this test's own, leaves nothing there.
+TEST_F(FileOps, TheTemporaryFolderGoesWithItsProcess)
+{
+    const std::string base = dir.mkdir("tmp");
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (strncmp(*e, "TMPDIR=", 7) != 0 && strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            env.push_back(*e);
+    env.push_back("TMPDIR=" + base);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=FileOps.TheOlderCopyRoutine";
+    char *argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_empty(base)) << "the run's temporary folder outlived it";
 }
 
 TEST_F(FileOps, TheOlderCopyRoutine)

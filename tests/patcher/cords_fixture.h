@@ -31,6 +31,22 @@ struct pcobj {
 
 inline void pcobj_bang(pcobj *x) { arrivals().push_back(x->box ? x->box->b_id->s_name : "?"); }
 
+// Signal cords may end at any "pc_box": its object takes the type, and
+// answers the probes of a signal cord it feeds (a value of 0.5 at outlet n
+// as n + 0.5).
+inline void pcobj_signal(pcobj *) {}
+inline void pcobj_startprobe(pcobj *) { arrivals().push_back("startprobe"); }
+inline void pcobj_endprobe(pcobj *) { arrivals().push_back("endprobe"); }
+inline void pcobj_probevalue(pcobj *, t_atom_long, t_atom_long outlet, t_atom_long *err,
+                             t_atom_long *count, atom **atoms)
+{
+    if (*count < 1 || !*atoms)
+        return;
+    atom_setfloat(*atoms, static_cast<double>(outlet) + 0.5);
+    *count = 1;
+    *err = 0;
+}
+
 inline void pcobj_int(pcobj *x, t_atom_long n)
 {
     arrivals().push_back(std::string(x->box ? x->box->b_id->s_name : "?") + " " +
@@ -44,6 +60,10 @@ inline mclass *pcobj_class()
         mclass *k = class_new("pcobj", nullptr, nullptr, sizeof(pcobj), nullptr, 0);
         class_addmethod(k, TYX_METHOD(pcobj_bang), "bang", 0);
         class_addmethod(k, TYX_METHOD(pcobj_int), "int", A_LONG, 0);
+        class_addmethod(k, TYX_METHOD(pcobj_signal), "signal", A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(pcobj_startprobe), "signal_startprobe", A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(pcobj_endprobe), "signal_endprobe", A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(pcobj_probevalue), "signal_probevalue", A_CANT, 0);
         class_register(S("nobox"), k);
         return k;
     });

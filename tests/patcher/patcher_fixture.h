@@ -16,6 +16,7 @@
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/messages/inout_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "patcher/boxlayer_internal.h"
 #include "patcher/jbox_attrs.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -74,7 +75,72 @@ struct fakeview {
     char visible;
     char locked;
     char unlockedinteraction;
+    double zoomfactor;                       // 0 reads as 1 to the model
+    std::map<std::string, object *> *layers; // its box layers, by box and name
+    struct _jgraphics *graphics;             // what boxes and cords paint with, or null
 };
+
+// The view's layer of a box and name, made on first request, as the patcher
+// view keeps them.
+inline std::string layer_key(void *box, symbol *name)
+{
+    return std::to_string(reinterpret_cast<uintptr_t>(box)) + "/" + (name ? name->s_name : "");
+}
+
+inline void *view_getboxlayer(fakeview *x, void *box, symbol *name)
+{
+    if (!x->layers)
+        x->layers = new std::map<std::string, object *>;
+    object *&l = (*x->layers)[layer_key(box, name)];
+    if (!l)
+        l = reinterpret_cast<object *>(boxlayer_new(static_cast<object *>(box)));
+    return l;
+}
+
+inline void *view_invalidateboxlayer(fakeview *x, void *box, symbol *name)
+{
+    if (x->layers)
+        if (auto it = x->layers->find(layer_key(box, name)); it != x->layers->end())
+            object_method(it->second, S("invalidate"));
+    return nullptr;
+}
+
+inline void *view_invalidateallboxlayers(fakeview *x, void *box)
+{
+    std::string prefix = layer_key(box, S(""));
+    if (x->layers)
+        for (auto &[key, l] : *x->layers)
+            if (key.compare(0, prefix.size(), prefix) == 0)
+                object_method(l, S("invalidate"));
+    return nullptr;
+}
+
+inline void *view_removeboxlayer(fakeview *x, void *box, symbol *name)
+{
+    if (x->layers)
+        if (auto it = x->layers->find(layer_key(box, name)); it != x->layers->end()) {
+            object_free(it->second);
+            x->layers->erase(it);
+        }
+    return nullptr;
+}
+
+inline void view_free(fakeview *x)
+{
+    if (!x->layers)
+        return;
+    for (auto &[key, l] : *x->layers)
+        object_free(l);
+    delete x->layers;
+    x->layers = nullptr;
+}
+
+// The drawing context a fake view gives, for the model's hook.
+inline struct _jgraphics *view_graphics(object *v)
+{
+    return object_classname(v) == S("patcherview") ? reinterpret_cast<fakeview *>(v)->graphics
+                                                   : nullptr;
+}
 
 inline void view_hear(fakeview *x, symbol *s, t_atom_long argc, atom *argv)
 {
@@ -95,11 +161,19 @@ inline mclass *view_class()
 {
     static tyxtest::PerStart<mclass *> made;
     mclass *c = made.get([] {
-        mclass *k = class_new("patcherview", nullptr, nullptr, sizeof(fakeview), nullptr, 0);
+        mclass *k =
+            class_new("patcherview", nullptr, TYX_METHOD(view_free), sizeof(fakeview), nullptr, 0);
         class_obexoffset_set(k, offsetof(fakeview, obex));
         for (const char *sel : {"boxnotify", "linenotify", "patchernotify"})
             class_addmethod(k, TYX_METHOD(view_hear), sel, A_GIMME, 0);
         class_addmethod(k, TYX_METHOD(view_getholder), "getholder", A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(view_getboxlayer), "getboxlayer", A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(view_invalidateboxlayer), "invalidateboxlayer", A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(view_invalidateallboxlayers), "invalidateallboxlayers",
+                        A_CANT, 0);
+        class_addmethod(k, TYX_METHOD(view_removeboxlayer), "removeboxlayer", A_CANT, 0);
+        class_addattr(k, attr_offset_new("zoomfactor", S("float64"), 0, nullptr, nullptr,
+                                         offsetof(fakeview, zoomfactor)));
         class_addattr(k, attr_offset_array_new("rect", S("float64"), 4, 0, nullptr, nullptr, 0,
                                                offsetof(fakeview, rect)));
         for (auto [name, off] :

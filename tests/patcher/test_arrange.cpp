@@ -100,13 +100,15 @@ TEST_F(Arrange, SizesAndPlaces)
     EXPECT_EQ(jpatcher_moveboxes(p, S("moveboxes"), 5, move.data()), 0);
     EXPECT_EQ(rect_of(a, "patching_rect"), (std::vector<double>{10.5, -20, 50, 25}));
     EXPECT_EQ(rect_of(b, "patching_rect"), (std::vector<double>{10.5, 30, 50, 25}));
-    EXPECT_EQ(doubles(inside, "midpoints", 4), (std::vector<double>{15.5, 0, 15.5, 20}))
+    // Both bend points lay within 6 of their ports' x when made, so they stay
+    // under the outlet and over the inlet.
+    EXPECT_EQ(doubles(inside, "midpoints", 4), (std::vector<double>{20, 0, 20, 20}))
         << "a cord between two moving boxes moves with them";
     EXPECT_EQ(doubles(leaving, "midpoints", 2), (std::vector<double>{100, 30}));
 
     // Presentation moves leave the cords.
     send("moveboxes", {Y("presentation_rect"), L(1), L(1), O(a), O(b)});
-    EXPECT_EQ(doubles(inside, "midpoints", 4), (std::vector<double>{15.5, 0, 15.5, 20}));
+    EXPECT_EQ(doubles(inside, "midpoints", 4), (std::vector<double>{20, 0, 20, 20}));
 
     struct Bad {
         const char *message;

@@ -132,7 +132,8 @@ TEST_F(HitTest, NearestBoxesAndPorts)
     EXPECT_EQ(index, -1);
 }
 
-// The span of boxes takes in the cords between them, which may bend far
+// The span of boxes takes in the drawn bounds of the cords between them
+// (each point on its pixel centre, 2 around), which may bend far
 // outside, unless the view shows presentation; a locked view leaves hidden
 // boxes and cords out.
 TEST_F(HitTest, TheSpanOfBoxesWithTheirCords)
@@ -143,10 +144,10 @@ TEST_F(HitTest, TheSpanOfBoxesWithTheirCords)
         std::vector<int> boxes;
         const char *span;
     } cases[] = {
-        {"everything: the bent cord reaches left", nullptr, {}, "-52 40 432 180"},
-        {"two boxes and the cord between", nullptr, {1, 5}, "-52 40 152 180"},
+        {"everything: the bent cord reaches left", nullptr, {}, "-51.5 40 431.5 180"},
+        {"two boxes and the cord between", nullptr, {1, 5}, "-51.5 40 151.5 180"},
         {"boxes without a cord", nullptr, {1, 2}, "40 40 100 30"},
-        {"a hidden cord, unlocked", unlocked, {2, 5}, "40 50 162 170"},
+        {"a hidden cord, unlocked", unlocked, {2, 5}, "40 50 162.5 170"},
         {"a hidden cord, locked", locked, {2, 5}, "40 50 100 170"},
         {"a hidden box, locked", locked, {1, 3}, "40 40 60 20"},
         {"presentation: only its boxes, no cords", presenting, {}, "5 5 40 20"},

@@ -36,10 +36,10 @@ TEST_F(CordTest, EveryRefusalSaysWhy)
          {"error jpatchline_completeconnection: index out of range."}},
         {"negative outlet", -1, 0, nullptr, {}},
         {"negative inlet", 0, -3, nullptr, {}},
-        {"the kernel refuses the types",
+        {"the kernel refuses the types (no \"matrix\" method)",
          0,
          0,
-         "signal",
+         "matrix",
          {"error error connecting outlet 1 to pcobj inlet 1"}},
     };
     for (const refusal &c : cases) {
@@ -351,7 +351,8 @@ TEST_F(CordTest, FastenLcolorDisconnectAndHidden)
     EXPECT_EQ(send(p, "fasten", {A(a), A(0), A(b), A(0), A(10), A(20), A(30)}), 0);
     auto *l = reinterpret_cast<t_jpatchline *>(p->lastline);
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(doubles(l, "midpoints", 2), (std::vector<double>{10, 20}));
+    EXPECT_EQ(doubles(l, "midpoints", 2), (std::vector<double>{9.5, 20}))
+        << "the first point took the outlet's column, 0.5 from it";
     EXPECT_EQ(object_attr_getlong(l, S("nummidpoints")), 1);
 
     send(p, "lcolor", {A(1)});
@@ -387,7 +388,8 @@ TEST_F(CordTest, NewpatchlineTakesACordEntry)
     EXPECT_EQ(jpatcher_newpatchline(p, S("newpatchline"), 1, &a, &rv), 0);
     auto *l = static_cast<t_jpatchline *>(atom_getobj(&rv));
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(doubles(l, "midpoints", 2), (std::vector<double>{5, 6}));
+    EXPECT_EQ(doubles(l, "midpoints", 2), (std::vector<double>{9.5, 6}))
+        << "the bend point took the outlet's column";
     atom_setobj(&a, pl);
     jpatcher_newpatchline(p, S("newpatchline"), 1, &a, &rv);
     EXPECT_EQ(atom_getobj(&rv), nullptr) << "a cord dictionary without its entry";

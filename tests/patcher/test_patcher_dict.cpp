@@ -163,7 +163,8 @@ TEST_F(CordTest, AFileReadWrittenAndReadAgainIsTheSameDictionary)
     EXPECT_EQ(words(pd1, "title"), "\"round trip\"");
     EXPECT_EQ(words(pd1, "gridsize"), "10. 10.");
     std::vector<dictionary *> lines = elements(pd1, "lines", "patchline");
-    EXPECT_EQ(words(lines[0], "midpoints"), "20. 50. 30. 60.");
+    EXPECT_EQ(words(lines[0], "midpoints"), "19.5 50. 30. 60.")
+        << "the first bend point, 0.5 from the outlet's column, took it";
     EXPECT_EQ(words(lines[1], "hidden"), "1");
     EXPECT_EQ(words(lines[1], "color"), "1. 0. 0. 1.");
     EXPECT_EQ(words(lines[2], "color"), "<none>") << "the default colour is not written";

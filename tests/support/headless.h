@@ -3,8 +3,9 @@
 // files it is loaded together with, if any; a span of logical time run in
 // steps of one millisecond (each step a tick: the low-priority queue, then
 // the clocks); the patchers freed, the main one first; and every console
-// row posted from the first load on as "kind<TAB>object<TAB>text", the
-// object column being the console's name of the posting object. The folder
+// row the console sink made of what was posted from the first load on, as
+// "kind<TAB>object<TAB>text", the object column being the console's name
+// of the posting object. The folder
 // of the main file is where the abstractions its boxes name are found.
 #pragma once
 
@@ -21,6 +22,9 @@
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
 #include "sched/systimer_internal.h"
+#include "shell/console/sink_internal.h"
+#include "shell/prefs/prefs_internal.h"
+#include "support/prefsfolder.h"
 #include "support/start.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
@@ -43,10 +47,15 @@ inline const char *row_kind(int kind)
     }
 }
 
-inline void take_formatted(std::vector<std::string> &out)
+// The rows the console sink made of what was posted, taken out of it; with
+// a time (milliseconds of the run, "" for none), each row begins with it.
+inline void take_formatted(std::vector<std::string> &out, const std::string &time = "")
 {
-    for (const ConsoleRow &r : console_takerows())
-        out.push_back(std::string(row_kind(r.kind)) + "\t" + r.name + "\t" + r.text);
+    tyx::console::sink_drain();
+    for (const tyx::console::Row &r : tyx::console::sink_rows())
+        out.push_back((time.empty() ? std::string() : time + "\t") + row_kind(r.kind) + "\t" +
+                      r.name + "\t" + r.text);
+    tyx::console::sink_clear();
 }
 
 inline t_atom_long &headless_serial()
@@ -75,12 +84,13 @@ struct MidiInput {
 // The rows of one run of the file for ms milliseconds of logical time, the
 // files of together loaded before it. With midi set, the MIDI manager runs
 // with the loopback driver around the run, and each input is queued on its
-// input port "loopback" at the start of its step.
-inline std::vector<std::string> run_headless(const std::string &file, double ms,
-                                             const std::vector<std::string> &together = {},
-                                             bool midi = false,
-                                             const std::vector<MidiInput> &inputs = {})
+// input port "loopback" at the start of its step; with times, each row
+// begins with the millisecond of the run it was posted in (0 for the load).
+inline std::vector<std::string>
+run_headless(const std::string &file, double ms, const std::vector<std::string> &together = {},
+             bool midi = false, const std::vector<MidiInput> &inputs = {}, bool times = false)
 {
+    auto at = [times](double t) { return times ? std::to_string(long(t)) : std::string(); };
     tyx_test_start();
     if (midi) {
         const char *loopback = "loopback";
@@ -89,6 +99,8 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
     }
     std::vector<std::string> rows;
     console_takerows(); // nothing from before the load
+    tyx::console::sink_keeprows(true);
+    tyx::console::sink_listen(true);
     auto *previous = tyx::patcher::set_serialno([] { return headless_serial(); });
     ++headless_serial();
     char name[TYX_PATH_CHARS] = "";
@@ -100,7 +112,7 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         if (void *p = load_headless(f, rows))
             others.push_back(p);
     void *patcher = load_headless(file, rows);
-    take_formatted(rows);
+    take_formatted(rows, at(0));
     double start = systimer_gettimertime();
     for (double t = 1; t <= ms; t += 1) {
         ++headless_serial();
@@ -112,7 +124,7 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
         sched_dequeue();
         sysqelem_dequeue();
         sched_poll();
-        take_formatted(rows);
+        take_formatted(rows, at(t));
     }
     if (patcher)
         object_free(patcher);
@@ -121,7 +133,9 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
     sched_dequeue();
     if (midi)
         sysmidi_stop();
-    take_formatted(rows);
+    take_formatted(rows, at(ms));
+    tyx::console::sink_listen(false);
+    tyx::console::sink_keeprows(false);
     tyx::patcher::set_serialno(previous);
     return rows;
 }
@@ -129,13 +143,17 @@ inline std::vector<std::string> run_headless(const std::string &file, double ms,
 // A black-box case: NAME.tyxpat beside NAME.rows, the rows it must print.
 // A line "#ms N" in the rows file sets the span of logical time (0 without
 // it); each line "#with FILE" names a file (from the rows file's folder) to
-// load before it, together with it; "#midi" runs the case with the MIDI
+// load before it, together with it; a line "#then FILE" names the patcher of
+// a second run (see run_headless_twice); "#midi" runs the case with the MIDI
 // manager and its loopback driver, and "#in T B1 B2 ..." queues the bytes on
-// the loopback input port at the step of T ms; other lines starting with "#"
-// are comments.
+// the loopback input port at the step of T ms; a line "#times" makes each row
+// begin with the millisecond of the run it was posted in; other lines
+// starting with "#" are comments.
 struct BlackBoxCase {
     double ms = 0;
+    bool times = false;
     std::vector<std::string> together;
+    std::string then; // the patcher of a second run, or empty
     bool midi = false;
     std::vector<MidiInput> inputs;
     std::vector<std::string> rows;
@@ -156,8 +174,12 @@ inline BlackBoxCase read_rows(const std::string &file)
     while (std::getline(in, line)) {
         if (line.rfind("#ms ", 0) == 0) {
             c.ms = std::stod(line.substr(4));
+        } else if (line == "#times") {
+            c.times = true;
         } else if (line.rfind("#with ", 0) == 0) {
             c.together.push_back(folder_of(file) + line.substr(6));
+        } else if (line.rfind("#then ", 0) == 0) {
+            c.then = folder_of(file) + line.substr(6);
         } else if (line == "#midi") {
             c.midi = true;
         } else if (line.rfind("#in ", 0) == 0) {
@@ -172,6 +194,28 @@ inline BlackBoxCase read_rows(const std::string &file)
             c.rows.push_back(line);
     }
     return c;
+}
+
+// Two runs of the system in a row with a preferences folder of their own:
+// the first runs file and shuts down (what it set is written), the second
+// starts again (and reads it) and runs then. The rows of both runs.
+inline std::vector<std::string> run_headless_twice(const std::string &file, double ms,
+                                                   const std::vector<std::string> &together,
+                                                   const std::string &then)
+{
+    PrefsFolder prefs;
+    tyx_test_start();
+    tyx_shutdown(); // a first run of this folder's own
+    tyx_test_start();
+    preferences_startup();
+    std::vector<std::string> rows = run_headless(file, ms, together);
+    tyx_shutdown();
+    tyx_test_start();
+    preferences_startup();
+    std::vector<std::string> more = run_headless(then, ms);
+    rows.insert(rows.end(), more.begin(), more.end());
+    tyx_shutdown(); // its preferences written while the folder is there
+    return rows;
 }
 
 } // namespace tyxtest

@@ -6,12 +6,14 @@
 // Each test finds the system as start-up leaves it, as it would in a process
 // of its own: the first call in a test shuts down whatever an earlier test
 // used (every subsystem puts its state back) and starts the system again;
-// later calls in the same test do nothing.
+// later calls in the same test do nothing. The console sink does not drain
+// the posts unless the test lets it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "app/startup_internal.h"
+#include "shell/console/sink_internal.h"
 
 inline void tyx_test_start()
 {
@@ -20,7 +22,13 @@ inline void tyx_test_start()
     if (startup_up() && test != s_started_for)
         tyx_shutdown();
     s_started_for = test;
-    tyx_startup_subsystems();
+    if (!startup_up()) {
+        tyx_startup_subsystems();
+        // Tests read the kernel's console queue themselves (support/console.h);
+        // the console sink's own tests and the black-box runner let the sink
+        // drain it.
+        tyx::console::sink_listen(false);
+    }
 }
 
 // The system a program's last test started is shut down when the program's

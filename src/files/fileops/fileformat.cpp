@@ -140,6 +140,8 @@ const builtin kBuiltins[] = {
     {".help", "TEXT", 1, nullptr, "helpfile"},
     {".tyxpat", "JSON", 0, "Tyx 5 patcher", "patcher"},
     {".tyxhelp", "JSON", 1, "Tyx 5 help file", "helpfile"},
+    {".mid", "Midi", 0, "MIDI file", ""},
+    {".midi", "Midi", 0, "MIDI file", ""},
 };
 
 } // namespace

@@ -28,6 +28,7 @@ namespace {
 std::mutex g_mutex;
 std::string g_posix; // empty until made
 int g_dirfd = -1;
+pid_t g_maker = 0; // the process that made the folder
 
 // The files copied into the temporary folder, deleted at quit.
 struct tempfile {
@@ -47,6 +48,8 @@ bool usable_base(const char *p, bool mustbeprivate)
         return false;
     return true;
 }
+
+void remove_at_exit();
 
 // Under g_mutex.
 bool make_locked()
@@ -81,6 +84,11 @@ bool make_locked()
     }
     g_posix = made;
     g_dirfd = fd;
+    // A process that ends without the ordered shut-down (a test program, a
+    // fuzzer, a call of exit) takes its folder with it all the same.
+    static bool s_atexit = std::atexit(remove_at_exit) == 0;
+    (void)s_atexit;
+    g_maker = getpid();
     return true;
 }
 
@@ -128,6 +136,27 @@ bool remove_contents(int dirfd)
         }
     }
     return ok;
+}
+
+// Under g_mutex: the folder and all it holds go.
+void remove_locked()
+{
+    if (g_posix.empty())
+        return;
+    remove_contents(g_dirfd);
+    close(g_dirfd);
+    rmdir(g_posix.c_str());
+    g_dirfd = -1;
+    g_posix.clear();
+}
+
+// Only in the process that made the folder: a child forked from it that
+// exits leaves its parent's folder alone.
+void remove_at_exit()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_maker == getpid())
+        remove_locked();
 }
 
 } // namespace
@@ -249,13 +278,7 @@ void path_deletetempfiles(void)
     for (const tempfile &t : copied)
         path_deletefile(t.name, t.path);
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_posix.empty())
-        return;
-    remove_contents(g_dirfd);
-    close(g_dirfd);
-    rmdir(g_posix.c_str());
-    g_dirfd = -1;
-    g_posix.clear();
+    remove_locked();
 }
 
 } // extern "C"

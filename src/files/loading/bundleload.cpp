@@ -164,6 +164,14 @@ int16_t external_bundleload(void *image, const char *name, symbol *classname, in
         note_failure(full);
         return -1;
     }
+    // Code is loaded only by its absolute name, never through the library
+    // search (the working folder, LD_LIBRARY_PATH).
+    if (exe.empty() || exe[0] != '/') {
+        error("%s: unable to load object bundle executable", cls);
+        error(" %s is not an absolute path name", exe.c_str());
+        note_failure(full);
+        return -1;
+    }
     stderr_capture capture;
     bool capturing = stderr_capture_begin(capture);
     void *handle = dlopen(exe.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -188,6 +196,9 @@ int16_t external_bundleload(void *image, const char *name, symbol *classname, in
         note_failure(full);
         return -1;
     }
+    // Code the system runs is never loaded unseen (a start-up folder's plug-in
+    // included): one line names it.
+    post("plug-in %s", exe.c_str());
     // The bundle stays loaded for the life of the process.
     run_main(handle, entry, name, classname, path);
     return 0;

@@ -123,8 +123,8 @@ symbol *sym_get();
 symbol *sym_set();
 
 // The object defaults registration of an attribute with "defaultname" (the
-// application shell's object defaults will register it; they are not built
-// yet); unregistered: nothing.
+// application shell's object defaults register it at start-up);
+// unregistered: nothing.
 using defaults_register_fn = void (*)(mclass *c, void *attr);
 defaults_register_fn set_defaults_register(defaults_register_fn fn);
 

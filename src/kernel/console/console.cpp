@@ -13,6 +13,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "kernel/console/console_internal.h"
 #include "kernel/console/consolecapture.h"
@@ -42,6 +43,11 @@ std::mutex s_lock;
 struct console_state {
     std::deque<Row> rows;    // guarded by s_lock
     t_atom_long dropped = 0; // guarded by s_lock: rows refused since the last drain
+    // How many waiting rows name each object, so that an object freed while
+    // its rows wait is forgotten by them (guarded by s_lock); the count of
+    // entries is read without the lock by every free.
+    std::unordered_map<void *, t_atom_long> objects;
+    std::atomic<size_t> objectcount{0};
     std::atomic<void (*)(void)> drainrequest{nullptr};
     std::atomic<void (*)(void)> showwindow{nullptr};
 };
@@ -124,6 +130,8 @@ extern "C" void object_poststring(void *x, int16_t kind, int16_t flags, const ch
         }
         was_empty = s_console.rows.empty();
         s_console.rows.push_back(Row{x, std::move(name), std::string(text, len), kind, flags});
+        if (x && ++s_console.objects[x] == 1)
+            s_console.objectcount.store(s_console.objects.size(), std::memory_order_release);
     }
     if (was_empty) {
         if (auto request = s_console.drainrequest.load())
@@ -140,6 +148,8 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
         rows.swap(s_console.rows);
         dropped = s_console.dropped;
         s_console.dropped = 0;
+        s_console.objects.clear();
+        s_console.objectcount.store(0, std::memory_order_release);
     }
     t_atom_long n = 0;
     for (const Row &r : rows) {
@@ -160,6 +170,25 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
         ++n;
     }
     return n;
+}
+
+extern "C" void console_forgetobject(void *x)
+{
+    if (!x || s_console.objectcount.load(std::memory_order_acquire) == 0)
+        return;
+    std::lock_guard<std::mutex> g(s_lock);
+    auto it = s_console.objects.find(x);
+    if (it == s_console.objects.end())
+        return;
+    t_atom_long left = it->second;
+    for (auto r = s_console.rows.rbegin(); r != s_console.rows.rend() && left > 0; ++r) {
+        if (r->object == x) {
+            r->object = nullptr;
+            --left;
+        }
+    }
+    s_console.objects.erase(it);
+    s_console.objectcount.store(s_console.objects.size(), std::memory_order_release);
 }
 
 extern "C" t_atom_long console_pending(void)

@@ -7,7 +7,7 @@
 TYX_BEGIN_DECLS
 
 // One drained row. The pointers are valid only during the callback. The
-// object pointer is for identity only: the object may be gone by now.
+// object is null when it was freed since the post.
 typedef struct console_row {
     void *object;
     const char *name; // the object's console name, "" without an object
@@ -26,6 +26,9 @@ typedef void (*console_drainfun)(void *arg, const console_row *row);
 t_atom_long console_drain(console_drainfun fun, void *arg);
 // The number of rows waiting.
 t_atom_long console_pending(void);
+// The waiting rows of an object being freed let go of it (their name and
+// text stay); called by every free.
+void console_forgetobject(void *x);
 
 // Called (outside the queue lock) when a row arrives in an empty queue, so
 // that the console window can schedule a drain; null (the default) for none:

@@ -96,8 +96,7 @@ void *newobject_fromboxtext(void *patcher, const char *text);
 void string_toatom(atom *a, bool keep);
 
 // Hooks of the layers above the kernel; each does nothing until its layer
-// registers it at start-up. Neither layer is built yet (the kernel README's
-// hook table).
+// registers it at start-up (the kernel README's hook table).
 //
 // Object defaults (application shell): 0 and the atom when the defaults hold
 // a value for the class name and key, else -1.

@@ -10,6 +10,7 @@
 
 #include "kernel/messages/callthunks.h"
 #include "kernel/objects/classes_internal.h"
+#include "kernel/console/console_internal.h"
 #include "kernel/objects/hooks.h"
 #include "kernel/messages/inout_internal.h"
 #include "kernel/objects/putback.h"
@@ -128,6 +129,8 @@ void freeobject(void *xv)
     // The layers above let go of the object: the scheduler removes the
     // clocks and queue elements it owns.
     run_hooks(x);
+    // Console rows still waiting for the drain forget it.
+    console_forgetobject(x);
 
     g_freeing.fetch_sub(1, std::memory_order_relaxed);
     critical_exit(nullptr);

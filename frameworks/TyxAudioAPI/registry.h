@@ -1,0 +1,20 @@
+// The framework's process-wide records: the signal objects alive (each with
+// its number of signal inlets) and the graphs made, under one lock taken on
+// the threads that build and free (never by a thread running vectors).
+#pragma once
+
+#include <mutex>
+
+#include "chain.h"
+
+namespace tyxaudio {
+
+std::mutex &registry_lock();
+// The signal inlets of x, or -1 when x is no signal object. Under the lock.
+int32_t registry_inlets(object *x);
+void registry_addgraph(graph *g);
+void registry_removegraph(graph *g);
+// Frees every graph and forgets every signal object.
+void registry_putback();
+
+} // namespace tyxaudio
