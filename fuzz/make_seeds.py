@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the binary seeds of fuzz/corpus/: binary patchers and collectives.
+"""Writes the binary seeds of fuzz/corpus/: binary patchers, collectives and
+images (PNG and GIF; the JPEG seeds are the encoder's output, kept as files).
 
 The text seeds are written by hand; these are easier to get right from a
 description of each file. Run from anywhere; it rewrites only the files named
@@ -7,6 +8,7 @@ here.
 """
 import os
 import struct
+import zlib
 
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
@@ -243,6 +245,54 @@ def padded(data, remainder, pad=b" "):
     return data
 
 
+# ---- images: PNG chunks, and GIFs of one frame
+
+def png(width, height, colour, depth, rows, interlace=0, extra=b""):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace)
+    raw = b"".join(b"\x00" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def png_chunk(kind, body):
+    return (struct.pack(">I", len(body)) + kind + body +
+            struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+
+def gif(transparent):
+    # 2 by 2, a 2-colour table (red, blue), LZW minimum code size 2: clear, 0,
+    # 1, 1, 0, end (the last two codes 4 bits wide).
+    head = b"GIF89a" + struct.pack("<HH", 2, 2) + b"\x80\x00\x00"
+    table = b"\xff\x00\x00\x00\x00\xff"
+    control = b"\x21\xf9\x04\x01\x00\x00\x00\x00" if transparent else b""
+    image = b"\x2c" + struct.pack("<HHHH", 0, 0, 2, 2) + b"\x00"
+    data = b"\x02\x03\x44\x02\x05\x00"
+    return head + table + control + image + data + b"\x3b"
+
+
+def images():
+    rows_rgb = [b"".join(bytes([x * 60, y * 60, 90]) for x in range(4)) for y in range(4)]
+    rows_rgba = [b"".join(bytes([x * 60, y * 60, 90, 255 - x * 60]) for x in range(4))
+                 for y in range(4)]
+    rows_grey = [bytes([x * 16 + y for x in range(8)]) for y in range(8)]
+    rows_palette = [bytes([(x + y) % 2 for x in range(4)]) for y in range(4)]
+    plte = png_chunk(b"PLTE", b"\xff\x00\x00\x00\x00\xff")
+    trns = png_chunk(b"tRNS", b"\x80\xff")
+    return {
+        "rgb.png": png(4, 4, 2, 8, rows_rgb),
+        "rgba.png": png(4, 4, 6, 8, rows_rgba),
+        "grey-interlaced.png": png(8, 8, 0, 8, rows_grey, 1),
+        "palette.png": png(4, 4, 3, 8, rows_palette, 0, plte + trns),
+        "huge.png": png(100000, 100000, 2, 8, [b""])[:45],
+        "opaque.gif": gif(False),
+        "clear.gif": gif(True),
+        "huge.gif": b"GIF89a\xff\xff\xff\xff\x00\x00\x00" + b"\x3b",
+    }
+
+
 # ---- sequences: a first byte choosing the form (0 a MIDI file, 1 a
 # headerless track, 2 the text form, 3 a MIDI file from memory; 4 added: into
 # a follow box), then the file
@@ -290,6 +340,8 @@ def main():
     write("sndfile", "swapped.aifc", aiff(b"AIFC", b"sowt"))
     for code, name in ((6, "alaw"), (7, "ulaw"), (99, "unknown")):
         write("sndfile", "extensible-%s.wav" % name, wave_extensible(code))
+    for name, data in images().items():
+        write("images", name, data)
     for name in ("resources", "encrypted", "plugins"):
         write("collective", name, collectives()[name])
 

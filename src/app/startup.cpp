@@ -36,6 +36,7 @@
 #include "files/text/textprefs_internal.h"
 #include "files/collectives/xpcoll_internal.h"
 #include "files/xml/xmltree_internal.h"
+#include "graphics/bitwrap/bitwrap_internal.h"
 #include "graphics/putback.h"
 #include "handover/handover_internal.h"
 #include "kernel/objects/putback.h"
@@ -186,7 +187,7 @@ const startup_step k_startup[] = {
      }},
     // What the hand-over, which ran before the console, found wrong.
     {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
-    {"bitwrap_init", later},
+    {"bitwrap_init", bitwrap_init},
     {"internals_initclass", later},
     {"globalsymbol_initclass", globalsymbol_initclass},
     {"sysexception_set", [] { sysexception_set(1); }},
@@ -221,7 +222,7 @@ const startup_step k_shutdown[] = {
     {"quittask_exec", quittask_exec}, // among them the end of the file I/O thread
     {"sysinfo_shutdown", sysinfo_shutdown},
     {"xpcoll_close", later},
-    {"bitwrap_quit", later},
+    {"bitwrap_quit", bitwrap_quit},
     {"UnloadScrap", later},
     // Each subsystem puts its state back, the top layer first, so that the
     // system can start again in this process. The shell lets go of what it

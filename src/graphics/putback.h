@@ -5,9 +5,13 @@
 #pragma once
 
 // Puts the drawing layer back, after the patcher model and before the
-// layers below it: the surface cache's table is freed (the surfaces are
-// their holders') and the live-object counts start again from 0.
+// layers below it: the shared patterns (the checkerboard and its surface)
+// are freed, the surface cache's table is freed (the surfaces are their
+// holders'), the resampler's kernel tables are freed, and the live-object
+// counts start again from 0.
 void graphics_shutdown();
 
+void shared_putback();
 void surface_putback();
+void bitwrap_putback();
 void live_putback();

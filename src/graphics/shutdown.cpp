@@ -5,6 +5,6 @@
 
 void graphics_shutdown()
 {
-    for (void (*putback)() : {surface_putback, live_putback})
+    for (void (*putback)() : {shared_putback, surface_putback, bitwrap_putback, live_putback})
         putback();
 }

@@ -3,6 +3,7 @@
 #include "files/json/jsonreader_internal.h"
 #include "files/json/jsonwriter_internal.h"
 #include "files/loading/loader_hooks.h"
+#include "graphics/images/images_internal.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
@@ -282,7 +283,8 @@ void jpatcher_api_init(void)
     // model and the loader at their own start-up step.
     // The classes in their order. A class of a subsystem not built yet is
     // named where it would be made.
-    // jgraphics_init, mgraphics_initclass: the drawing layer.
+    // mgraphics_initclass: the drawing layer.
+    jgraphics_init();
     jpatcher_initclass();
     // patcherview_initclass: the patcher view. jwind_initclass: the shell.
     sarnwind_initclass();

@@ -156,13 +156,17 @@ TEST(Font, DestroyAnswersTheReferencesLeft)
     EXPECT_EQ(jfont_destroy(nullptr), 0);
 }
 
-// A shut-down puts the layer back: the next run counts from 0 (a surface kept
+// A shut-down puts the layer back: the next run counts from what start-up
+// makes (the shared checkerboard's surface and pattern; a surface kept
 // through the restart is its keeper's, not the next run's), no longer finds
 // the kept surface by its name, and the kept surface's last release leaves
 // the name to the surface that now stands under it.
 TEST(Shutdown, TheNextRunFindsNoCountsAndNoCachedSurfaceOfTheRunBefore)
 {
     tyx_test_start();
+    const counts started;
+    EXPECT_EQ(started[kind::surface], 1) << started;
+    EXPECT_EQ(started[kind::pattern], 1) << started;
     symbol *key = jsurface_cache_key("kept.png", 1);
     t_jsurface *kept = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 2, 2);
     jsurface_cache_store(kept, key);
@@ -179,16 +183,16 @@ TEST(Shutdown, TheNextRunFindsNoCountsAndNoCachedSurfaceOfTheRunBefore)
         jfont_destroy(jfont_create("Arial", JGRAPHICS_FONT_SLANT_NORMAL, 0, 10));
     }
     jgraphics_surface_destroy(jgraphics_surface_reference(kept));
-    // Only the kept surface is alive.
+    // Only the kept surface is alive beside what start-up made.
     const counts drawn;
     for (int k = 0; k < tyx::graphics::kind_count; k++)
-        EXPECT_EQ(drawn.v[k], static_cast<kind>(k) == kind::surface ? 1 : 0) << drawn;
+        EXPECT_EQ(drawn.v[k], started.v[k] + (static_cast<kind>(k) == kind::surface ? 1 : 0))
+            << drawn;
 
     tyx_shutdown();
     tyx_startup_subsystems();
     const counts after;
-    for (int k = 0; k < tyx::graphics::kind_count; k++)
-        EXPECT_EQ(after.v[k], 0) << after;
+    EXPECT_EQ(after, started) << after;
     EXPECT_EQ(jsurface_cache_lookup(key), nullptr);
     t_jsurface *now = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 2, 2);
     jsurface_cache_store(now, key);

@@ -30,3 +30,18 @@ inline void tyx_test_start()
         tyx::console::sink_listen(false);
     }
 }
+
+// The system a program's last test started is shut down when the program's
+// tests end, as the application shuts down at its end: what start-up made
+// (the shared checkerboard, for one) is freed before the toolkit's leak
+// check runs.
+struct tyx_test_shutdown_at_end : ::testing::Environment {
+    void TearDown() override
+    {
+        if (startup_up())
+            tyx_shutdown();
+    }
+};
+
+inline ::testing::Environment *const g_tyx_test_shutdown_at_end =
+    ::testing::AddGlobalTestEnvironment(new tyx_test_shutdown_at_end);

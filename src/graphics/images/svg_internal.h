@@ -1,0 +1,13 @@
+// What the resources read of SVG documents.
+#pragma once
+
+#include <string>
+
+#include "tyx/jsvg.h"
+
+// The deepest nesting of elements a document may have.
+constexpr int k_max_svg_depth = 200;
+
+// A document from its text, or null; refused documents are reported under
+// the caller's name.
+t_jsvg *jsvg_from_text(const std::string &text, const char *caller);
