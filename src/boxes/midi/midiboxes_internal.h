@@ -29,6 +29,13 @@ using midiargs_inner = void *(*)(const midiargs &a);
 void *getmidiargs(midiargs_inner inner, int16_t isinput, const char *name, t_atom_long argc,
                   atom *argv);
 
+// A MIDI box's constructor, by the box name it was made with.
+template <midiargs_inner Inner, int16_t IsInput>
+void *midibox_new(symbol *s, t_atom_long argc, atom *argv)
+{
+    return getmidiargs(Inner, IsInput, s ? s->s_name : "", argc, argv);
+}
+
 } // namespace tyx::midi
 
 namespace tyx::boxes {

@@ -456,63 +456,57 @@ template <outkind K> void *data_inner(const midiargs &a)
     return stdout_setup(K, a.portid, a.n2, a.abbrev, a.found, data);
 }
 
-template <midiargs_inner Inner, int16_t IsInput>
-void *box_new(symbol *s, t_atom_long argc, atom *argv)
-{
-    return getmidiargs(Inner, IsInput, s ? s->s_name : "", argc, argv);
-}
-
 } // namespace
 
 extern "C" {
 
 void *notein_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<in_inner<NOTEIN>, 1>(s, argc, argv);
+    return midibox_new<in_inner<NOTEIN>, 1>(s, argc, argv);
 }
 void *ctlin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<match_inner<CTLIN>, 1>(s, argc, argv);
+    return midibox_new<match_inner<CTLIN>, 1>(s, argc, argv);
 }
 void *polyin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<match_inner<POLYIN>, 1>(s, argc, argv);
+    return midibox_new<match_inner<POLYIN>, 1>(s, argc, argv);
 }
 void *pgmin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<in_inner<PGMIN>, 1>(s, argc, argv);
+    return midibox_new<in_inner<PGMIN>, 1>(s, argc, argv);
 }
 void *touchin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<in_inner<TOUCHIN>, 1>(s, argc, argv);
+    return midibox_new<in_inner<TOUCHIN>, 1>(s, argc, argv);
 }
 void *bendin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<in_inner<BENDIN>, 1>(s, argc, argv);
+    return midibox_new<in_inner<BENDIN>, 1>(s, argc, argv);
 }
 void *noteout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<out_inner<NOTEOUT>, 0>(s, argc, argv);
+    return midibox_new<out_inner<NOTEOUT>, 0>(s, argc, argv);
 }
 void *ctlout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<data_inner<CTLOUT>, 0>(s, argc, argv);
+    return midibox_new<data_inner<CTLOUT>, 0>(s, argc, argv);
 }
 void *polyout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<data_inner<POLYOUT>, 0>(s, argc, argv);
+    return midibox_new<data_inner<POLYOUT>, 0>(s, argc, argv);
 }
 void *pgmout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<out_inner<PGMOUT>, 0>(s, argc, argv);
+    return midibox_new<out_inner<PGMOUT>, 0>(s, argc, argv);
 }
 void *touchout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<out_inner<TOUCHOUT>, 0>(s, argc, argv);
+    return midibox_new<out_inner<TOUCHOUT>, 0>(s, argc, argv);
 }
 void *bendout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<out_inner<BENDOUT>, 0>(s, argc, argv);
+    return midibox_new<out_inner<BENDOUT>, 0>(s, argc, argv);
 }
 
 } // extern "C"

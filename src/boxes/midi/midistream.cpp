@@ -262,35 +262,29 @@ void *midiout_inner(const midiargs &a)
 // tcin reads its arguments like every MIDI box, and makes nothing.
 void *tcin_inner(const midiargs &) { return nullptr; }
 
-template <midiargs_inner Inner, int16_t IsInput>
-void *box_new(symbol *s, t_atom_long argc, atom *argv)
-{
-    return getmidiargs(Inner, IsInput, s ? s->s_name : "", argc, argv);
-}
-
 } // namespace
 
 extern "C" {
 
 void *midiin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<stream_inner<MIDIIN>, 1>(s, argc, argv);
+    return midibox_new<stream_inner<MIDIIN>, 1>(s, argc, argv);
 }
 void *sysexin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<stream_inner<SYSEXIN>, 1>(s, argc, argv);
+    return midibox_new<stream_inner<SYSEXIN>, 1>(s, argc, argv);
 }
 void *rtin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<stream_inner<RTIN>, 1>(s, argc, argv);
+    return midibox_new<stream_inner<RTIN>, 1>(s, argc, argv);
 }
 void *midiout_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<midiout_inner, 0>(s, argc, argv);
+    return midibox_new<midiout_inner, 0>(s, argc, argv);
 }
 void *tcin_new(symbol *s, t_atom_long argc, atom *argv)
 {
-    return box_new<tcin_inner, 1>(s, argc, argv);
+    return midibox_new<tcin_inner, 1>(s, argc, argv);
 }
 
 } // extern "C"
