@@ -1,0 +1,305 @@
+// Text layouts in rectangles, with native text off (the toolkit's glyphs)
+// and on (the system's engine): placement, measures, character queries,
+// the pixels drawn, and native text under a clip of many rectangles.
+#include "graphics_fixture.h"
+
+#include <cmath>
+
+#include "graphics/text/arrangement_internal.h"
+#include "graphics/text/faces_internal.h"
+#include "graphics/text/switches_internal.h"
+#include "support/start.h"
+#include "tyx/jtextlayout.h"
+
+using namespace gfxtest;
+using namespace tyx::graphics::text;
+
+namespace {
+
+struct layout {
+    t_jtextlayout *l = jtextlayout_create();
+    t_jfont *font = jfont_create("Arial", 0, 0, 14);
+    ~layout()
+    {
+        jtextlayout_destroy(l);
+        jfont_destroy(font);
+    }
+    void set(const char *text, double x, double y, double w, double h, int j, int flags)
+    {
+        jtextlayout_set(l, text, font, x, y, w, h, j, flags);
+    }
+    // The union of the character boxes, of the measured size.
+    juce::Rectangle<double> box()
+    {
+        double w = 0, h = 0;
+        jtextlayout_measure(l, 0, -1, 0, &w, &h, nullptr);
+        double left = 1e9, top = 1e9;
+        for (t_atom_long i = 0; i < jtextlayout_getnumchars(l); ++i) {
+            t_rect r{};
+            jtextlayout_getcharbox(l, i, &r);
+            left = std::min(left, r.x);
+            top = std::min(top, r.y);
+        }
+        return {left, top, w, h};
+    }
+    t_atom_long lines()
+    {
+        t_atom_long n = 0;
+        jtextlayout_measure(l, 0, -1, 0, nullptr, nullptr, &n);
+        return n;
+    }
+};
+
+// Both modes, native text switched as the layout is made.
+class TextLayout : public testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override
+    {
+        tyx_test_start();
+        jgraphics_setnativetextrendering(GetParam() ? 1 : 0);
+    }
+    void TearDown() override { jgraphics_setnativetextrendering(0); }
+};
+
+TEST_P(TextLayout, ALeftLineSitsOnItsAscentAndIsShortenedWithTheEllipsis)
+{
+    layout t;
+    double ascent = t.font->font.getAscent();
+    t.set("short", 10, 20, 300, 50, 1, 1);
+    t_rect r{};
+    ASSERT_EQ(jtextlayout_getcharbox(t.l, 0, &r), 0);
+    EXPECT_NEAR(r.y + t.font->font.getAscent(), std::round(20 + ascent), 1e-3);
+    EXPECT_NEAR(r.x, 10, 1e-3);
+    EXPECT_EQ(jtextlayout_getnumchars(t.l), 5);
+    t.set("a rather longer line of text", 10, 20, 60, 50, 1, 1 | 2);
+    t_atom_long n = jtextlayout_getnumchars(t.l), c = 0;
+    ASSERT_GT(n, 3);
+    jtextlayout_getchar(t.l, n - 1, &c);
+    EXPECT_EQ(c, '.');
+    EXPECT_LT(n, 28);
+}
+
+TEST_P(TextLayout, AZeroSizeLeavesItEmpty)
+{
+    layout t;
+    t.set("text", 0, 0, 0, 50, 1, 0);
+    EXPECT_EQ(jtextlayout_getnumchars(t.l), 0);
+    EXPECT_EQ(t.lines(), 0);
+    EXPECT_EQ(t.box().getWidth(), 0);
+    EXPECT_EQ(jtextlayout_getcharbox(nullptr, 0, nullptr), -1);
+    t_atom_long c = 0;
+    EXPECT_EQ(jtextlayout_getchar(t.l, 0, nullptr), -1);
+    EXPECT_EQ(jtextlayout_getchar(nullptr, 0, &c), -1);
+}
+
+TEST_P(TextLayout, Justification36CentresOneLineAndAWrappedBlock)
+{
+    layout t;
+    for (int flags : {1, 0}) {
+        t.set(flags ? "centred" : "one two three four five six", 40, 30, 120, 90, 36, flags);
+        juce::Rectangle<double> b = t.box();
+        // The toolkit places wrapped lines without their trailing spaces,
+        // which its boxes still hold.
+        double slack = GetParam() || flags ? 1.0 : t.font->font.getHeight() * 0.5;
+        EXPECT_NEAR(b.getCentreX(), 40 + 60, slack) << flags;
+        EXPECT_NEAR(b.getCentreY(), 30 + 45, 1.0) << flags;
+    }
+    EXPECT_GT(t.lines(), 1);
+}
+
+TEST_P(TextLayout, RightJustifiedTextEndsAtTheRightEdge)
+{
+    layout t;
+    t.set("right", 10, 10, 200, 60, 2, 1);
+    juce::Rectangle<double> b = t.box();
+    EXPECT_NEAR(b.getRight(), 210, 1.0);
+    EXPECT_NEAR(b.getCentreY(), 40, 1.0) << "a single line is centred vertically";
+    t.set("right aligned words in lines", 10, 10, 80, 60, 2, 0);
+    b = t.box();
+    EXPECT_NEAR(b.getRight(), 90, GetParam() ? 1.0 : t.font->font.getHeight() * 0.5);
+    EXPECT_NEAR(b.getY(), 10, 1.0) << "wrapped text starts at the top";
+}
+
+TEST_P(TextLayout, WrappedLinesAreOneFontHeightApartAndEllipsisChangesNothing)
+{
+    layout t;
+    t.set("alpha beta gamma delta", 0, 0, 60, 20, 1, 0);
+    t_atom_long n = t.lines();
+    ASSERT_GE(n, 3);
+    double height = t.font->font.getHeight();
+    EXPECT_NEAR(t.box().getHeight(), (n - 1) * height + height, 1.0)
+        << "from the first line's top to the last line's bottom; the height limits nothing";
+    std::vector<t_atom_long> chars;
+    for (int flags : {0, 2}) {
+        t.set("alpha beta gamma delta", 0, 0, 60, 20, 1, flags);
+        chars.push_back(jtextlayout_getnumchars(t.l));
+    }
+    EXPECT_EQ(chars[0], chars[1]);
+    // A character of the second line.
+    t_atom_long c = 0;
+    jtextlayout_getchar(t.l, 6, &c);
+    EXPECT_EQ(c, 'b');
+}
+
+TEST_P(TextLayout, DrawnPixelsFallInsideTheMeasuredBox)
+{
+    for (bool opaque : {false, true}) {
+        t_jsurface *s = jgraphics_image_surface_create(
+            opaque ? JGRAPHICS_FORMAT_RGB24 : JGRAPHICS_FORMAT_ARGB32, 200, 100);
+        t_jgraphics *g = jgraphics_create(s);
+        if (opaque) {
+            jgraphics_set_source_rgba(g, 1, 1, 1, 1);
+            jgraphics_paint(g);
+        }
+        layout t;
+        t.set("Hello, world of text", 12, 20, 170, 70, 1, 0);
+        t_jrgba red{1, 0, 0, 1};
+        jtextlayout_settextcolor(t.l, &red);
+        jtextlayout_draw(t.l, g);
+        juce::Rectangle<double> box = t.box().expanded(1.0);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                juce::Colour p = s->image.getPixelAt(x, y);
+                bool inked = opaque ? p.getGreen() < 250 : p.getAlpha() > 0;
+                if (!inked)
+                    continue;
+                (box.contains(x + 0.5, y + 0.5) ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 40) << opaque;
+        EXPECT_EQ(outside, 0) << opaque;
+        jgraphics_destroy(g);
+        jgraphics_surface_destroy(s);
+    }
+}
+
+TEST_P(TextLayout, TheColourTransformAppliesAndTheSourceComesBack)
+{
+    canvas c(120, 40);
+    jgraphics_set_source_rgba(c.g, 0, 1, 0, 1);
+    c.g->state->colortransform.red_scale = 0.5;
+    layout t;
+    t.set("IIII", 2, 2, 110, 36, 1, 0);
+    t_jrgba red{1, 0, 0, 1};
+    jtextlayout_settextcolor(t.l, &red);
+    jtextlayout_draw(t.l, c.g);
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (c.alpha(x, y) >= 160) {
+                ++inked;
+                EXPECT_NEAR(c.at(x, y).getRed(), 128, 4) << x << " " << y;
+                EXPECT_EQ(c.at(x, y).getGreen(), 0);
+            }
+    EXPECT_GT(inked, 10);
+    EXPECT_EQ(c.g->state->colour, juce::Colour::fromFloatRGBA(0, 1, 0, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(NativeText, TextLayout, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) {
+                             return i.param ? "native" : "toolkit";
+                         });
+
+TEST(TextLayoutModes, WithNativeTextOffTheLayoutDrawsAsTheToolkit)
+{
+    tyx_test_start();
+    layout t;
+    t.set("The same glyphs, wrapped at a width", 5, 5, 90, 60, 1, 0);
+    canvas a(120, 80), b(120, 80);
+    jtextlayout_draw(t.l, a.g);
+    juce::GlyphArrangement ga;
+    ga.addJustifiedText(t.font->font, "The same glyphs, wrapped at a width", 5,
+                        static_cast<float>(std::round(5 + t.font->font.getAscent())), 90,
+                        juce::Justification::left);
+    b.surface->graphics->setColour(juce::Colours::black);
+    ga.draw(*b.surface->graphics);
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            differ += a.at(x, y) != b.at(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_FALSE(a.blank());
+    double w = 0;
+    jtextlayout_measure(t.l, 0, -1, 0, &w, nullptr, nullptr);
+    EXPECT_EQ(w, ga.getBoundingBox(0, -1, true).getWidth());
+}
+
+TEST(TextLayoutModes, NativeTextGoesOnlyWhereTheSwitchesLetIt)
+{
+    tyx_test_start();
+    native_target argb, rgb;
+    argb.image = juce::Image(juce::Image::ARGB, 8, 8, true);
+    rgb.image = juce::Image(juce::Image::RGB, 8, 8, true);
+    EXPECT_FALSE(native_allowed(&argb));
+    EXPECT_FALSE(native_allowed(nullptr));
+    jgraphics_setnativetextrendering(1);
+    EXPECT_TRUE(native_allowed(&argb));
+    EXPECT_TRUE(native_allowed(&rgb));
+    jgraphics_setnativetextrenderingtotransparentimages(0);
+    EXPECT_FALSE(native_allowed(&argb));
+    EXPECT_TRUE(native_allowed(&rgb));
+    EXPECT_FALSE(NativeGlyphArrangement(&argb).is_native());
+    EXPECT_TRUE(NativeGlyphArrangement(&rgb).is_native());
+    EXPECT_FALSE(NativeGlyphArrangement(nullptr).is_native());
+    EXPECT_FALSE(NativeGlyphArrangement(true).is_native());
+    EXPECT_TRUE(NativeGlyphArrangement(false).is_native());
+    jgraphics_setnativetextrenderingtotransparentimages(1);
+    jgraphics_setnativetextrendering(0);
+    EXPECT_FALSE(NativeGlyphArrangement(false).is_native());
+}
+
+TEST(TextLayoutModes, NativeTextKeepsInsideAClipOfManyRectangles)
+{
+    tyx_test_start();
+    jgraphics_setnativetextrendering(1);
+    native_target t;
+    t.image = juce::Image(juce::Image::ARGB, 1300, 40, true);
+    // 650 separate columns, every other one.
+    for (int x = 0; x < 1300; x += 2)
+        t.clip.addWithoutMerging({x, 0, 1, 40});
+    juce::Graphics g(t.image);
+    t.graphics = &g;
+    juce::Font f(resolve_family("Arial"), 30.0f, juce::Font::bold);
+    NativeGlyphArrangement a(&t);
+    ASSERT_TRUE(a.is_native());
+    juce::String text = juce::String::repeatedString("W", 60);
+    a.addLineOfText(f, text, 0, 30);
+    a.draw(g, {}, juce::Colours::black, &t);
+    int even = 0, odd = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 1300; ++x)
+            if (t.image.getPixelAt(x, y).getAlpha())
+                (x % 2 ? odd : even)++;
+    EXPECT_GT(even, 1000) << "text reaches the columns past the 500th";
+    EXPECT_EQ(odd, 0);
+    int last = 0;
+    for (int x = 1000; x < 1300; x += 2)
+        for (int y = 0; y < 40; ++y)
+            last += t.image.getPixelAt(x, y).getAlpha() > 0;
+    EXPECT_GT(last, 0);
+    jgraphics_setnativetextrendering(0);
+}
+
+TEST(TextLayoutModes, ShowTextStartsAtTheCurrentPointInUserSpace)
+{
+    tyx_test_start();
+    canvas c(100, 40);
+    jgraphics_translate(c.g, 30, 0);
+    jgraphics_move_to(c.g, 0, 25);
+    jgraphics_set_font_size(c.g, 16);
+    jgraphics_set_source_rgba(c.g, 0, 0, 0, 1);
+    jgraphics_show_text(c.g, "IIII");
+    int leftmost = 100;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (c.alpha(x, y) > 0)
+                leftmost = std::min(leftmost, x);
+    EXPECT_GE(leftmost, 30);
+    EXPECT_LT(leftmost, 36);
+    double x = 0, y = 0;
+    jgraphics_get_current_point(c.g, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 25);
+}
+
+} // namespace
