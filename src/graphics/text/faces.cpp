@@ -33,6 +33,7 @@ struct faces_record {
     juce::String default_name, fallback_name;
     FT_Library library = nullptr;
     bool library_failed = false;
+    bool matched = false; // fontconfig was asked, so its caches are ours to free
     // By file and index; and by family and style, pointing into the first.
     std::map<std::string, std::unique_ptr<owned_face>> by_file;
     std::map<std::string, face *> by_family;
@@ -43,6 +44,8 @@ struct faces_record {
         by_file.clear();
         if (library)
             FT_Done_FreeType(library);
+        if (matched)
+            FcFini();
     }
 } g_faces;
 
@@ -72,6 +75,7 @@ void name_defaults()
 // The file and face index fontconfig gives for a family and style.
 bool match_file(const juce::String &family, bool bold, bool italic, std::string &file, int &index)
 {
+    g_faces.matched = true;
     FcPattern *p = FcPatternCreate();
     if (!p)
         return false;
