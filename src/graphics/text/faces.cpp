@@ -37,6 +37,11 @@ struct faces_record {
     // By file and index; and by family and style, pointing into the first.
     std::map<std::string, std::unique_ptr<owned_face>> by_file;
     std::map<std::string, face *> by_family;
+    // The face asked for last, by the font's own name and style: a run of
+    // lines in one font finds it without resolving the name again.
+    juce::String last_name;
+    int last_style = -1;
+    face *last_face = nullptr;
 
     ~faces_record()
     {
@@ -178,6 +183,7 @@ juce::String default_family()
 void set_default_family(const juce::String &name)
 {
     name_defaults();
+    g_faces.last_style = -1;
     g_faces.default_name = name;
 }
 
@@ -190,6 +196,7 @@ juce::String fallback_family()
 void set_fallback_family(const juce::String &name)
 {
     name_defaults();
+    g_faces.last_style = -1;
     g_faces.fallback_name = name;
 }
 
@@ -208,7 +215,15 @@ face *face_for(const juce::String &family, bool bold, bool italic)
 
 face *face_for(const juce::Font &font)
 {
-    return face_for(resolve_family(font.getTypefaceName()), font.isBold(), font.isItalic());
+    int style = (font.isBold() ? 1 : 0) | (font.isItalic() ? 2 : 0);
+    const juce::String &name = font.getTypefaceName();
+    if (style == g_faces.last_style && name == g_faces.last_name)
+        return g_faces.last_face;
+    face *f = face_for(resolve_family(name), font.isBold(), font.isItalic());
+    g_faces.last_name = name;
+    g_faces.last_style = style;
+    g_faces.last_face = f;
+    return f;
 }
 
 uint32_t face_glyph(face *f, uint32_t c)
