@@ -62,7 +62,8 @@ struct _jbox;
 
 /* A box's "fontface" (0 regular, 1 bold, 2 italic, 3 bold italic) as a
  * weight and a slant; answers the slant. */
-t_atom_long jbox_fontface_to_weight_slant(struct _jbox *box, t_atom_long *weight, t_atom_long *slant);
+t_atom_long jbox_fontface_to_weight_slant(struct _jbox *box, t_atom_long *weight,
+                                          t_atom_long *slant);
 t_atom_long jbox_get_font_weight(struct _jbox *box);
 t_atom_long jbox_get_font_slant(struct _jbox *box);
 

@@ -143,7 +143,8 @@ const startup_step k_startup[] = {
     {"fontinfo_init",
      [] {
          fontinfo_init();
-         fontinfo_setcheckencoding([]() -> t_atom_long { return preferences_getchar("checkencoding"); });
+         fontinfo_setcheckencoding(
+             []() -> t_atom_long { return preferences_getchar("checkencoding"); });
          tyx::patcher::set_legacy_fonts(
              {[](t_atom_long n) { return fontinfo_getname(static_cast<short>(n)); },
               [](double size) { return fontinfo_getsize(static_cast<short>(size)); }});

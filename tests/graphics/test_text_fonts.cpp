@@ -53,16 +53,15 @@ TEST(TextFonts, TheLegacyTablesNameNumbersAndNumberNames)
     const struct {
         short number;
         const char *name;
-    } names[] = {{3, "Geneva"},          {0, "Arial"},       {2, "Times New Roman"},
-                 {12077, "Arial Black"}, {23, "Symbol"},     {128, "MS Serif"},
-                 {315, "WST_Span"},      {31000, "Arial"}};
+    } names[] = {{3, "Geneva"},  {0, "Arial"},      {2, "Times New Roman"}, {12077, "Arial Black"},
+                 {23, "Symbol"}, {128, "MS Serif"}, {315, "WST_Span"},      {31000, "Arial"}};
     for (const auto &c : names)
         EXPECT_STREQ(fontinfo_getname(c.number)->s_name, c.name) << c.number;
     const struct {
         const char *name;
         short number;
-    } numbers[] = {{"Arial", 139},           {"ARIAL", 139}, {"arial", 139},
-                   {"Times New Roman", 140}, {"Courier", 134}, {"Baskerville Old Face", 152},
+    } numbers[] = {{"Arial", 139},           {"ARIAL", 139},         {"arial", 139},
+                   {"Times New Roman", 140}, {"Courier", 134},       {"Baskerville Old Face", 152},
                    {"Wingdings", 24},        {"Arial Black", 12077}, {"Geneva", 3},
                    {"MS Sans Serif", 133}};
     for (const auto &c : numbers)
@@ -107,7 +106,11 @@ TEST(TextFonts, SizesScaleAndEncodingsConvert)
     sysmem_freeptr(out);
     // A byte no Japanese character starts with is replaced, and said so.
     out = nullptr;
-    EXPECT_EQ(fontinfo_convert(nullptr, "a\xFF" "b", 3, 1, &out), -8783);
+    EXPECT_EQ(fontinfo_convert(nullptr,
+                               "a\xFF"
+                               "b",
+                               3, 1, &out),
+              -8783);
     ASSERT_NE(out, nullptr);
     EXPECT_STREQ(out, "a?b");
     sysmem_freeptr(out);
@@ -191,8 +194,10 @@ TEST(TextFonts, OnlyDarkSmallTextIsSmoothed)
         float height;
         bool smoothed;
     } cases[] = {
-        {juce::Colours::black, 12, true},   {juce::Colours::black, 16, true},
-        {juce::Colours::black, 20, false},  {juce::Colours::white, 12, false},
+        {juce::Colours::black, 12, true},
+        {juce::Colours::black, 16, true},
+        {juce::Colours::black, 20, false},
+        {juce::Colours::white, 12, false},
         {juce::Colour::fromFloatRGBA(0.3f, 0.2f, 0, 1), 12, true},
         {juce::Colour::fromFloatRGBA(0.4f, 0.2f, 0, 1), 12, false},
     };

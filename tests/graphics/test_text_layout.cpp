@@ -7,6 +7,8 @@
 
 #include "graphics/text/arrangement_internal.h"
 #include "graphics/text/faces_internal.h"
+#include "graphics/text/hooks_internal.h"
+#include "graphics/text/lookandfeel_internal.h"
 #include "graphics/text/switches_internal.h"
 #include "support/start.h"
 #include "tyx/jtextlayout.h"
@@ -52,7 +54,7 @@ struct layout {
 
 // Both modes, native text switched as the layout is made.
 class TextLayout : public testing::TestWithParam<bool> {
-  protected:
+protected:
     void SetUp() override
     {
         tyx_test_start();
@@ -300,6 +302,100 @@ TEST(TextLayoutModes, ShowTextStartsAtTheCurrentPointInUserSpace)
     jgraphics_get_current_point(c.g, &x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 25);
+}
+
+} // namespace
+
+namespace {
+
+// The toolkit text helpers and the look-and-feel draw exactly as the
+// toolkit's own calls while native text is off, and keep their conditions.
+TEST(TextHooks, WithNativeTextOffTheHelpersDrawAsTheToolkit)
+{
+    tyx_test_start();
+    juce::Font f(resolve_family("Arial"), 15.0f, juce::Font::plain);
+    const juce::String text = "Text in a box that does not fit";
+    juce::Image a(juce::Image::ARGB, 160, 60, true), b(juce::Image::ARGB, 160, 60, true);
+    {
+        juce::Graphics ga(a), gb(b);
+        draw_text(ga, nullptr, juce::Colours::black, f, text, 5, 5, 100, 20, 1, true);
+        draw_fitted_text(ga, nullptr, juce::Colours::black, f, text, 5, 30, 150, 25, 36, 1, 1);
+        draw_single_line_text(ga, nullptr, juce::Colours::black, f, "single", 110, 20);
+        gb.setColour(juce::Colours::black);
+        gb.setFont(f);
+        gb.drawText(text, 5, 5, 100, 20, juce::Justification::left, true);
+        gb.drawFittedText(text, 5, 30, 150, 25, juce::Justification::centred, 1, 1);
+        gb.drawSingleLineText("single", 110, 20);
+    }
+    int differ = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 160; ++x)
+            differ += a.getPixelAt(x, y) != b.getPixelAt(x, y);
+    EXPECT_EQ(differ, 0);
+
+    juce::Label label({}, "A label's text");
+    label.setSize(120, 24);
+    TextLookAndFeel ours;
+    juce::LookAndFeel_V4 theirs;
+    label.setLookAndFeel(&theirs);
+    juce::Image l1 = label.createComponentSnapshot(label.getLocalBounds());
+    label.setLookAndFeel(&ours);
+    juce::Image l2 = label.createComponentSnapshot(label.getLocalBounds());
+    label.setLookAndFeel(nullptr);
+    differ = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 120; ++x)
+            differ += l1.getPixelAt(x, y) != l2.getPixelAt(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST(TextHooks, NativeHelpersCurtailWithTheEllipsisAndKeepTheirConditions)
+{
+    tyx_test_start();
+    jgraphics_setnativetextrendering(1);
+    juce::Font f(resolve_family("Arial"), 15.0f, juce::Font::plain);
+    native_target t;
+    t.image = juce::Image(juce::Image::ARGB, 160, 40, true);
+    juce::Graphics g(t.image);
+    t.graphics = &g;
+    t.clip = juce::RectangleList<int>(t.image.getBounds());
+    // Starting at the clip's right edge, or fitted into nothing: nothing.
+    draw_single_line_text(g, &t, juce::Colours::black, f, "x", 160, 20);
+    draw_fitted_text(g, &t, juce::Colours::black, f, "x", 5, 5, 0, 20, 1, 1, 1);
+    draw_text(g, &t, juce::Colours::black, f, "", 5, 5, 100, 20, 1, true);
+    bool blank = true;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x)
+            blank = blank && t.image.getPixelAt(x, y).getAlpha() == 0;
+    EXPECT_TRUE(blank);
+    // One fitted line that does not fit ends in "...", in the font's size.
+    NativeGlyphArrangement a(&t);
+    a.addFittedText(f, "A line far too long for its box", 0, 0, 80, 30, 36, 1, 0.2f);
+    ASSERT_EQ(a.getLines().size(), 1u);
+    const text_line &line = *a.getLines()[0];
+    EXPECT_EQ(from_chars(line.text.substr(line.text.size() - 3)), "...");
+    EXPECT_EQ(line.font.getHeight(), f.getHeight());
+    draw_text(g, &t, juce::Colours::black, f, "A line far too long for its box", 5, 5, 80, 20, 2,
+              true);
+    int rightmost = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (t.image.getPixelAt(x, y).getAlpha())
+                rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 60);
+    EXPECT_LE(rightmost, 90);
+    // Text-editor words: the caret for x past a glyph's middle is after it.
+    float left = word_index_to_x(f, "word", 10, 1), right = word_index_to_x(f, "word", 10, 2);
+    EXPECT_EQ(word_x_to_index(f, "word", 10, left + (right - left) * 0.75f), 2);
+    EXPECT_EQ(word_x_to_index(f, "word", 10, left + (right - left) * 0.25f), 1);
+    EXPECT_EQ(word_x_to_index(f, "word", 10, 0), 0);
+    EXPECT_EQ(word_x_to_index(f, "word", 10, 1000), 4);
+    float fitwidth = 0;
+    int fit = word_fitting(f, "wonderful", string_width(f, "wond", false) + 0.5f, &fitwidth);
+    EXPECT_EQ(fit, 4);
+    EXPECT_FLOAT_EQ(fitwidth, string_width(f, "wond", false));
+    EXPECT_EQ(word_fitting(f, "wonderful", 0.1f, nullptr), 1);
+    jgraphics_setnativetextrendering(0);
 }
 
 } // namespace

@@ -78,9 +78,8 @@ TEST(TextLines, CurtailingWithAndWithoutTheEllipsis)
         bool ellipsis;
         const char *expect;
     } cases[] = {
-        {35, false, "abc"}, {35, true, "ab..."},  {15, false, "a"},
-        {15, true, "a..."}, {5, false, "abcdef"}, {5, true, "abcdef"},
-        {60, true, "abcdef"}, // the whole text fits
+        {35, false, "abc"},   {35, true, "ab..."}, {15, false, "a"},     {15, true, "a..."},
+        {5, false, "abcdef"}, {5, true, "abcdef"}, {60, true, "abcdef"}, // the whole text fits
     };
     for (const auto &c : cases) {
         NativeGlyphArrangement a = native();

@@ -42,7 +42,7 @@ t_jfont *jfont_create(const char *family, t_jgraphics_font_slant slant,
     // Every name comes out as an installed family: the toolkit draws
     // nothing for a name it cannot find.
     juce::String name = tyx::graphics::text::resolve_family(family ? juce::String::fromUTF8(family)
-                                                                  : juce::String());
+                                                                   : juce::String());
     f->font = juce::Font(name, f->font.getHeight(), style);
     jfont_setcharheight(f->font, size);
     return f;

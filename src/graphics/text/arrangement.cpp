@@ -73,8 +73,7 @@ void NativeGlyphArrangement::addCurtailedLineOfText(const juce::Font &font,
 }
 
 void NativeGlyphArrangement::addJustifiedText(const juce::Font &font, const juce::String &text,
-                                              float x, float y, float maxwidth,
-                                              int justification)
+                                              float x, float y, float maxwidth, int justification)
 {
     if (toolkit)
         return toolkit->addJustifiedText(font, text, x, y, maxwidth,
@@ -201,8 +200,7 @@ void NativeGlyphArrangement::draw(juce::Graphics &g, const juce::AffineTransform
         native_target t = *target;
         t.transform = transform.followedBy(target->transform);
         for (const auto &line : lines)
-            native_draw_line(t, line->font, colour, line->text, line->pos.data(), line->x,
-                             line->y);
+            native_draw_line(t, line->font, colour, line->text, line->pos.data(), line->x, line->y);
         return;
     }
     // No image of ours behind the Graphics: the toolkit's glyphs, line by

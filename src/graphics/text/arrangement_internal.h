@@ -15,7 +15,7 @@
 namespace tyx::graphics::text {
 
 class NativeGlyphArrangement {
-  public:
+public:
     // Native when toolkit glyphs are not asked for and the native-text
     // switch is on.
     explicit NativeGlyphArrangement(bool use_toolkit_glyphs);
@@ -37,8 +37,7 @@ class NativeGlyphArrangement {
     void addJustifiedText(const juce::Font &font, const juce::String &text, float x, float y,
                           float maxwidth, int justification);
     void addFittedText(const juce::Font &font, const juce::String &text, float x, float y,
-                       float width, float height, int justification, int maxlines,
-                       float minscale);
+                       float width, float height, int justification, int maxlines, float minscale);
     void justifyGlyphs(float x, float y, float width, float height, int justification);
     void removeRangeOfGlyphs(int start, int count);
 
@@ -65,7 +64,7 @@ class NativeGlyphArrangement {
     const std::vector<std::unique_ptr<text_line>> &getLines() const { return lines; }
     const juce::GlyphArrangement *getToolkit() const { return toolkit.get(); }
 
-  private:
+private:
     std::unique_ptr<juce::GlyphArrangement> toolkit;
     std::vector<std::unique_ptr<text_line>> lines;
     measure_fn measure = native_measure;

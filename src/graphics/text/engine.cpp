@@ -16,9 +16,8 @@ namespace tyx::graphics::text {
 namespace {
 
 // Blends a coverage bitmap into the pixels of one clip rectangle.
-template <class Pixel>
-void blend(juce::Image::BitmapData &bd, const FT_Bitmap &bm, int left, int top,
-           juce::Rectangle<int> clip, juce::PixelARGB colour)
+template <class Pixel> void blend(juce::Image::BitmapData &bd, const FT_Bitmap &bm, int left,
+                                  int top, juce::Rectangle<int> clip, juce::PixelARGB colour)
 {
     juce::Rectangle<int> box(left, top, static_cast<int>(bm.width), static_cast<int>(bm.rows));
     juce::Rectangle<int> r = box.getIntersection(clip);
@@ -113,9 +112,9 @@ void native_draw_line(native_target &t, const juce::Font &font, juce::Colour col
     FT_Matrix squeeze{static_cast<FT_Fixed>(hscale * 65536.0), 0, 0, 0x10000};
     if (FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0)
         return;
-    FT_Int32 flags = FT_LOAD_RENDER | (native_smoothing(colour, char_height(font) * s)
-                                           ? FT_LOAD_TARGET_LIGHT
-                                           : FT_LOAD_NO_HINTING);
+    FT_Int32 flags =
+        FT_LOAD_RENDER | (native_smoothing(colour, char_height(font) * s) ? FT_LOAD_TARGET_LIGHT
+                                                                          : FT_LOAD_NO_HINTING);
     juce::Image::BitmapData bd(t.image, juce::Image::BitmapData::readWrite);
     juce::PixelARGB argb = colour.getPixelARGB();
     argb.premultiply();
@@ -163,8 +162,8 @@ juce::String from_chars(const std::u32string &s)
 {
     if (s.empty())
         return {};
-    return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar *>(s.data())),
-                        s.size());
+    return juce::String(
+        juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar *>(s.data())), s.size());
 }
 
 } // namespace tyx::graphics::text

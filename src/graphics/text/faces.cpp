@@ -114,8 +114,7 @@ face *open_face(const std::string &file, int index)
     auto found = g_faces.by_file.find(key);
     if (found != g_faces.by_file.end())
         return &found->second->f;
-    if (!g_faces.library && !g_faces.library_failed &&
-        FT_Init_FreeType(&g_faces.library) != 0) {
+    if (!g_faces.library && !g_faces.library_failed && FT_Init_FreeType(&g_faces.library) != 0) {
         g_faces.library = nullptr;
         g_faces.library_failed = true;
     }

@@ -23,43 +23,194 @@ namespace {
 
 // The names of numbers 128 to 315, in number order.
 const char *const k_names_from_128[] = {
-    "MS Serif", "Baskerville Old Face", "MS Serif", "MS Sans Serif", "MS Sans Serif",
-    "MS Sans Serif", "Courier", "Modern", "Roman", "Script", "Terminal", "Arial",
-    "Times New Roman", "Courier New", "@Arial Unicode MS", "@MS Mincho", "ADMUI3Lg", "ADMUI3Sm",
-    "Agency FB", "Algerian", "Arial Black", "Arial Narrow", "Arial Rounded MT Bold",
-    "Arial Unicode MS", "Baskerville Old Face", "Bauhaus 93", "Bell MT", "Berlin Sans FB",
-    "Berlin Sans FB Demi", "Bernard MT Condensed", "Blackadder ITC", "Bodoni MT",
-    "Bodoni MT Black", "Bodoni MT Condensed", "Bodoni MT Poster Compressed", "Book Antiqua",
-    "Bookman Old Style", "Bookshelf Symbol 7", "Bradley Hand ITC", "Britannic Bold", "Broadway",
-    "Brush Script MT", "Calibri", "Californian FB", "Calisto MT", "Cambria", "Cambria Math",
-    "Candara", "Castellar", "Centaur", "Century", "Century Gothic", "Century Schoolbook",
-    "Chiller", "Colonna MT", "Comic Sans MS", "Consolas", "Constantia", "Cooper Black",
-    "Copperplate Gothic Bold", "Copperplate Gothic Light", "Corbel", "Curlz MT",
-    "Edwardian Script ITC", "Elephant", "Engravers MT", "Eras Bold ITC", "Eras Demi ITC",
-    "Eras Light ITC", "Eras Medium ITC", "Estrangelo Edessa", "Felix Titling", "Fixedsys",
-    "Footlight MT Light", "Forte", "Franklin Gothic Book", "Franklin Gothic Demi",
-    "Franklin Gothic Demi Cond", "Franklin Gothic Heavy", "Franklin Gothic Medium",
-    "Franklin Gothic Medium Cond", "Freestyle Script", "French Script MT", "Garamond", "Gautami",
-    "Georgia", "Gigi", "Gill Sans MT", "Gill Sans MT Condensed",
-    "Gill Sans MT Ext Condensed Bold", "Gill Sans Ultra Bold", "Gill Sans Ultra Bold Condensed",
-    "Gloucester MT Extra Condensed", "Goudy Old Style", "Goudy Stout", "Haettenschweiler",
-    "Harlow Solid Italic", "Harrington", "High Tower Text", "Impact", "Imprint MT Shadow",
-    "Informal Roman", "Jokerman", "Juice ITC", "Kartika", "Kristen ITC", "Kunstler Script",
-    "Latha", "Lucida Bright", "Lucida Calligraphy", "Lucida Console", "Lucida Fax",
-    "Lucida Handwriting", "Lucida Sans", "Lucida Sans Typewriter", "Lucida Sans Unicode",
-    "Magneto", "Maiandra GD", "Mangal", "Marlett", "Matura MT Script Capitals",
-    "Microsoft Sans Serif", "Mistral", "Modern No. 20", "Monotype Corsiva", "MS Mincho",
-    "MS Outlook", "MS Reference Sans Serif", "MS Reference Specialty", "MT Extra", "MV Boli",
-    "Myriad Condensed Web", "Myriad Web", "Myriad Web Pro", "Myriad Web Pro Condensed",
-    "Niagara Engraved", "Niagara Solid", "OCR A Extended", "Old English Text MT", "Onyx",
-    "Palace Script MT", "Palatino Linotype", "Papyrus", "Parchment", "Perpetua",
-    "Perpetua Titling MT", "Playbill", "Poor Richard", "Pristina", "Raavi", "Rage Italic",
-    "Ravie", "Rockwell", "Rockwell Condensed", "Rockwell Extra Bold", "Script MT Bold",
-    "Segoe UI", "Showcard Gothic", "Shruti", "Small Fonts", "Snap ITC", "Stencil", "Sydnie",
-    "Sylfaen", "System", "Tahoma", "Tempus Sans ITC", "Trebuchet MS", "Tunga", "Tw Cen MT",
-    "Tw Cen MT Condensed", "Tw Cen MT Condensed Extra Bold", "Verdana", "Viner Hand ITC",
-    "VisualUI", "Vivaldi", "Vladimir Script", "Vrinda", "Webdings", "Wide Latin", "Wingdings 2",
-    "Wingdings 3", "WST_Czec", "WST_Engl", "WST_Fren", "WST_Germ", "WST_Ital", "WST_Span",
+    "MS Serif",
+    "Baskerville Old Face",
+    "MS Serif",
+    "MS Sans Serif",
+    "MS Sans Serif",
+    "MS Sans Serif",
+    "Courier",
+    "Modern",
+    "Roman",
+    "Script",
+    "Terminal",
+    "Arial",
+    "Times New Roman",
+    "Courier New",
+    "@Arial Unicode MS",
+    "@MS Mincho",
+    "ADMUI3Lg",
+    "ADMUI3Sm",
+    "Agency FB",
+    "Algerian",
+    "Arial Black",
+    "Arial Narrow",
+    "Arial Rounded MT Bold",
+    "Arial Unicode MS",
+    "Baskerville Old Face",
+    "Bauhaus 93",
+    "Bell MT",
+    "Berlin Sans FB",
+    "Berlin Sans FB Demi",
+    "Bernard MT Condensed",
+    "Blackadder ITC",
+    "Bodoni MT",
+    "Bodoni MT Black",
+    "Bodoni MT Condensed",
+    "Bodoni MT Poster Compressed",
+    "Book Antiqua",
+    "Bookman Old Style",
+    "Bookshelf Symbol 7",
+    "Bradley Hand ITC",
+    "Britannic Bold",
+    "Broadway",
+    "Brush Script MT",
+    "Calibri",
+    "Californian FB",
+    "Calisto MT",
+    "Cambria",
+    "Cambria Math",
+    "Candara",
+    "Castellar",
+    "Centaur",
+    "Century",
+    "Century Gothic",
+    "Century Schoolbook",
+    "Chiller",
+    "Colonna MT",
+    "Comic Sans MS",
+    "Consolas",
+    "Constantia",
+    "Cooper Black",
+    "Copperplate Gothic Bold",
+    "Copperplate Gothic Light",
+    "Corbel",
+    "Curlz MT",
+    "Edwardian Script ITC",
+    "Elephant",
+    "Engravers MT",
+    "Eras Bold ITC",
+    "Eras Demi ITC",
+    "Eras Light ITC",
+    "Eras Medium ITC",
+    "Estrangelo Edessa",
+    "Felix Titling",
+    "Fixedsys",
+    "Footlight MT Light",
+    "Forte",
+    "Franklin Gothic Book",
+    "Franklin Gothic Demi",
+    "Franklin Gothic Demi Cond",
+    "Franklin Gothic Heavy",
+    "Franklin Gothic Medium",
+    "Franklin Gothic Medium Cond",
+    "Freestyle Script",
+    "French Script MT",
+    "Garamond",
+    "Gautami",
+    "Georgia",
+    "Gigi",
+    "Gill Sans MT",
+    "Gill Sans MT Condensed",
+    "Gill Sans MT Ext Condensed Bold",
+    "Gill Sans Ultra Bold",
+    "Gill Sans Ultra Bold Condensed",
+    "Gloucester MT Extra Condensed",
+    "Goudy Old Style",
+    "Goudy Stout",
+    "Haettenschweiler",
+    "Harlow Solid Italic",
+    "Harrington",
+    "High Tower Text",
+    "Impact",
+    "Imprint MT Shadow",
+    "Informal Roman",
+    "Jokerman",
+    "Juice ITC",
+    "Kartika",
+    "Kristen ITC",
+    "Kunstler Script",
+    "Latha",
+    "Lucida Bright",
+    "Lucida Calligraphy",
+    "Lucida Console",
+    "Lucida Fax",
+    "Lucida Handwriting",
+    "Lucida Sans",
+    "Lucida Sans Typewriter",
+    "Lucida Sans Unicode",
+    "Magneto",
+    "Maiandra GD",
+    "Mangal",
+    "Marlett",
+    "Matura MT Script Capitals",
+    "Microsoft Sans Serif",
+    "Mistral",
+    "Modern No. 20",
+    "Monotype Corsiva",
+    "MS Mincho",
+    "MS Outlook",
+    "MS Reference Sans Serif",
+    "MS Reference Specialty",
+    "MT Extra",
+    "MV Boli",
+    "Myriad Condensed Web",
+    "Myriad Web",
+    "Myriad Web Pro",
+    "Myriad Web Pro Condensed",
+    "Niagara Engraved",
+    "Niagara Solid",
+    "OCR A Extended",
+    "Old English Text MT",
+    "Onyx",
+    "Palace Script MT",
+    "Palatino Linotype",
+    "Papyrus",
+    "Parchment",
+    "Perpetua",
+    "Perpetua Titling MT",
+    "Playbill",
+    "Poor Richard",
+    "Pristina",
+    "Raavi",
+    "Rage Italic",
+    "Ravie",
+    "Rockwell",
+    "Rockwell Condensed",
+    "Rockwell Extra Bold",
+    "Script MT Bold",
+    "Segoe UI",
+    "Showcard Gothic",
+    "Shruti",
+    "Small Fonts",
+    "Snap ITC",
+    "Stencil",
+    "Sydnie",
+    "Sylfaen",
+    "System",
+    "Tahoma",
+    "Tempus Sans ITC",
+    "Trebuchet MS",
+    "Tunga",
+    "Tw Cen MT",
+    "Tw Cen MT Condensed",
+    "Tw Cen MT Condensed Extra Bold",
+    "Verdana",
+    "Viner Hand ITC",
+    "VisualUI",
+    "Vivaldi",
+    "Vladimir Script",
+    "Vrinda",
+    "Webdings",
+    "Wide Latin",
+    "Wingdings 2",
+    "Wingdings 3",
+    "WST_Czec",
+    "WST_Engl",
+    "WST_Fren",
+    "WST_Germ",
+    "WST_Ital",
+    "WST_Span",
 };
 static_assert(sizeof k_names_from_128 / sizeof *k_names_from_128 == 188, "numbers 128 to 315");
 
@@ -86,12 +237,26 @@ std::string lowered(const char *s)
 const char *builtin_name(int number)
 {
     switch (number) {
-    case 2: case 5: case 6: case 7: case 8: case 9: case 20: return "Times New Roman";
-    case 4: case 22: return "Courier New";
-    case 11: case 24: return "Wingdings";
-    case 12: return "Baskerville Old Face";
-    case 23: return "Symbol";
-    default: return "Arial";
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 20:
+        return "Times New Roman";
+    case 4:
+    case 22:
+        return "Courier New";
+    case 11:
+    case 24:
+        return "Wingdings";
+    case 12:
+        return "Baskerville Old Face";
+    case 23:
+        return "Symbol";
+    default:
+        return "Arial";
     }
 }
 
@@ -123,9 +288,12 @@ constexpr t_max_err k_fallback_used = -8783;
 const char *encoding_name(t_atom_long encoding)
 {
     switch (encoding) {
-    case 0: return "macroman";
-    case 1: return "shift_jis";
-    default: return nullptr;
+    case 0:
+        return "macroman";
+    case 1:
+        return "shift_jis";
+    default:
+        return nullptr;
     }
 }
 

@@ -38,8 +38,8 @@ void copy_out(const juce::String &name, char *buffer, size_t size)
 
 juce::StringArray without_style_variants(const juce::StringArray &names)
 {
-    static const char *const endings[] = {" bold",     " italic",       " bold italic",
-                                          " bolditalic", " oblique",    " bold oblique",
+    static const char *const endings[] = {" bold",       " italic",  " bold italic",
+                                          " bolditalic", " oblique", " bold oblique",
                                           " boldoblique"};
     juce::StringArray out(names);
     for (int i = out.size() - 1; i >= 0; --i) {
@@ -47,8 +47,8 @@ juce::StringArray without_style_variants(const juce::StringArray &names)
         for (const char *ending : endings) {
             if (!name.endsWithIgnoreCase(ending))
                 continue;
-            juce::String base = name.dropLastCharacters(static_cast<int>(std::strlen(ending)))
-                                    .trimEnd();
+            juce::String base =
+                name.dropLastCharacters(static_cast<int>(std::strlen(ending))).trimEnd();
             if (out.contains(base, false) || out.contains(base + " plain", true)) {
                 out.remove(i);
                 break;
@@ -156,7 +156,8 @@ t_atom_long jgraphics_fontname_hasglyph(const char *name, t_atom_long)
     return name && std::strcmp(name, "Arial") == 0 ? 1 : 0;
 }
 
-t_atom_long jbox_fontface_to_weight_slant(struct _jbox *box, t_atom_long *weight, t_atom_long *slant)
+t_atom_long jbox_fontface_to_weight_slant(struct _jbox *box, t_atom_long *weight,
+                                          t_atom_long *slant)
 {
     static symbol *const s_fontface = gensym("fontface");
     char face = box ? object_attr_getchar(box, s_fontface) : 0;
@@ -176,7 +177,10 @@ t_atom_long jbox_get_font_weight(struct _jbox *box)
     return w;
 }
 
-t_atom_long jbox_get_font_slant(struct _jbox *box) { return jbox_fontface_to_weight_slant(box, nullptr, nullptr); }
+t_atom_long jbox_get_font_slant(struct _jbox *box)
+{
+    return jbox_fontface_to_weight_slant(box, nullptr, nullptr);
+}
 
 t_jfont *jbox_createfont(struct _jbox *box)
 {

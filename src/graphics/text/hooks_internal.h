@@ -42,8 +42,7 @@ void draw_text_as_path(juce::Graphics &g, native_target *target, juce::Colour co
 // A text editor's words, laid out as they are drawn. The characters of a
 // word that fit a wrap width it is wider than (at least 1), and the width
 // they take.
-int word_fitting(const juce::Font &font, const juce::String &word, float wrapwidth,
-                 float *width);
+int word_fitting(const juce::Font &font, const juce::String &word, float wrapwidth, float *width);
 // The caret index for x in a word laid out from left: before the first
 // glyph whose middle lies right of x.
 int word_x_to_index(const juce::Font &font, const juce::String &word, float left, float x);

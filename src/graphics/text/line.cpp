@@ -96,7 +96,8 @@ std::unique_ptr<text_line> text_line::break_at(float maxwidth)
     if (k < 0)
         return nullptr;
     int b = k;
-    if (k + 1 < n && text[static_cast<size_t>(k)] == U'\r' && text[static_cast<size_t>(k) + 1] == U'\n')
+    if (k + 1 < n && text[static_cast<size_t>(k)] == U'\r' &&
+        text[static_cast<size_t>(k) + 1] == U'\n')
         b = k + 1;
     else if (white >= 1)
         b = white;

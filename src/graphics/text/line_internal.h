@@ -23,8 +23,7 @@ struct text_line {
     measure_fn measure = native_measure;
 
     // A line of the text with its trailing line breaks dropped, measured.
-    text_line(std::u32string chars, const juce::Font &f, float left, float baseline,
-              measure_fn m);
+    text_line(std::u32string chars, const juce::Font &f, float left, float baseline, measure_fn m);
     // Characters start .. start + count - 1 of the source (limited to it,
     // trailing line breaks dropped), starting where its first character
     // stood, with the source's positions measured from there.

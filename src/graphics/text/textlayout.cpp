@@ -19,10 +19,7 @@ extern "C" {
 
 t_jtextlayout *jtextlayout_create(void) { return jtextlayout_withbgcolor(nullptr, nullptr); }
 
-t_jtextlayout *jtextlayout_withbgcolor(t_jgraphics *, const t_jrgba *)
-{
-    return new t_jtextlayout;
-}
+t_jtextlayout *jtextlayout_withbgcolor(t_jgraphics *, const t_jrgba *) { return new t_jtextlayout; }
 
 void jtextlayout_destroy(t_jtextlayout *layout) { delete layout; }
 
