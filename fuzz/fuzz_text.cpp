@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "graphics/text/faces_internal.h"
 #include "graphics/text/fontinfo_internal.h"
 #include "graphics/text/switches_internal.h"
 #include "tyx/jtextlayout.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sysmem_freehandle(h);
     }
 
-    static t_jfont *font = jfont_create("Arial", 0, 0, 11);
+    t_jfont *font = jfont_create("Arial", 0, 0, 11);
     t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 48, 24);
     t_jgraphics *g = jgraphics_create(s);
     for (int native = 0; native < 2; ++native) {
@@ -74,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tyx::graphics::text::set_native_text(false);
     jgraphics_destroy(g);
     jgraphics_surface_destroy(s);
+    jfont_destroy(font);
+    // The faces and fontconfig's caches go with each input, as at shut-down:
+    // what fontconfig keeps is freed only there.
+    tyx::graphics::text::faces_putback();
     console_takerows();
     return 0;
 }

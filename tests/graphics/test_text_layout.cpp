@@ -399,3 +399,32 @@ TEST(TextHooks, NativeHelpersCurtailWithTheEllipsisAndKeepTheirConditions)
 }
 
 } // namespace
+
+namespace {
+
+// Malformed UTF-8 from outside (a cut four-byte character, a stray
+// continuation byte) is laid out with a replacement character for each bad
+// byte; the toolkit's own reader would walk past the end of such text.
+TEST(TextLayoutModes, MalformedUtf8IsReplacedNotReadPast)
+{
+    tyx_test_start();
+    for (int native = 0; native < 2; ++native) {
+        jgraphics_setnativetextrendering(native);
+        layout t;
+        t.set("ab\xF0MF\x80z", 0, 0, 300, 40, 1, 1);
+        EXPECT_EQ(jtextlayout_getnumchars(t.l), 7) << native;
+        t_atom_long c = 0;
+        jtextlayout_getchar(t.l, 2, &c);
+        EXPECT_EQ(c, 0xFFFD);
+        jtextlayout_getchar(t.l, 3, &c);
+        EXPECT_EQ(c, 'M');
+        double w = 0;
+        jfont_text_measure(t.font, "\xF0\x9F", &w, nullptr);
+        EXPECT_GT(w, 0);
+    }
+    jgraphics_setnativetextrendering(0);
+    EXPECT_EQ(from_utf8("caf\xC3\xA9"), juce::String::fromUTF8("caf\xC3\xA9"));
+    EXPECT_EQ(from_utf8(nullptr), juce::String());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "graphics/context/context_internal.h"
 #include "graphics/objects/font_internal.h"
 #include "graphics/sources/pattern_internal.h"
+#include "graphics/text/engine_internal.h"
 #include "tyx/jpath.h"
 
 extern "C" {
@@ -67,7 +68,7 @@ void jgraphics_show_text(t_jgraphics *g, const char *utf8)
     jgraphics_get_current_point(g, &x, &y);
     t_jgraphics_state *st = g->state;
     juce::GlyphArrangement ga;
-    ga.addLineOfText(st->font.font, juce::String::fromUTF8(utf8), static_cast<float>(x),
+    ga.addLineOfText(st->font.font, tyx::graphics::text::from_utf8(utf8), static_cast<float>(x),
                      static_cast<float>(y));
     target->saveState();
     if (st->source) {

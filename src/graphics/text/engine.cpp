@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "files/text/charset_internal.h"
 
 #include "graphics/text/faces_internal.h"
 #include "graphics/text/switches_internal.h"
@@ -147,6 +150,28 @@ void native_draw_line(native_target &t, const juce::Font &font, juce::Colour col
         }
     }
     FT_Set_Transform(ft, nullptr, nullptr);
+}
+
+juce::String from_utf8(const char *utf8)
+{
+    if (!utf8)
+        return {};
+    size_t n = std::strlen(utf8);
+    std::u32string chars;
+    chars.reserve(n);
+    auto p = reinterpret_cast<const unsigned char *>(utf8);
+    for (size_t i = 0; i < n;) {
+        uint32_t cp = 0;
+        size_t len = 0;
+        if (charset_utf8_decode(p + i, n - i, &cp, &len)) {
+            chars.push_back(static_cast<char32_t>(cp));
+            i += len;
+        } else {
+            chars.push_back(U'\uFFFD');
+            ++i;
+        }
+    }
+    return from_chars(chars);
 }
 
 std::u32string to_chars(const juce::String &s)

@@ -49,6 +49,11 @@ bool native_smoothing(juce::Colour colour, float charheight);
 void native_draw_line(native_target &t, const juce::Font &font, juce::Colour colour,
                       const std::u32string &text, const float *positions, float x, float y);
 
+// Text from outside as a toolkit string: each byte that does not start a
+// well-formed UTF-8 character becomes U+FFFD (the toolkit's own reader
+// walks past the end of some malformed text). Null is empty.
+juce::String from_utf8(const char *utf8);
+
 // The text as characters (UTF-32), and back.
 std::u32string to_chars(const juce::String &s);
 juce::String from_chars(const std::u32string &s);

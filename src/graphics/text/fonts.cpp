@@ -94,7 +94,7 @@ void jfont_text_measure(t_jfont *font, const char *utf8, double *width, double *
     if (height)
         *height = font->font.getHeight();
     if (width && utf8)
-        *width = string_width(font->font, juce::String::fromUTF8(utf8), false);
+        *width = string_width(font->font, from_utf8(utf8), false);
 }
 
 void jfont_text_measure_wrapped(t_jfont *font, const char *utf8, double wrapwidth,
@@ -126,13 +126,13 @@ t_max_err jfont_getfontlist(t_atom_long *count, symbol ***list)
 void jfont_set_juce_default_fontname(const char *name)
 {
     if (name)
-        set_default_family(juce::String::fromUTF8(name));
+        set_default_family(from_utf8(name));
 }
 
 void jfont_set_juce_fallback_fontname(const char *name)
 {
     if (name)
-        set_fallback_family(juce::String::fromUTF8(name));
+        set_fallback_family(from_utf8(name));
 }
 
 void jfont_copy_juce_default_fontname(char *buffer, size_t size)

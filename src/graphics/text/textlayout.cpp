@@ -40,7 +40,7 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
     if (width == 0 || height == 0)
         return;
     juce::Font f = font ? font->font : juce::Font();
-    juce::String text = utf8 ? juce::String::fromUTF8(utf8) : juce::String();
+    juce::String text = from_utf8(utf8);
     int j = justification & 127;
     bool place = (j & (16 | 32 | 64)) != 0;
     double first = place ? 0 : y + f.getAscent();
