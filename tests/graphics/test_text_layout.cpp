@@ -306,7 +306,37 @@ TEST(TextLayoutModes, ShowTextStartsAtTheCurrentPointInUserSpace)
 
 } // namespace
 
+// The toolkit's hook for typeface lookups, which a look-and-feel sets.
+namespace juce {
+using GetTypefaceForFont = Typeface::Ptr (*)(const Font &);
+extern GetTypefaceForFont juce_getTypefaceForFont;
+} // namespace juce
+
 namespace {
+
+// A label drawn by the toolkit's look-and-feel and by ours, into images, the
+// label's own look-and-feel set (a snapshot, or the default look-and-feel,
+// would open the desktop): the pixels that differ.
+int label_differences()
+{
+    TextLookAndFeel ours;
+    juce::LookAndFeel_V4 theirs;
+    juce::Label label({}, "A label's text");
+    label.setSize(120, 24);
+    juce::Image l1(juce::Image::ARGB, 120, 24, true), l2(juce::Image::ARGB, 120, 24, true);
+    {
+        juce::Graphics g1(l1), g2(l2);
+        label.setLookAndFeel(&theirs);
+        theirs.drawLabel(g1, label);
+        label.setLookAndFeel(&ours);
+        ours.drawLabel(g2, label);
+    }
+    int differ = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 120; ++x)
+            differ += l1.getPixelAt(x, y) != l2.getPixelAt(x, y);
+    return differ;
+}
 
 // The toolkit text helpers and the look-and-feel draw exactly as the
 // toolkit's own calls while native text is off, and keep their conditions.
@@ -333,20 +363,11 @@ TEST(TextHooks, WithNativeTextOffTheHelpersDrawAsTheToolkit)
             differ += a.getPixelAt(x, y) != b.getPixelAt(x, y);
     EXPECT_EQ(differ, 0);
 
-    juce::Label label({}, "A label's text");
-    label.setSize(120, 24);
-    TextLookAndFeel ours;
-    juce::LookAndFeel_V4 theirs;
-    label.setLookAndFeel(&theirs);
-    juce::Image l1 = label.createComponentSnapshot(label.getLocalBounds());
-    label.setLookAndFeel(&ours);
-    juce::Image l2 = label.createComponentSnapshot(label.getLocalBounds());
-    label.setLookAndFeel(nullptr);
-    differ = 0;
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 120; ++x)
-            differ += l1.getPixelAt(x, y) != l2.getPixelAt(x, y);
-    EXPECT_EQ(differ, 0);
+    // Making a look-and-feel routes the toolkit's typeface lookups through
+    // the default one, which opens the desktop: the lookup is put back.
+    juce::GetTypefaceForFont lookup = juce::juce_getTypefaceForFont;
+    EXPECT_EQ(label_differences(), 0);
+    juce::juce_getTypefaceForFont = lookup;
 }
 
 TEST(TextHooks, NativeHelpersCurtailWithTheEllipsisAndKeepTheirConditions)
