@@ -167,6 +167,7 @@ t_jpatchercontroller *jpatchercontroller_new(t_jpatcher *patcher)
     x->nooffset = x->autoedit = x->keepnewobjects = 0;
     x->protoname = nullptr;
     x->position = {0, 0};
+    x->cancelling = 0;
     if (!x->transactions || !x->undo) {
         object_free(x);
         return nullptr;
@@ -307,7 +308,10 @@ t_max_err jpatchercontroller_canceltransaction(t_jpatchercontroller *x)
         return -1;
     // What was done so far is reverted; the inverses recorded meanwhile go
     // into this same group, and go with it.
+    t_atom_long was = x->cancelling;
+    x->cancelling = 1;
     jundo_commandgroup_execute(g, &x->ob);
+    x->cancelling = was;
     if (jpatchercontroller_toptransaction(x) == g)
         linklist_chuckindex(x->transactions, 0);
     else
@@ -342,7 +346,7 @@ const char *jpatchercontroller_topredoname(t_jpatchercontroller *x)
 
 bool jpatchercontroller_replaying(t_jpatchercontroller *x)
 {
-    return x && x->undo && (x->undo->insideundo || x->undo->insideredo);
+    return x && (x->cancelling || (x->undo && (x->undo->insideundo || x->undo->insideredo)));
 }
 
 void jpatchercontroller_copyjundo(t_jpatchercontroller *x)

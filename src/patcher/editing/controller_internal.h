@@ -32,6 +32,9 @@ struct t_jpatchercontroller {
     t_atom_long keepnewobjects;
     symbol *protoname;
     t_pt position;
+    // Set while a cancelled transaction is reverted, which puts boxes back
+    // as an undo does: at their old places in the drawing order.
+    t_atom_long cancelling;
 };
 
 TYX_BEGIN_DECLS
@@ -68,7 +71,7 @@ t_atom_long jpatchercontroller_disableoffset(t_jpatchercontroller *x, t_atom_lon
 void *jpatchercontroller_boxfromatom(t_jpatchercontroller *x, const atom *a);
 void *jpatchercontroller_objectformoniker(t_jpatchercontroller *x, void *moniker);
 dictionary *jpatchercontroller_monikerforobject(t_jpatchercontroller *x, void *o);
-// Whether an undo or a redo is replaying.
+// Whether an undo or a redo replays, or a cancelled transaction is reverted.
 bool jpatchercontroller_replaying(t_jpatchercontroller *x);
 // The name of a localised key or of a command's label.
 std::string jpatchercontroller_localized(symbol *key);
