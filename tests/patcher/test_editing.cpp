@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -17,6 +22,7 @@
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
 #include "support/editing.h"
+#include "support/editing_fuzz.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -152,8 +158,9 @@ TEST_P(EveryEdit, UndoesToTheDictionaryBeforeAndRedoesToTheOneAfter)
     std::string before = tyxtest::patcher_text(p);
     e.edit(*this);
     std::string after = tyxtest::patcher_text(p);
-    if (e.changes)
+    if (e.changes) {
         ASSERT_NE(after, before) << "the edit changed nothing";
+    }
     if (after == before && !jpatchercontroller_canundo(c))
         return; // nothing recorded, nothing to undo
     ASSERT_EQ(jpatchercontroller_undo(c), 0);
@@ -524,6 +531,48 @@ TEST_F(Editing, CommandsFreeOnlyTheObjectsTheyOwn)
     object_free(g); // frees owned_d with its command; ASan sees a leak otherwise
     EXPECT_EQ(object_classname(kept_d), S("dictionary"));
     object_free(kept_d);
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz harness's seeds and a few hundred sequences of its kind: any
+// sequence of edits undoes back to the dictionary it started from.
+TEST(EditingSequences, AnySequenceOfEditsUndoesBackToTheStart)
+{
+    tyx_test_start();
+    std::vector<std::vector<uint8_t>> inputs;
+    const std::string seeds = TYX_TEST_PATCHER_DATA "/../../../fuzz/corpus/editing";
+    for (const auto &e : std::filesystem::directory_iterator(seeds)) {
+        std::ifstream f(e.path(), std::ios::binary);
+        inputs.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(inputs.empty());
+    std::mt19937 random(46);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<uint8_t> bytes(1 + random() % 120);
+        for (uint8_t &b : bytes)
+            b = static_cast<uint8_t>(random());
+        inputs.push_back(bytes);
+    }
+    if (const char *hex = std::getenv("TYX_EDIT_INPUT")) { // one input, to look into
+        inputs.clear();
+        std::vector<uint8_t> one;
+        for (const char *h = hex; h[0] && h[1]; h += 2)
+            one.push_back(static_cast<uint8_t>(std::stoi(std::string(h, 2), nullptr, 16)));
+        inputs.push_back(one);
+    }
+    for (const std::vector<uint8_t> &in : inputs) {
+        std::string failure = tyxtest::editfuzz::edit_and_undo(in.data(), in.size());
+        std::string hex;
+        for (uint8_t v : in) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", v);
+            hex += two;
+        }
+        ASSERT_EQ(failure, "") << "input " << hex;
+    }
 }
 
 } // namespace

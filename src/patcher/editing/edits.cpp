@@ -17,6 +17,7 @@
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
+#include "tyx/dictionary.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
@@ -55,24 +56,18 @@ t_jpatchline *cord_of(t_jpatchercontroller *x, const atom *a)
 std::string local(const char *key) { return jpatchercontroller_localized(sym(key)); }
 std::string label(const char *command) { return jpatchercontroller_commandlabel(sym(command)); }
 
-// Whether a transaction around this edit holds something already: a drag
-// records the rectangles at its first move only.
-bool recorded_already(t_jpatchercontroller *x)
-{
-    t_jundo_commandgroup *g = jpatchercontroller_toptransaction(x);
-    return g && jundo_commandgroup_getsize(g) > 0;
-}
-
 t_max_err move_or_size(t_jpatchercontroller *x, t_atom_long argc, atom *argv, atom *rv,
                        const char *key, bool move)
 {
     if (!x || argc < 4 || !argv || argv[0].a_type != A_SYM || !is_number(argv[1]) ||
         !is_number(argv[2]))
         return answer(rv, -1);
-    bool record = !recorded_already(x);
+    // Every move records the rectangles it changes, also inside a
+    // transaction that holds some already (a drag): undo runs the latest
+    // first and ends with the earliest, so the boxes come back to where they
+    // were before the first move whatever else the transaction holds.
     Transaction t(x, local(key));
-    if (record)
-        jpatchercontroller_dosaveboxrects(x, t.group(), atom_getsym(argv), argc - 3, argv + 3);
+    jpatchercontroller_dosaveboxrects(x, t.group(), atom_getsym(argv), argc - 3, argv + 3);
     t_max_err err = move ? jpatcher_moveboxes(x->patcher, sym("moveboxes"), argc, argv)
                          : jpatcher_sizeboxes(x->patcher, sym("sizeboxes"), argc, argv);
     return answer(rv, err);
@@ -90,6 +85,28 @@ t_max_err each_cord(t_jpatchercontroller *x, t_atom_long argc, atom *argv, atom 
         if (t_jpatchline *l = cord_of(x, argv + i))
             object_method(l, sym(message));
     return answer(rv, 0);
+}
+
+// Whether a cord entry {"patchline": ...} names two boxes of the patcher:
+// a cord made with an end missing would wait for it, and no command could
+// name it to take it away again.
+bool names_both_ends(t_jpatcher *p, const atom *entry)
+{
+    auto *outer = static_cast<dictionary *>(object_dictionaryarg(1, const_cast<atom *>(entry)));
+    if (!outer)
+        return false;
+    dictionary *d = outer;
+    object *inner = nullptr;
+    if (dictionary_getdictionary(outer, sym("patchline"), &inner) == 0 && inner)
+        d = reinterpret_cast<dictionary *>(inner);
+    for (const char *key : {"source", "destination"}) {
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        if (dictionary_getatoms(d, sym(key), &n, &av) != 0 || n < 2 || av[0].a_type != A_SYM ||
+            !jpatcher_getboxfromid(p, atom_getsym(av)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -125,6 +142,13 @@ t_max_err jpatchercontroller_dosetboxrect(t_jpatchercontroller *x, symbol *, t_a
     // Read in single precision, as every attribute carries them.
     t_rect r = {atom_getfloat(argv + 3), atom_getfloat(argv + 4), atom_getfloat(argv + 5),
                 atom_getfloat(argv + 6)};
+    if (which == sym("presentation_rect") && r.width == 0 && r.height == 0) {
+        // A box that had no presentation rectangle gets none back: the
+        // setter would give it the least size instead.
+        b->b_presentation_rect = r;
+        jbox_redraw(b);
+        return answer(rv, 0);
+    }
     return answer(rv, jbox_set_rect_for_sym(b, which, &r));
 }
 
@@ -165,7 +189,7 @@ t_max_err jpatchercontroller_donewlines(t_jpatchercontroller *x, symbol *, t_ato
     // From the last to the first: each new cord goes to the head of the
     // list, so the cords keep the order of their entries.
     for (t_atom_long i = argc; i-- > 0;) {
-        if (argv[i].a_type != A_OBJ)
+        if (argv[i].a_type != A_OBJ || !names_both_ends(x->patcher, argv + i))
             continue;
         atom rvl;
         atom_setobj(&rvl, nullptr);
@@ -380,6 +404,10 @@ t_max_err jpatchercontroller_dosetattr(t_jpatchercontroller *x, symbol *, t_atom
     t_atom_long nobj = argc - 2 - n;
     atom *objects = argv + 2 + n;
     Transaction t(x, "setattr");
+    // A box's "background" also moves it to the back of its group: undo
+    // puts the flag back, then the box at its place.
+    if (name == sym("background"))
+        jpatchercontroller_savezorders(x, t.group(), nobj, objects);
     jpatchercontroller_saveattr(x, t.group(), nobj, objects, name);
     for (t_atom_long i = 0; i < nobj; ++i)
         if (void *o = jpatcher_boxfromatom(x->patcher, objects + i))
