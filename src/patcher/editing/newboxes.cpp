@@ -119,6 +119,25 @@ dictionary *inner_patcher(dictionary *d)
     return d;
 }
 
+// A box whose entry says it was the front-most is put at the very end of
+// the list, also a background box (which a move to the front would leave at
+// its group's front): boxes made again stand where they were recorded.
+void put_at_front(t_jpatcher *p, t_jbox *b, const atom *entry)
+{
+    auto *outer = static_cast<dictionary *>(object_dictionaryarg(1, const_cast<atom *>(entry)));
+    if (!b || !outer || !jpatcher_holdsbox(p, b))
+        return;
+    dictionary *d = outer;
+    object *inner = nullptr;
+    if (dictionary_getdictionary(outer, sym("box"), &inner) == 0 && inner)
+        d = reinterpret_cast<dictionary *>(inner);
+    t_atom_long front = 0;
+    dictionary_getdeflong(d, sym("orderfront"), &front, 0);
+    void *last = nullptr;
+    if (front && linklist_last(p->boxes, &last) == 0 && last && last != b)
+        jbox_orderafter(b, static_cast<t_jbox *>(last));
+}
+
 // The "replace" edit on its own arguments: flags, dictionary, boxes.
 t_max_err replace(t_jpatchercontroller *x, t_atom_long flags, dictionary *d, t_atom_long count,
                   atom *boxes, const std::string &name)
@@ -257,7 +276,9 @@ t_max_err jpatchercontroller_donewobjects(t_jpatchercontroller *x, symbol *, t_a
         if (argv[i].a_type != A_OBJ || !atom_getobj(argv + i))
             continue;
         atom made;
+        atom_setobj(&made, nullptr);
         jpatcher_newobject(p, sym("newobject"), 1, argv + i, &made);
+        put_at_front(p, static_cast<t_jbox *>(atom_getobj(&made)), argv + i);
     }
     jpatchercontroller_processnewobjects(x, t.group(), x->view, atom_getlong(argv));
     if (!x->keepnewobjects)

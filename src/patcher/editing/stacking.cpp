@@ -71,7 +71,17 @@ t_max_err jpatchercontroller_dosetzorder(t_jpatchercontroller *x, symbol *, t_at
                                 : box_of(x, second);
             if (front == b || in_front_of(x->patcher, b) == front)
                 continue;
-            jbox_orderbefore(b, front);
+            if (front) {
+                jbox_orderbefore(b, front);
+            } else {
+                // No box in front: the box goes to the very end of the list,
+                // where it was recorded, also when it is a background box
+                // (a move to the front would stop at its group's front).
+                void *last = nullptr;
+                linklist_last(x->patcher->boxes, &last);
+                if (last && last != b)
+                    jbox_orderafter(b, static_cast<t_jbox *>(last));
+            }
             sent = true;
         }
         if (!sent)
