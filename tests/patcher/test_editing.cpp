@@ -21,6 +21,7 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
+#include "patcher_fixture.h"
 #include "support/editing.h"
 #include "support/editing_fuzz.h"
 #include "support/start.h"
@@ -298,6 +299,51 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryEdit, ::testing::ValuesIn(k_edits), [](cons
             ch = '_';
     return n;
 });
+
+// With text fields (the patcher view's class, a stand-in here), text typed
+// into an object box makes a new box in its place, which undo takes away
+// to make the old one again with its cords.
+TEST(EditingText, RetypingAnObjectBoxIsUndoneByTheOldBoxWithItsCords)
+{
+    tyx_test_start();
+    patchertest::textfield_class();
+    t_jpatcher *p = tyxtest::load_patcher_file(TYX_TEST_PATCHER_DATA "/editing.tyxpat");
+    ASSERT_NE(p, nullptr);
+    t_jpatchercontroller *c = tyxtest::controller_of(p);
+    std::string before = tyxtest::patcher_text(p);
+    atom box = A("obj-2");
+    EXPECT_EQ(jpatchercontroller_entertext(c, &box, 0, "- 7"), 0);
+    t_jbox *made = jpatcher_getboxfromid(p, S("obj-2"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(tyxtest::patcher_text(p).find("'- 7'"), std::string::npos);
+    EXPECT_NE(jpatcher_getpatchline(p, jpatcher_getboxfromid(p, S("obj-3")), 0, made, 0), nullptr);
+    EXPECT_STREQ(jpatchercontroller_topundoname(c), "typing");
+    EXPECT_EQ(c->pendingbox, nullptr);
+    EXPECT_EQ(c->pendingtext, nullptr);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+    ASSERT_EQ(jpatchercontroller_redo(c), 0);
+    EXPECT_NE(tyxtest::patcher_text(p).find("'- 7'"), std::string::npos);
+    object_free(p);
+}
+
+TEST_F(Editing, TheUndoHistoryGoesToTheClipboardAsADictionary)
+{
+    jpatchercontroller_copyjundo(c);
+    ASSERT_NE(tyxtest::clipboard_held(), nullptr);
+    // Entries as the dictionary keeps them, in whatever order it lists them.
+    std::string empty = tyxtest::describe_dictionary(tyxtest::clipboard_held(), false);
+    for (const char *part : {"undostack: {", "redostack: {", "commandgroup: {name: 'undostack'}",
+                             "commandgroup: {name: 'redostack'}", "commands: []"})
+        EXPECT_NE(empty.find(part), std::string::npos) << part << " in " << empty;
+    send("setpatcherattr", {A("gridsize"), L(2), F(10), F(10)});
+    jpatchercontroller_copyjundo(c);
+    std::string text = tyxtest::describe_dictionary(tyxtest::clipboard_held(), false);
+    for (const char *part :
+         {"commandgroup: {name: 'patcherattrchange'}", "message: 'setpatcherattr'",
+          "argv: ['gridsize', 2, 15, 15]", "message: 'setdirty'"})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+}
 
 TEST_F(Editing, RemovedBoxesComeBackAtTheirPlacesWithTheirCords)
 {
