@@ -14,6 +14,7 @@
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
+#include "patcher/patcher_marks.h"
 #include "editing.h"
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"

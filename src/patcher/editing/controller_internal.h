@@ -73,9 +73,6 @@ void *jpatchercontroller_objectformoniker(t_jpatchercontroller *x, void *moniker
 dictionary *jpatchercontroller_monikerforobject(t_jpatchercontroller *x, void *o);
 // Whether an undo or a redo replays, or a cancelled transaction is reverted.
 bool jpatchercontroller_replaying(t_jpatchercontroller *x);
-// The name of a localised key or of a command's label.
-std::string jpatchercontroller_localized(symbol *key);
-std::string jpatchercontroller_commandlabel(symbol *command);
 
 // ---- recorders (recorders.cpp): each pushes inverse commands onto the
 // front of the group; boxes and cords are references (patcher_marks.h)
@@ -193,6 +190,10 @@ t_max_err jpatchercontroller_pastefileat(t_jpatchercontroller *x, symbol *name, 
 void *jpatchercontroller_pastefileintoobject(t_jpatchercontroller *x, object *obj, symbol *name);
 
 TYX_END_DECLS
+
+// The name of a localised key or of a command's label.
+std::string jpatchercontroller_localized(symbol *key);
+std::string jpatchercontroller_commandlabel(symbol *command);
 
 namespace tyx::patcher {
 
