@@ -345,6 +345,29 @@ TEST_F(Editing, TheUndoHistoryGoesToTheClipboardAsADictionary)
         EXPECT_NE(text.find(part), std::string::npos) << text;
 }
 
+// Through a view in presentation mode, new boxes join the presentation;
+// undo takes them away, and the patcher is as it was.
+TEST_F(Editing, ANewBoxMadeThroughAViewInPresentationJoinsIt)
+{
+    patchertest::fakeview *v = patchertest::add_view(p);
+    v->presentation = 1;
+    v->locked = 0;
+    EXPECT_EQ(jpatchercontroller_setpatcherview(c, &v->ob), &c->ob);
+    std::string before = tyxtest::patcher_text(p);
+    send("newobjects", {L(17), O(box_dict("+ 5", 300, 300))});
+    t_jbox *made = nullptr;
+    for (void *b : linklist_items(p->boxes))
+        if (static_cast<t_jbox *>(b)->b_patching_rect.x == 300)
+            made = static_cast<t_jbox *>(b);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->b_presentation, 0);
+    EXPECT_EQ(linklist_objptr2index(p->boxes, made), linklist_getsize(p->boxes) - 1)
+        << "brought to the front";
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+    jpatchercontroller_setpatcherview(c, nullptr);
+}
+
 TEST_F(Editing, RemovedBoxesComeBackAtTheirPlacesWithTheirCords)
 {
     std::string before = order();
