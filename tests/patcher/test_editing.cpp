@@ -29,6 +29,7 @@
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
+#include "tyx/path.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -366,6 +367,27 @@ TEST_F(Editing, ANewBoxMadeThroughAViewInPresentationJoinsIt)
     ASSERT_EQ(jpatchercontroller_undo(c), 0);
     EXPECT_EQ(tyxtest::patcher_text(p), before);
     jpatchercontroller_setpatcherview(c, nullptr);
+}
+
+TEST_F(Editing, APatcherFileIsPastedAtAPointAndUndoneAsOneStep)
+{
+    char name[TYX_PATH_CHARS] = "";
+    int16_t folder = 0;
+    ASSERT_EQ(path_frompathname(TYX_TEST_PATCHER_DATA "/editing.tyxpat", &folder, name), 0);
+    path_setdefault(folder, 0);
+    std::string before = tyxtest::patcher_text(p);
+    EXPECT_EQ(jpatchercontroller_pastefileat(c, S("no-such-file.tyxpat"), 0, 0), 0);
+    EXPECT_EQ(jpatchercontroller_canundo(c), 0) << "nothing found, nothing pasted";
+    EXPECT_EQ(jpatchercontroller_pastefileat(c, S("editing.tyxpat"), 500, 400), 0);
+    EXPECT_EQ(linklist_getsize(p->boxes), 12);
+    EXPECT_EQ(linklist_getsize(p->lines), 10);
+    int moved = 0;
+    for (void *b : linklist_items(p->boxes))
+        moved += static_cast<t_jbox *>(b)->b_patching_rect.x >= 500;
+    EXPECT_EQ(moved, 6) << "the copies placed by the point";
+    EXPECT_EQ(p->pasteoffset.x, 0);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
 }
 
 TEST_F(Editing, RemovedBoxesComeBackAtTheirPlacesWithTheirCords)

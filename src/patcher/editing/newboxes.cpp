@@ -22,6 +22,9 @@
 #include "tyx/obex.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
+#include "tyx/fileformat.h"
+#include "tyx/loader.h"
+#include "tyx/path.h"
 #include "tyx/memory.h"
 #include "tyx/post.h"
 #include "tyx/stringobject.h"
@@ -672,13 +675,29 @@ t_jbox *jpatchercontroller_createobject(t_jpatchercontroller *x, dictionary *d, 
 t_max_err jpatchercontroller_pastefileat(t_jpatchercontroller *x, symbol *name, double px,
                                          double py)
 {
-    if (!x || !name)
+    if (!x || !name || !name->s_name[0])
         return 0;
     t_atom_long saved = jpatchercontroller_disableoffset(x, 1);
     jpatcher_setoffset(x->patcher, px, py);
-    // Finding the file along the search path and reading it is the file
-    // layer's; a file that is not found pastes nothing. Pasting one is not
-    // here yet: it comes with drag and drop onto a patcher.
+    t_fourcc types[6];
+    int16_t ntypes = 0;
+    typelist_make(types, 1, &ntypes);
+    char file[TYX_PATH_CHARS];
+    std::snprintf(file, sizeof file, "%s", name->s_name);
+    int16_t path = 0;
+    t_fourcc type = 0;
+    // A file that is not found pastes nothing.
+    if (locatefile_extended(file, &path, &type, types, ntypes) == 0) {
+        if (type == TYX_TYPE_JSON) {
+            dictionary *d = nullptr;
+            if (dictionary_read(file, path, &d) == 0 && d) {
+                jpatchercontroller_pastefromdictionary(x, inner_patcher(d), 23);
+                object_free(d);
+            }
+        }
+        // A patcher file of the old text or binary form is pasted by the
+        // old text's reader, which is not here yet: it pastes nothing.
+    }
     jpatcher_setoffset(x->patcher, 0, 0);
     jpatchercontroller_disableoffset(x, saved);
     return 0;
