@@ -2,6 +2,8 @@
 // the running system posted to the console, and a few diagnostic switches.
 #include "shell/options_internal.h"
 
+#include "tyx/keystate.h"
+
 #include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/fileops/filekind_internal.h"
@@ -95,7 +97,11 @@ void tyx_findertest(t_tyx *) { finder_test(); }
 
 void tyx_pathtest(t_tyx *x, symbol *s, t_atom_long n) { path_test(x, s, n); }
 
-void tyx_portenforce(t_tyx *, t_atom_long) { options_notyet("the keyboard state"); }
+void tyx_portenforce(t_tyx *, t_atom_long)
+{
+    post("cmd %d shift %d option %d ctrl %d", CmdKeyDown(), ShiftKeyDown(), OptionKeyDown(),
+         CtrlKeyDown());
+}
 
 void tyx_modifiers(t_tyx *, t_atom_long v) { options_filestate().modifiers = v != 0; }
 
