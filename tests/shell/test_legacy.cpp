@@ -65,9 +65,17 @@ TEST_F(Options, ThePointerMovesToTheUnpackedPoint)
     movecursor(static_cast<t_atom_long>((uint32_t(0xFFFB) << 16) | 7u));   // x -5
     send("movecursor", {L(30), L(-40)});
     send("pupdate", {L(-1), L(2)});
+    t_qdpoint pt = {4, 3};
+    MoveMouseTo(&pt);
+    MoveMouseTo(nullptr);
+    t_qdrect r = {0, 0, 11, 21};
+    MoveToCenter(&r);
+    t_qdrect neg = {0, 0, -5, -5}; // half of -5 taken toward minus infinity: -3
+    MoveToCenter(&neg);
     tyx::shell::pointer_setmover(before);
-    EXPECT_EQ(g_moves, (std::vector<std::pair<int, int>>{
-                           {100, 200}, {100, -10}, {-5, 7}, {30, -40}, {-1, 2}}));
+    EXPECT_EQ(g_moves,
+              (std::vector<std::pair<int, int>>{
+                  {100, 200}, {100, -10}, {-5, 7}, {30, -40}, {-1, 2}, {3, 4}, {10, 5}, {-3, -3}}));
 }
 
 TEST_F(Options, TheTraceSwitchTurnsItsCheckMarkOverOncePerChange)

@@ -17,14 +17,19 @@ bool has_display()
     return display && display[0] && juce::MessageManager::getInstanceWithoutCreating() != nullptr;
 }
 
+// The scheduler asks at every poll, so the display is asked for the live
+// modifiers only while the period key is down; otherwise they are the ones
+// the last key or mouse event brought.
 void desktop_keys(tyx::shell::keymap *map)
 {
     using namespace tyx::shell;
-    juce::ModifierKeys mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+    bool period = juce::KeyPress::isKeyCurrentlyDown('.');
+    juce::ModifierKeys mods = period ? juce::ModifierKeys::getCurrentModifiersRealtime()
+                                     : juce::ModifierKeys::currentModifiers;
     keymap_set(map, KEY_COMMAND, mods.isCommandDown());
     keymap_set(map, KEY_SHIFT, mods.isShiftDown());
     keymap_set(map, KEY_OPTION, mods.isAltDown());
-    keymap_set(map, KEY_PERIOD, juce::KeyPress::isKeyCurrentlyDown('.'));
+    keymap_set(map, KEY_PERIOD, period);
 }
 
 void desktop_move(int x, int y) { juce::Desktop::setMousePosition(juce::Point<int>(x, y)); }

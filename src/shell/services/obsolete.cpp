@@ -73,6 +73,32 @@ void movecursor(t_atom_long point)
         fn(x, y);
 }
 
+namespace {
+
+t_atom_long pack(int x, int y)
+{
+    return static_cast<t_atom_long>((static_cast<uint32_t>(x) & 0xFFFFu) << 16 |
+                                    (static_cast<uint32_t>(y) & 0xFFFFu));
+}
+
+} // namespace
+
+void MoveMouseTo(const t_qdpoint *pt)
+{
+    if (pt)
+        movecursor(pack(pt->h, pt->v));
+}
+
+void MoveToCenter(const t_qdrect *r)
+{
+    if (!r)
+        return;
+    // An arithmetic shift: halves round toward minus infinity.
+    int x = r->left + ((r->right - r->left) >> 1);
+    int y = r->top + ((r->bottom - r->top) >> 1);
+    movecursor(pack(x, y));
+}
+
 void plug_setloopfun(void *) { bug("plug_setloopfun: no longer supported in tyx 5."); }
 
 void drawstr(const char *) { bug("drawstr: no longer supported"); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "tyx/jgeometry.h"
 #include "tyx/legacy.h"
 
 namespace tyx::shell {
@@ -33,6 +34,18 @@ void fourgrowcursor(void);
 void twogrowcursor(void);
 void diaggrowcursor(void);
 void nocursor(void);
+
+// A point of the older interface: vertical, then horizontal.
+typedef struct t_qdpoint {
+    int16_t v;
+    int16_t h;
+} t_qdpoint;
+
+// Move the pointer, through movecursor: to the point (x = h, y = v; nothing
+// for null), to the centre of the rectangle (each half taken toward minus
+// infinity).
+void MoveMouseTo(const t_qdpoint *pt);
+void MoveToCenter(const t_qdrect *r);
 
 // The box's scripting name into out: 0, or -1 for a null box or out.
 t_atom_long patcher_boxname(void *ignored, void *box, symbol **out);
