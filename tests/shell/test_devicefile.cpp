@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "sched/qelem_internal.h"
 #include "shell/services/devicefile_internal.h"
 #include "support/scratchdir.h"
 #include "tyx/path.h"
@@ -122,4 +124,13 @@ TEST_F(DeviceFiles, AnOutputThatCannotBeWrittenIsReported)
     std::filesystem::create_directory(dir / "locked.amp"); // a folder in the way
     send("makeamp", {S("audio"), S("locked.tyxpat")});
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "Could not open locked.amp for writing"));
+}
+
+TEST_F(DeviceFiles, SentOffTheMainThreadItIsWrittenByTheMainThread)
+{
+    dir.write("later.tyxpat", kPatcher);
+    std::thread([this] { send("makeamp", {S("midi"), S("later.tyxpat")}); }).join();
+    EXPECT_FALSE(std::filesystem::exists(dir / "later.amp")) << "waits for the main thread";
+    sched_dequeue();
+    EXPECT_EQ(slurp(dir / "later.amp").size(), kPatcher.size() + 20);
 }

@@ -83,6 +83,12 @@ void write_device(const std::string &name, int16_t path, const std::vector<uint8
     sysfile_close(f);
 }
 
+// The deferred call, as deferral makes it.
+void make_later(void *x, symbol *s, int16_t argc, atom *argv)
+{
+    tyx::shell::devicefile_make(x, s, argc, argv);
+}
+
 } // namespace
 
 namespace tyx::shell {
@@ -111,7 +117,7 @@ std::string devicefile_name(const char *patcher)
 void devicefile_make(void *x, symbol *s, t_atom_long argc, atom *argv)
 {
     if (!systhread_ismainthread()) {
-        defer_low(x, TYX_METHOD(devicefile_make), s, static_cast<int16_t>(argc), argv);
+        defer_low(x, TYX_METHOD(make_later), s, static_cast<int16_t>(argc), argv);
         return;
     }
     // The kind, and the atom that names the patcher: a kind word names the
