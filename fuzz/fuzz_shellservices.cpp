@@ -99,8 +99,8 @@ void dates(const std::string &text)
     t_datetime d = {};
     sysdateformat_strftimetodatetime(text.c_str(), &d);
     char out[64];
-    for (t_atom_long flags : {0, SYSDATEFORMAT_RELATIVE})
-        for (t_atom_long size : {1, 8, 64}) {
+    for (t_atom_long flags : {t_atom_long(0), t_atom_long(SYSDATEFORMAT_RELATIVE)})
+        for (t_atom_long size : {t_atom_long(1), t_atom_long(8), t_atom_long(64)}) {
             std::memset(out, 'x', sizeof out);
             sysdateformat_formatdatetime(&d, flags, 0, out, size);
             if (std::memchr(out, '\0', static_cast<size_t>(size)) == nullptr)

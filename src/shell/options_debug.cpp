@@ -2,8 +2,6 @@
 // the running system posted to the console, and a few diagnostic switches.
 #include "shell/options_internal.h"
 
-#include "tyx/keystate.h"
-
 #include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/fileops/filekind_internal.h"
@@ -14,6 +12,7 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "sched/qelem_internal.h"
 #include "tyx/classes.h"
+#include "tyx/keystate.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"
 #include "tyx/post.h"

@@ -5,7 +5,7 @@
 #include "shell/services/boxcolor_internal.h"
 
 #include <algorithm>
-#include <cstring>
+#include <initializer_list>
 
 #include "files/text/textprefs_internal.h"
 #include "kernel/console/post_internal.h"

@@ -4,7 +4,6 @@
 #include "shell/services/desktop_internal.h"
 
 #include <atomic>
-#include <cstring>
 
 #include "platform/putback.h"
 #include "sched/clocks_internal.h"
