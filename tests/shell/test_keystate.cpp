@@ -5,6 +5,7 @@
 #include "boxes/controlboxes_internal.h"
 #include "platform/tickcount.h"
 #include "sched/clocks_internal.h"
+#include "shell/services/desktop_internal.h"
 #include "shell/services/keystate_internal.h"
 
 using namespace shelltest;
@@ -75,6 +76,7 @@ TEST_F(Keys, EachFunctionAnswersForTheKeysHeld)
 
 TEST_F(Keys, WithoutASourceNothingIsHeld)
 {
+    EXPECT_EQ(keystate_desktopsource(), nullptr) << "no display: the desktop is not asked";
     keystate_setsource(nullptr);
     EXPECT_EQ(CurrentOptionKeysDown(), 0);
     EXPECT_EQ(AnyKeyDown(), 0);
