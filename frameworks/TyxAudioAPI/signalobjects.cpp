@@ -55,6 +55,8 @@ void registry_addgraph(graph *g) { g_records.graphs.push_back(g); }
 
 void registry_removegraph(graph *g) { std::erase(g_records.graphs, g); }
 
+const std::vector<graph *> &registry_graphs() { return g_records.graphs; }
+
 void registry_putback()
 {
     for (graph *g : g_records.graphs) {
