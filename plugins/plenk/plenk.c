@@ -62,6 +62,7 @@ static void plenk_list(t_plenk *x, symbol *s, t_atom_long argc, atom *argv)
     if (x->recalc)
         plenk_recalc(x);
     atom local[PLENK_LOCAL_ATOMS];
+    memset(local, 0, sizeof local);
     atom *out = atom_dynamic_start(local, PLENK_LOCAL_ATOMS, argc);
     if (!out)
         return;
