@@ -159,7 +159,11 @@ void buffer_assist(buffer *x, void *, t_atom_long kind, t_atom_long index, char 
         std::strcpy(text, "read (file name), size (frames, channels)");
 }
 
-mclass *g_class = nullptr; // the class, for its constructor
+// The class, for its constructor; buffer_putback forgets it at shut-down
+// (the kernel frees the class itself).
+struct buffer_records {
+    mclass *cls = nullptr;
+} g_buffer;
 
 void *buffer_new(symbol *, t_atom_long argc, atom *argv)
 {
@@ -167,7 +171,7 @@ void *buffer_new(symbol *, t_atom_long argc, atom *argv)
         error("buffer~: needs a name");
         return nullptr;
     }
-    auto *x = static_cast<buffer *>(object_alloc(g_class));
+    auto *x = static_cast<buffer *>(object_alloc(g_buffer.cls));
     if (!x)
         return nullptr;
     x->name = argv[0].a_w.w_sym;
@@ -198,6 +202,8 @@ void buffer_free(buffer *x)
 
 } // namespace
 
+void buffer_putback() { g_buffer = buffer_records(); }
+
 void buffer_waitvectors()
 {
     std::lock_guard<std::mutex> hold(registry_lock());
@@ -218,6 +224,6 @@ TYXAUDIO_EXPORT void buffer_setup(void)
     class_addmethod(c, reinterpret_cast<method>(buffer_dblclick), "dblclick", A_CANT);
     class_addmethod(c, reinterpret_cast<method>(buffer_assist), "assist", A_CANT);
     class_register(gensym("box"), c);
-    g_class = c;
+    g_buffer.cls = c;
     s_buffer_class();
 }

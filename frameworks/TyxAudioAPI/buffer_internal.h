@@ -21,4 +21,7 @@ int64_t buffer_decode(const unsigned char *bytes, size_t count, int32_t sampsize
 // (nothing to wait for on a thread running a vector itself).
 void buffer_waitvectors();
 
+// Forgets the class (at the framework's shut-down).
+void buffer_putback();
+
 } // namespace tyxaudio

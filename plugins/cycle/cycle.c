@@ -64,8 +64,9 @@ static void slopetab_fill(t_slopetab *t, const float *points)
     t->stamp = (int32_t)evnum_get();
 }
 
-/* Point i is frame offset + i of the first channel; frames past the end of
- * the buffer read as 0. */
+/* Point i is frame offset + i of the first channel; frames outside the
+ * buffer (past its end, or before its start for a negative offset given at
+ * creation) read as 0. */
 static t_slopetab *slopetab_new(t_buffer_obj *b, int32_t offset, symbol *bufname)
 {
     t_slopetab *t = (t_slopetab *)t_getbytes(sizeof(t_slopetab));
@@ -82,7 +83,7 @@ static t_slopetab *slopetab_new(t_buffer_obj *b, int32_t offset, symbol *bufname
     float points[CYCLE_POINTS + 1];
     for (int i = 0; i <= CYCLE_POINTS; i++) {
         int64_t f = (int64_t)offset + i;
-        points[i] = samples && chans > 0 && f < frames ? samples[f * chans] : 0.0f;
+        points[i] = samples && chans > 0 && f >= 0 && f < frames ? samples[f * chans] : 0.0f;
     }
     slopetab_fill(t, points);
     return t;
@@ -275,9 +276,13 @@ static void *cycle_new(symbol *sel, t_atom_long argc, atom *argv)
     CYCLE_TAKE_NAME();
     if (i < argc) {
         const atom *a = &argv[i++];
-        offset = a->a_type == A_LONG    ? a->a_w.w_long
-                 : a->a_type == A_FLOAT ? (int32_t)a->a_w.w_float
-                                        : 0;
+        /* A float is truncated toward 0, within the range of the offset. */
+        float f = a->a_type == A_FLOAT ? a->a_w.w_float : 0.0f;
+        offset = a->a_type == A_LONG     ? a->a_w.w_long
+                 : a->a_type != A_FLOAT  ? 0
+                 : !(f > -2147483648.0f) ? (f < 0 ? INT32_MIN : 0)
+                 : f >= 2147483648.0f    ? INT32_MAX
+                                         : (int32_t)f;
     }
     CYCLE_TAKE_NAME();
 #undef CYCLE_TAKE_NAME

@@ -59,6 +59,8 @@ static void plenk_list(t_plenk *x, symbol *s, t_atom_long argc, atom *argv)
 {
     if (argc <= 0)
         return;
+    if (argc > 32767) /* the most atoms a message carries */
+        argc = 32767;
     if (x->recalc)
         plenk_recalc(x);
     atom local[PLENK_LOCAL_ATOMS];
