@@ -22,6 +22,7 @@
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
+#include "tyx/typedcalls.h"
 
 namespace {
 
