@@ -159,6 +159,31 @@ TEST_F(SketchTest, GetnativeFinishesTheDrawingAndKeepsTheCurrentContext)
     object_free(b);
 }
 
+TEST_F(SketchTest, GlendClosesAnOpenPrimitiveAndFinishes)
+{
+    void *a = make("sketch");
+    void *b = make("sketch");
+    t_sketch *x = as_sketch(a);
+    sketch_gl_calls calls = sketch_gl_library();
+    calls.Finish = count_finish;
+    sketch_gl_setcalls(&calls);
+    g_counts = {};
+    // b is current: a's context is made current first.
+    sketch_enforcecontext(x);
+    EXPECT_EQ(sketch_getcontext_sys(), x->context);
+    glBegin(GL_POINTS);
+    x->primitive_open = 1;
+    sketch_glend(x);
+    EXPECT_EQ(x->primitive_open, 0);
+    EXPECT_EQ(g_counts.finish, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    sketch_glend(x);
+    EXPECT_EQ(g_counts.finish, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    object_free(a);
+    object_free(b);
+}
+
 TEST_F(SketchTest, WorldToScreenAndBack)
 {
     void *x = make("sketch");

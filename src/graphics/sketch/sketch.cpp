@@ -201,7 +201,10 @@ void sketch_restorecontext(t_sketch *) {}
 
 void sketch_enforcecontext(t_sketch *x)
 {
-    if (x->context && sketch_getcontext_sys() != x->context)
+    // The library's current context is the calling thread's: a record that
+    // is current may not be bound on this thread.
+    if (x->context && (sketch_getcontext_sys() != x->context ||
+                       sketch_gl().GetCurrentContext() != x->context->gl))
         sketch_setcontext_sys(x->context);
 }
 
