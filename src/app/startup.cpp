@@ -38,6 +38,7 @@
 #include "files/xml/xmltree_internal.h"
 #include "graphics/bitwrap/bitwrap_internal.h"
 #include "graphics/putback.h"
+#include "graphics/sketch/sketch_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/objects/putback.h"
 #include "kernel/symbols/globalsymbol_internal.h"
@@ -97,11 +98,12 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    // The object system's start-up makes the parameter system's classes and
-    // the file object's class with it.
+    // The object system's start-up makes the drawing objects' classes, the
+    // parameter system's classes and the file object's class with it.
     {"obex_init",
      [] {
          obex_init();
+         sketch_init();
          parameter_init();
          obfile_init();
      }},
