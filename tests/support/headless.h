@@ -223,12 +223,15 @@ run_headless(const std::string &file, double ms, const std::vector<std::string> 
 // manager and its loopback driver, and "#in T B1 B2 ..." queues the bytes on
 // the loopback input port at the step of T ms; "#edit T SELECTOR WORDS..."
 // sends an edit to the main patcher's controller at the step of T ms (see
-// EditMessage); a line "#times" makes each row
-// begin with the millisecond of the run it was posted in; other lines
-// starting with "#" are comments.
+// EditMessage); a line "#times" makes each row begin with the millisecond of
+// the run it was posted in; "#plugins" marks a case that needs the shipped
+// plug-in bundles and both frameworks, run by the audio tests' runner
+// (tests/audio) rather than the boxes' one; other lines starting with "#" are
+// comments.
 struct BlackBoxCase {
     double ms = 0;
     bool times = false;
+    bool plugins = false;
     std::vector<std::string> together;
     std::string then; // the patcher of a second run, or empty
     bool midi = false;
@@ -254,6 +257,8 @@ inline BlackBoxCase read_rows(const std::string &file)
             c.ms = std::stod(line.substr(4));
         } else if (line == "#times") {
             c.times = true;
+        } else if (line == "#plugins") {
+            c.plugins = true;
         } else if (line.rfind("#with ", 0) == 0) {
             c.together.push_back(folder_of(file) + line.substr(6));
         } else if (line.rfind("#then ", 0) == 0) {
