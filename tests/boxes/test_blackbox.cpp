@@ -29,9 +29,9 @@ TEST_P(BlackBox, PrintsItsRows)
     std::string base = std::string(TYX_TEST_BLACKBOX) + "/" + GetParam();
     tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
     if (c.then.empty())
-        EXPECT_EQ(
-            tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs, c.times),
-            c.rows);
+        EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs,
+                                        c.times, c.edits),
+                  c.rows);
     else
         EXPECT_EQ(tyxtest::run_headless_twice(base + ".tyxpat", c.ms, c.together, c.then), c.rows);
 }
