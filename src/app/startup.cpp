@@ -24,6 +24,9 @@
 #include "files/loading/putback.h"
 #include "files/putback.h"
 #include "files/text/charset_internal.h"
+#include "graphics/text/fontinfo_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "tyx/preferences.h"
 #include "files/dialogs/dialogs_internal.h"
 #include "files/dialogs/extras_internal.h"
 #include "files/fileops/fileformat_internal.h"
@@ -148,7 +151,17 @@ const startup_step k_startup[] = {
          loader_init();
          xpcoll_init();
      }},
-    {"fontinfo_init", later},
+    // The legacy font tables, which the patcher model's old font messages
+    // read and whose encoding preference is the shell's.
+    {"fontinfo_init",
+     [] {
+         fontinfo_init();
+         fontinfo_setcheckencoding(
+             []() -> t_atom_long { return preferences_getchar("checkencoding"); });
+         tyx::patcher::set_legacy_fonts(
+             {[](t_atom_long n) { return fontinfo_getname(static_cast<short>(n)); },
+              [](double size) { return fontinfo_getsize(static_cast<short>(size)); }});
+     }},
     {"fontmap_init", fontmap_init},
     {"proxy_init", proxy_init},
     // The scheduler's set-up, and the MIDI manager's entry points into its
