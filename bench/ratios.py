@@ -121,8 +121,9 @@ show(gr, [("BM_ContextFillRects", "BM_JuceFillRects"), ("BM_ContextStrokePaths",
 
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
-show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_CalledRoutines"),
-          ("BM_CalledRoutines", "BM_PlainLoop")], unit="ns a sample-object")
+show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_PlainLoopRuntimeSize"),
+          ("BM_OfflineChain", "BM_CalledRoutines"), ("BM_CalledRoutines", "BM_PlainLoop"),
+          ("BM_PlainLoopRuntimeSize", "BM_PlainLoop")], unit="ns a sample-object")
 
 sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
 sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"
