@@ -44,7 +44,7 @@ t_int *sum_perform(t_int *w)
 
 void append(program &p, t_perfroutine fn, object *owner, const std::vector<t_int> &args)
 {
-    call c{fn, p.words.size(), int32_t(args.size()), owner};
+    call c{fn, p.words.size(), int32_t(args.size()), owner, nullptr, 0};
     p.words.push_back(reinterpret_cast<t_int>(fn));
     p.words.insert(p.words.end(), args.begin(), args.end());
     p.calls.push_back(c);
@@ -147,7 +147,6 @@ int32_t graph_compile(graph &g)
                 break;
             }
         g.storage.clear();
-        g.zeroed = 0;
         g.zeros = nullptr;
         return -1;
     }
@@ -163,7 +162,6 @@ int32_t graph_compile(graph &g)
                 sums += vs;
     }
     g.storage.assign(outputs + vs + sums, 0.0f);
-    g.zeroed = outputs + vs;
     g.zeros = g.storage.data() + outputs;
     float *next_sum = g.zeros + vs;
     auto outvec = [&](const edge &ed) {
@@ -175,6 +173,25 @@ int32_t graph_compile(graph &g)
     static symbol *const s_dsp = gensym("dsp");
     for (size_t i : order) {
         node &n = nodes[i];
+        const size_t first = p->calls.size();
+        struct zero_first {
+            program *p;
+            size_t first;
+            node &n;
+            float *outputs;
+            size_t count;
+            // However "dsp" ends, the first call of the object's (or one that
+            // only zeroes, when it added none) zeroes its outputs.
+            ~zero_first()
+            {
+                if (!count)
+                    return;
+                if (p->calls.size() == first)
+                    p->calls.push_back({nullptr, p->words.size(), 0, n.obj, nullptr, 0});
+                p->calls[first].zero = outputs;
+                p->calls[first].zero_n = count;
+            }
+        } zeroing{p, first, n, g.storage.data() + n.out_at, size_t(n.nout) * vs};
         size_t count = size_t(n.nin + n.nout);
         std::vector<t_signal> records(count);
         std::vector<t_signal *> sp(count);
@@ -235,9 +252,14 @@ void graph_vector(graph &g)
     g.vector_thread.store(std::this_thread::get_id());
     program *p = g.running.load();
     if (p) {
-        std::memset(g.storage.data(), 0, sizeof(float) * g.zeroed);
+        // A routine may have written into an input fed by nothing.
+        std::memset(g.zeros, 0, sizeof(float) * size_t(g.vs));
         t_int *words = p->words.data();
         for (const call &c : p->calls) {
+            if (c.zero)
+                std::memset(c.zero, 0, sizeof(float) * c.zero_n);
+            if (!c.fn)
+                continue;
             t_int *w = words + c.at;
             t_int *back = c.fn(w);
             // The next routine's words are known: a wrong answer cannot derail
@@ -273,14 +295,20 @@ void graph_remove(graph &g, object *x)
     program *old = g.running.load();
     if (!old)
         return;
-    // The same program less the object's routines: its outputs stay zero.
+    // The same program less the object's routines: its outputs stay zero,
+    // zeroed where its first routine was.
     auto *next = new program;
     for (const call &c : old->calls) {
-        if (c.owner == x)
+        if (c.owner == x) {
+            if (c.zero)
+                next->calls.push_back({nullptr, next->words.size(), 0, nullptr, c.zero, c.zero_n});
             continue;
+        }
         std::vector<t_int> args(old->words.begin() + long(c.at + 1),
                                 old->words.begin() + long(c.at + 1 + size_t(c.n)));
         append(*next, c.fn, c.owner, args);
+        next->calls.back().zero = c.zero;
+        next->calls.back().zero_n = c.zero_n;
     }
     swap_program(g, next);
 }

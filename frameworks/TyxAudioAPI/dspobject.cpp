@@ -107,9 +107,14 @@ void dsp_status(dspobject *x)
         return;
     }
     const graph &g = x->graph->g;
-    post("dsp: on, %ld signal objects, %g Hz, vector size %ld, %llu vectors, on %s",
-         long(g.objects.size()), g.sr, long(g.vs),
-         static_cast<unsigned long long>(g.finished.load()),
+    size_t objects = 0;
+    {
+        // Objects leave the graph as they are freed, on any thread.
+        std::lock_guard<std::mutex> hold(registry_lock());
+        objects = g.objects.size();
+    }
+    post("dsp: on, %ld signal objects, %g Hz, vector size %ld, %llu vectors, on %s", long(objects),
+         g.sr, long(g.vs), static_cast<unsigned long long>(g.finished.load()),
          realtime_ondevice(g) ? "the audio device" : "the dummy clock");
 }
 
