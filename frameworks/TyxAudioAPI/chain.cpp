@@ -44,7 +44,7 @@ t_int *sum_perform(t_int *w)
 
 void append(program &p, t_perfroutine fn, object *owner, const std::vector<t_int> &args)
 {
-    call c{fn, p.words.size(), int32_t(args.size()), owner, nullptr, 0};
+    call c{fn, p.words.size(), int32_t(args.size()), owner};
     p.words.push_back(reinterpret_cast<t_int>(fn));
     p.words.insert(p.words.end(), args.begin(), args.end());
     p.calls.push_back(c);
@@ -56,7 +56,7 @@ void append(program &p, t_perfroutine fn, object *owner, const std::vector<t_int
 void wait_boundary(graph &g)
 {
     // A routine that frees an object must not wait for its own vector.
-    if (g.vector_thread.load() == std::this_thread::get_id())
+    if (g.vector_thread.load(std::memory_order_relaxed) == std::this_thread::get_id())
         return;
     uint64_t s = g.started.load();
     while (g.finished.load() < s)
@@ -147,6 +147,7 @@ int32_t graph_compile(graph &g)
                 break;
             }
         g.storage.clear();
+        g.zeroed = 0;
         g.zeros = nullptr;
         return -1;
     }
@@ -162,6 +163,7 @@ int32_t graph_compile(graph &g)
                 sums += vs;
     }
     g.storage.assign(outputs + vs + sums, 0.0f);
+    g.zeroed = outputs + vs;
     g.zeros = g.storage.data() + outputs;
     float *next_sum = g.zeros + vs;
     auto outvec = [&](const edge &ed) {
@@ -173,25 +175,6 @@ int32_t graph_compile(graph &g)
     static symbol *const s_dsp = gensym("dsp");
     for (size_t i : order) {
         node &n = nodes[i];
-        const size_t first = p->calls.size();
-        struct zero_first {
-            program *p;
-            size_t first;
-            node &n;
-            float *outputs;
-            size_t count;
-            // However "dsp" ends, the first call of the object's (or one that
-            // only zeroes, when it added none) zeroes its outputs.
-            ~zero_first()
-            {
-                if (!count)
-                    return;
-                if (p->calls.size() == first)
-                    p->calls.push_back({nullptr, p->words.size(), 0, n.obj, nullptr, 0});
-                p->calls[first].zero = outputs;
-                p->calls[first].zero_n = count;
-            }
-        } zeroing{p, first, n, g.storage.data() + n.out_at, size_t(n.nout) * vs};
         size_t count = size_t(n.nin + n.nout);
         std::vector<t_signal> records(count);
         std::vector<t_signal *> sp(count);
@@ -249,17 +232,13 @@ int32_t graph_compile(graph &g)
 void graph_vector(graph &g)
 {
     uint64_t mine = g.started.fetch_add(1) + 1;
-    g.vector_thread.store(std::this_thread::get_id());
+    // Read back only by this thread: no ordering needed.
+    g.vector_thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     program *p = g.running.load();
     if (p) {
-        // A routine may have written into an input fed by nothing.
-        std::memset(g.zeros, 0, sizeof(float) * size_t(g.vs));
+        std::memset(g.storage.data(), 0, sizeof(float) * g.zeroed);
         t_int *words = p->words.data();
         for (const call &c : p->calls) {
-            if (c.zero)
-                std::memset(c.zero, 0, sizeof(float) * c.zero_n);
-            if (!c.fn)
-                continue;
             t_int *w = words + c.at;
             t_int *back = c.fn(w);
             // The next routine's words are known: a wrong answer cannot derail
@@ -275,8 +254,9 @@ void graph_vector(graph &g)
         else
             c.data.insert(c.data.end(), size_t(g.vs), 0.0f);
     }
-    g.vector_thread.store(std::thread::id());
-    g.finished.store(mine);
+    g.vector_thread.store(std::thread::id(), std::memory_order_relaxed);
+    // What the vector did is seen by whoever sees it finished.
+    g.finished.store(mine, std::memory_order_release);
 }
 
 void graph_remove(graph &g, object *x)
@@ -295,20 +275,14 @@ void graph_remove(graph &g, object *x)
     program *old = g.running.load();
     if (!old)
         return;
-    // The same program less the object's routines: its outputs stay zero,
-    // zeroed where its first routine was.
+    // The same program less the object's routines: its outputs stay zero.
     auto *next = new program;
     for (const call &c : old->calls) {
-        if (c.owner == x) {
-            if (c.zero)
-                next->calls.push_back({nullptr, next->words.size(), 0, nullptr, c.zero, c.zero_n});
+        if (c.owner == x)
             continue;
-        }
         std::vector<t_int> args(old->words.begin() + long(c.at + 1),
                                 old->words.begin() + long(c.at + 1 + size_t(c.n)));
         append(*next, c.fn, c.owner, args);
-        next->calls.back().zero = c.zero;
-        next->calls.back().zero_n = c.zero_n;
     }
     swap_program(g, next);
 }

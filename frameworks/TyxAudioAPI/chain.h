@@ -2,11 +2,9 @@
 // compiled into one program of perform routines that runs once a vector.
 //
 // All of a graph's vectors live in one block: first every output vector and
-// the zero vector, then the sums of the inlets fed by several outlets. An
-// inlet fed by one outlet reads that outlet's vector; one fed by none reads
-// the zero vector. Each vector the zero vector is zeroed, and each object's
-// outputs just before its first routine runs (while they are about to be in
-// the cache anyway), so a routine that writes nothing leaves silence.
+// the zero vector (the part zeroed before each vector), then the sums of the
+// inlets fed by several outlets. An inlet fed by one outlet reads that
+// outlet's vector; one fed by none reads the zero vector.
 //
 // The running program is swapped whole: the thread that runs vectors loads it
 // at each vector boundary, and whoever takes an object out (z_dsp_free)
@@ -26,12 +24,10 @@
 namespace tyxaudio {
 
 struct call {
-    t_perfroutine fn; // null: the call only zeroes
-    size_t at;        // index of the routine's word; its n arguments follow
+    t_perfroutine fn;
+    size_t at; // index of the routine's word; its n arguments follow
     int32_t n;
     object *owner;
-    float *zero = nullptr; // the owner's outputs, zeroed before this call
-    size_t zero_n = 0;
 };
 
 struct program {
@@ -69,6 +65,7 @@ struct graph {
     std::vector<capture> captures;
     std::vector<output> outputs;
     std::vector<float> storage;
+    size_t zeroed = 0; // floats zeroed at the start of storage each vector
     float *zeros = nullptr;
     std::atomic<program *> running{nullptr};
     std::atomic<uint64_t> started{0}, finished{0};

@@ -192,8 +192,5 @@ TYXAUDIO_EXPORT const float *dspx_captured(dspx_graph *d, void *x, int32_t outle
 TYXAUDIO_EXPORT int32_t dspx_routines(dspx_graph *d)
 {
     program *p = d ? d->g.running.load() : nullptr;
-    if (!p)
-        return 0;
-    return int32_t(std::count_if(p->calls.begin(), p->calls.end(),
-                                 [](const call &c) { return c.fn != nullptr; }));
+    return p ? int32_t(p->calls.size()) : 0;
 }
