@@ -36,9 +36,12 @@ TYXAUDIO_EXPORT void dspx_graph_free(dspx_graph *d)
 {
     if (!d)
         return;
+    // Stopped outside the lock: a clock running on the audio thread may be
+    // freeing a signal object, which takes the lock, while this waits for
+    // that thread to end.
+    realtime_stop(d->g);
     std::lock_guard<std::mutex> hold(registry_lock());
     registry_removegraph(&d->g);
-    realtime_stop(d->g);
     graph_stop(d->g);
     delete d;
 }

@@ -162,6 +162,14 @@ TYXAUDIO_EXPORT void t_freebytes(void *block, size_t size)
 TYXAUDIO_EXPORT void dsp_shutdown(void)
 {
     dspobject_putback();
+    // Real time stops outside the lock, as when a graph is freed.
+    std::vector<graph *> graphs;
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        graphs = g_records.graphs;
+    }
+    for (graph *g : graphs)
+        realtime_stop(*g);
     std::lock_guard<std::mutex> hold(s_lock);
     registry_putback();
 }

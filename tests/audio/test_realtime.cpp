@@ -232,3 +232,42 @@ TEST_F(RealTime, TheMachinesAudioDeviceWhereItHasOne)
         ASSERT_EQ(ramp[k], float(k));
     free_objects();
 }
+
+namespace {
+
+// A clock that, on the audio thread, waits a while and then frees a signal
+// object, as a patcher's clock may.
+struct late_free {
+    void *x;
+    std::atomic<bool> began{false}, done{false};
+};
+
+void late_free_fired(late_free *f)
+{
+    f->began.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    object_free(f->x);
+    f->done.store(true);
+}
+
+} // namespace
+
+TEST_F(RealTime, StoppingWhileAClockOnTheAudioThreadFreesAnObjectEndsBoth)
+{
+    ramp_and_gain();
+    sched_setoverdrive(1, nullptr);
+    late_free f{g};
+    t_clock *c = clock_new(&f, reinterpret_cast<method>(late_free_fired));
+    clock_fdelay(c, 10.0);
+    ASSERT_EQ(DSPX(dspx_realtime_startclock)(graph), 0);
+    while (!f.began.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The graph goes while the clock still waits: its thread ends once the
+    // clock has freed the object (which takes the framework's lock).
+    DSPX(dspx_graph_free)(graph);
+    graph = nullptr;
+    sched_setoverdrive(0, nullptr);
+    EXPECT_TRUE(f.done.load());
+    object_free(c);
+    object_free(r);
+}
