@@ -289,6 +289,8 @@ void graph_remove(graph &g, object *x)
 
 void graph_stop(graph &g) { swap_program(g, nullptr); }
 
+void graph_waitvector(graph &g) { wait_boundary(g); }
+
 } // namespace tyxaudio
 
 using namespace tyxaudio;

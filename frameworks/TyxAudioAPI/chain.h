@@ -95,5 +95,7 @@ bool realtime_ondevice(const graph &g);
 void realtime_stop(graph &g);
 // Stops the graph's program (waiting for its vector to end) and frees it.
 void graph_stop(graph &g);
+// Waits until the vector the graph runs now, if any, has ended.
+void graph_waitvector(graph &g);
 
 } // namespace tyxaudio

@@ -22,6 +22,8 @@ int32_t registry_inlets(object *x);
 std::vector<object *> registry_signalobjects();
 void registry_addgraph(graph *g);
 void registry_removegraph(graph *g);
+// The graphs made. Under the lock.
+const std::vector<graph *> &registry_graphs();
 // Frees every graph and forgets every signal object.
 void registry_putback();
 // Stops signal processing in the application, frees the object bound to

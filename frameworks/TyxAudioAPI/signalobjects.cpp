@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "buffer_internal.h"
 #include "registry.h"
 
 #define TYXAUDIO_EXPORT extern "C" __attribute__((visibility("default")))
@@ -64,6 +65,8 @@ std::vector<object *> registry_signalobjects()
 void registry_addgraph(graph *g) { g_records.graphs.push_back(g); }
 
 void registry_removegraph(graph *g) { std::erase(g_records.graphs, g); }
+
+const std::vector<graph *> &registry_graphs() { return g_records.graphs; }
 
 void registry_putback()
 {
@@ -170,6 +173,9 @@ TYXAUDIO_EXPORT void dsp_shutdown(void)
     }
     for (graph *g : graphs)
         realtime_stop(*g);
-    std::lock_guard<std::mutex> hold(s_lock);
-    registry_putback();
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        registry_putback();
+    }
+    buffer_putback();
 }
