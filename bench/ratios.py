@@ -126,8 +126,9 @@ show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
 
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
-show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_CalledRoutines"),
-          ("BM_CalledRoutines", "BM_PlainLoop")], unit="ns a sample-object")
+show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_PlainLoopRuntimeSize"),
+          ("BM_OfflineChain", "BM_CalledRoutines"), ("BM_CalledRoutines", "BM_PlainLoop"),
+          ("BM_PlainLoopRuntimeSize", "BM_PlainLoop")], unit="ns a sample-object")
 
 print("shipped signal classes (bench_plugins)")
 pg = run("bench_plugins")

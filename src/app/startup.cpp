@@ -55,6 +55,7 @@
 #include "parameter/putback.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/putback.h"
+#include "platform/audiodevice.h"
 #include "platform/critical_internal.h"
 #include "platform/putback.h"
 #include "platform/threads_internal.h"
@@ -74,6 +75,7 @@
 #include "shell/services/obsolete_internal.h"
 #include "boxes/controlboxes_internal.h"
 #include "tyx/recovery.h"
+#include "tyx/symbols.h"
 
 namespace {
 
@@ -170,6 +172,10 @@ const startup_step k_startup[] = {
      [] {
          sched_init();
          sysmidi_bindscheduler();
+         // The machine's audio output, which the audio framework's real-time
+         // mode runs on where a device opens.
+         gensym("__audiodevice")->s_thing =
+             reinterpret_cast<object *>(const_cast<t_sched_audiodevice *>(audiodevice_record()));
      }},
     {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
     {"boxcolor_init", tyx::shell::boxcolor_init},
@@ -188,6 +194,9 @@ const startup_step k_startup[] = {
     {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
+    // The audio framework's object bound to "dsp" and its pre-process
+    // registration, which the global transport made next uses.
+    {"dsp_init", handover_dspinit},
     {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},
