@@ -129,12 +129,11 @@ t_max_err push(jsonreader *r, int32_t mode)
         return -1;
     atom a{};
     if (mode == JSON_MODE_DICTIONARY) {
-        dictionary *d = dictionary_new();
+        dictionary *d = dictionary_new_readonly();
         if (!d) {
             entry_release(r, e);
             return -1;
         }
-        dictionary_readonly(d, 1);
         atom_setobj(&a, d);
         entry_append(e, a);
     } else if (mode == JSON_MODE_DICTVALUE) {

@@ -48,6 +48,48 @@ symbol *cache_key(const char *name, int16_t path)
     return gensym(key);
 }
 
+// The document parsed from the text; null (nothing posted here) when the
+// parse fails.
+dictionary *parse_patcher(const char *name, const char *text, t_ptr_size length)
+{
+    if (!text)
+        return nullptr;
+    ++s_json.parses;
+    atom out;
+    atom_setsym(&out, gensym(""));
+    if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
+        return nullptr;
+    void *top = atom_getobj(&out);
+    if (!top)
+        return nullptr;
+    if (!atomisdictionary(&out)) {
+        error("patcher file %s missing patcher!", name ? name : "");
+        object_free(top);
+        return nullptr;
+    }
+    return static_cast<dictionary *>(top);
+}
+
+// Makes the patcher from a parsed document, which it keeps in the cache or
+// frees; outermost: the outermost load's parse.
+void *load_parsed(const char *name, int16_t path, dictionary *d, bool outermost, int16_t argc,
+                  atom *argv)
+{
+    // Kept for later instances only inside a load that goes on afterwards.
+    struct Consumable { // put back also when an unwind leaves through the load
+        dictionary *was = s_json.consumable;
+        ~Consumable() { s_json.consumable = was; }
+    } keep;
+    object *p = nullptr;
+    if (outermost || !s_json.cache || !name)
+        if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
+            s_json.consumable = reinterpret_cast<dictionary *>(p);
+    void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
+    if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
+        object_free(d);
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -82,8 +124,15 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                 if (sysmem_resizehandle(h, n + 1) == 0)
                     (*h)[n] = 0;
             }
-            s_json.outermost = madecache;
-            result = jpatcher_load_frombuffer(name, path, *h, n, argc, argv);
+            // The text goes before the patcher is made from its parse: the
+            // two would otherwise be held at once for the whole load.
+            dictionary *d = parse_patcher(name, *h, n);
+            sysmem_freehandle(h);
+            h = nullptr;
+            sysfile_close(f);
+            f = nullptr;
+            if (d)
+                result = load_parsed(name, path, d, madecache, argc, argv);
         }
         if (h)
             sysmem_freehandle(h);
@@ -103,35 +152,10 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
 {
     if (!text)
         return nullptr;
-    ++s_json.parses;
     bool outermost = s_json.outermost;
     s_json.outermost = false;
-    atom out;
-    atom_setsym(&out, gensym(""));
-    if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
-        return nullptr;
-    void *top = atom_getobj(&out);
-    if (!top)
-        return nullptr;
-    if (!atomisdictionary(&out)) {
-        error("patcher file %s missing patcher!", name ? name : "");
-        object_free(top);
-        return nullptr;
-    }
-    auto *d = static_cast<dictionary *>(top);
-    // Kept for later instances only inside a load that goes on afterwards.
-    struct Consumable { // put back also when an unwind leaves through the load
-        dictionary *was = s_json.consumable;
-        ~Consumable() { s_json.consumable = was; }
-    } keep;
-    object *p = nullptr;
-    if (outermost || !s_json.cache || !name)
-        if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
-            s_json.consumable = reinterpret_cast<dictionary *>(p);
-    void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
-    if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
-        object_free(d);
-    return result;
+    dictionary *d = parse_patcher(name, text, length);
+    return d ? load_parsed(name, path, d, outermost, argc, argv) : nullptr;
 }
 
 void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d, int16_t argc,
