@@ -1,4 +1,5 @@
-// The linked list: a doubly linked list of item pointers with a plain mutex.
+// The linked list: a doubly linked list of item pointers with a plain mutex,
+// made at the first lock.
 //
 // Every running visit (funall and its kin) keeps its own record of the element
 // it will visit next, chained on the list; unlinking an element moves every
