@@ -124,6 +124,10 @@ ds = run("bench_dsp")
 show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_CalledRoutines"),
           ("BM_CalledRoutines", "BM_PlainLoop")], unit="ns a sample-object")
 
+print("shipped signal classes (bench_plugins)")
+pg = run("bench_plugins")
+show(pg, [("BM_Cycle", "BM_PlainTableRead"), ("BM_Pink", "BM_PlainPinkFilter")], unit="ns a sample")
+
 sizes = (2000, 10000, 50000) if quick else (2000, 10000, 50000, 200000)
 sizes_re = "/(" + "|".join(str(n) for n in sizes) + ")$"
 us_box = lambda b: 1e6 / b["items_per_second"]

@@ -23,6 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 1 << 20)
         return 0;
     t_jsurface *s = jgraphics_image_surface_create_from_filedata(data, size);
+    // A few bytes of GIF or PNG can rightly claim tens of millions of pixels;
+    // every pass below is linear in them, so such a picture would only spend
+    // the run's time. Sizes beyond a million pixels are left to the tests.
+    if (s && long(jgraphics_image_surface_get_width(s)) * jgraphics_image_surface_get_height(s) >
+                 (1L << 20)) {
+        jgraphics_surface_destroy(s);
+        console_takerows();
+        return 0;
+    }
     if (s) {
         t_jsurface *target = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 16, 16);
         t_jgraphics *g = jgraphics_create(target);

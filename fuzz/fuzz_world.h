@@ -17,10 +17,25 @@
 inline bool fuzz_options_leftout(symbol *sel, t_atom_long argc, const atom *argv)
 {
     static const char *const kOut[] = {
-        "quit",          "quitnow",       "openfile",
-        "openfilefront", "setsearchpath", "setsearchpath_nonrecursive",
-        "sethelppath",   "dspstatus",     "setmirrortoconsole",
-        "usecontext",    "setcontext",    "externs",
+        "quit",
+        "quitnow",
+        "openfile",
+        "openfilefront",
+        "setsearchpath",
+        "setsearchpath_nonrecursive",
+        "sethelppath",
+        "dspstatus",
+        "setmirrortoconsole",
+        "usecontext",
+        "setcontext",
+        "externs",
+        // The browser, device files beside patchers, the colour file.
+        "launchbrowser",
+        "launch_browser",
+        "htmlref",
+        "html_ref",
+        "makeamp",
+        "boxcolor",
     };
     for (const char *name : kOut)
         if (sel == gensym(name))

@@ -9,6 +9,7 @@ packages=(
   juce-modules-source
   libexpat1-dev zlib1g-dev libpng-dev libjpeg-dev
   libutf8proc-dev
+  libosmesa6-dev libglu1-mesa-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   xvfb xauth

@@ -14,13 +14,19 @@ namespace tyxaudio {
 
 namespace {
 
+// Each thread's words below live in the static TLS block, not in one made
+// for the framework's module on first use: the framework is unloaded at
+// shut-down, and a block made on demand outlives it in every thread that
+// touched it (the leak checker then reads a stale one).
+#define TYXAUDIO_TLS thread_local __attribute__((tls_model("initial-exec")))
+
 // The program being built by the "dsp" calls of a compile on this thread, and
 // the object whose "dsp" runs.
-thread_local program *t_building = nullptr;
-thread_local object *t_owner = nullptr;
+TYXAUDIO_TLS program *t_building = nullptr;
+TYXAUDIO_TLS object *t_owner = nullptr;
 // Set while this thread runs a vector: a routine that frees an object must
 // not wait for its own vector to end.
-thread_local bool t_in_vector = false;
+TYXAUDIO_TLS bool t_in_vector = false;
 
 // The sum of several outlets' vectors into one inlet's vector:
 // w[1] out, w[2] n, w[3] count, w[4..] the vectors.
@@ -269,6 +275,8 @@ void graph_remove(graph &g, object *x)
 }
 
 void graph_stop(graph &g) { swap_program(g, nullptr); }
+
+void graph_waitvector(graph &g) { wait_boundary(g); }
 
 } // namespace tyxaudio
 

@@ -81,5 +81,7 @@ int32_t realtime_start(graph &g);
 void realtime_stop(graph &g);
 // Stops the graph's program (waiting for its vector to end) and frees it.
 void graph_stop(graph &g);
+// Waits until the vector the graph runs now, if any, has ended.
+void graph_waitvector(graph &g);
 
 } // namespace tyxaudio

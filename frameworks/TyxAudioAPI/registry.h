@@ -14,6 +14,8 @@ std::mutex &registry_lock();
 int32_t registry_inlets(object *x);
 void registry_addgraph(graph *g);
 void registry_removegraph(graph *g);
+// The graphs made. Under the lock.
+const std::vector<graph *> &registry_graphs();
 // Frees every graph and forgets every signal object.
 void registry_putback();
 

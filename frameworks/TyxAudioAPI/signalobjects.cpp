@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "buffer_internal.h"
 #include "registry.h"
 
 #define TYXAUDIO_EXPORT extern "C" __attribute__((visibility("default")))
@@ -54,6 +55,8 @@ int32_t registry_inlets(object *x)
 void registry_addgraph(graph *g) { g_records.graphs.push_back(g); }
 
 void registry_removegraph(graph *g) { std::erase(g_records.graphs, g); }
+
+const std::vector<graph *> &registry_graphs() { return g_records.graphs; }
 
 void registry_putback()
 {
@@ -150,6 +153,9 @@ TYXAUDIO_EXPORT void t_freebytes(void *block, size_t size)
 // counts as a signal object any more, as when the framework was loaded.
 TYXAUDIO_EXPORT void dsp_shutdown(void)
 {
-    std::lock_guard<std::mutex> hold(s_lock);
-    registry_putback();
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        registry_putback();
+    }
+    buffer_putback();
 }

@@ -25,7 +25,7 @@ typedef struct datetime {
     int32_t hour;
     int32_t minute;
     int32_t second;
-    int32_t spare; /* set to 0, never read */
+    int32_t spare; /* milliseconds where a caller gives them; the wall clock sets 0 */
 } t_datetime;
 
 uint32_t systime_ticks(void);

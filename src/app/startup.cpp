@@ -38,6 +38,7 @@
 #include "files/xml/xmltree_internal.h"
 #include "graphics/bitwrap/bitwrap_internal.h"
 #include "graphics/putback.h"
+#include "graphics/sketch/sketch_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/objects/putback.h"
 #include "kernel/symbols/globalsymbol_internal.h"
@@ -64,6 +65,11 @@
 #include "shell/console/sink_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
+#include "shell/services/boxcolor_internal.h"
+#include "shell/services/keystate_internal.h"
+#include "shell/services/localize_internal.h"
+#include "shell/services/obsolete_internal.h"
+#include "boxes/controlboxes_internal.h"
 #include "tyx/recovery.h"
 
 namespace {
@@ -92,11 +98,12 @@ const startup_step k_startup[] = {
     {"critical_new", critical_init}, // the timer region, then the clock region
     {"mess_init", mess_init},
     {"utils_init", utils_init},
-    // The object system's start-up makes the parameter system's classes and
-    // the file object's class with it.
+    // The object system's start-up makes the drawing objects' classes, the
+    // parameter system's classes and the file object's class with it.
     {"obex_init",
      [] {
          obex_init();
+         sketch_init();
          parameter_init();
          obfile_init();
      }},
@@ -112,6 +119,12 @@ const startup_step k_startup[] = {
          m_obj_init();
          // Class prototypes built from here on register their defaults.
          defaults_init();
+         // The keyboard state (the scheduler's stop key; command and shift
+         // hold back the loadbangs of a patcher being loaded) and the
+         // pointer, from the desktop where there is one.
+         tyx::shell::keystate_init();
+         tyx::shell::obsolete_init();
+         tyx::boxes::set_loadbang_keysdown(tyx::shell::keystate_holdsloadbang);
      }},
     {"msg_stack_init", msg_stack_init},
     {"obj2_init", obj2_init},
@@ -146,10 +159,16 @@ const startup_step k_startup[] = {
          sysmidi_bindscheduler();
      }},
     {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
-    {"boxcolor_init", later},
+    {"boxcolor_init", tyx::shell::boxcolor_init},
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
-    {"jpatcher_api_init", jpatcher_api_init},
+    // The patcher model's classes, then the interface strings its undo names
+    // and texts are looked up in.
+    {"jpatcher_api_init",
+     [] {
+         jpatcher_api_init();
+         localize_init();
+     }},
     // The user's preferences file is the application's: a test program reads
     // and writes its own.
     {"preferences_startup", preferences_startup, STARTUP_APPLICATION},
@@ -194,7 +213,7 @@ const startup_step k_startup[] = {
     {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle
     {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},
     // The platform's event queue and event handlers are the application's.
-    {"EventStartHack", later, STARTUP_APPLICATION},
+    {"EventStartHack", EventStartHack, STARTUP_APPLICATION},
     // No Apple events on this platform; in single-application mode the
     // bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},

@@ -7,11 +7,13 @@
 // Puts the drawing layer back, after the patcher model and before the
 // layers below it: the shared patterns (the checkerboard and its surface)
 // are freed, the surface cache's table is freed (the surfaces are their
-// holders'), the resampler's kernel tables are freed, and the live-object
-// counts start again from 0.
+// holders'), the resampler's kernel tables are freed, the live-object
+// counts start again from 0, and the drawing objects' class records, the
+// current GL context record and the GL call table are put back.
 void graphics_shutdown();
 
 void shared_putback();
 void surface_putback();
 void bitwrap_putback();
 void live_putback();
+void sketch_putback();

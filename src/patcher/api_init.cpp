@@ -9,6 +9,7 @@
 #include "kernel/objects/hooks.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/boxlayer_internal.h"
+#include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patchcord_internal.h"
@@ -289,7 +290,8 @@ void jpatcher_api_init(void)
     // patcherview_initclass: the patcher view. jwind_initclass: the shell.
     sarnwind_initclass();
     jpatchline_initclass();
-    // jpatchercontroller_initclass, jundo_initclass: the editing controller.
+    jpatchercontroller_initclass();
+    jundo_initclass();
     jsonreader_initclass();
     jsonwriter_initclass();
     // localize_init: the shell. jnewobj_initclass: the object box, which the

@@ -420,7 +420,7 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "write", 0);
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "writeas", 0);
 
-    // Scripting: "script", "replace" come with patcher scripting.
+    // Scripting: "script" comes with patcher scripting.
 
     // Queries and arrangement: every message from "noedit" on is filed
     // undocumented.
@@ -458,7 +458,7 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(jpatcher_moveboxes), "moveboxes", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_sizeboxes), "sizeboxes", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_remove), "remove", A_GIMME, 0);
-    // "replace" stands here, with patcher scripting.
+    class_addmethod(c, TYX_METHOD(jpatcher_replace), "replace", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_bringtofront), "bringtofront", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_sendtoback), "sendtoback", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_bringforward), "bringforward", A_GIMME, 0);

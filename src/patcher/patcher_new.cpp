@@ -130,8 +130,8 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
     make_lists(x);
     x->redrawqelem = static_cast<object *>(
         object_new(TYX_SYM("nobox"), TYX_SYM("sysqelem"), x, TYX_METHOD(redraw_qelem_fn), 0, 0));
-    // The controller is the window layer's class: made when that has
-    // registered it, never looked for on disk.
+    // The editing controller, whose class the model's start-up made (a
+    // patcher made before it has none); never looked for on disk.
     x->controller =
         class_getifloaded(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"))
             ? static_cast<object *>(object_new(TYX_SYM("nobox"), TYX_SYM("jpatchercontroller"), x))

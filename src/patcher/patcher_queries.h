@@ -120,6 +120,10 @@ t_max_err jpatcher_excludebg(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
 t_max_err jpatcher_sizeboxes(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);
 t_max_err jpatcher_moveboxes(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);
 t_max_err jpatcher_remove(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);
+// "replace" (patcher_replace.cpp): atom 0 a dictionary whose "boxes" holds
+// the new box's entry, an optional keep-attributes flag, then the boxes to
+// replace; each new box takes its old box's id, place and cords.
+t_max_err jpatcher_replace(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);
 void jpatcher_dumpboxes(t_jpatcher *x);
 // The factor, limited to 1 to 10, over the one in use: box rectangles, or
 // box font sizes.

@@ -23,3 +23,5 @@ void apiinit_putback();
 void portboxes_putback();
 void patchernotify_putback();
 void sarnwind_putback();
+void controller_putback();
+void undo_putback();

@@ -30,8 +30,10 @@ t_atom_long sched_setdisablestop(t_atom_long on, t_atom_long *old);
 int sched_getoverdrive(void);
 
 // The user's stop key. The key handler reports command-period held or
-// released; the poll reads it from any thread.
+// released; the poll reads it from any thread, and asks the keyboard state
+// (a call up the shell registers at its start-up; null: none) as well.
 void sched_setcmdperiod(int down);
+void sched_setcmdperiodquery(int (*fn)(void));
 int CmdPeriodDown(void);
 
 int sched_isstopped(void);

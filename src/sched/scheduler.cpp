@@ -46,6 +46,7 @@ struct scheduler_state {
     char takenover = 0;
     char alertup = 0;
     std::atomic<int> cmdperiod{0};
+    std::atomic<int (*)()> cmdperiodquery{nullptr}; // the keyboard's, where one is registered
 
     t_atom_long pollthrottle = 20;
     t_atom_long queuethrottle = 10;
@@ -220,7 +221,17 @@ void sched_setcmdperiod(int down)
 {
     s_sched.cmdperiod.store(down ? 1 : 0, std::memory_order_relaxed);
 }
-int CmdPeriodDown(void) { return s_sched.cmdperiod.load(std::memory_order_relaxed); }
+void sched_setcmdperiodquery(int (*fn)(void))
+{
+    s_sched.cmdperiodquery.store(fn, std::memory_order_release);
+}
+int CmdPeriodDown(void)
+{
+    if (s_sched.cmdperiod.load(std::memory_order_relaxed))
+        return 1;
+    int (*query)() = s_sched.cmdperiodquery.load(std::memory_order_acquire);
+    return query && query() ? 1 : 0;
+}
 
 void sched_suspend(void)
 {

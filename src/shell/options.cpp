@@ -135,8 +135,9 @@ extern "C" void tyx_initclass(void)
     if (!c)
         return;
     const shell_methods k_families[] = {
-        options_schedmethods(), options_appmethods(),       options_debugmethods(),
-        options_filemethods(),  options_interfacemethods(), options_commandmethods(),
+        options_schedmethods(),   options_appmethods(),       options_debugmethods(),
+        options_filemethods(),    options_interfacemethods(), options_commandmethods(),
+        options_servicemethods(),
     };
     symbol *sticky = gensym("sticky_method");
     class_sticky(c, sticky, gensym("undocumented"),

@@ -12,6 +12,7 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "sched/qelem_internal.h"
 #include "tyx/classes.h"
+#include "tyx/keystate.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"
 #include "tyx/post.h"
@@ -95,7 +96,11 @@ void tyx_findertest(t_tyx *) { finder_test(); }
 
 void tyx_pathtest(t_tyx *x, symbol *s, t_atom_long n) { path_test(x, s, n); }
 
-void tyx_portenforce(t_tyx *, t_atom_long) { options_notyet("the keyboard state"); }
+void tyx_portenforce(t_tyx *, t_atom_long)
+{
+    post("cmd %d shift %d option %d ctrl %d", CmdKeyDown(), ShiftKeyDown(), OptionKeyDown(),
+         CtrlKeyDown());
+}
 
 void tyx_modifiers(t_tyx *, t_atom_long v) { options_filestate().modifiers = v != 0; }
 

@@ -17,6 +17,7 @@
 #include "kernel/objects/nametab_internal.h"
 #include "platform/putback.h"
 #include "shell/putback.h"
+#include "shell/services/devicefile_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -133,7 +134,10 @@ void tyx_disablecfmobjects(t_tyx *, t_atom_long v) { g_tyx_nocfmload = static_ca
 
 void tyx_buildcollective(t_tyx *, symbol *, symbol *) {}
 
-void tyx_makeamp(t_tyx *, symbol *, t_atom_long, atom *) { options_notyet("device files"); }
+void tyx_makeamp(t_tyx *x, symbol *s, t_atom_long argc, atom *argv)
+{
+    tyx::shell::devicefile_make(x, s, argc, argv);
+}
 
 // Opens the patcher file and binds it to the name; the patcher, or null.
 object *open_named(t_tyx *x, symbol *name, symbol *file)

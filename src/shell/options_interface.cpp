@@ -10,6 +10,9 @@
 #include "kernel/console/console_internal.h"
 #include "kernel/console/post_internal.h"
 #include "shell/putback.h"
+#include "shell/services/boxcolor_internal.h"
+#include "shell/services/obsolete_internal.h"
+#include "shell/services/shortcut_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -83,15 +86,17 @@ void tyx_showcursor(t_tyx *)
     s_iface.pointervisible = 1;
 }
 
-void tyx_movecursor(t_tyx *, t_atom_long, t_atom_long)
+// x in the high half of the packed point, y in the low half.
+void tyx_movecursor(t_tyx *, t_atom_long x, t_atom_long y)
 {
-    options_notyet("moving the mouse pointer");
+    auto packed = (static_cast<uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<uint32_t>(y) & 0xFFFFu);
+    movecursor(static_cast<t_atom_long>(packed));
 }
 
-void tyx_shortcut(t_tyx *, symbol *, t_atom_long argc, atom *)
+void tyx_shortcut(t_tyx *, symbol *, t_atom_long argc, atom *argv)
 {
     if (argc >= 2)
-        options_notyet("the keyboard-shortcut registry");
+        shortcut_addentry(argv, static_cast<int16_t>(argc - 1), argv + 1);
 }
 
 void tyx_setmirrortoconsole(t_tyx *, t_atom_long v) { console_setmirror(static_cast<char>(v)); }
@@ -196,9 +201,14 @@ void tyx_setoption(t_tyx *x, symbol *, t_atom_long argc, atom *argv)
     }
 }
 
-void tyx_boxcolor(t_tyx *, symbol *, t_atom_long, atom *)
+void tyx_boxcolor(t_tyx *, symbol *, t_atom_long argc, atom *argv)
 {
-    options_notyet("the box colour table");
+    tyx::shell::boxcolor_message(argc, argv);
+}
+
+void tyx_getboxcolor(t_tyx *, t_atom_long index, symbol *name)
+{
+    tyx::shell::boxcolor_reply(index, name);
 }
 
 const shell_method k_methods[] = {
@@ -260,7 +270,7 @@ const shell_method k_methods[] = {
     {"getpattr_separator", TYX_METHOD(tyx_getpattr_separator), {A_CANT}, false},
     {"setoption", TYX_METHOD(tyx_setoption), {A_GIMME}, false},
     {"boxcolor", TYX_METHOD(tyx_boxcolor), {A_GIMME}, false},
-    {"getboxcolor", TYX_METHOD(tyx_boxcolor), {A_GIMME}, false},
+    {"getboxcolor", TYX_METHOD(tyx_getboxcolor), {A_DEFLONG, A_DEFSYM}, false},
 };
 
 } // namespace

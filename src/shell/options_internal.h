@@ -46,6 +46,7 @@ shell_methods options_debugmethods();
 shell_methods options_filemethods();
 shell_methods options_interfacemethods();
 shell_methods options_commandmethods();
+shell_methods options_servicemethods();
 
 TYX_BEGIN_DECLS
 

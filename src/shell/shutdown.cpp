@@ -6,12 +6,24 @@
 #include "shell/console/sink_internal.h"
 #include "shell/defaults/defaults_internal.h"
 #include "shell/prefs/prefs_internal.h"
+#include "shell/services/boxcolor_internal.h"
+#include "shell/services/dateformat_internal.h"
+#include "shell/services/jargon_internal.h"
+#include "shell/services/keystate_internal.h"
+#include "shell/services/launcher_internal.h"
+#include "shell/services/localize_internal.h"
+#include "shell/services/obsolete_internal.h"
+#include "shell/services/shortcut_internal.h"
+#include "shell/services/trace_internal.h"
 
 void options_shutdown()
 {
+    using namespace tyx::shell;
     for (void (*putback)() :
          {defaults_putback, optionsfiles_putback, optionscommands_putback, optionsinterface_putback,
-          optionssched_putback, options_putback, tyx::prefs::define_putback,
+          optionssched_putback, jargon_putback, shortcut_putback, localize_putback,
+          boxcolor_putback, keystate_putback, obsolete_putback, launcher_putback,
+          dateformat_putback, trace_putback, options_putback, tyx::prefs::define_putback,
           tyx::prefs::builtin_putback, tyx::prefs::file_putback, tyx::console::sink_putback})
         putback();
 }

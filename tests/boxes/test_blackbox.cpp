@@ -1,7 +1,8 @@
 // Black-box: every patcher file of tests/blackbox that has the console rows
-// it must print beside it (NAME.rows) run headless. The other patcher files
-// there are what the cases use: abstractions, and patchers loaded together
-// with one.
+// it must print beside it (NAME.rows) run headless, but those that need the
+// plug-in bundles (run by the audio tests). The other patcher files there
+// are what the cases use: abstractions, and patchers loaded together with
+// one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@ std::vector<std::string> case_names()
 {
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(TYX_TEST_BLACKBOX))
-        if (e.path().extension() == ".rows")
+        if (e.path().extension() == ".rows" && !tyxtest::read_rows(e.path().string()).plugins)
             names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -28,9 +29,9 @@ TEST_P(BlackBox, PrintsItsRows)
     std::string base = std::string(TYX_TEST_BLACKBOX) + "/" + GetParam();
     tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
     if (c.then.empty())
-        EXPECT_EQ(
-            tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs, c.times),
-            c.rows);
+        EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs,
+                                        c.times, c.edits),
+                  c.rows);
     else
         EXPECT_EQ(tyxtest::run_headless_twice(base + ".tyxpat", c.ms, c.together, c.then), c.rows);
 }

@@ -69,8 +69,14 @@ TEST_F(Colours, ThePaletteColourComesFromTheApplication)
 {
     t_jrgba c = {0.5, 0.5, 0.5, 0.5};
     set_jrgba_from_palette_index(35, &c);
-    EXPECT_EQ(rgb255(c), "128 128 128 0.5");
-    auto old = tyx::patcher::set_palette_color(fake_palette);
+    EXPECT_EQ(rgb255(c), "155 180 255 1") << "the application's palette of 45 colours";
+    set_jrgba_from_palette_index(45, &c);
+    EXPECT_EQ(rgb255(c), "155 180 255 1") << "an index it does not hold";
+    auto application = tyx::patcher::set_palette_color(nullptr);
+    c = {0.5, 0.5, 0.5, 0.5};
+    set_jrgba_from_palette_index(35, &c);
+    EXPECT_EQ(rgb255(c), "128 128 128 0.5") << "no palette registered";
+    tyx::patcher::set_palette_color(fake_palette);
     set_jrgba_from_palette_index(35, &c);
     EXPECT_EQ(c.red, 1);
     EXPECT_EQ(c.green, 0);
@@ -79,7 +85,7 @@ TEST_F(Colours, ThePaletteColourComesFromTheApplication)
     t_jrgba kept = c;
     set_jrgba_from_palette_index(36, &c);
     EXPECT_EQ(rgb255(c), rgb255(kept)) << "an index the palette does not hold";
-    tyx::patcher::set_palette_color(old);
+    tyx::patcher::set_palette_color(application);
 }
 
 // The "color" attribute: an index picks an entry counted from 0, three or four

@@ -203,7 +203,9 @@ TEST_F(Options, CommandsWithoutArgumentsOrTheirPartSaySo)
         {"preferences", {}, tyxtest::POST, "the preferences window: not available yet"},
         {"newtext", {}, tyxtest::POST, "the text editor: not available yet"},
         {"midisetup", {}, tyxtest::POST, "the MIDI Setup window: not available yet"},
-        {"makeamp", {S("a")}, tyxtest::POST, "device files: not available yet"},
+        // A kind word alone asks for the patcher, and headless the dialog
+        // is cancelled.
+        {"makeamp", {S("a")}, 0, nullptr},
         {"hidemenubar", {}, tyxtest::POST, "the menu bar: not available yet"},
         {"newpatcher", {}, 0, nullptr},
         {"traceenable", {}, 0, nullptr},

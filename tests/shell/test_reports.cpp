@@ -111,7 +111,6 @@ TEST_F(Options, ThePartsNotBuiltYetSaySo)
         std::vector<atom> args;
         const char *line;
     } cases[] = {
-        {"portenforce", {L(0)}, "the keyboard state: not available yet"},
         {"testdialog", {S("hello"), S("text")}, "the text dialog: not available yet"},
     };
     for (auto &k : cases) {

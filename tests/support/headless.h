@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +27,9 @@
 #include "shell/prefs/prefs_internal.h"
 #include "support/prefsfolder.h"
 #include "support/start.h"
+#include "tyx/atoms.h"
+#include "tyx/dispatch.h"
+#include "tyx/jpatcher.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
 #include "tyx/symbols.h"
@@ -75,6 +79,66 @@ inline void *load_headless(const std::string &file, std::vector<std::string> &ro
     return nullptr;
 }
 
+// An edit sent to the main patcher's editing controller at a step (0: right
+// after the load): its selector and its arguments as words, each a number
+// or a symbol ('' the empty symbol). The runner posts its result as a row
+// "edit<TAB><TAB>selector result" (a name for "topundoname" and
+// "topredoname").
+struct EditMessage {
+    double ms;
+    std::vector<std::string> words;
+};
+
+inline atom edit_word(const std::string &w)
+{
+    atom a;
+    char *end = nullptr;
+    long v = std::strtol(w.c_str(), &end, 10);
+    if (!w.empty() && end && *end == 0) {
+        atom_setlong(&a, v);
+        return a;
+    }
+    double f = std::strtod(w.c_str(), &end);
+    if (!w.empty() && end && *end == 0) {
+        atom_setfloat(&a, f);
+        return a;
+    }
+    atom_setsym(&a, gensym(w == "''" ? "" : w.c_str()));
+    return a;
+}
+
+inline void send_edit(void *patcher, const EditMessage &e, std::vector<std::string> &rows,
+                      const std::string &time)
+{
+    object *c = patcher ? jpatcher_get_controller(static_cast<object *>(patcher)) : nullptr;
+    if (!c || e.words.empty())
+        return;
+    const std::string &sel = e.words[0];
+    std::string result;
+    if (sel == "topundoname" || sel == "topredoname") {
+        auto *name = static_cast<const char *>(object_method(c, gensym(sel.c_str())));
+        result = name ? std::string("\"") + name + "\"" : "none";
+    } else if (sel == "undo" || sel == "redo" || sel == "canundo" || sel == "canredo" ||
+               sel == "endtransaction" || sel == "canceltransaction") {
+        result = std::to_string(
+            static_cast<long>(reinterpret_cast<intptr_t>(object_method(c, gensym(sel.c_str())))));
+    } else if (sel == "begintransaction") {
+        const char *name = e.words.size() > 1 ? e.words[1].c_str() : "";
+        result = std::to_string(static_cast<long>(
+            reinterpret_cast<intptr_t>(object_method(c, gensym(sel.c_str()), name))));
+    } else {
+        std::vector<atom> args;
+        for (size_t i = 1; i < e.words.size(); ++i)
+            args.push_back(edit_word(e.words[i]));
+        atom rv;
+        atom_setlong(&rv, 0);
+        object_method_typed(c, gensym(sel.c_str()), static_cast<t_atom_long>(args.size()),
+                            args.data(), &rv);
+        result = std::to_string(static_cast<long>(atom_getlong(&rv)));
+    }
+    rows.push_back((time.empty() ? std::string() : time + "\t") + "edit\t\t" + sel + " " + result);
+}
+
 // MIDI input handed to the loopback driver's input port at a step.
 struct MidiInput {
     double ms;
@@ -88,7 +152,8 @@ struct MidiInput {
 // begins with the millisecond of the run it was posted in (0 for the load).
 inline std::vector<std::string>
 run_headless(const std::string &file, double ms, const std::vector<std::string> &together = {},
-             bool midi = false, const std::vector<MidiInput> &inputs = {}, bool times = false)
+             bool midi = false, const std::vector<MidiInput> &inputs = {}, bool times = false,
+             const std::vector<EditMessage> &edits = {})
 {
     auto at = [times](double t) { return times ? std::to_string(long(t)) : std::string(); };
     tyx_test_start();
@@ -113,6 +178,11 @@ run_headless(const std::string &file, double ms, const std::vector<std::string> 
             others.push_back(p);
     void *patcher = load_headless(file, rows);
     take_formatted(rows, at(0));
+    for (const EditMessage &e : edits)
+        if (e.ms == 0) {
+            send_edit(patcher, e, rows, at(0));
+            take_formatted(rows, at(0));
+        }
     double start = systimer_gettimertime();
     for (double t = 1; t <= ms; t += 1) {
         ++headless_serial();
@@ -121,6 +191,11 @@ run_headless(const std::string &file, double ms, const std::vector<std::string> 
             if (in.ms == t)
                 if (t_midiportinfo *p = sysmidi_nametoport(gensym("loopback"), 1))
                     sysmidi_enqbigpacket(p, in.bytes.data(), 0, t_atom_long(in.bytes.size()), 1);
+        for (const EditMessage &e : edits)
+            if (e.ms == t) {
+                send_edit(patcher, e, rows, at(t));
+                take_formatted(rows, at(t));
+            }
         sched_dequeue();
         sysqelem_dequeue();
         sched_poll();
@@ -146,16 +221,22 @@ run_headless(const std::string &file, double ms, const std::vector<std::string> 
 // load before it, together with it; a line "#then FILE" names the patcher of
 // a second run (see run_headless_twice); "#midi" runs the case with the MIDI
 // manager and its loopback driver, and "#in T B1 B2 ..." queues the bytes on
-// the loopback input port at the step of T ms; a line "#times" makes each row
-// begin with the millisecond of the run it was posted in; other lines
-// starting with "#" are comments.
+// the loopback input port at the step of T ms; "#edit T SELECTOR WORDS..."
+// sends an edit to the main patcher's controller at the step of T ms (see
+// EditMessage); a line "#times" makes each row begin with the millisecond of
+// the run it was posted in; "#plugins" marks a case that needs the shipped
+// plug-in bundles and both frameworks, run by the audio tests' runner
+// (tests/audio) rather than the boxes' one; other lines starting with "#" are
+// comments.
 struct BlackBoxCase {
     double ms = 0;
     bool times = false;
+    bool plugins = false;
     std::vector<std::string> together;
     std::string then; // the patcher of a second run, or empty
     bool midi = false;
     std::vector<MidiInput> inputs;
+    std::vector<EditMessage> edits;
     std::vector<std::string> rows;
 };
 
@@ -176,6 +257,8 @@ inline BlackBoxCase read_rows(const std::string &file)
             c.ms = std::stod(line.substr(4));
         } else if (line == "#times") {
             c.times = true;
+        } else if (line == "#plugins") {
+            c.plugins = true;
         } else if (line.rfind("#with ", 0) == 0) {
             c.together.push_back(folder_of(file) + line.substr(6));
         } else if (line.rfind("#then ", 0) == 0) {
@@ -190,6 +273,14 @@ inline BlackBoxCase read_rows(const std::string &file)
             while (words >> byte)
                 in.bytes.push_back(static_cast<unsigned char>(byte));
             c.inputs.push_back(in);
+        } else if (line.rfind("#edit ", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            EditMessage e;
+            words >> e.ms;
+            std::string w;
+            while (words >> w)
+                e.words.push_back(w);
+            c.edits.push_back(e);
         } else if (!line.empty() && line[0] != '#')
             c.rows.push_back(line);
     }

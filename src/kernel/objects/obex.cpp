@@ -444,7 +444,6 @@ void *object_getmethod_object(void *x, symbol *s)
 
 // ---- neighbouring layers: nothing to do until they exist
 
-void sketch_init(void) {}
 void object_refpage_init(void) {}
 // The options object keeps texts read from the reference pages; they go
 // with the table.
@@ -486,7 +485,6 @@ void obex_init(void)
     string_initclass();
     dictionary_initclass();
     obex_tester_init();
-    sketch_init();
     object_refpage_init();
     quickmap_initclass();
     symobject_initclass();

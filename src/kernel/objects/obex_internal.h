@@ -66,7 +66,6 @@ void *object_reference_new(void *referenced);
 
 // Start-up steps of neighbouring layers that obex_init and obex_shutdown
 // call; each answers "nothing" until its layer exists.
-void sketch_init(void);
 void object_refpage_init(void);
 void object_refpage_free(void);
 

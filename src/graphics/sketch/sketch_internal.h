@@ -1,0 +1,74 @@
+// The sketch object: an OpenGL context rendering offscreen into a native
+// image that other objects then read ("getnative"). Made by class name in
+// "nobox" and driven by messages on the thread that drives the drawing
+// objects (the library's current context is per thread); sketch_init sets
+// up the class and sketch_image with it.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/gl/context_internal.h"
+#include "graphics/gl/nativeimage_internal.h"
+#include "tyx/types.h"
+
+// The logical sides a sketch may have; the constructor and "size" keep to
+// them.
+constexpr int32_t SKETCH_MIN_SIDE = 8;
+constexpr int32_t SKETCH_MAX_SIDE = 2048;
+
+enum { SKETCH_MODE_2D = 0, SKETCH_MODE_3D = 1, SKETCH_MODE_ORTHO3D = 2 };
+
+struct t_sketch {
+    object ob;
+    void *obex;
+    t_sketch_native_image *image; // owned; twice the logical size while supersampled
+    t_sketch_context *context;    // owned; null after a rebuild that failed
+    int32_t width, height;        // the attribute "size", logical pixels
+    int32_t defaultmode;
+    int32_t depthbuffer;
+    int32_t fsaa;
+    int32_t nofsaa; // overrides fsaa
+    int32_t quality;
+    float colour[4];
+    float pen[3];
+    float orientation[3];
+    int32_t slices[2];
+    int32_t shapeprim;
+    char primitive_open;
+    symbol *font;
+    float fontsize;
+    symbol *halign, *valign;
+    int32_t texture_allocated;
+    uint32_t texture;
+    int32_t texture_width, texture_height;
+    unsigned char *texture_staging; // owned
+    void *stroke;                   // owned
+};
+
+// Whether the sketch renders at twice its logical size.
+inline bool sketch_supersampled(const t_sketch *x) { return x->fsaa && !x->nofsaa; }
+
+void sketch_init(void);
+mclass *sketch_class(void);
+
+// Makes the context current unless it already is (nothing without one).
+void sketch_enforcecontext(t_sketch *x);
+// Makes the context current (nothing without one).
+void sketch_setcontext(t_sketch *x);
+// Closes an open primitive and finishes the pending GL commands.
+void sketch_glend(t_sketch *x);
+// Reads one pending GL error and posts it under the label (null: none).
+void sketch_gl_report_error(t_sketch *x, const char *label);
+
+// The default set-ups: 2-D, 3-D perspective, 3-D orthographic (any other
+// mode: 2-D). Each stores its mode.
+void sketch_applymode(t_sketch *x, int32_t mode);
+void sketch_addsetupmethods(mclass *c);
+
+// World point to screen x, y (logical pixels from the top left) and depth,
+// and back: 0, or -1 with zeros when the projection fails.
+int sketch_doworldtoscreen(t_sketch *x, const float world[3], float screen[3]);
+int sketch_doscreentoworld(t_sketch *x, const float screen[3], float world[3]);
+void sketch_addcoordmethods(mclass *c);
+
+void sketch_putback();
