@@ -13,6 +13,7 @@
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_dict.h"
+#include "support/perstart.h"
 #include "tyx/jpatchline.h"
 
 using namespace loader_test;
@@ -89,16 +90,24 @@ t_atom_long cords_of(void *p)
 // "dictwatch": notes how many dictionaries exist when it is made.
 std::vector<t_atom_long> g_counts;
 
-void *dictwatch_new(symbol *, t_atom_long, atom *)
+void *dictwatch_new(symbol *, t_atom_long, atom *);
+
+// The class, made in each run of the system (each shut-down frees it).
+mclass *dictwatch_class()
 {
-    static mclass *c = [] {
+    static tyxtest::PerStart<mclass *> c;
+    return c.get([] {
         mclass *m = class_new("dictwatch", TYX_METHOD(dictwatch_new), nullptr, sizeof(object),
                               nullptr, A_GIMME, 0);
         class_register(gensym("box"), m);
         return m;
-    }();
+    });
+}
+
+void *dictwatch_new(symbol *, t_atom_long, atom *)
+{
     g_counts.push_back(dictionary_instancecount());
-    return object_alloc(c);
+    return object_alloc(dictwatch_class());
 }
 
 } // namespace
@@ -122,7 +131,7 @@ TEST_F(LoaderTest, ALargeFileMakesThePatcherAWholeParseMakes)
 
 TEST_F(LoaderTest, ALargeFileIsReadBoxByBoxHoldingNoParseOfTheBoxesToCome)
 {
-    dictwatch_new(nullptr, 0, nullptr); // the class
+    dictwatch_class();
     std::vector<std::string> texts(400, "dictwatch");
     put("lib/watched.tyxpat", document(boxes(texts)));
     g_counts.clear();
