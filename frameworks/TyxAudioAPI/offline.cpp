@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "registry.h"
+#include "tyx/critical.h"
 
 #define TYXAUDIO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -141,8 +142,17 @@ TYXAUDIO_EXPORT int32_t dspx_compile(dspx_graph *d)
     // Built again only while no thread runs its vectors.
     if (!d || d->g.realtime_on.load())
         return -1;
-    std::lock_guard<std::mutex> hold(registry_lock());
-    return graph_compile(d->g);
+    // The objects' "dsp" methods may register and attach (the kernel's global
+    // region), and the kernel frees objects inside that region, their free
+    // reaching this lock: the region is always taken first.
+    critical_enter(nullptr);
+    int32_t r = 0;
+    {
+        std::lock_guard<std::mutex> hold(registry_lock());
+        r = graph_compile(d->g);
+    }
+    critical_exit(nullptr);
+    return r;
 }
 
 TYXAUDIO_EXPORT int32_t dspx_realtime_start(dspx_graph *d)
