@@ -60,6 +60,21 @@ symbol *cache_key(const char *name, int16_t path)
     return gensym(key);
 }
 
+// The dictionary a parse gave, or null (freed, and said, when the document
+// is not a dictionary).
+dictionary *parsed_patcher(const char *name, atom &out)
+{
+    void *top = atom_getobj(&out);
+    if (!top)
+        return nullptr;
+    if (!atomisdictionary(&out)) {
+        error("patcher file %s missing patcher!", name ? name : "");
+        object_free(top);
+        return nullptr;
+    }
+    return static_cast<dictionary *>(top);
+}
+
 // The document parsed from the text; null (nothing posted here) when the
 // parse fails.
 dictionary *parse_patcher(const char *name, const char *text, t_ptr_size length)
@@ -71,15 +86,7 @@ dictionary *parse_patcher(const char *name, const char *text, t_ptr_size length)
     atom_setsym(&out, gensym(""));
     if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
         return nullptr;
-    void *top = atom_getobj(&out);
-    if (!top)
-        return nullptr;
-    if (!atomisdictionary(&out)) {
-        error("patcher file %s missing patcher!", name ? name : "");
-        object_free(top);
-        return nullptr;
-    }
-    return static_cast<dictionary *>(top);
+    return parsed_patcher(name, out);
 }
 
 // The document parsed with its patcher's boxes and cords left as text in
@@ -94,17 +101,12 @@ dictionary *parse_deferring(const char *name, const char *text, t_ptr_size lengt
     atom_setsym(&out, gensym(""));
     if (jsonreader_parsedeferred(name ? name : "", text, length, &out, &defer) != 0)
         return nullptr;
-    void *top = atom_getobj(&out);
+    dictionary *top = parsed_patcher(name, out);
     if (!top)
         return nullptr;
-    if (!atomisdictionary(&out)) {
-        error("patcher file %s missing patcher!", name ? name : "");
-        object_free(top);
-        return nullptr;
-    }
     if (!defer.invalid) {
         deferring = true;
-        return static_cast<dictionary *>(top);
+        return top;
     }
     object_free(top);
     defer = jsonreader_deferral();
