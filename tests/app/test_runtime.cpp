@@ -293,6 +293,19 @@ TEST(Runtime, MidiRunsWithTheLoopbackDriverAndWithoutADevice)
     EXPECT_EQ(WEXITSTATUS(without.status), 0) << without.output;
 }
 
+// The shipped bundles come with the application: a patcher naming plenk
+// finds it along the search path from the application's folder, loads it by
+// absolute path (said in one line) and runs it.
+TEST(Runtime, AShippedPlugInIsFoundBesideTheApplication)
+{
+    run_result r = run_app(SIGINT, "50.000000\n", "", TYX_TEST_APP_DATA "/shipped_plenk.tyxpat");
+    EXPECT_NE(r.output.find("plug-in /"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("/plenk.tyo/Contents/Linux/plenk.so\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\n50.000000\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
 // Boxes of classes that do not exist load as placeholders, named in the
 // console, and a cord between them connects to the ports they grow; a cord
 // that finds neither of its boxes is left out.
