@@ -7,6 +7,8 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_cords.h"
+#include "patcher/patcher_oldtext.h"
+#include "patcher/patcher_script.h"
 #include "patcher/patcher_queries.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
@@ -396,9 +398,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
     jpatcher_addloadqueuemessages(c);
 
-    // The old patcher text's box vocabulary ("objectname", "window",
-    // "background", "noclick", "origin", "setbglock", "getlinecount") comes
-    // with the old text form.
+    // The old patcher text's box vocabulary.
+    jpatcher_addoldtextmessages(c);
 
     // Windows and views: "wclose", "path", "dispose", "frontnocheck",
     // "select", "fullscreen", "topmost", "savewindow", "ownervis",
@@ -420,7 +421,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "write", 0);
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "writeas", 0);
 
-    // Scripting: "script" comes with patcher scripting.
+    // Scripting.
+    class_addmethod(c, TYX_METHOD(jpatcher_script), "script", A_GIMME, 0);
 
     // Queries and arrangement: every message from "noedit" on is filed
     // undocumented.
@@ -454,7 +456,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(jpatcher_inspector_fontattr), "inspector_fontattr", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_scale), "scale", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_scalefonts), "scalefonts", A_FLOAT, 0);
-    // The old box creators of the old text form stand here, with it.
+    // The old box creators of the old text form.
+    jpatcher_registerinternals(c);
     class_addmethod(c, TYX_METHOD(jpatcher_moveboxes), "moveboxes", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_sizeboxes), "sizeboxes", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_remove), "remove", A_GIMME, 0);
