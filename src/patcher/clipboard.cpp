@@ -131,7 +131,10 @@ t_atom_long clip_objectcount(object *)
         size_t at = t.find("\"box\"");
         if (at == std::string::npos)
             return 0;
-        const char *after = json_skipobject(t.c_str() + at + 5);
+        // The box's object follows its key after the colon.
+        size_t brace = t.find('{', at + 5);
+        const char *after =
+            brace == std::string::npos ? nullptr : json_skipobject(t.c_str() + brace);
         return after && std::strstr(after, "\"box\"") ? 2 : 1;
     }
     if (!text_of(clipboard_oldtext, t))
