@@ -12,6 +12,7 @@
 #include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_windows.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
@@ -120,22 +121,15 @@ void patcher_window(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
 
 void jpatcher_window_forview(t_jpatcher *x, t_atom_long argc, atom *argv)
 {
-    if (void *view = x->views ? linklist_getindex(x->views, 0) : nullptr) {
-        std::vector<atom> av(static_cast<size_t>(argc) + 1);
-        atom_setobj(&av[0], x);
-        for (t_atom_long i = 0; i < argc; ++i)
-            av[static_cast<size_t>(i) + 1] = argv[i];
-        object_method_typed(view, sym("window"), argc + 1, av.data(), nullptr);
-        return;
-    }
-    // Kept for the first view: the window-message replay comes with the
-    // patcher views (jpatcher_vis); until then nothing is kept.
-    if (x->oldformat)
+    // Without a view, an old-format patcher's "nogrow" flag clears the
+    // toolbar before the command is kept for the first view.
+    if (x->oldformat && !(x->views && linklist_getsize(x->views) > 0))
         for (t_atom_long i = 0; i < argc; ++i)
             if (argv[i].a_type == A_SYM && argv[i].a_w.w_sym == sym("nogrow")) {
                 x->toolbarvisible = 0;
                 break;
             }
+    jpatcher_window_keep(x, argc, argv);
 }
 
 t_jbox *jpatcher_newinstance(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv)

@@ -23,7 +23,7 @@ void jpatcher_addoldtextmessages(mclass *c);
 t_jbox *jpatcher_newinstance(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv);
 
 // A window command other than "linecount" and "setfont": to the first view,
-// else (no view yet) the old "nogrow" flag clears "toolbarvisible".
+// else kept for it (and the old "nogrow" flag clears "toolbarvisible").
 void jpatcher_window_forview(t_jpatcher *x, t_atom_long argc, atom *argv);
 
 // Evaluates an old-text stream into the patcher (into_existing: the
