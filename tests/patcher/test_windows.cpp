@@ -42,9 +42,22 @@ int &made()
 std::string words(symbol *s, t_atom_long argc, atom *argv, t_atom_long from)
 {
     std::string w = s->s_name;
-    for (t_atom_long i = from; i < argc; ++i)
-        w += std::string(" ") + (argv[i].a_type == A_SYM ? argv[i].a_w.w_sym->s_name
-                                                         : std::to_string(atom_getlong(argv + i)));
+    for (t_atom_long i = from; i < argc; ++i) {
+        w.push_back(' ');
+        if (argv[i].a_type == A_SYM)
+            w.append(argv[i].a_w.w_sym->s_name);
+        else
+            w.append(std::to_string(atom_getlong(argv + i)));
+    }
+    return w;
+}
+
+// "what N" for view N.
+std::string numbered(const char *what, int n)
+{
+    std::string w = what;
+    w.push_back(' ');
+    w.append(std::to_string(n));
     return w;
 }
 
@@ -74,11 +87,11 @@ void recview_notify(recview *, symbol *, t_atom_long argc, atom *argv)
 }
 void recview_hello(recview *v, symbol *s, t_atom_long, atom *)
 {
-    heard().push_back(std::string(s->s_name) + " " + std::to_string(v->number));
+    heard().push_back(numbered(s->s_name, v->number));
 }
 void recview_wclose(recview *v)
 {
-    heard().push_back("wclose " + std::to_string(v->number));
+    heard().push_back(numbered("wclose", v->number));
     jpatcher_unlinkview(v->patcher, &v->ob);
     object_free(v);
 }
