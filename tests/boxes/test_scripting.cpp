@@ -15,6 +15,7 @@
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
+#include "tyx/binbuf.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/linklist.h"
@@ -193,14 +194,13 @@ TEST_F(Scripting, DeleteTakesTheBoxAndItsName)
 TEST_F(Scripting, NewdefaultTakesNameAndTextAsGiven)
 {
     const char *odd = "n%s %d @hidden 1 \\";
-    std::vector<atom> av(7);
+    std::vector<atom> av(6);
     atom_setsym(&av[0], S("newdefault"));
     atom_setsym(&av[1], S(odd));
     atom_setlong(&av[2], 100);
     atom_setlong(&av[3], 200);
     atom_setsym(&av[4], S("+"));
     atom_setlong(&av[5], 500);
-    atom_setsym(&av[6], S("@x\"%n"));
     av.resize(6);
     script_atoms(av);
     t_jbox *b = box(odd);
@@ -210,6 +210,17 @@ TEST_F(Scripting, NewdefaultTakesNameAndTextAsGiven)
     EXPECT_EQ(object_attr_getlong(b, S("hidden")), 0);
     ASSERT_NE(b->b_object, nullptr);
     EXPECT_EQ(std::string(object_classname(b->b_object)->s_name), "+");
+    // A text argument holding a quote, "%n" and an "@" stays one argument
+    // of the class's text.
+    atom_setsym(&av[1], S("quoted"));
+    atom_setsym(&av[4], S("print"));
+    atom_setsym(&av[5], S("a\"%n @hidden 1"));
+    script_atoms(av);
+    ASSERT_NE(box("quoted"), nullptr);
+    EXPECT_EQ(object_attr_getlong(box("quoted"), S("hidden")), 0);
+    ASSERT_NE(box("quoted")->b_object, nullptr);
+    EXPECT_EQ(std::string(object_classname(box("quoted")->b_object)->s_name), "print");
+    EXPECT_EQ(box("quoted")->b_textbuf->a_argc, 2);
     // Without a position, and a class whose text is no box: a placeholder
     // object under the name, nothing else.
     atom_setsym(&av[1], S("second"));
