@@ -1,8 +1,9 @@
 // The offline signal chain: a ramp feeding 100 "tyxgain~" objects one after
 // another, loaded from their bundle through the loader, rendered a vector of
 // 64 samples at a time, against a plain loop over the same arithmetic (100
-// stages of a multiply from one vector into the next) and against the same
-// multiply called as a routine (below). Items are sample-objects: 64 x 100 a
+// stages of a multiply from one vector into the next), with the vector size
+// a constant and with it a value known only at run time as the chain's is,
+// and against the same multiply called as a routine (below). Items are sample-objects: 64 x 100 a
 // vector.
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,34 @@ void BM_PlainLoop(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * k_objects * k_vs);
 }
 BENCHMARK(BM_PlainLoop);
+
+// The same plain loop with the vector size a value known only when it runs,
+// as the chain's is (a patcher's vector size is a setting, not a constant):
+// the fair "same arithmetic" for the chain, which the one above flatters by
+// letting the compiler specialise a loop of 64.
+void BM_PlainLoopRuntimeSize(benchmark::State &state)
+{
+    int n = k_vs;
+    benchmark::DoNotOptimize(n);
+    std::vector<std::vector<float>> v(k_objects + 1, std::vector<float>(size_t(n), 0.0f));
+    std::vector<double> gains(k_objects, 1.0);
+    int count = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; i++)
+            v[0][size_t(i)] = float(count++);
+        for (int k = 0; k < k_objects; k++) {
+            float g = float(gains[size_t(k)]);
+            const float *in = v[size_t(k)].data();
+            float *out = v[size_t(k) + 1].data();
+            for (int i = 0; i < n; i++)
+                out[i] = in[i] * g;
+        }
+        benchmark::DoNotOptimize(v[k_objects].data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * k_objects * k_vs);
+}
+BENCHMARK(BM_PlainLoopRuntimeSize);
 
 } // namespace
 

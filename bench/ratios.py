@@ -119,10 +119,16 @@ gr = run("bench_graphics")
 show(gr, [("BM_ContextFillRects", "BM_JuceFillRects"), ("BM_ContextStrokePaths", "BM_JuceStrokePaths"),
           ("BM_ContextFastRects", "BM_JuceIntRects")], unit="ns a figure")
 
+print("text (bench_text)")
+tx = run("bench_text")
+show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
+          ("BM_TextLayoutToolkit", "BM_JuceGlyphArrangement")], unit="ns a text")
+
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
-show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_CalledRoutines"),
-          ("BM_CalledRoutines", "BM_PlainLoop")], unit="ns a sample-object")
+show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_PlainLoopRuntimeSize"),
+          ("BM_OfflineChain", "BM_CalledRoutines"), ("BM_CalledRoutines", "BM_PlainLoop"),
+          ("BM_PlainLoopRuntimeSize", "BM_PlainLoop")], unit="ns a sample-object")
 
 print("shipped signal classes (bench_plugins)")
 pg = run("bench_plugins")

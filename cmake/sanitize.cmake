@@ -5,6 +5,16 @@ if(TYX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The thread-sanitizer build: one sanitizer to a build, so not with the two
+# above; a report stops the test.
+if(TYX_TSAN)
+  if(TYX_SANITIZE OR TYX_FUZZ)
+    message(FATAL_ERROR "TYX_TSAN builds apart from TYX_SANITIZE and TYX_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # The fuzzing build: coverage for the fuzzer in every library, the sanitizers
 # on; the harnesses add the fuzzer's own main when they link. Methods are kept
 # as one generic function type and called back through their real type (see

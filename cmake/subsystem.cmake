@@ -27,7 +27,8 @@ set(TYX_TEST_ENVIRONMENT
   "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
   "TYX_MEMORY_DIRECT=1"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 
 # A GoogleTest executable made of every test source in tests/<folder>.
 function(tyx_test_folder)

@@ -3,7 +3,9 @@
 // first, as the reader sees them: the same texts (less the control bytes the
 // reader drops, which the writer leaves raw), floats that write the same, and
 // keys merged where dropping those bytes makes two of them one. Writing the
-// second reading gives the same text again, and so does writing a clone.
+// second reading gives the same text again, and so does writing a clone. A
+// reading that leaves a patcher's boxes and cords as text agrees with the
+// whole one.
 // coverage: src/files/json/jsonreader.cpp src/files/json/jsonreader_errors.cpp
 #include <cmath>
 #include <cstdint>
@@ -114,6 +116,54 @@ bool read(jsonreader *r, const char *text, size_t size, atom *out)
            out->a_type != A_NOTHING;
 }
 
+// Reading with the patcher's boxes and cords left as text succeeds exactly
+// when the whole reading does, and, unless a key it depends on came twice,
+// each span read alone is the element the whole reading made, in order.
+void check_deferred(const char *text, size_t size, bool whole_ok, const atom *whole)
+{
+    jsonreader_deferral defer;
+    atom out{};
+    out.a_type = A_NOTHING;
+    bool ok =
+        jsonreader_parsedeferred("fuzz", text, static_cast<t_ptr_size>(size), &out, &defer) == 0;
+    if (ok != whole_ok)
+        __builtin_trap();
+    if (!ok || defer.invalid || !whole || !atom_holds_dictionary(whole)) {
+        tyx::values::free_owned(&out);
+        return;
+    }
+    object *p = nullptr;
+    auto *top = reinterpret_cast<dictionary *>(whole->a_w.w_obj);
+    for (int k = 0; k < 2; ++k) {
+        const auto &spans = k ? defer.lines : defer.boxes;
+        std::vector<std::string> want;
+        object *arr = nullptr;
+        atom pa{};
+        if (dictionary_getdictionary(top, gensym("patcher"), &p) == 0 && p &&
+            (atom_setobj(&pa, p), atom_holds_dictionary(&pa)) &&
+            dictionary_getatomarray(reinterpret_cast<dictionary *>(p),
+                                    gensym(k ? "lines" : "boxes"), &arr) == 0 &&
+            arr) {
+            auto *a = reinterpret_cast<atomarray *>(arr);
+            for (t_atom_long i = 0; i < a->ac; ++i)
+                if (atom_holds_dictionary(&a->av[i]))
+                    want.push_back(norm(a->av[i]));
+        }
+        if (want.size() != spans.size())
+            __builtin_trap();
+        for (size_t i = 0; i < spans.size(); ++i) {
+            atom e{};
+            e.a_type = A_NOTHING;
+            if (jsonreader_parsedocument("fuzz", text + spans[i].begin,
+                                         spans[i].end - spans[i].begin, &e) != 0 ||
+                norm(e) != want[i])
+                __builtin_trap();
+            tyx::values::free_owned(&e);
+        }
+    }
+    tyx::values::free_owned(&out);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -128,9 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         char why[256];
         jsonreader_errorstring(r, text, why);
         object_free(r);
+        check_deferred(text, size, false, nullptr);
         console_takerows();
         return 0;
     }
+    check_deferred(text, size, true, &first);
     std::string once = write_atom(first);
     atom second;
     if (!read(r, once.data(), once.size(), &second))

@@ -10,7 +10,7 @@ packages=(
   libexpat1-dev zlib1g-dev libpng-dev libjpeg-dev
   libutf8proc-dev
   libosmesa6-dev libglu1-mesa-dev
-  libasound2-dev libfreetype-dev libfontconfig1-dev
+  libasound2-dev libfreetype-dev libfontconfig1-dev fonts-liberation2 fonts-dejavu-core
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   xvfb xauth
   clang libclang-rt-14-dev clang-format-14 llvm-14

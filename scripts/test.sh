@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds every test under AddressSanitizer and UndefinedBehaviorSanitizer
 # (with the failure-injection checks) and runs them all; any sanitizer report
-# fails the run. Then builds everything optimised (Release, tests and
+# fails the run. The signal chain's tests run under ThreadSanitizer too. Then builds everything optimised (Release, tests and
 # benchmarks included) with warnings as errors in our own code, so that a
 # warning only the optimiser finds fails the run too, and runs the tests there.
 # In both builds each test program also runs whole, its tests shuffled
@@ -18,6 +18,10 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTYX_SANITIZE=ON -DTYX_BUILD_
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
 scripts/wholetests.sh build-test
+
+# The signal chain's tests under ThreadSanitizer (scripts/tsan.sh): objects
+# freed while the real-time mode runs vectors on its own thread.
+scripts/tsan.sh
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
 cmake --build build-release -j"$jobs"

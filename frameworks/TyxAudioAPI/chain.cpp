@@ -14,19 +14,16 @@ namespace tyxaudio {
 
 namespace {
 
-// Each thread's words below live in the static TLS block, not in one made
-// for the framework's module on first use: the framework is unloaded at
-// shut-down, and a block made on demand outlives it in every thread that
-// touched it (the leak checker then reads a stale one).
-#define TYXAUDIO_TLS thread_local __attribute__((tls_model("initial-exec")))
-
-// The program being built by the "dsp" calls of a compile on this thread, and
-// the object whose "dsp" runs.
-TYXAUDIO_TLS program *t_building = nullptr;
-TYXAUDIO_TLS object *t_owner = nullptr;
-// Set while this thread runs a vector: a routine that frees an object must
-// not wait for its own vector to end.
-TYXAUDIO_TLS bool t_in_vector = false;
+// The program being built by the "dsp" calls of a compile, the object whose
+// "dsp" runs, and the thread compiling (one compile at a time, under the
+// registry's lock). No thread-local storage: the framework is loaded and
+// unloaded at run time, and a thread's storage of an unloaded library is
+// left dangling in the thread's records.
+struct building {
+    program *p = nullptr;
+    object *owner = nullptr;
+    std::atomic<std::thread::id> on{};
+} g_building;
 
 // The sum of several outlets' vectors into one inlet's vector:
 // w[1] out, w[2] n, w[3] count, w[4..] the vectors.
@@ -58,7 +55,8 @@ void append(program &p, t_perfroutine fn, object *owner, const std::vector<t_int
 // program, so one that saw the old program is among those started by now.
 void wait_boundary(graph &g)
 {
-    if (t_in_vector)
+    // A routine that frees an object must not wait for its own vector.
+    if (g.vector_thread.load(std::memory_order_relaxed) == std::this_thread::get_id())
         return;
     uint64_t s = g.started.load();
     while (g.finished.load() < s)
@@ -88,6 +86,8 @@ int32_t graph_compile(graph &g)
     swap_program(g, nullptr);
     for (auto &c : g.captures)
         c.from = nullptr;
+    for (auto &o : g.outputs)
+        o.from = nullptr;
 
     std::vector<node> nodes;
     std::unordered_map<object *, size_t> index;
@@ -115,11 +115,15 @@ int32_t graph_compile(graph &g)
         feeds[s->second].push_back(d->second);
         indegree[d->second]++;
     }
-    for (auto &c : g.captures) {
-        auto s = index.find(c.obj);
-        if (s != index.end() && c.outlet >= 0 && c.outlet < nodes[s->second].nout)
-            nodes[s->second].out_used[size_t(c.outlet)] = true;
-    }
+    auto use = [&](object *obj, int32_t outlet) {
+        auto s = index.find(obj);
+        if (s != index.end() && outlet >= 0 && outlet < nodes[s->second].nout)
+            nodes[s->second].out_used[size_t(outlet)] = true;
+    };
+    for (auto &c : g.captures)
+        use(c.obj, c.outlet);
+    for (auto &o : g.outputs)
+        use(o.obj, o.outlet);
 
     // Each object after those that feed it; of those ready, the first added.
     std::priority_queue<size_t, std::vector<size_t>, std::greater<>> ready;
@@ -202,18 +206,25 @@ int32_t graph_compile(graph &g)
         method dsp = zgetfn(n.obj, s_dsp);
         if (!dsp)
             continue;
-        t_building = p;
-        t_owner = n.obj;
+        g_building.p = p;
+        g_building.owner = n.obj;
+        g_building.on.store(std::this_thread::get_id());
         reinterpret_cast<void (*)(object *, t_signal **, int16_t *)>(dsp)(n.obj, sp.data(),
                                                                           connected.data());
-        t_building = nullptr;
-        t_owner = nullptr;
+        g_building.on.store(std::thread::id());
+        g_building.p = nullptr;
+        g_building.owner = nullptr;
     }
-    for (auto &c : g.captures) {
-        auto s = index.find(c.obj);
-        if (s != index.end() && c.outlet >= 0 && c.outlet < nodes[s->second].nout)
-            c.from = g.storage.data() + nodes[s->second].out_at + size_t(c.outlet) * vs;
-    }
+    auto from = [&](object *obj, int32_t outlet) -> float * {
+        auto s = index.find(obj);
+        if (s == index.end() || outlet < 0 || outlet >= nodes[s->second].nout)
+            return nullptr;
+        return g.storage.data() + nodes[s->second].out_at + size_t(outlet) * vs;
+    };
+    for (auto &c : g.captures)
+        c.from = from(c.obj, c.outlet);
+    for (auto &o : g.outputs)
+        o.from = from(o.obj, o.outlet);
     g.running.store(p);
     return 0;
 }
@@ -221,7 +232,8 @@ int32_t graph_compile(graph &g)
 void graph_vector(graph &g)
 {
     uint64_t mine = g.started.fetch_add(1) + 1;
-    t_in_vector = true;
+    // Read back only by this thread: no ordering needed.
+    g.vector_thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     program *p = g.running.load();
     if (p) {
         std::memset(g.storage.data(), 0, sizeof(float) * g.zeroed);
@@ -242,8 +254,9 @@ void graph_vector(graph &g)
         else
             c.data.insert(c.data.end(), size_t(g.vs), 0.0f);
     }
-    t_in_vector = false;
-    g.finished.store(mine);
+    g.vector_thread.store(std::thread::id(), std::memory_order_relaxed);
+    // What the vector did is seen by whoever sees it finished.
+    g.finished.store(mine, std::memory_order_release);
 }
 
 void graph_remove(graph &g, object *x)
@@ -284,7 +297,7 @@ using namespace tyxaudio;
 
 extern "C" __attribute__((visibility("default"))) void dsp_add(t_perfroutine f, int n, ...)
 {
-    if (!t_building) {
+    if (g_building.on.load() != std::this_thread::get_id() || !g_building.p) {
         error("dsp_add: called outside a signal chain build");
         return;
     }
@@ -298,5 +311,5 @@ extern "C" __attribute__((visibility("default"))) void dsp_add(t_perfroutine f, 
     for (int i = 0; i < n; i++)
         args[size_t(i)] = va_arg(ap, t_int);
     va_end(ap);
-    append(*t_building, f, t_owner, args);
+    append(*g_building.p, f, g_building.owner, args);
 }

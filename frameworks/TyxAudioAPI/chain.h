@@ -49,21 +49,32 @@ struct capture {
     std::vector<float> data;
 };
 
+// An outlet played on a channel of the audio device in real time.
+struct output {
+    object *obj;
+    int32_t outlet;
+    int32_t channel;
+    float *from = nullptr; // as for a capture
+};
+
 struct graph {
     double sr = 44100;
     int32_t vs = 64;
     std::vector<object *> objects;
     std::vector<edge> edges;
     std::vector<capture> captures;
+    std::vector<output> outputs;
     std::vector<float> storage;
     size_t zeroed = 0; // floats zeroed at the start of storage each vector
     float *zeros = nullptr;
     std::atomic<program *> running{nullptr};
     std::atomic<uint64_t> started{0}, finished{0};
     std::atomic<bool> wrong_return_said{false};
+    std::atomic<std::thread::id> vector_thread{}; // the thread running a vector, else none
     // The real-time mode's thread, while it runs.
     std::thread realtime;
     std::atomic<bool> realtime_on{false};
+    void *rt = nullptr; // the real-time mode's own record while it runs
 };
 
 // Builds and starts the chain of the graph's objects: 0, or -1 when the
@@ -73,11 +84,14 @@ int32_t graph_compile(graph &g);
 void graph_vector(graph &g);
 // Takes x out of the graph and out of its running program.
 void graph_remove(graph &g, object *x);
-// The real-time mode on the dummy clock: a thread of the graph's own runs the
-// scheduler (through the takeover record) and then a vector, once every
-// vector's worth of time at the sample rate. Start answers -1 when it runs
-// already.
-int32_t realtime_start(graph &g);
+// The real-time mode: the audio device's callbacks (when device is set and
+// the machine has one that opens) or else a thread of the graph's own on the
+// dummy clock run the scheduler (through the takeover record) and then a
+// vector, once every vector's worth of time at the sample rate. Start
+// answers -1 when it runs already.
+int32_t realtime_start(graph &g, bool device);
+// True while the real-time mode runs on an audio device.
+bool realtime_ondevice(const graph &g);
 void realtime_stop(graph &g);
 // Stops the graph's program (waiting for its vector to end) and frees it.
 void graph_stop(graph &g);

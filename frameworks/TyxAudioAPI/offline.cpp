@@ -3,16 +3,14 @@
 #include "tyx/dspx.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "registry.h"
+#include "tyx/critical.h"
 
 #define TYXAUDIO_EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace tyxaudio;
-
-struct dspx_graph {
-    graph g;
-};
 
 namespace {
 
@@ -39,9 +37,12 @@ TYXAUDIO_EXPORT void dspx_graph_free(dspx_graph *d)
 {
     if (!d)
         return;
+    // Stopped outside the lock: a clock running on the audio thread may be
+    // freeing a signal object, which takes the lock, while this waits for
+    // that thread to end.
+    realtime_stop(d->g);
     std::lock_guard<std::mutex> hold(registry_lock());
     registry_removegraph(&d->g);
-    realtime_stop(d->g);
     graph_stop(d->g);
     delete d;
 }
@@ -71,16 +72,26 @@ TYXAUDIO_EXPORT int32_t dspx_graph_connect(dspx_graph *d, void *src, int32_t out
     return 0;
 }
 
-TYXAUDIO_EXPORT int32_t dspx_graph_patcher(dspx_graph *d, void *patcher)
+namespace {
+
+// The patcher's signal objects and signal cords, then those of every patcher
+// inside its boxes, each patcher once.
+int32_t add_patcher(dspx_graph *d, object *p, std::vector<object *> &seen)
 {
-    if (!d || !patcher)
-        return -1;
-    auto *p = static_cast<object *>(patcher);
+    if (std::find(seen.begin(), seen.end(), p) != seen.end())
+        return 0;
+    seen.push_back(p);
     int32_t added = 0;
+    std::vector<object *> inside;
     for (object *b = jpatcher_get_firstobject(p); b;
-         b = jbox_get_nextobject(reinterpret_cast<t_jbox *>(b)))
-        if (dspx_graph_add(d, jbox_get_object(reinterpret_cast<t_jbox *>(b))) == 0)
+         b = jbox_get_nextobject(reinterpret_cast<t_jbox *>(b))) {
+        object *x = jbox_get_object(reinterpret_cast<t_jbox *>(b));
+        if (dspx_graph_add(d, x) == 0)
             added++;
+        t_atom_long i = 0;
+        while (void *sub = x ? object_subpatcher(x, &i, nullptr) : nullptr)
+            inside.push_back(static_cast<object *>(sub));
+    }
     for (object *l = jpatcher_get_firstline(p); l; l = jpatchline_get_nextline(l)) {
         object *b1 = jpatchline_get_box1(l), *b2 = jpatchline_get_box2(l);
         if (!b1 || !b2)
@@ -91,7 +102,29 @@ TYXAUDIO_EXPORT int32_t dspx_graph_patcher(dspx_graph *d, void *patcher)
                            jbox_get_object(reinterpret_cast<t_jbox *>(b2)),
                            int32_t(jpatchline_get_inletnum(l)));
     }
+    for (object *sub : inside)
+        added += add_patcher(d, sub, seen);
     return added;
+}
+
+} // namespace
+
+TYXAUDIO_EXPORT int32_t dspx_graph_patcher(dspx_graph *d, void *patcher)
+{
+    if (!d || !patcher)
+        return -1;
+    std::vector<object *> seen;
+    return add_patcher(d, static_cast<object *>(patcher), seen);
+}
+
+TYXAUDIO_EXPORT int32_t dspx_output(dspx_graph *d, void *x, int32_t outlet, int32_t channel)
+{
+    // The thread running vectors reads the outputs: none is added meanwhile.
+    if (!d || !x || channel < 0 || d->g.realtime_on.load())
+        return -1;
+    std::lock_guard<std::mutex> hold(registry_lock());
+    d->g.outputs.push_back({static_cast<object *>(x), outlet, channel, nullptr});
+    return 0;
 }
 
 TYXAUDIO_EXPORT int32_t dspx_capture(dspx_graph *d, void *x, int32_t outlet)
@@ -109,11 +142,33 @@ TYXAUDIO_EXPORT int32_t dspx_compile(dspx_graph *d)
     // Built again only while no thread runs its vectors.
     if (!d || d->g.realtime_on.load())
         return -1;
-    std::lock_guard<std::mutex> hold(registry_lock());
-    return graph_compile(d->g);
+    // The objects' "dsp" methods may register and attach (the kernel's global
+    // region), and the kernel frees objects inside that region, their free
+    // reaching this lock: the region is always taken first.
+    critical_enter(nullptr);
+    int32_t r = 0;
+    {
+        std::lock_guard<std::mutex> hold(registry_lock());
+        r = graph_compile(d->g);
+    }
+    critical_exit(nullptr);
+    return r;
 }
 
-TYXAUDIO_EXPORT int32_t dspx_realtime_start(dspx_graph *d) { return d ? realtime_start(d->g) : -1; }
+TYXAUDIO_EXPORT int32_t dspx_realtime_start(dspx_graph *d)
+{
+    return d ? realtime_start(d->g, true) : -1;
+}
+
+TYXAUDIO_EXPORT int32_t dspx_realtime_startclock(dspx_graph *d)
+{
+    return d ? realtime_start(d->g, false) : -1;
+}
+
+TYXAUDIO_EXPORT int32_t dspx_realtime_ondevice(dspx_graph *d)
+{
+    return d && realtime_ondevice(d->g) ? 1 : 0;
+}
 
 TYXAUDIO_EXPORT int32_t dspx_realtime_stop(dspx_graph *d)
 {

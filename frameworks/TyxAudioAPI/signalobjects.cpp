@@ -52,6 +52,16 @@ int32_t registry_inlets(object *x)
     return it == g_records.signal_objects.end() ? -1 : it->second.inlets;
 }
 
+std::vector<object *> registry_signalobjects()
+{
+    std::lock_guard<std::mutex> hold(s_lock);
+    std::vector<object *> all;
+    all.reserve(g_records.signal_objects.size());
+    for (const auto &[x, rec] : g_records.signal_objects)
+        all.push_back(x);
+    return all;
+}
+
 void registry_addgraph(graph *g) { g_records.graphs.push_back(g); }
 
 void registry_removegraph(graph *g) { std::erase(g_records.graphs, g); }
@@ -149,10 +159,20 @@ TYXAUDIO_EXPORT void t_freebytes(void *block, size_t size)
     sysmem_freeptr(base);
 }
 
-// The framework's shut-down step: every graph stops and goes, and no object
-// counts as a signal object any more, as when the framework was loaded.
+// The framework's shut-down step: signal processing in the application stops,
+// every graph stops and goes, and no object counts as a signal object any
+// more, as when the framework was loaded.
 TYXAUDIO_EXPORT void dsp_shutdown(void)
 {
+    dspobject_putback();
+    // Real time stops outside the lock, as when a graph is freed.
+    std::vector<graph *> graphs;
+    {
+        std::lock_guard<std::mutex> hold(s_lock);
+        graphs = g_records.graphs;
+    }
+    for (graph *g : graphs)
+        realtime_stop(*g);
     {
         std::lock_guard<std::mutex> hold(s_lock);
         registry_putback();

@@ -84,6 +84,20 @@ typedef struct sched_takeover {
     char *to_overdrive;              /* the overdrive flag */
 } t_sched_takeover;
 
+/* The machine's audio output, offered to an outside audio framework as the
+ * thing of "__audiodevice". ad_open opens the default output device at that
+ * sample rate with about that many frames a callback and that many channels,
+ * and from then on calls fn(arg, channels, count, frames) on the device's own
+ * thread, where fn fills count vectors of frames samples each; it answers the
+ * device, or null with the reason written into why (size bytes). ad_close
+ * stops the callbacks (none runs once it returns) and closes the device. */
+typedef void (*t_audiodevice_fn)(void *arg, float *const *channels, int32_t count, int32_t frames);
+typedef struct sched_audiodevice {
+    void *(*ad_open)(double sr, int32_t frames, int32_t channels, t_audiodevice_fn fn, void *arg,
+                     char *why, size_t size);
+    void (*ad_close)(void *device);
+} t_sched_audiodevice;
+
 TYX_END_DECLS
 
 #endif

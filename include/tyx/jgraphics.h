@@ -109,6 +109,22 @@ int jgraphics_round(double x);
 /* 1: text may be drawn antialiased onto a transparent background. */
 int jgraphics_system_canantialiastexttotransparentbg(void);
 
+/* Text of the current state's font. Selecting a font copies it; a face
+ * selected by name keeps the current character height. */
+void jgraphics_select_jfont(t_jgraphics *g, t_jfont *font);
+void jgraphics_select_font_face(t_jgraphics *g, const char *family, t_jgraphics_font_slant slant,
+                                t_jgraphics_font_weight weight);
+void jgraphics_set_font_size(t_jgraphics *g, double size);
+void jgraphics_set_underline(t_jgraphics *g, char underline);
+void jgraphics_font_extents(t_jgraphics *g, t_jfont_extents *extents);
+void jgraphics_text_measure(t_jgraphics *g, const char *utf8, double *width, double *height);
+void jgraphics_text_measure_wrapped(t_jgraphics *g, const char *utf8, double wrapwidth,
+                                    t_atom_long includewhitespace, double *width, double *height,
+                                    t_atom_long *numlines);
+/* One line of UTF-8 text, its baseline starting at the current point, in
+ * the toolkit's glyphs and the source; the path stays as it was. */
+void jgraphics_show_text(t_jgraphics *g, const char *utf8);
+
 TYX_END_DECLS
 
 #endif

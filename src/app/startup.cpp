@@ -24,6 +24,9 @@
 #include "files/loading/putback.h"
 #include "files/putback.h"
 #include "files/text/charset_internal.h"
+#include "graphics/text/fontinfo_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "tyx/preferences.h"
 #include "files/dialogs/dialogs_internal.h"
 #include "files/dialogs/extras_internal.h"
 #include "files/fileops/fileformat_internal.h"
@@ -52,6 +55,7 @@
 #include "parameter/putback.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/putback.h"
+#include "platform/audiodevice.h"
 #include "platform/critical_internal.h"
 #include "platform/putback.h"
 #include "platform/threads_internal.h"
@@ -72,6 +76,7 @@
 #include "shell/services/obsolete_internal.h"
 #include "boxes/controlboxes_internal.h"
 #include "tyx/recovery.h"
+#include "tyx/symbols.h"
 
 namespace {
 
@@ -150,7 +155,17 @@ const startup_step k_startup[] = {
          loader_init();
          xpcoll_init();
      }},
-    {"fontinfo_init", later},
+    // The legacy font tables, which the patcher model's old font messages
+    // read and whose encoding preference is the shell's.
+    {"fontinfo_init",
+     [] {
+         fontinfo_init();
+         fontinfo_setcheckencoding(
+             []() -> t_atom_long { return preferences_getchar("checkencoding"); });
+         tyx::patcher::set_legacy_fonts(
+             {[](t_atom_long n) { return fontinfo_getname(static_cast<short>(n)); },
+              [](double size) { return fontinfo_getsize(static_cast<short>(size)); }});
+     }},
     {"fontmap_init", fontmap_init},
     {"proxy_init", proxy_init},
     // The scheduler's set-up, and the MIDI manager's entry points into its
@@ -159,6 +174,10 @@ const startup_step k_startup[] = {
      [] {
          sched_init();
          sysmidi_bindscheduler();
+         // The machine's audio output, which the audio framework's real-time
+         // mode runs on where a device opens.
+         gensym("__audiodevice")->s_thing =
+             reinterpret_cast<object *>(const_cast<t_sched_audiodevice *>(audiodevice_record()));
      }},
     {"fileutils_init", fileutils_init}, // dialog folders, from their preference file
     {"boxcolor_init", tyx::shell::boxcolor_init},
@@ -177,6 +196,9 @@ const startup_step k_startup[] = {
     {"onecopy_init", onecopy_init},
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
+    // The audio framework's object bound to "dsp" and its pre-process
+    // registration, which the global transport made next uses.
+    {"dsp_init", handover_dspinit},
     {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},

@@ -8,12 +8,16 @@
 // layers below it: the shared patterns (the checkerboard and its surface)
 // are freed, the surface cache's table is freed (the surfaces are their
 // holders'), the resampler's kernel tables are freed, the live-object
-// counts start again from 0, and the drawing objects' class records, the
-// current GL context record and the GL call table are put back.
+// counts start again from 0, the text engine's switches, faces and font
+// tables, the drawing objects' class records, the current GL context record
+// and the GL call table are put back.
 void graphics_shutdown();
 
 void shared_putback();
 void surface_putback();
 void bitwrap_putback();
 void live_putback();
+// The text engine: the switches, the opened faces and the family names, the
+// legacy font tables and the kept platform font name.
+void text_putback();
 void sketch_putback();

@@ -173,6 +173,14 @@ bool handover_loadaudio(const std::string &executable)
 
 void *handover_audioframework() { return s_audio.handle; }
 
+void handover_dspinit()
+{
+    if (!s_audio.handle)
+        return;
+    if (auto init = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_init")))
+        init();
+}
+
 void handover_dspshutdown()
 {
     if (!s_audio.handle)

@@ -44,6 +44,12 @@ bool handover_loadaudio(const std::string &executable);
 // The loaded audio framework's handle, or null.
 void *handover_audioframework();
 
+// The audio framework's start-up step (its dsp_init), when it is loaded: the
+// object bound to "dsp" that starts and stops signal processing, and the
+// pre-process registration published as the thing of "dsp_setpreprocess".
+// Runs once the kernel and the scheduler stand, before the transports.
+void handover_dspinit();
+
 // The audio framework's shut-down step (its dsp_shutdown), when it is loaded:
 // its chains stop and its records are put back.
 void handover_dspshutdown();

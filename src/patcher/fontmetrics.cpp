@@ -1,9 +1,10 @@
-// The toolkit's font metrics for the patcher model: the ratio of a font's
-// line height to its character height, which converts font sizes of files
-// written by older versions.
-#include <juce_graphics/juce_graphics.h>
-
+// The font metrics of the patcher model: the ratio of a font's line height
+// to its character height, which converts font sizes of files written by
+// older versions. Fonts are the drawing layer's, so a box's font name is
+// measured in the installed family it is drawn in.
+#include "graphics/objects/font_internal.h"
 #include "patcher/patcher_hooks.h"
+#include "tyx/jfont.h"
 
 namespace tyx::patcher {
 
@@ -11,14 +12,13 @@ double toolkit_font_ratio(symbol *fontname, double size)
 {
     if (!fontname || !(size > 0))
         return 0;
-    // A font asked for by its point size has the line height the typeface
-    // gives that size: their ratio is the one sought.
-    juce::Font f(juce::String::fromUTF8(fontname->s_name), 12.0f, juce::Font::plain);
-    f = f.withPointHeight(static_cast<float>(size));
-    float height = f.getHeight();
-    if (!(height > 0))
+    t_jfont *f = jfont_create(fontname->s_name, 0, 0, size);
+    if (!f)
         return 0;
-    return height / size;
+    double ratio = jfont_get_heighttocharheightratio(f);
+    double height = f->font.getHeight();
+    jfont_destroy(f);
+    return height > 0 ? ratio : 0;
 }
 
 } // namespace tyx::patcher

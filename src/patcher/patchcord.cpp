@@ -133,9 +133,10 @@ bool box_has_inlet(t_jbox *b, void *port)
     return false;
 }
 
+// A cord's block is made at its first point: most cords have none.
 bool grow_midpoints(t_jpatchline_midpoints &m, int32_t want)
 {
-    if (want <= m.capacity)
+    if (want <= m.capacity && (m.xy || want <= 0))
         return true;
     int32_t capacity = std::max(m.capacity, kFirstCapacity);
     while (capacity < want)
@@ -433,10 +434,8 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
         return nullptr;
     std::memset(reinterpret_cast<char *>(x) + sizeof(object), 0,
                 sizeof(t_jpatchline) - sizeof(object));
-    if (!grow_midpoints(x->midpoints, kFirstCapacity)) {
-        object_free(x);
-        return nullptr;
-    }
+    // The block of the first capacity is made when the first point comes.
+    x->midpoints.capacity = kFirstCapacity;
     x->patcher = p;
     x->box1 = box1;
     x->outletnum = outletnum;

@@ -198,8 +198,25 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
     // cord's part goes once made, so that a load never holds the whole
     // parse beside the whole patcher.
     const bool consume = d == loader_consumable();
+    // The outermost file load leaves the boxes and cords in the file's text
+    // and hands them over one at a time.
+    const t_atom_long deferredboxes = consume ? loader_deferredcount(d, TYX_SYM("boxes")) : -1;
     object *boxes = nullptr;
-    if (dictionary_getatomarray(d, TYX_SYM("boxes"), &boxes) == 0 && boxes) {
+    if (deferredboxes >= 0) {
+        struct Load { // ended also when an unwind leaves through a box
+            Load() { loader_beginload(); }
+            ~Load() { loader_endload(); }
+        } load;
+        for (t_atom_long i = 0; i < deferredboxes; ++i) {
+            dictionary *bd = loader_deferredelement(d, TYX_SYM("boxes"), i);
+            if (!bd)
+                continue;
+            atom e, made;
+            atom_setobj(&e, bd);
+            jpatcher_newobject(x, TYX_SYM("newobject"), 1, &e, &made);
+            object_free(bd);
+        }
+    } else if (dictionary_getatomarray(d, TYX_SYM("boxes"), &boxes) == 0 && boxes) {
         t_atom_long n = 0;
         atom *av = nullptr;
         atomarray_getatoms(reinterpret_cast<atomarray *>(boxes), &n, &av);
@@ -221,8 +238,20 @@ t_max_err jpatcher_pastefromdictionary(t_jpatcher *x, dictionary *d)
                 tyx::values::free_owned(av + i);
         }
     }
+    const t_atom_long deferredlines = consume ? loader_deferredcount(d, TYX_SYM("lines")) : -1;
     object *lines = nullptr;
-    if (dictionary_getatomarray(d, TYX_SYM("lines"), &lines) == 0 && lines) {
+    if (deferredlines >= 0) {
+        // From the last to the first, as below.
+        for (t_atom_long i = deferredlines; i-- > 0;) {
+            dictionary *ld = loader_deferredelement(d, TYX_SYM("lines"), i);
+            if (!ld)
+                continue;
+            atom e, made;
+            atom_setobj(&e, ld);
+            jpatcher_newpatchline(x, TYX_SYM("newpatchline"), 1, &e, &made);
+            object_free(ld);
+        }
+    } else if (dictionary_getatomarray(d, TYX_SYM("lines"), &lines) == 0 && lines) {
         t_atom_long n = 0;
         atom *av = nullptr;
         atomarray_getatoms(reinterpret_cast<atomarray *>(lines), &n, &av);

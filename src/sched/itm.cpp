@@ -346,13 +346,19 @@ void itm_initclass(void)
         itmclock_initclass();
         time_initclass();
         make_classes();
-        std::lock_guard<std::recursive_mutex> lock(g_tables);
-        s_itm.transports = hashtab_new(0);
-        s_itm.sources = hashtab_new(0);
-        if (s_itm.transports)
-            hashtab_flags(s_itm.transports, OBJ_FLAG_REF);
-        if (s_itm.sources)
-            hashtab_flags(s_itm.sources, OBJ_FLAG_REF);
+        // The tables are made, and the first source and transport below,
+        // outside the tables' lock: making an object takes the object
+        // registry's region, inside which freeing a transport takes the lock.
+        hashtab *transports = hashtab_new(0), *sources = hashtab_new(0);
+        if (transports)
+            hashtab_flags(transports, OBJ_FLAG_REF);
+        if (sources)
+            hashtab_flags(sources, OBJ_FLAG_REF);
+        {
+            std::lock_guard<std::recursive_mutex> lock(g_tables);
+            s_itm.transports = transports;
+            s_itm.sources = sources;
+        }
         itm_setresolution(480);
         t_itm_clocksource *internal = itm_clocksource_getnamed(internal_name(), 1);
         if (internal) {
@@ -360,11 +366,15 @@ void itm_initclass(void)
             internal->cs_getstate = internal_getstate;
         }
         itm_clocksource_setdefault(internal_name());
-        s_itm.global = itm_getnamed(sym("__masterclock__"), 1);
-        if (s_itm.global) {
-            itm_reference(s_itm.global);
-            sym("##plugsync_host##")->s_thing = reinterpret_cast<object *>(s_itm.global->it_sync);
-            itm_reference(s_itm.global);
+        t_itm *global = itm_getnamed(sym("__masterclock__"), 1);
+        {
+            std::lock_guard<std::recursive_mutex> lock(g_tables);
+            s_itm.global = global;
+        }
+        if (global) {
+            itm_reference(global);
+            sym("##plugsync_host##")->s_thing = reinterpret_cast<object *>(global->it_sync);
+            itm_reference(global);
         }
     });
 }
@@ -383,16 +393,31 @@ t_itm_clocksource *itm_clocksource_getnamed(symbol *name, t_atom_long create)
 {
     if (!name || !s_itm.sources)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(g_tables);
-    void *v = nullptr;
-    if (hashtab_lookup(s_itm.sources, name, &v) == 0)
-        return static_cast<t_itm_clocksource *>(v);
-    if (!create || !s_itm.source_class)
-        return nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        void *v = nullptr;
+        if (hashtab_lookup(s_itm.sources, name, &v) == 0)
+            return static_cast<t_itm_clocksource *>(v);
+        if (!create || !s_itm.source_class)
+            return nullptr;
+    }
+    // Made outside the tables' lock: registering takes the object registry's
+    // region, inside which freeing a transport takes the lock.
     t_itm_clocksource *cs = source_new(name);
-    if (cs)
-        hashtab_storeflags(s_itm.sources, name, cs, OBJ_FLAG_REF);
-    return cs;
+    if (!cs)
+        return nullptr;
+    void *v = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        if (!s_itm.sources || hashtab_lookup(s_itm.sources, name, &v) != 0) {
+            if (s_itm.sources)
+                hashtab_storeflags(s_itm.sources, name, cs, OBJ_FLAG_REF);
+            return cs;
+        }
+    }
+    // Another thread made one of that name meanwhile: that one stands.
+    object_free(cs);
+    return static_cast<t_itm_clocksource *>(v);
 }
 
 void itm_getclocksources(t_atom_long *count, symbol ***names)
@@ -410,18 +435,31 @@ t_itm *itm_getnamed(symbol *name, t_atom_long create)
 {
     if (!name || name == sym("") || name == sym("<default>"))
         name = sym("__masterclock__");
-    std::lock_guard<std::recursive_mutex> lock(g_tables);
-    if (!s_itm.transports)
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        if (!s_itm.transports)
+            return nullptr;
+        void *v = nullptr;
+        if (hashtab_lookup(s_itm.transports, name, &v) == 0)
+            return static_cast<t_itm *>(v);
+        if (!create || !s_itm.itm_class)
+            return nullptr;
+    }
+    // Made outside the lock, as a clock source is.
+    t_itm *x = itm_new(name);
+    if (!x)
         return nullptr;
     void *v = nullptr;
-    if (hashtab_lookup(s_itm.transports, name, &v) == 0)
-        return static_cast<t_itm *>(v);
-    if (!create || !s_itm.itm_class)
-        return nullptr;
-    t_itm *x = itm_new(name);
-    if (x)
-        hashtab_storeflags(s_itm.transports, name, x, OBJ_FLAG_REF);
-    return x;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        if (!s_itm.transports || hashtab_lookup(s_itm.transports, name, &v) != 0) {
+            if (s_itm.transports)
+                hashtab_storeflags(s_itm.transports, name, x, OBJ_FLAG_REF);
+            return x;
+        }
+    }
+    object_free(x);
+    return static_cast<t_itm *>(v);
 }
 
 t_itm *itm_getfromarg(object *, symbol *name) { return itm_getnamed(name, 1); }
@@ -486,10 +524,16 @@ void itm_putback()
         object_free(x);
     for (void *x : sources)
         object_free(x);
-    std::lock_guard<std::recursive_mutex> lock(g_tables);
-    if (s_itm.transports)
-        object_free(s_itm.transports);
-    if (s_itm.sources)
-        object_free(s_itm.sources);
-    tyx::putback(s_itm);
+    // The tables are freed outside their lock: freeing takes the object
+    // registry's region, inside which making a clock source takes the lock.
+    hashtab *tables[2] = {nullptr, nullptr};
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_tables);
+        tables[0] = s_itm.transports;
+        tables[1] = s_itm.sources;
+        tyx::putback(s_itm);
+    }
+    for (hashtab *t : tables)
+        if (t)
+            object_free(t);
 }

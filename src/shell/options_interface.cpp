@@ -7,6 +7,7 @@
 
 #include "files/dialogs/extras_internal.h"
 #include "files/paths/searchpath_internal.h"
+#include "graphics/text/fontinfo_internal.h"
 #include "kernel/console/console_internal.h"
 #include "kernel/console/post_internal.h"
 #include "shell/putback.h"
@@ -66,7 +67,7 @@ void tyx_genericsavefontmap(t_tyx *x, symbol *font, symbol *to)
 {
     fontmap_addsavegeneric(x, font, to);
 }
-void tyx_fontinfo(t_tyx *, t_atom_long, symbol *) { options_notyet("the legacy font table"); }
+void tyx_fontinfo(t_tyx *x, t_atom_long number, symbol *name) { fontinfo_add(x, number, name); }
 
 // The pointer calls are counted by nobody: hiding twice then showing once
 // shows the pointer again.

@@ -4,6 +4,7 @@
 // system starts again after a shut-down.
 #include "app/startup_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
+#include "graphics/text/switches_internal.h"
 #include "handover/handover_internal.h"
 #include "kernel/console/consolecapture.h"
 #include "kernel/objects/classes_internal.h"
@@ -12,7 +13,10 @@
 #include "sched/systimer_internal.h"
 #include "support/headless.h"
 #include "support/start.h"
+#include "patcher/patcher_hooks.h"
 #include "tyx/classes.h"
+#include "tyx/fontinfo.h"
+#include "tyx/preferences.h"
 #include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
@@ -347,4 +351,24 @@ TEST(StartupChain, TheSystemStartsShutsDownAndStartsAgainInOneProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(start_run_shut_down_twice()), testing::ExitedWithCode(0), "");
+}
+
+// The legacy font tables come up in their step: the patcher model's old
+// font messages read them, and their encoding preference and the native
+// text switches follow the application's preferences.
+TEST(StartupChain, TheLegacyFontTablesAndTextPreferencesAreBound)
+{
+    tyx_test_start();
+    EXPECT_STREQ(tyx::patcher::legacy_fontname(3)->s_name, "Geneva");
+    EXPECT_STREQ(tyx::patcher::legacy_fontname(2)->s_name, "Times New Roman");
+    EXPECT_EQ(tyx::patcher::legacy_fontsize(12), 12.0);
+    EXPECT_EQ(fontinfo_prefcheckencoding(), 1);
+    preferences_setchar("checkencoding", 0);
+    EXPECT_EQ(fontinfo_prefcheckencoding(), 0);
+    preferences_setchar("checkencoding", 1);
+    EXPECT_EQ(jgraphics_getnativetextrendering(), 0);
+    preferences_setchar("nativetextrendering", 1);
+    EXPECT_EQ(jgraphics_getnativetextrendering(), 1);
+    preferences_setchar("nativetextrendering", 0);
+    EXPECT_EQ(jgraphics_getnativetextrendering(), 0);
 }

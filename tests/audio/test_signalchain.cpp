@@ -1,85 +1,13 @@
 // Signal bundles built by the project, loaded through the real loader, joined
 // into a chain built from a patcher file's cords and rendered offline: the
 // samples are compared exactly with those worked out by hand.
-#include "files/loader_fixture.h"
+#include "signalchain_fixture.h"
 
-#include <dlfcn.h>
+#include "tyx/traversal.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cmath>
-#include <thread>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "handover/handover_internal.h"
-#include "sched/clocks_internal.h"
-#include "support/atoms.h"
-#include "tyx/dspx.h"
-#include "tyx/clocks.h"
-#include "tyx/inout.h"
-
-using namespace loader_test;
-using tyxtest::ERROR;
-namespace fs = std::filesystem;
+using namespace signalchain_test;
 
 namespace {
-
-// The audio framework's offline interface, reached through the loaded
-// framework as a plug-in's calls are.
-template <typename F> F dspx_fn(const char *name)
-{
-    void *f = dlsym(handover_audioframework(), name);
-    if (!f)
-        ADD_FAILURE() << "the audio framework has no " << name;
-    return reinterpret_cast<F>(f);
-}
-#define DSPX(name) dspx_fn<decltype(&::name)>(#name)
-
-constexpr double k_sr = 44100;
-constexpr int32_t k_vs = 64;
-constexpr int32_t k_vectors = 20;
-constexpr int32_t k_samples = k_vs * k_vectors;
-
-class SignalChain : public LoaderTest {
-protected:
-    void SetUp() override
-    {
-        LoaderTest::SetUp();
-        ASSERT_TRUE(handover_load(TYX_TEST_FRAMEWORK));
-        ASSERT_TRUE(handover_loadaudio(TYX_TEST_AUDIO_FRAMEWORK));
-        for (const char *b : {"tyxgain~.tyo", "tyxramp~.tyo"})
-            fs::copy(fs::path(TYX_TEST_SIGNAL_BUNDLES) / b, fs::path(dir / "lib") / b,
-                     fs::copy_options::recursive);
-        fs::copy(fs::path(TYX_AUDIO_TEST_DATA) / "gainchain.tyxpat", dir / "lib/gainchain.tyxpat");
-        console_takerows();
-    }
-    void TearDown() override
-    {
-        DSPX(dspx_graph_free)(graph);
-        LoaderTest::TearDown();
-    }
-    // The object of the patcher's box i, the box whose id is "obj-<i + 1>".
-    static void *box(void *p, int i)
-    {
-        symbol *id = gensym(("obj-" + std::to_string(i + 1)).c_str());
-        auto *jp = static_cast<t_jpatcher *>(p);
-        for (t_atom_long k = 0; t_jbox *b = jpatcher_getnthobject(jp, k); k++)
-            if (jbox_get_id(b) == id)
-                return b->b_object;
-        return nullptr;
-    }
-    std::vector<float> captured(void *x, int32_t outlet = 0)
-    {
-        int32_t n = 0;
-        const float *v = DSPX(dspx_captured)(graph, x, outlet, &n);
-        return v ? std::vector<float>(v, v + n) : std::vector<float>();
-    }
-    static std::vector<std::string> errors() { return tyxtest::row_texts(ERROR); }
-    dspx_graph *graph = nullptr;
-};
 
 // What gainchain.tyxpat holds, box by box: two ramps, k and k/2, summed into
 // "tyxgain~ 2", whose output is multiplied by the half ramp at the right
@@ -130,6 +58,36 @@ TEST_F(SignalChain, APatcherFilesChainRendersTheSamplesWorkedOutByHand)
     EXPECT_EQ(captured(box(p, G2)), expected(g2)) << "sorted after G1, gain from the signal";
     EXPECT_EQ(captured(box(p, IDLE)), expected(g2_of_zero)) << "an inlet without a signal is 0";
     EXPECT_EQ(errors(), std::vector<std::string>{});
+    object_free(p);
+}
+
+TEST_F(SignalChain, SignalObjectsInsideSubpatchersJoinTheChainWithTheirCords)
+{
+    void *p = fileload("subchain.tyxpat", lib);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    // The top patcher: "tyxgain~ 2" fed by "tyxramp~ 1", then "p inner".
+    t_atom_long i = 0;
+    void *inner = object_subpatcher(box(p, 2), &i, nullptr);
+    ASSERT_NE(inner, nullptr);
+    i = 0;
+    void *deeper = object_subpatcher(box(inner, 2), &i, nullptr);
+    ASSERT_NE(deeper, nullptr);
+    void *top_gain = box(p, 0), *inner_gain = box(inner, 0), *deep_ramp = box(deeper, 0);
+    ASSERT_TRUE(top_gain && inner_gain && deep_ramp);
+
+    graph = DSPX(dspx_graph_new)(k_sr, k_vs);
+    EXPECT_EQ(DSPX(dspx_graph_patcher)(graph, p), 5) << "two at the top, two inside, one deeper";
+    for (void *x : {top_gain, inner_gain, deep_ramp})
+        DSPX(dspx_capture)(graph, x, 0);
+    ASSERT_EQ(DSPX(dspx_compile)(graph), 0);
+    ASSERT_EQ(DSPX(dspx_run)(graph, k_vectors), 0);
+    auto twice = [](int32_t k) { return 2.0f * float(k); };
+    EXPECT_EQ(captured(top_gain), expected(twice));
+    EXPECT_EQ(captured(inner_gain), expected(twice)) << "4 * k / 2, the cord inside";
+    EXPECT_EQ(captured(deep_ramp), expected(twice)) << "a subpatcher's subpatcher";
+    // The same patcher given again adds nothing.
+    EXPECT_EQ(DSPX(dspx_graph_patcher)(graph, p), 0);
     object_free(p);
 }
 
@@ -284,7 +242,8 @@ TEST_F(SignalChain, InRealTimeTheDummyClockKeepsTheRateAndRunsTheSchedulerEachVe
     clock_fdelay(c, 100.0);
     const double t0 = clock_getlogicaltime();
     auto began = steady_clock::now();
-    ASSERT_EQ(DSPX(dspx_realtime_start)(graph), 0);
+    ASSERT_EQ(DSPX(dspx_realtime_startclock)(graph), 0);
+    EXPECT_EQ(DSPX(dspx_realtime_ondevice)(graph), 0);
     EXPECT_EQ(DSPX(dspx_realtime_start)(graph), -1) << "it runs already";
     EXPECT_EQ(DSPX(dspx_compile)(graph), -1) << "not built again while it runs";
     EXPECT_EQ(DSPX(dspx_run)(graph, 1), -1) << "nor run offline";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/start.h"
+#include "graphics/text/faces_internal.h"
 #include "tyx/jfont.h"
 
 using namespace gfxtest;
@@ -116,7 +117,9 @@ TEST(Font, SizeIsTheCharacterHeight)
     EXPECT_GT(ratio, 0);
     EXPECT_FLOAT_EQ(f->font.getHeight(), float(12 * ratio));
     EXPECT_FLOAT_EQ(f->font.getHeightInPoints(), 12.0f);
-    EXPECT_EQ(f->font.getTypefaceName(), "Arial");
+    // The name comes out as the installed family it is drawn in.
+    EXPECT_EQ(f->font.getTypefaceName(), tyx::graphics::text::resolve_family("Arial"));
+    EXPECT_TRUE(tyx::graphics::text::installed_families().contains(f->font.getTypefaceName()));
     EXPECT_FALSE(f->font.isBold());
     EXPECT_FALSE(f->font.isItalic());
 

@@ -7,6 +7,7 @@
 #include "files/paths/searchpath_internal.h"
 #include "support/perstart.h"
 #include "tyx/fileformat.h"
+#include "tyx/fontinfo.h"
 #include "tyx/fontmap.h"
 #include "kernel/console/console_internal.h"
 #include "sched/clocks_internal.h"
@@ -258,4 +259,20 @@ TEST_F(Options, SetdialogpathRemembersAFolderForItsTypeAndIgnoresOthers)
     EXPECT_NE(path, 0);
     send("setdialogpath", {S("SNOP"), S("/shelltest/no/such/folder")});
     EXPECT_EQ(fileutils_getdialogpath(TYX_FOURCC('S', 'N', 'O', 'P'), &path), -1);
+}
+
+// "fontinfo" adds to the legacy font table in both directions; a second
+// mapping of the number replaces its name while the first name still finds
+// it; "fontinfomake" and "fontinfomakecode" do nothing.
+TEST_F(Options, FontinfoMapsANumberAndANameBothWays)
+{
+    send("fontinfo", {L(400), S("Futura")});
+    EXPECT_STREQ(fontinfo_getname(400)->s_name, "Futura");
+    EXPECT_EQ(fontinfo_getnumber(gensym("futura")), 400);
+    send("fontinfo", {L(400), S("Gill Sans")});
+    EXPECT_STREQ(fontinfo_getname(400)->s_name, "Gill Sans");
+    EXPECT_EQ(fontinfo_getnumber(gensym("FUTURA")), 400);
+    send("fontinfomake", {S("x")});
+    send("fontinfomakecode", {S("x")});
+    EXPECT_STREQ(fontinfo_getname(3)->s_name, "Geneva");
 }

@@ -40,6 +40,7 @@ struct xpcoll_state {
     messlist *entryclass = nullptr;
     int16_t nextvolume = kXpcollFirstVolume;
     int16_t temppath = 0;
+    bool tempfailed = false; // the folder could not be made: not tried again
 };
 xpcoll_state s_xpcoll;
 
@@ -161,7 +162,23 @@ xpcentry *xpcoll_findentry(t_xpcoll *coll, const char *name)
     return nullptr;
 }
 
-int16_t xpcoll_temppath() { return s_xpcoll.temppath; }
+// Made at the first plug-in written: most runs open no collective, and the
+// folder would only be made and removed again.
+int16_t xpcoll_temppath()
+{
+    if (!s_xpcoll.started || s_xpcoll.temppath || s_xpcoll.tempfailed)
+        return s_xpcoll.temppath;
+    // The plug-ins of collectives are written into a folder of the process's
+    // own temporary folder, never into a shared one. This application has no
+    // bundle identifier, so the folder has the fixed name.
+    const char *name = "TyxRuntime-tyt";
+    if (tempfolder_createsub(name, &s_xpcoll.temppath) != 0) {
+        s_xpcoll.temppath = 0;
+        s_xpcoll.tempfailed = true;
+        cpost("error %d creating folder %s\n", -1, name);
+    }
+    return s_xpcoll.temppath;
+}
 
 const std::vector<t_xpcoll *> &xpcoll_openlist() { return g_open; }
 
@@ -202,14 +219,6 @@ void xpcoll_init(void)
         return;
     s_xpcoll.started = true;
     s_xpcoll.nextvolume = kXpcollFirstVolume;
-    // The plug-ins of collectives are written into a folder of the process's
-    // own temporary folder, never into a shared one. This application has no
-    // bundle identifier, so the folder has the fixed name.
-    const char *name = "TyxRuntime-tyt";
-    if (tempfolder_createsub(name, &s_xpcoll.temppath) != 0) {
-        s_xpcoll.temppath = 0;
-        cpost("error %d creating folder %s\n", -1, name);
-    }
 }
 
 void xpcoll_setdebug(t_atom_long on) { xpcoll_debug(on != 0); }

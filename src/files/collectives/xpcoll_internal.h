@@ -119,7 +119,8 @@ void xpcoll_adddecryptor(symbol *classname);
 bool xpcoll_isdecryptor(symbol *classname);
 void xpcoll_cleardecryptors();
 
-// The folder plug-ins of collectives are written into, 0 when none.
+// The folder plug-ins of collectives are written into, made at the first
+// call after xpcoll_init; 0 when none.
 int16_t xpcoll_temppath();
 
 } // namespace tyx::files

@@ -9,11 +9,18 @@
 
 t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length, atom *out)
 {
+    return jsonreader_parsedeferred(name, text, length, out, nullptr);
+}
+
+t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_size length, atom *out,
+                                   jsonreader_deferral *defer)
+{
     if (!out)
         return -1;
     jsonreader *r = jsonreader_new();
     if (!r)
         return -1;
+    r->defer = defer;
     atom value{};
     value.a_type = A_NOTHING;
     t_max_err err = text ? jsonreader_parse_len(r, text, length, &value) : -1;

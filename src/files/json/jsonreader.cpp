@@ -116,6 +116,73 @@ void set_top(jsonreader *r)
     r->top = head ? static_cast<jsonreader_stack_entry *>(head->thing) : nullptr;
 }
 
+// The key of a member entry, or null.
+symbol *member_key(const jsonreader_stack_entry *e)
+{
+    return e && e->mode == JSON_MODE_DICTVALUE && e->count > 0 && e->atoms[0].a_type == A_SYM
+               ? e->atoms[0].a_w.w_sym
+               : nullptr;
+}
+
+// The list of spans an array about to open under the top entry fills: the
+// document's "patcher" member's "boxes" or "lines"; null for any other.
+std::vector<jsonreader_deferral::span> *deferred_array(jsonreader *r)
+{
+    static symbol *const s_patcher = gensym("patcher");
+    static symbol *const s_boxes = gensym("boxes");
+    static symbol *const s_lines = gensym("lines");
+    llelem *n = r->stack->l_head;
+    auto at = [&](int k) -> jsonreader_stack_entry * {
+        llelem *m = n;
+        for (int i = 0; m && i < k; ++i)
+            m = m->next;
+        return m ? static_cast<jsonreader_stack_entry *>(m->thing) : nullptr;
+    };
+    symbol *key = member_key(at(0));
+    if (key != s_boxes && key != s_lines)
+        return nullptr;
+    jsonreader_stack_entry *patcher = at(1), *member = at(2), *top = at(3), *done = at(4);
+    if (!patcher || patcher->mode != JSON_MODE_DICTIONARY || member_key(member) != s_patcher ||
+        !top || top->mode != JSON_MODE_DICTIONARY || !done || done->mode != JSON_MODE_DONE || at(5))
+        return nullptr;
+    return key == s_boxes ? &r->defer->boxes : &r->defer->lines;
+}
+
+// Counts the keys a deferred read depends on as the key entry e completes: a
+// second "patcher" at the top, or a second "boxes" or "lines" in it, would
+// replace the first, and the spans would then not say what a whole read
+// keeps.
+void count_key(jsonreader *r, symbol *key)
+{
+    static symbol *const s_patcher = gensym("patcher");
+    static symbol *const s_boxes = gensym("boxes");
+    static symbol *const s_lines = gensym("lines");
+    if (key != s_patcher && key != s_boxes && key != s_lines)
+        return;
+    llelem *n = r->stack->l_head; // the key entry itself
+    auto at = [&](int k) -> jsonreader_stack_entry * {
+        llelem *m = n;
+        for (int i = 0; m && i < k; ++i)
+            m = m->next;
+        return m ? static_cast<jsonreader_stack_entry *>(m->thing) : nullptr;
+    };
+    auto mode = [&](int k) { return at(k) ? at(k)->mode : 0; };
+    jsonreader_deferral *d = r->defer;
+    if (key == s_patcher && mode(1) == JSON_MODE_DICTIONARY && mode(2) == JSON_MODE_DONE &&
+        !at(3)) {
+        if (d->seen_patcher)
+            d->invalid = true;
+        d->seen_patcher = true;
+    } else if (key != s_patcher && mode(1) == JSON_MODE_DICTIONARY &&
+               member_key(at(2)) == s_patcher && mode(3) == JSON_MODE_DICTIONARY &&
+               mode(4) == JSON_MODE_DONE && !at(5)) {
+        bool &seen = key == s_boxes ? d->seen_boxes : d->seen_lines;
+        if (seen)
+            d->invalid = true;
+        seen = true;
+    }
+}
+
 t_max_err push(jsonreader *r, int32_t mode)
 {
     if (mode == JSON_MODE_DICTIONARY || mode == JSON_MODE_ARRAY) {
@@ -124,17 +191,32 @@ t_max_err push(jsonreader *r, int32_t mode)
             return -1;
         }
     }
+    std::vector<jsonreader_deferral::span> *fills = nullptr;
+    if (r->defer && !r->skipdepth) {
+        if (mode == JSON_MODE_DICTIONARY && r->defer->filling && r->top == r->defer->array) {
+            // An element left as text: checked, nothing made of it.
+            r->skipdepth = r->depth + 1;
+            r->defer->begin = r->at;
+        } else if (mode == JSON_MODE_ARRAY) {
+            fills = deferred_array(r);
+        }
+    }
     jsonreader_stack_entry *e = entry_new(r, mode);
     if (!e)
         return -1;
+    if (fills) {
+        r->defer->filling = fills;
+        r->defer->array = e;
+    }
     atom a{};
-    if (mode == JSON_MODE_DICTIONARY) {
-        dictionary *d = dictionary_new();
+    if (mode == JSON_MODE_DICTIONARY && r->skipdepth) {
+        entry_append(e, a); // stands for the dictionary
+    } else if (mode == JSON_MODE_DICTIONARY) {
+        dictionary *d = dictionary_new_readonly();
         if (!d) {
             entry_release(r, e);
             return -1;
         }
-        dictionary_readonly(d, 1);
         atom_setobj(&a, d);
         entry_append(e, a);
     } else if (mode == JSON_MODE_DICTVALUE) {
@@ -164,6 +246,14 @@ t_max_err pop(jsonreader *r, int32_t mode)
     jsonreader_stack_entry *parent = parent_of(r);
     switch (mode) {
     case JSON_MODE_DICTIONARY:
+        if (r->skipdepth && r->depth == r->skipdepth) {
+            // The end of an element left as text: its span, and nothing for
+            // the array.
+            r->skipdepth = 0;
+            r->defer->filling->push_back({r->defer->begin, r->at + 1});
+            --r->depth;
+            break;
+        }
         if (e->count != 1)
             post("jsonreader_pop: MODE_DICTIONARY: argc not 1!");
         if (!parent)
@@ -177,8 +267,12 @@ t_max_err pop(jsonreader *r, int32_t mode)
         r->pendingkey = nullptr;
         if (e->count > 0)
             r->pendingkey = key_symbol(e->atoms);
+        if (r->defer && !r->skipdepth && r->pendingkey)
+            count_key(r, r->pendingkey);
         break;
     case JSON_MODE_DICTVALUE: {
+        if (r->skipdepth)
+            break;
         if (!parent || parent->count < 1 || parent->atoms[0].a_type != A_OBJ) {
             post("jsonreader_pop: MODE_OBJECT: e1 is not an obj!");
             return -1;
@@ -196,6 +290,16 @@ t_max_err pop(jsonreader *r, int32_t mode)
     case JSON_MODE_ARRAY: {
         if (!parent)
             return -1;
+        if (r->skipdepth) {
+            if (!entry_append(parent, atom{})) // stands for the array
+                return -1;
+            --r->depth;
+            break;
+        }
+        if (r->defer && r->defer->array == e) {
+            r->defer->filling = nullptr;
+            r->defer->array = nullptr;
+        }
         atomarray *arr = atomarray_new(e->count, e->atoms);
         if (!arr)
             return -1;
@@ -234,6 +338,8 @@ bool append_string(jsonreader *r)
         atom_setsym(&a, key);
         return entry_append(r->top, a);
     }
+    if (r->skipdepth)
+        return entry_append(r->top, a); // stands for the string
     bool made = false;
     if (!r->escaped) {
         if (t[0] == ';' && t[1] == '\0') {
@@ -540,6 +646,8 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
     r->escaped = 0;
     r->depth = 0;
     r->toodeep = 0;
+    r->skipdepth = 0;
+    r->at = 0;
     r->token = static_cast<char *>(sysmem_newptr(kTokenStart));
     r->tokcap = r->token ? kTokenStart : 0;
     r->toklen = 0;
@@ -616,6 +724,7 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
         }
         if (next < ERR) {
             save();
+            r->at = pos;
             if (!run_action(r, next)) {
                 r->result = -1;
                 break;

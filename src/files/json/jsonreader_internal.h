@@ -21,6 +21,8 @@
 // "nobox".
 #pragma once
 
+#include <vector>
+
 #include "tyx/linklist.h"
 #include "tyx/types.h"
 
@@ -30,6 +32,25 @@
 constexpr int32_t kJsonMaxDepth = 512;
 
 struct jsonreader_stack_entry;
+
+// A patcher document read with its boxes and cords left as text: the spans
+// (from the opening to after the closing brace) of every object element of
+// the arrays "boxes" and "lines" of the top-level member "patcher", in the
+// text's order. Those elements are checked as the rest of the text is, but
+// nothing is made of them; invalid: either key was met twice, so that the
+// spans do not say what a whole read would keep (so does a second
+// "patcher").
+struct jsonreader_deferral {
+    struct span {
+        t_ptr_size begin, end;
+    };
+    std::vector<span> boxes, lines;
+    bool invalid = false;
+    bool seen_patcher = false, seen_boxes = false, seen_lines = false;
+    std::vector<span> *filling = nullptr; // the array being read
+    const void *array = nullptr;          // its stack entry
+    t_ptr_size begin = 0;                 // of the element being passed over
+};
 
 struct jsonreader {
     object r_ob;
@@ -55,6 +76,12 @@ struct jsonreader {
     int32_t toodeep;
     jsonreader_stack_entry *top;
     jsonreader_stack_entry *spare;
+    // A read that leaves a patcher's boxes and cords as text: the record it
+    // fills (null: everything is made); the depth of the element being passed
+    // over (0: none); the position of the character being acted on.
+    jsonreader_deferral *defer;
+    int32_t skipdepth;
+    t_ptr_size at;
 };
 
 // Stack entry modes.
@@ -106,6 +133,12 @@ t_max_err jsonreader_errorstring(jsonreader *x, const char *text, char *buffer);
 // and the reading of dictionary files.
 t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length,
                                    atom *out);
+
+// As jsonreader_parsedocument, but the object elements of the document's
+// "patcher" "boxes" and "lines" arrays are checked and left as spans of the
+// text in defer (their arrays keep only their other elements).
+t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_size length, atom *out,
+                                   jsonreader_deferral *defer);
 
 // Skips a balanced section in raw text without parsing it: null when the text
 // is null or does not begin with open; else the position after the matching

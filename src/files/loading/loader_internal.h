@@ -114,6 +114,12 @@ void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d
 // after the load: the patcher it makes may free the dictionary of each box
 // and cord once that is made. Null otherwise.
 dictionary *loader_consumable(void);
+// The boxes or cords (key "boxes" or "lines") of the consumable patcher
+// dictionary pd that the load in hand left as text: how many, or -1 when
+// they are in pd as parsed. Element i parsed alone: a dictionary the caller
+// frees, or null.
+t_atom_long loader_deferredcount(dictionary *pd, symbol *key);
+dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i);
 // How many JSON patcher texts were parsed so far.
 t_atom_long loader_jsonparses(void);
 

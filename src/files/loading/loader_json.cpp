@@ -38,14 +38,100 @@ struct jsoncache_state {
     // The patcher dictionary of the load in hand when nothing keeps it after
     // the load (loader_consumable).
     dictionary *consumable = nullptr;
+    // The outermost file load reads its boxes and cords one at a time from
+    // the file's text as the patcher makes them, so that the load never
+    // holds a whole parse of them: the text, its name, the spans left in it
+    // and the patcher dictionary they belong to.
+    const char *text = nullptr;
+    const char *name = nullptr;
+    jsonreader_deferral *deferral = nullptr;
+    dictionary *deferred = nullptr;
 };
 jsoncache_state s_json;
+
+// From this size on the outermost file's boxes and cords are read one at a
+// time (a few hundred boxes): below it a whole parse holds little.
+constexpr t_ptr_size kDeferFrom = 64 * 1024;
 
 symbol *cache_key(const char *name, int16_t path)
 {
     char key[TYX_PATH_CHARS + 16];
     std::snprintf(key, sizeof key, "%s+%d", name, int(path));
     return gensym(key);
+}
+
+// The dictionary a parse gave, or null (freed, and said, when the document
+// is not a dictionary).
+dictionary *parsed_patcher(const char *name, atom &out)
+{
+    void *top = atom_getobj(&out);
+    if (!top)
+        return nullptr;
+    if (!atomisdictionary(&out)) {
+        error("patcher file %s missing patcher!", name ? name : "");
+        object_free(top);
+        return nullptr;
+    }
+    return static_cast<dictionary *>(top);
+}
+
+// The document parsed from the text; null (nothing posted here) when the
+// parse fails.
+dictionary *parse_patcher(const char *name, const char *text, t_ptr_size length)
+{
+    if (!text)
+        return nullptr;
+    ++s_json.parses;
+    atom out;
+    atom_setsym(&out, gensym(""));
+    if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
+        return nullptr;
+    return parsed_patcher(name, out);
+}
+
+// The document parsed with its patcher's boxes and cords left as text in
+// defer; a whole parse when those arrays come twice (deferring is then
+// false). Null when the parse fails (the errors posted).
+dictionary *parse_deferring(const char *name, const char *text, t_ptr_size length,
+                            jsonreader_deferral &defer, bool &deferring)
+{
+    deferring = false;
+    ++s_json.parses;
+    atom out;
+    atom_setsym(&out, gensym(""));
+    if (jsonreader_parsedeferred(name ? name : "", text, length, &out, &defer) != 0)
+        return nullptr;
+    dictionary *top = parsed_patcher(name, out);
+    if (!top)
+        return nullptr;
+    if (!defer.invalid) {
+        deferring = true;
+        return top;
+    }
+    object_free(top);
+    defer = jsonreader_deferral();
+    --s_json.parses;
+    return parse_patcher(name, text, length);
+}
+
+// Makes the patcher from a parsed document, which it keeps in the cache or
+// frees; outermost: the outermost load's parse.
+void *load_parsed(const char *name, int16_t path, dictionary *d, bool outermost, int16_t argc,
+                  atom *argv)
+{
+    // Kept for later instances only inside a load that goes on afterwards.
+    struct Consumable { // put back also when an unwind leaves through the load
+        dictionary *was = s_json.consumable;
+        ~Consumable() { s_json.consumable = was; }
+    } keep;
+    object *p = nullptr;
+    if (outermost || !s_json.cache || !name)
+        if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
+            s_json.consumable = reinterpret_cast<dictionary *>(p);
+    void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
+    if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
+        object_free(d);
+    return result;
 }
 
 } // namespace
@@ -82,8 +168,51 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                 if (sysmem_resizehandle(h, n + 1) == 0)
                     (*h)[n] = 0;
             }
-            s_json.outermost = madecache;
-            result = jpatcher_load_frombuffer(name, path, *h, n, argc, argv);
+            sysfile_close(f);
+            f = nullptr;
+            if (madecache && n >= kDeferFrom) {
+                // The outermost load of a large file: the boxes and cords stay
+                // text until the patcher makes them, one at a time.
+                jsonreader_deferral defer;
+                bool deferring = false;
+                dictionary *d = parse_deferring(name, *h, n, defer, deferring);
+                object *p = nullptr;
+                if (d && dictionary_getdictionary(d, gensym("patcher"), &p) != 0)
+                    p = nullptr;
+                struct Deferred { // put back also when an unwind leaves through the load
+                    jsoncache_state was = {};
+                    Deferred(const char *text, const char *name, jsonreader_deferral *defer,
+                             dictionary *pd)
+                    {
+                        was.text = s_json.text;
+                        was.name = s_json.name;
+                        was.deferral = s_json.deferral;
+                        was.deferred = s_json.deferred;
+                        s_json.text = text;
+                        s_json.name = name;
+                        s_json.deferral = defer;
+                        s_json.deferred = pd;
+                    }
+                    ~Deferred()
+                    {
+                        s_json.text = was.text;
+                        s_json.name = was.name;
+                        s_json.deferral = was.deferral;
+                        s_json.deferred = was.deferred;
+                    }
+                } keep(*h, name, deferring ? &defer : nullptr,
+                       deferring ? reinterpret_cast<dictionary *>(p) : nullptr);
+                if (d)
+                    result = load_parsed(name, path, d, true, argc, argv);
+            } else {
+                // The text goes before the patcher is made from its parse:
+                // the two would otherwise be held at once for the whole load.
+                dictionary *d = parse_patcher(name, *h, n);
+                sysmem_freehandle(h);
+                h = nullptr;
+                if (d)
+                    result = load_parsed(name, path, d, madecache, argc, argv);
+            }
         }
         if (h)
             sysmem_freehandle(h);
@@ -103,35 +232,10 @@ void *jpatcher_load_frombuffer(const char *name, int16_t path, const char *text,
 {
     if (!text)
         return nullptr;
-    ++s_json.parses;
     bool outermost = s_json.outermost;
     s_json.outermost = false;
-    atom out;
-    atom_setsym(&out, gensym(""));
-    if (jsonreader_parsedocument(name ? name : "", text, length, &out) != 0)
-        return nullptr;
-    void *top = atom_getobj(&out);
-    if (!top)
-        return nullptr;
-    if (!atomisdictionary(&out)) {
-        error("patcher file %s missing patcher!", name ? name : "");
-        object_free(top);
-        return nullptr;
-    }
-    auto *d = static_cast<dictionary *>(top);
-    // Kept for later instances only inside a load that goes on afterwards.
-    struct Consumable { // put back also when an unwind leaves through the load
-        dictionary *was = s_json.consumable;
-        ~Consumable() { s_json.consumable = was; }
-    } keep;
-    object *p = nullptr;
-    if (outermost || !s_json.cache || !name)
-        if (dictionary_getdictionary(d, gensym("patcher"), &p) == 0)
-            s_json.consumable = reinterpret_cast<dictionary *>(p);
-    void *result = jpatcher_load_fromdictionary(name, path, d, argc, argv);
-    if (!s_json.cache || !name || hashtab_store(s_json.cache, cache_key(name, path), d) != 0)
-        object_free(d);
-    return result;
+    dictionary *d = parse_patcher(name, text, length);
+    return d ? load_parsed(name, path, d, outermost, argc, argv) : nullptr;
 }
 
 void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d, int16_t argc,
@@ -164,6 +268,37 @@ void *jpatcher_load_fromdictionary(const char *name, int16_t path, dictionary *d
 t_atom_long loader_jsonparses(void) { return s_json.parses; }
 
 dictionary *loader_consumable(void) { return s_json.consumable; }
+
+t_atom_long loader_deferredcount(dictionary *pd, symbol *key)
+{
+    if (!pd || pd != s_json.deferred || pd != s_json.consumable || !s_json.deferral || !key)
+        return -1;
+    if (key == gensym("boxes"))
+        return t_atom_long(s_json.deferral->boxes.size());
+    if (key == gensym("lines"))
+        return t_atom_long(s_json.deferral->lines.size());
+    return -1;
+}
+
+dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
+{
+    t_atom_long n = loader_deferredcount(pd, key);
+    if (i < 0 || i >= n)
+        return nullptr;
+    const auto &spans = key == gensym("boxes") ? s_json.deferral->boxes : s_json.deferral->lines;
+    const jsonreader_deferral::span &sp = spans[size_t(i)];
+    atom out;
+    atom_setsym(&out, gensym(""));
+    if (jsonreader_parsedocument(s_json.name ? s_json.name : "", s_json.text + sp.begin,
+                                 sp.end - sp.begin, &out) != 0)
+        return nullptr;
+    if (!atomisdictionary(&out)) {
+        if (void *o = atom_getobj(&out))
+            object_free(o);
+        return nullptr;
+    }
+    return static_cast<dictionary *>(atom_getobj(&out));
+}
 
 void *lowload_jpatcher_frombuffer(const char *text, t_ptr_size length)
 {

@@ -2,7 +2,9 @@
 // support times 16384, from 0 to the support.
 #include "graphics/bitwrap/bitwrap_internal.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "graphics/putback.h"
@@ -23,9 +25,23 @@ const kernel_entry k_kernels[7] = {
     {bitwrap_filter_filter, 1},
 };
 
+// Each table is sampled at its first use after bitwrap_init: most runs never
+// resample an image, and the seven tables cost some 180,000 kernel calls.
 struct tables_record {
+    std::atomic<bool> up{false};
+    std::atomic<bool> built[7]{};
     std::vector<double> tables[7];
 } g_tables;
+std::mutex g_build; // kept outside the record: a lock is never put back
+
+void build_table(int k)
+{
+    const long n = long(k_kernels[k].support * 16384);
+    std::vector<double> &t = g_tables.tables[k];
+    t.resize(size_t(n) + 1);
+    for (long j = 0; j <= n; j++)
+        t[size_t(j)] = k_kernels[k].fn(double(j) * k_kernels[k].support / double(n));
+}
 
 double sinc(double t)
 {
@@ -97,24 +113,28 @@ t_bitwrap_filter bitwrap_filter_default(void) { return bitwrap_mitchell_filter; 
 
 } // extern "C"
 
-void bitwrap_init(void)
-{
-    for (int k = 0; k < 7; k++) {
-        const long n = long(k_kernels[k].support * 16384);
-        std::vector<double> &t = g_tables.tables[k];
-        t.resize(size_t(n) + 1);
-        for (long j = 0; j <= n; j++)
-            t[size_t(j)] = k_kernels[k].fn(double(j) * k_kernels[k].support / double(n));
-    }
-}
+void bitwrap_init(void) { g_tables.up.store(true, std::memory_order_release); }
 
-void bitwrap_quit(void) { tyx::putback(g_tables); }
+void bitwrap_quit(void)
+{
+    std::lock_guard<std::mutex> hold(g_build);
+    tyx::putback(g_tables);
+}
 
 const double *bitwrap_table(double (*kernel)(double), long *count)
 {
     for (int k = 0; k < 7; k++) {
         if (k_kernels[k].fn != kernel)
             continue;
+        if (!g_tables.up.load(std::memory_order_acquire))
+            break;
+        if (!g_tables.built[k].load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> hold(g_build);
+            if (!g_tables.built[k].load(std::memory_order_relaxed)) {
+                build_table(k);
+                g_tables.built[k].store(true, std::memory_order_release);
+            }
+        }
         const std::vector<double> &t = g_tables.tables[k];
         if (count)
             *count = long(t.size());

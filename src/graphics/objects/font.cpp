@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "graphics/objects/live_internal.h"
+#include "graphics/text/engine_internal.h"
+#include "graphics/text/faces_internal.h"
 
 namespace {
 
@@ -38,10 +40,10 @@ t_jfont *jfont_create(const char *family, t_jgraphics_font_slant slant,
     auto *f = new t_jfont;
     tyx::graphics::live_made(tyx::graphics::kind::font);
     int style = (slant != 0 ? juce::Font::italic : 0) | (weight != 0 ? juce::Font::bold : 0);
-    if (family)
-        f->font = juce::Font(juce::String::fromUTF8(family), f->font.getHeight(), style);
-    else
-        f->font.setStyleFlags(style);
+    // Every name comes out as an installed family: the toolkit draws
+    // nothing for a name it cannot find.
+    juce::String name = tyx::graphics::text::resolve_family(tyx::graphics::text::from_utf8(family));
+    f->font = juce::Font(name, f->font.getHeight(), style);
     jfont_setcharheight(f->font, size);
     return f;
 }

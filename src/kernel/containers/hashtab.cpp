@@ -146,6 +146,32 @@ void mark_cleared(hashtab *x)
 // kept, into `entries`. A list that a visit is walking (the table's own visit,
 // or another) stays, emptied, since the visit still reads it: true then, and
 // the list is kept by the caller; otherwise the list is freed.
+// An entry and a slot list are their table's alone: unless something gave one
+// more than a table does (an extension, inlets, outlets), it goes without the
+// general free's steps, which find nothing to do for it. A table emptied at
+// shut-down (every class's methods) frees thousands of them.
+void release_entry(hashtab_entry *e)
+{
+    if (e->e_ob.o_inlet || e->e_ob.o_outlet) {
+        freeobject(e);
+        return;
+    }
+    hashtab_entry_free(e);
+    e->e_ob.o_magic = 0;
+    sysmem_freeptr(e);
+}
+
+void release_list(linklist *l)
+{
+    if (l->l_ob.o_inlet || l->l_ob.o_outlet || l->l_visits) {
+        freeobject(l);
+        return;
+    }
+    linklist_free(l);
+    l->l_ob.o_magic = 0;
+    sysmem_freeptr(l);
+}
+
 bool empty_slot(linklist *l, bool keep_walked, std::vector<hashtab_entry *> &entries)
 {
     linklist_critical_enter(l);
@@ -159,7 +185,7 @@ bool empty_slot(linklist *l, bool keep_walked, std::vector<hashtab_entry *> &ent
     if (walked)
         linklist_clear(l); // its visits have nothing left to reach
     else
-        freeobject(l);
+        release_list(l);
     return walked;
 }
 
@@ -177,7 +203,7 @@ void free_slots(hashtab *x, bool keep_walked)
         }
     }
     for (hashtab_entry *en : entries)
-        freeobject(en);
+        release_entry(en);
     notify(x, 0, s_free_sym, nullptr);
 }
 

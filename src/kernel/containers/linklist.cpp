@@ -1,4 +1,5 @@
-// The linked list: a doubly linked list of item pointers with a plain mutex.
+// The linked list: a doubly linked list of item pointers with a plain mutex,
+// made at the first lock.
 //
 // Every running visit (funall and its kin) keeps its own record of the element
 // it will visit next, chained on the list; unlinking an element moves every
@@ -38,6 +39,33 @@ constexpr int32_t kKeepItem = OBJ_FLAG_REF | OBJ_FLAG_DATA;
 // ---- unlocked forms; the caller holds the lock
 
 namespace tyx::lists {
+
+systhread_mutex shared_mutex()
+{
+    // Made once and kept for the process, like the heaps: a list of any start
+    // may still hold it.
+    static systhread_mutex s_shared = [] {
+        systhread_mutex m = nullptr;
+        systhread_mutex_new(&m, 0);
+        return m;
+    }();
+    return s_shared;
+}
+
+systhread_mutex mutex_slow(linklist *x)
+{
+    systhread_mutex made = nullptr;
+    if (systhread_mutex_new(&made, 0) != 0 || !made)
+        made = shared_mutex();
+    systhread_mutex seen = nullptr;
+    if (__atomic_compare_exchange_n(&x->l_mutex, &seen, made, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+        return made;
+    // Another thread made it first.
+    if (made != shared_mutex())
+        systhread_mutex_free(made);
+    return seen;
+}
 
 llelem *new_elem(void *item)
 {
@@ -330,11 +358,6 @@ linklist *linklist_new(void)
     x->l_cursor = nullptr;
     x->l_flags = 0;
     x->l_visits = nullptr;
-    if (systhread_mutex_new(&x->l_mutex, 0) != 0 || !x->l_mutex) {
-        x->l_mutex = nullptr;
-        freeobject(x);
-        return nullptr;
-    }
     return x;
 }
 
@@ -342,11 +365,11 @@ void linklist_free(linklist *x)
 {
     if (!x)
         return;
-    if (x->l_mutex) {
-        linklist_clear(x);
-        systhread_mutex_free(x->l_mutex);
-        x->l_mutex = nullptr;
-    }
+    linklist_clear(x);
+    systhread_mutex m = x->l_mutex;
+    x->l_mutex = nullptr;
+    if (m && m != tyx::lists::shared_mutex())
+        systhread_mutex_free(m);
 }
 
 // Items are freed after the lock is released: an item's destructor may take

@@ -14,16 +14,27 @@ struct linklist_visit {
 
 namespace tyx::lists {
 
+// The list's mutex, made at its first use: most lists (a read-only
+// dictionary's, a box's tables filled on one thread) never lock, and the
+// mutex is then never made. Lists whose mutex cannot be made share one.
+systhread_mutex mutex_slow(linklist *x);
+systhread_mutex shared_mutex();
+inline systhread_mutex mutex_of(linklist *x)
+{
+    systhread_mutex m = __atomic_load_n(&x->l_mutex, __ATOMIC_ACQUIRE);
+    return m ? m : mutex_slow(x);
+}
+
 inline void lock(linklist *x)
 {
     if (!x->l_readonly)
-        systhread_mutex_lock(x->l_mutex);
+        systhread_mutex_lock(mutex_of(x));
 }
 
 inline void unlock(linklist *x)
 {
     if (!x->l_readonly)
-        systhread_mutex_unlock(x->l_mutex);
+        systhread_mutex_unlock(mutex_of(x));
 }
 
 // Releases what it took, even if the read-only flag changes meanwhile.
@@ -33,20 +44,20 @@ struct Lock {
     explicit Lock(linklist *l) : x(l), held(!l->l_readonly)
     {
         if (held)
-            systhread_mutex_lock(x->l_mutex);
+            systhread_mutex_lock(mutex_of(x));
     }
     ~Lock()
     {
         if (held)
-            systhread_mutex_unlock(x->l_mutex);
+            systhread_mutex_unlock(mutex_of(x));
     }
 };
 
 // A lock that is taken whether or not the list is read-only.
 struct AlwaysLock {
     linklist *x;
-    explicit AlwaysLock(linklist *l) : x(l) { systhread_mutex_lock(x->l_mutex); }
-    ~AlwaysLock() { systhread_mutex_unlock(x->l_mutex); }
+    explicit AlwaysLock(linklist *l) : x(l) { systhread_mutex_lock(mutex_of(x)); }
+    ~AlwaysLock() { systhread_mutex_unlock(mutex_of(x)); }
 };
 
 // A cleared element holding the item; null when memory is short.

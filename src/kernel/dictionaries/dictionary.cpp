@@ -250,7 +250,17 @@ dictionary *dictionary_new(void)
         return nullptr;
     }
     // The entries' elements are their own; only the dictionary frees them.
-    linklist_flags(d->entries, OBJ_FLAG_REF);
+    // Set on the list no other thread has seen yet, without taking its lock,
+    // so that a dictionary that never locks never makes the list's mutex.
+    d->entries->l_flags = OBJ_FLAG_REF;
+    return d;
+}
+
+dictionary *dictionary_new_readonly(void)
+{
+    dictionary *d = dictionary_new();
+    if (d)
+        d->entries->l_readonly = 1;
     return d;
 }
 

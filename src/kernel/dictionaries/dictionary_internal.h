@@ -66,6 +66,10 @@ t_max_err dictionary_getatoms_ext(dictionary *d, symbol *key, t_atom_long conver
                                   t_atom_long *count, atom **atoms);
 // A new dictionary with a copy of every entry, nested values cloned.
 dictionary *dictionary_clone(dictionary *d);
+// A new dictionary that takes no locks (as after dictionary_readonly), for a
+// maker that fills it on its own thread before anyone else sees it; null
+// when memory is short.
+dictionary *dictionary_new_readonly(void);
 // Sets the no-locking flag of the key table and the entry list.
 t_max_err dictionary_readonly(dictionary *d, t_atom_long flag);
 // Adds the class prototype's entries the dictionary lacks, object defaults

@@ -76,8 +76,14 @@ extern "C" int symbol_unique_release(symbol *s)
 // The names waiting to be used again are forgotten with their list.
 void symbolpool_putback(void)
 {
-    std::lock_guard<std::mutex> guard(s_poollock);
-    if (s_pool)
-        object_free(s_pool);
-    s_pool = nullptr;
+    // Freed outside the pool's lock: freeing takes the object registry's
+    // region, inside which unregistering takes the pool's lock.
+    linklist *pool = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s_poollock);
+        pool = s_pool;
+        s_pool = nullptr;
+    }
+    if (pool)
+        object_free(pool);
 }

@@ -254,8 +254,9 @@ t_max_err jpatchline_insertsegment(t_jpatchline *x, t_atom_long index, double px
     if (!x)
         return -1;
     t_jpatchline_midpoints &m = x->midpoints;
-    if ((m.count >= m.capacity || !m.xy) &&
-        !replace_block(m, std::max(m.capacity, 0) + kGrowth, true))
+    // A cord without points gets its first block, a full block one grown.
+    if (!m.xy ? !replace_block(m, std::max(m.capacity, kFirstCapacity), true)
+              : m.count >= m.capacity && !replace_block(m, m.capacity + kGrowth, true))
         return -4;
     int32_t i = index < 0 || index > m.count ? m.count : static_cast<int32_t>(index);
     std::memmove(m.xy + 2 * (i + 1), m.xy + 2 * i,

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "kernel/objects/obex_internal.h"
+#include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_cords.h"
 #include "patcher/patcher_marks.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
@@ -439,6 +441,19 @@ dictionary *jpatchercontroller_monikerforobject(t_jpatchercontroller *x, void *o
 // ---- helpers of the edits
 
 namespace tyx::patcher {
+
+t_jbox *controller_box(t_jpatchercontroller *x, const atom *a)
+{
+    t_jbox *b = jpatcher_asbox(jpatcher_boxfromatom(x->patcher, a));
+    return b && jbox_patcher(b) == x->patcher ? b : nullptr;
+}
+
+t_max_err edit_answer(atom *rv, t_max_err err)
+{
+    if (rv)
+        atom_setlong(rv, err);
+    return 0;
+}
 
 Transaction::Transaction(t_jpatchercontroller *x, const std::string &name) : x_(x), group_(nullptr)
 {

@@ -225,4 +225,11 @@ private:
 // front; the object atoms become the command's.
 void push_command(t_jundo_commandgroup *g, const char *message, t_atom_long argc, const atom *argv);
 
+// The box of the controller's patcher a reference names, or null.
+t_jbox *controller_box(t_jpatchercontroller *x, const atom *a);
+
+// An edit method's answer: the error code in the return atom, when there is
+// one; the method itself always returns 0.
+t_max_err edit_answer(atom *rv, t_max_err err);
+
 } // namespace tyx::patcher

@@ -23,6 +23,8 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
+using tyx::patcher::controller_box;
+using tyx::patcher::edit_answer;
 using tyx::patcher::push_command;
 using tyx::patcher::Transaction;
 
@@ -30,20 +32,7 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-t_max_err answer(atom *rv, t_max_err err)
-{
-    if (rv)
-        atom_setlong(rv, err);
-    return 0;
-}
-
 bool is_number(const atom &a) { return a.a_type == A_LONG || a.a_type == A_FLOAT; }
-
-t_jbox *box_of(t_jpatchercontroller *x, const atom *a)
-{
-    t_jbox *b = jpatcher_asbox(jpatcher_boxfromatom(x->patcher, a));
-    return b && jbox_patcher(b) == x->patcher ? b : nullptr;
-}
 
 t_jpatchline *cord_of(t_jpatchercontroller *x, const atom *a)
 {
@@ -61,7 +50,7 @@ t_max_err move_or_size(t_jpatchercontroller *x, t_atom_long argc, atom *argv, at
 {
     if (!x || argc < 4 || !argv || argv[0].a_type != A_SYM || !is_number(argv[1]) ||
         !is_number(argv[2]))
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     // Every move records the rectangles it changes, also inside a
     // transaction that holds some already (a drag): undo runs the latest
     // first and ends with the earliest, so the boxes come back to where they
@@ -70,7 +59,7 @@ t_max_err move_or_size(t_jpatchercontroller *x, t_atom_long argc, atom *argv, at
     jpatchercontroller_dosaveboxrects(x, t.group(), atom_getsym(argv), argc - 3, argv + 3);
     t_max_err err = move ? jpatcher_moveboxes(x->patcher, sym("moveboxes"), argc, argv)
                          : jpatcher_sizeboxes(x->patcher, sym("sizeboxes"), argc, argv);
-    return answer(rv, err);
+    return edit_answer(rv, err);
 }
 
 // The cords' midpoints recorded, then each cord sent the message.
@@ -78,13 +67,13 @@ t_max_err each_cord(t_jpatchercontroller *x, t_atom_long argc, atom *argv, atom 
                     const std::string &name, const char *message)
 {
     if (!x)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, name);
     jpatchercontroller_saveattr(x, t.group(), argc, argv, sym("midpoints"));
     for (t_atom_long i = 0; i < argc && argv; ++i)
         if (t_jpatchline *l = cord_of(x, argv + i))
             object_method(l, sym(message));
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 // Whether a cord entry {"patchline": ...} names two boxes of the patcher:
@@ -127,13 +116,13 @@ t_max_err jpatchercontroller_dosetboxrect(t_jpatchercontroller *x, symbol *, t_a
                                           atom *argv, atom *rv)
 {
     if (!x || argc < 7 || !argv || argv[0].a_type != A_SYM)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     for (int i = 3; i < 7; ++i)
         if (!is_number(argv[i]))
-            return answer(rv, -1);
-    t_jbox *b = box_of(x, argv + 2);
+            return edit_answer(rv, -1);
+    t_jbox *b = controller_box(x, argv + 2);
     if (!b)
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     symbol *which = atom_getsym(argv);
     bool record = atom_getlong(argv + 1) != 0;
     Transaction t(x, record ? local("setboxrect") : std::string());
@@ -147,16 +136,16 @@ t_max_err jpatchercontroller_dosetboxrect(t_jpatchercontroller *x, symbol *, t_a
         // setter would give it the least size instead.
         b->b_presentation_rect = r;
         jbox_redraw(b);
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     }
-    return answer(rv, jbox_set_rect_for_sym(b, which, &r));
+    return edit_answer(rv, jbox_set_rect_for_sym(b, which, &r));
 }
 
 t_max_err jpatchercontroller_checkdebugstack(t_jpatchercontroller *x, t_atom_long count,
                                              atom *boxes, const char *name)
 {
     for (t_atom_long i = 0; x && i < count && boxes; ++i) {
-        t_jbox *b = box_of(x, boxes + i);
+        t_jbox *b = controller_box(x, boxes + i);
         object *o = b ? (b->b_object ? b->b_object : &b->b_ob) : nullptr;
         if (o && msg_stack_contains_object(o)) {
             object_error(o, "%s: object in use by debugger", name ? name : "");
@@ -170,20 +159,20 @@ t_max_err jpatchercontroller_doremoveobjects(t_jpatchercontroller *x, symbol *, 
                                              atom *argv, atom *rv)
 {
     if (!x || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     std::string name = local(argc < 2 ? "removeobject" : "removeobjects");
     if (jpatchercontroller_checkdebugstack(x, argc, argv, name.c_str()) != 0)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, name);
     jpatchercontroller_saveboxes(x, t.group(), argc, argv);
-    return answer(rv, jpatcher_remove(x->patcher, sym("remove"), argc, argv));
+    return edit_answer(rv, jpatcher_remove(x->patcher, sym("remove"), argc, argv));
 }
 
 t_max_err jpatchercontroller_donewlines(t_jpatchercontroller *x, symbol *, t_atom_long argc,
                                         atom *argv, atom *rv)
 {
     if (!x || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, local(argc < 2 ? "insertline" : "insertlines"));
     std::vector<atom> made;
     // From the last to the first: each new cord goes to the head of the
@@ -217,14 +206,14 @@ t_max_err jpatchercontroller_donewlines(t_jpatchercontroller *x, symbol *, t_ato
         }
         push_command(t.group(), "removelines", static_cast<t_atom_long>(made.size()), made.data());
     }
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_doremovelines(t_jpatchercontroller *x, symbol *, t_atom_long argc,
                                            atom *argv, atom *rv)
 {
     if (!x || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     std::vector<t_jpatchline *> cords;
     for (t_atom_long i = 0; i < argc; ++i)
         if (t_jpatchline *l = cord_of(x, argv + i))
@@ -243,7 +232,7 @@ t_max_err jpatchercontroller_doremovelines(t_jpatchercontroller *x, symbol *, t_
         if (o)
             outlet_notify(o);
     }
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_docompleteconnection(t_jpatchercontroller *x, symbol *,
@@ -251,11 +240,11 @@ t_max_err jpatchercontroller_docompleteconnection(t_jpatchercontroller *x, symbo
 {
     if (!x || argc < 3 || !argv || argv[0].a_type != A_OBJ || argv[1].a_type != A_OBJ ||
         argv[2].a_type != A_LONG)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     auto *l = static_cast<t_jpatchline *>(jpatcher_objectformoniker(x->patcher, atom_getobj(argv)));
     t_jbox *b = jpatcher_asbox(jpatcher_objectformoniker(x->patcher, atom_getobj(argv + 1)));
     if (!jpatchline_is_patchline(l) || !b)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, local("connect"));
     t_max_err err = jpatchline_completeconnection(l, b, atom_getlong(argv + 2));
     if (err == 0 && linklist_objptr2index(x->patcher->lines, l) >= 0) {
@@ -267,19 +256,19 @@ t_max_err jpatchercontroller_docompleteconnection(t_jpatchercontroller *x, symbo
         if (l->outlet_)
             outlet_notify(l->outlet_);
     }
-    return answer(rv, err);
+    return edit_answer(rv, err);
 }
 
 t_max_err jpatchercontroller_doalignboxes(t_jpatchercontroller *x, symbol *, t_atom_long argc,
                                           atom *argv, atom *rv)
 {
     if (!x || argc < 3 || !argv || argv[0].a_type != A_SYM)
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     symbol *which = atom_getsym(argv);
     std::vector<std::pair<t_jbox *, t_rect>> boxes;
     double minx = 1e10, miny = 1e10, maxx = -1e10, maxy = -1e10;
     for (t_atom_long i = 1; i < argc; ++i) {
-        t_jbox *b = box_of(x, argv + i);
+        t_jbox *b = controller_box(x, argv + i);
         t_rect r;
         if (!b || jbox_get_rect_for_sym(b, which, &r) != 0)
             continue;
@@ -290,7 +279,7 @@ t_max_err jpatchercontroller_doalignboxes(t_jpatchercontroller *x, symbol *, t_a
         maxy = std::max(maxy, r.y);
     }
     if (boxes.empty())
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     bool row = maxx - minx > maxy - miny;
     double value = 0;
     for (const auto &[b, r] : boxes)
@@ -311,7 +300,7 @@ t_max_err jpatchercontroller_doalignboxes(t_jpatchercontroller *x, symbol *, t_a
         atom ignored;
         jpatchercontroller_dosetboxrect(x, sym("setboxrect"), 7, a, &ignored);
     }
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_doalignlines(t_jpatchercontroller *x, symbol *, t_atom_long argc,
@@ -344,7 +333,7 @@ t_max_err jpatchercontroller_dofixwidth(t_jpatchercontroller *x, symbol *, t_ato
                                         atom *argv, atom *rv)
 {
     if (!x || argc < 2 || !argv)
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     object *view = argv[0].a_type == A_OBJ ? static_cast<object *>(atom_getobj(argv)) : nullptr;
     Transaction t(x, label("fixwidth"));
     if (view)
@@ -352,8 +341,8 @@ t_max_err jpatchercontroller_dofixwidth(t_jpatchercontroller *x, symbol *, t_ato
     else
         jpatchercontroller_savebothboxrects(x, t.group(), argc - 1, argv + 1);
     for (t_atom_long i = 1; i < argc; ++i)
-        jpatchercontroller_dofixwidthbox(x, box_of(x, argv + i), view);
-    return answer(rv, 0);
+        jpatchercontroller_dofixwidthbox(x, controller_box(x, argv + i), view);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_doflagedit(t_jpatchercontroller *x, symbol *s, t_atom_long argc,
@@ -373,7 +362,7 @@ t_max_err jpatchercontroller_doflagedit(t_jpatchercontroller *x, symbol *s, t_at
         {"removefrompresentation", "presentation", 0},
     };
     if (!x || !s || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     for (const flagedit &e : edits) {
         if (s != sym(e.message))
             continue;
@@ -386,20 +375,20 @@ t_max_err jpatchercontroller_doflagedit(t_jpatchercontroller *x, symbol *s, t_at
         atom ignored;
         jpatchercontroller_dosetattr(x, sym("setattr"), static_cast<t_atom_long>(args.size()),
                                      args.data(), &ignored);
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     }
-    return answer(rv, -1);
+    return edit_answer(rv, -1);
 }
 
 t_max_err jpatchercontroller_dosetattr(t_jpatchercontroller *x, symbol *, t_atom_long argc,
                                        atom *argv, atom *rv)
 {
     if (!x || argc < 3 || !argv || argv[0].a_type != A_SYM || argv[1].a_type != A_LONG)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     symbol *name = atom_getsym(argv);
     t_atom_long n = atom_getlong(argv + 1);
     if (!name->s_name[0] || n < 0 || argc < 2 + n + 1)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     atom *values = argv + 2;
     t_atom_long nobj = argc - 2 - n;
     atom *objects = argv + 2 + n;
@@ -412,21 +401,21 @@ t_max_err jpatchercontroller_dosetattr(t_jpatchercontroller *x, symbol *, t_atom
     for (t_atom_long i = 0; i < nobj; ++i)
         if (void *o = jpatcher_boxfromatom(x->patcher, objects + i))
             object_attr_setvalueof(o, name, n, values);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_dosetpatcherattr(t_jpatchercontroller *x, symbol *, t_atom_long argc,
                                               atom *argv, atom *rv)
 {
     if (!x || argc < 2 || !argv || argv[0].a_type != A_SYM || argv[1].a_type != A_LONG)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     symbol *name = atom_getsym(argv);
     t_atom_long n = atom_getlong(argv + 1);
     if (n < 0 || n > argc - 2)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, local("patcherattrchange"));
     jpatchercontroller_savepatcherattr(x, t.group(), name);
-    return answer(rv, object_attr_setvalueof(x->patcher, name, n, argv + 2));
+    return edit_answer(rv, object_attr_setvalueof(x->patcher, name, n, argv + 2));
 }
 
 t_max_err jpatchercontroller_connectobjects(t_jpatchercontroller *x, t_jbox *src,

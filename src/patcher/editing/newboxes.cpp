@@ -31,25 +31,14 @@
 #include "tyx/stringobject.h"
 #include "tyx/symbols.h"
 
+using tyx::patcher::controller_box;
+using tyx::patcher::edit_answer;
 using tyx::patcher::push_command;
 using tyx::patcher::Transaction;
 
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-t_max_err answer(atom *rv, t_max_err err)
-{
-    if (rv)
-        atom_setlong(rv, err);
-    return 0;
-}
-
-t_jbox *box_of(t_jpatchercontroller *x, const atom *a)
-{
-    t_jbox *b = jpatcher_asbox(jpatcher_boxfromatom(x->patcher, a));
-    return b && jbox_patcher(b) == x->patcher ? b : nullptr;
-}
 
 enum : t_atom_long {
     kFront = 1,
@@ -271,7 +260,7 @@ t_max_err jpatchercontroller_donewobjects(t_jpatchercontroller *x, symbol *, t_a
                                           atom *argv, atom *rv)
 {
     if (!x || argc < 2 || !argv || argv[0].a_type != A_LONG)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     t_jpatcher *p = x->patcher;
     Transaction t(x,
                   jpatchercontroller_localized(sym(argc < 3 ? "insertobject" : "insertobjects")));
@@ -287,7 +276,7 @@ t_max_err jpatchercontroller_donewobjects(t_jpatchercontroller *x, symbol *, t_a
     jpatchercontroller_processnewobjects(x, t.group(), x->view, atom_getlong(argv));
     if (!x->keepnewobjects)
         jpatcher_endlognewobjects(p);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_copytodictionary(t_jpatchercontroller *x, t_atom_long count,
@@ -341,19 +330,19 @@ t_max_err jpatchercontroller_docopy(t_jpatchercontroller *x, symbol *, t_atom_lo
                                     atom *rv)
 {
     jpatchercontroller_copyboxes(x, argc, argv, 0);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_docut(t_jpatchercontroller *x, symbol *, t_atom_long argc, atom *argv,
                                    atom *rv)
 {
     if (!x || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, jpatchercontroller_commandlabel(sym("cut")));
     jpatchercontroller_copyboxes(x, argc, argv, 0);
     atom ignored;
     jpatchercontroller_doremoveobjects(x, sym("removeobjects"), argc, argv, &ignored);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_pastefromdictionary(t_jpatchercontroller *x, dictionary *d,
@@ -378,12 +367,12 @@ t_max_err jpatchercontroller_dopaste(t_jpatchercontroller *x, symbol *, t_atom_l
                                      atom *argv, atom *rv)
 {
     if (!x)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     t_atom_long flags = argc > 0 && argv && argv[0].a_type == A_LONG ? atom_getlong(argv) : 0;
     Transaction t(x, jpatchercontroller_commandlabel(sym("paste")));
     object *clip = new_clipboard();
     if (!clip)
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     x->pasteoffset.x += 15;
     x->pasteoffset.y += 15;
     if (holds_type(clip, 4)) {
@@ -412,7 +401,7 @@ t_max_err jpatchercontroller_dopaste(t_jpatchercontroller *x, symbol *, t_atom_l
             freeobject(b);
     }
     object_free(clip);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 void jpatchercontroller_paste(t_jpatchercontroller *x)
@@ -439,7 +428,7 @@ t_max_err jpatchercontroller_doreplace(t_jpatchercontroller *x, symbol *, t_atom
                                        atom *argv, atom *rv)
 {
     if (!x || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     t_atom_long flags = 0;
     if (argc > 0 && argv[0].a_type == A_LONG) {
         flags = atom_getlong(argv);
@@ -447,9 +436,9 @@ t_max_err jpatchercontroller_doreplace(t_jpatchercontroller *x, symbol *, t_atom
         --argc;
     }
     if (argc < 2 || argv[0].a_type != A_OBJ)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     auto *d = static_cast<dictionary *>(object_dictionaryarg(1, argv));
-    return answer(
+    return edit_answer(
         rv, replace(x, flags, d, argc - 1, argv + 1, jpatchercontroller_localized(sym("replace"))));
 }
 
@@ -457,28 +446,28 @@ t_max_err jpatchercontroller_dopastereplace(t_jpatchercontroller *x, symbol *, t
                                             atom *argv, atom *rv)
 {
     if (!x || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, jpatchercontroller_commandlabel(sym("pastereplace")));
     object *clip = new_clipboard();
     dictionary *d = clipboard_dictionary(clip);
     if (clip)
         object_free(clip);
     if (!d)
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     replace(x, 18, d, argc, argv, jpatchercontroller_localized(sym("replace")));
     object_free(d);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_doduplicate(t_jpatchercontroller *x, symbol *, t_atom_long argc,
                                          atom *argv, atom *rv)
 {
     if (!x || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, jpatchercontroller_commandlabel(sym("dup")));
     dictionary *d = nullptr;
     if (jpatchercontroller_copytodictionary(x, argc, argv, &d) != 0 || !d)
-        return answer(rv, 0);
+        return edit_answer(rv, 0);
     t_atom_long saved = jpatchercontroller_disableoffset(x, 1);
     if (!saved)
         jpatcher_setoffset(x->patcher, 15, 15);
@@ -486,7 +475,7 @@ t_max_err jpatchercontroller_doduplicate(t_jpatchercontroller *x, symbol *, t_at
     jpatcher_setoffset(x->patcher, 0, 0);
     jpatchercontroller_disableoffset(x, saved);
     object_free(d);
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_applyboxprototype(t_jpatchercontroller *x, t_jbox *b, symbol *name,
@@ -524,7 +513,7 @@ void jpatchercontroller_beginentertext(t_jpatchercontroller *x, atom *box)
             object_free(*g);
         *g = nullptr;
     }
-    t_jbox *b = box ? box_of(x, box) : nullptr;
+    t_jbox *b = box ? controller_box(x, box) : nullptr;
     if (!b)
         return;
     atom ref;
@@ -540,10 +529,10 @@ t_max_err jpatchercontroller_doentertext(t_jpatchercontroller *x, symbol *, t_at
                                          atom *argv, atom *rv)
 {
     if (!x || argc < 2 || !argv)
-        return answer(rv, -1);
-    t_jbox *b = box_of(x, argv);
+        return edit_answer(rv, -1);
+    t_jbox *b = controller_box(x, argv);
     if (!b)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     t_atom_long fixwidth = atom_getlong(argv + 1);
     if (!x->pendingbox)
         jpatchercontroller_beginentertext(x, argv);
@@ -577,7 +566,7 @@ t_max_err jpatchercontroller_doentertext(t_jpatchercontroller *x, symbol *, t_at
             object_free(*g);
         *g = nullptr;
     }
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_entertext(t_jpatchercontroller *x, atom *box, t_atom_long fixwidth,
@@ -657,7 +646,7 @@ void jpatchercontroller_assignboxposition(t_jpatchercontroller *x, t_atom_long c
                                           symbol *which, double px, double py)
 {
     for (t_atom_long i = 0; x && i < count && boxes; ++i) {
-        t_jbox *b = box_of(x, boxes + i);
+        t_jbox *b = controller_box(x, boxes + i);
         t_rect r;
         if (!b || jbox_get_rect_for_sym(b, which, &r) != 0)
             continue;

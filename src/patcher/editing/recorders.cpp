@@ -22,18 +22,12 @@
 #include "tyx/stringobject.h"
 #include "tyx/symbols.h"
 
+using tyx::patcher::controller_box;
 using tyx::patcher::push_command;
 
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-// The box of the controller's patcher a reference names, or null.
-t_jbox *box_of(t_jpatchercontroller *x, const atom *a)
-{
-    t_jbox *b = jpatcher_asbox(jpatcher_boxfromatom(x->patcher, a));
-    return b && jbox_patcher(b) == x->patcher ? b : nullptr;
-}
 
 atom moniker_atom(t_jpatchercontroller *x, void *o)
 {
@@ -146,7 +140,7 @@ void jpatchercontroller_savezorders(t_jpatchercontroller *x, t_jundo_commandgrou
         return;
     std::vector<atom> pairs;
     for (t_atom_long i = 0; i < count; ++i) {
-        t_jbox *b = box_of(x, boxes + i);
+        t_jbox *b = controller_box(x, boxes + i);
         if (!b)
             continue;
         atom a[2];
@@ -183,7 +177,7 @@ void jpatchercontroller_dosaveboxrects(t_jpatchercontroller *x, t_jundo_commandg
     if (!x || !g || !which || count <= 0 || !boxes)
         return;
     for (t_atom_long i = 0; i < count; ++i) {
-        t_jbox *b = box_of(x, boxes + i);
+        t_jbox *b = controller_box(x, boxes + i);
         t_rect r;
         if (!b || jbox_get_rect_for_sym(b, which, &r) != 0)
             continue;

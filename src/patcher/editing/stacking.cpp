@@ -13,24 +13,13 @@
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
 
+using tyx::patcher::controller_box;
+using tyx::patcher::edit_answer;
 using tyx::patcher::Transaction;
 
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-t_max_err answer(atom *rv, t_max_err err)
-{
-    if (rv)
-        atom_setlong(rv, err);
-    return 0;
-}
-
-t_jbox *box_of(t_jpatchercontroller *x, const atom *a)
-{
-    t_jbox *b = jpatcher_asbox(jpatcher_boxfromatom(x->patcher, a));
-    return b && jbox_patcher(b) == x->patcher ? b : nullptr;
-}
 
 t_jbox *in_front_of(t_jpatcher *p, t_jbox *b)
 {
@@ -46,7 +35,7 @@ t_max_err jpatchercontroller_dosetzorder(t_jpatchercontroller *x, symbol *, t_at
                                          atom *argv, atom *rv)
 {
     if (!x || argc < 0 || (argc % 2) != 0 || (argc > 0 && !argv))
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     Transaction t(x, jpatchercontroller_localized(sym("changezorder")));
     t_atom_long pairs = argc / 2;
     if (t_jundo_commandgroup *nested = jundo_commandgroup_new("Set z-order")) {
@@ -62,13 +51,13 @@ t_max_err jpatchercontroller_dosetzorder(t_jpatchercontroller *x, symbol *, t_at
     for (t_atom_long pass = 0; pass <= pairs; ++pass) {
         bool sent = false;
         for (t_atom_long i = 0; i < pairs; ++i) {
-            t_jbox *b = box_of(x, argv + 2 * i);
+            t_jbox *b = controller_box(x, argv + 2 * i);
             if (!b)
                 continue;
             const atom *second = argv + 2 * i + 1;
             t_jbox *front = second->a_type == A_SYM && !atom_getsym(second)->s_name[0]
                                 ? nullptr
-                                : box_of(x, second);
+                                : controller_box(x, second);
             if (front == b || in_front_of(x->patcher, b) == front)
                 continue;
             if (front) {
@@ -87,7 +76,7 @@ t_max_err jpatchercontroller_dosetzorder(t_jpatchercontroller *x, symbol *, t_at
         if (!sent)
             break;
     }
-    return answer(rv, 0);
+    return edit_answer(rv, 0);
 }
 
 t_max_err jpatchercontroller_doorder(t_jpatchercontroller *x, symbol *s, t_atom_long argc,
@@ -108,7 +97,7 @@ t_max_err jpatchercontroller_doorder(t_jpatchercontroller *x, symbol *s, t_atom_
         {"excludebg", "excludebg", jpatcher_excludebg, true},
     };
     if (!x || !s || argc < 1 || !argv)
-        return answer(rv, -1);
+        return edit_answer(rv, -1);
     for (const move &m : moves) {
         if (s != sym(m.message))
             continue;
@@ -118,7 +107,7 @@ t_max_err jpatchercontroller_doorder(t_jpatchercontroller *x, symbol *s, t_atom_
         jpatchercontroller_savezorders(x, t.group(), argc, argv);
         if (m.background)
             jpatchercontroller_saveattr(x, t.group(), argc, argv, sym("background"));
-        return answer(rv, m.fn(x->patcher, s, argc, argv));
+        return edit_answer(rv, m.fn(x->patcher, s, argc, argv));
     }
-    return answer(rv, -1);
+    return edit_answer(rv, -1);
 }

@@ -6,6 +6,7 @@
 #include "shell/prefs/prefs_internal.h"
 
 #include "kernel/attributes/attr_internal.h"
+#include "graphics/text/switches_internal.h"
 #include "kernel/console/console_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "platform/putback.h"
@@ -131,6 +132,7 @@ t_max_err native_set(void *, void *, t_atom_long c, atom *a)
 {
     if (c > 0 && a)
         g_builtin.nativetextrendering = atom_getlong(a) ? 1 : 0;
+    jgraphics_setnativetextrendering(g_builtin.nativetextrendering);
     return TYX_ERR_NONE;
 }
 
@@ -142,6 +144,7 @@ t_max_err maxchar_set(void *, void *, t_atom_long c, atom *a)
 {
     if (c > 0 && a)
         g_builtin.maxcharheight = atom_getfloat(a);
+    jgraphics_setmaxcharheightforsubpixelantialiasing(static_cast<float>(g_builtin.maxcharheight));
     return TYX_ERR_NONE;
 }
 

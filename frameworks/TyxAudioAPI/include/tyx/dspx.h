@@ -23,8 +23,10 @@ int32_t dspx_graph_add(dspx_graph *g, void *x);
 /* Connects signal outlet `outlet` of src to signal inlet `inlet` of dst. */
 int32_t dspx_graph_connect(dspx_graph *g, void *src, int32_t outlet, void *dst, int32_t inlet);
 /* Adds every signal object of the patcher's boxes and every cord between a
- * signal outlet and a signal inlet of them; answers the number of objects
- * added, or -1 without a patcher. */
+ * signal outlet and a signal inlet of them, then the same of every patcher
+ * inside its boxes (subpatchers), each patcher once; answers the number of
+ * objects added, or -1 without a patcher. Signals do not cross a
+ * subpatcher's inlets and outlets. */
 int32_t dspx_graph_patcher(dspx_graph *g, void *patcher);
 /* Keeps what outlet `outlet` of x carries, vector after vector. */
 int32_t dspx_capture(dspx_graph *g, void *x, int32_t outlet);
@@ -34,13 +36,22 @@ int32_t dspx_capture(dspx_graph *g, void *x, int32_t outlet);
 int32_t dspx_compile(dspx_graph *g);
 /* Runs n vectors of the compiled chain (refused while it runs in real time). */
 int32_t dspx_run(dspx_graph *g, int32_t n);
-/* The real-time mode on the dummy clock: a thread of the graph's own runs
- * the scheduler (taking it over through the record of "__takeover") and then
- * a vector, once every vs / sr seconds, until stopped; the scheduler is then
- * given back. Meanwhile the graph is not compiled again and takes no new
- * capture; read captures once it has stopped. */
+/* Plays what outlet `outlet` of x carries on channel `channel` (0 left, 1
+ * right) of the audio device in real time; outlets on one channel are summed. */
+int32_t dspx_output(dspx_graph *g, void *x, int32_t outlet, int32_t channel);
+/* The real-time mode: the machine's audio output device, where one opens at
+ * the graph's sample rate, runs the scheduler (taking it over through the
+ * record of "__takeover") and then a vector, once every vs / sr seconds,
+ * until stopped; the scheduler is then given back. Without a device that
+ * opens, one console line says so and a thread of the graph's own does the
+ * same on a dummy clock. Meanwhile the graph is not compiled again and takes
+ * no new capture or output; read captures once it has stopped. */
 int32_t dspx_realtime_start(dspx_graph *g);
+/* The same always on the dummy clock. */
+int32_t dspx_realtime_startclock(dspx_graph *g);
 int32_t dspx_realtime_stop(dspx_graph *g);
+/* 1 while the real-time mode runs on an audio device, else 0. */
+int32_t dspx_realtime_ondevice(dspx_graph *g);
 /* What the capture of that outlet holds, and its sample count. */
 const float *dspx_captured(dspx_graph *g, void *x, int32_t outlet, int32_t *count);
 /* The number of routines in the running chain, the sums of inlets fed by

@@ -1,0 +1,84 @@
+// Measuring and laying out 1,000 box texts of 20 characters, wrapped at a
+// box's width: through the text layout of the drawing interface, with the
+// native engine and with the toolkit's glyphs, against the toolkit's own
+// glyph arrangement on the same texts in the same run.
+#include <benchmark/benchmark.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/text/faces_internal.h"
+#include "graphics/text/switches_internal.h"
+#include "tyx/jtextlayout.h"
+
+namespace {
+
+constexpr int kTexts = 1000;
+constexpr double kWidth = 90, kHeight = 40;
+
+const std::vector<std::string> &texts()
+{
+    static std::vector<std::string> v = [] {
+        std::mt19937 rng(20261227);
+        const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789+-*";
+        std::uniform_int_distribution<int> pick(0, sizeof letters - 2), space(0, 5);
+        std::vector<std::string> out(kTexts);
+        for (std::string &t : out)
+            for (int i = 0; i < 20; ++i)
+                t += space(rng) == 0 ? ' ' : letters[pick(rng)];
+        return out;
+    }();
+    return v;
+}
+
+void layouts(benchmark::State &state, bool native)
+{
+    tyx::graphics::text::set_native_text(native);
+    t_jfont *font = jfont_create("Arial", 0, 0, 12);
+    double sum = 0;
+    for (auto _ : state) {
+        for (const std::string &t : texts()) {
+            t_jtextlayout *l = jtextlayout_create();
+            jtextlayout_set(l, t.c_str(), font, 0, 0, kWidth, kHeight, 1, 0);
+            double w = 0, h = 0;
+            t_atom_long n = 0;
+            jtextlayout_measure(l, 0, -1, 0, &w, &h, &n);
+            sum += w + h + static_cast<double>(n);
+            jtextlayout_destroy(l);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    jfont_destroy(font);
+    tyx::graphics::text::set_native_text(false);
+    state.SetItemsProcessed(state.iterations() * kTexts);
+}
+
+void BM_TextLayoutNative(benchmark::State &state) { layouts(state, true); }
+BENCHMARK(BM_TextLayoutNative)->Unit(benchmark::kMillisecond);
+
+void BM_TextLayoutToolkit(benchmark::State &state) { layouts(state, false); }
+BENCHMARK(BM_TextLayoutToolkit)->Unit(benchmark::kMillisecond);
+
+void BM_JuceGlyphArrangement(benchmark::State &state)
+{
+    juce::Font font(tyx::graphics::text::resolve_family("Arial"), 12.0f, juce::Font::plain);
+    font = font.withPointHeight(12.0f);
+    double sum = 0;
+    for (auto _ : state) {
+        for (const std::string &t : texts()) {
+            juce::GlyphArrangement ga;
+            ga.addJustifiedText(font, juce::String::fromUTF8(t.c_str()), 0, font.getAscent(),
+                                static_cast<float>(kWidth), juce::Justification::left);
+            juce::Rectangle<float> r = ga.getBoundingBox(0, -1, true);
+            sum += r.getWidth() + r.getHeight();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_JuceGlyphArrangement)->Unit(benchmark::kMillisecond);
+
+} // namespace
