@@ -70,6 +70,7 @@
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
+#include "shell/services/desktop_internal.h"
 #include "shell/services/keystate_internal.h"
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
@@ -129,6 +130,7 @@ const startup_step k_startup[] = {
          // pointer, from the desktop where there is one.
          tyx::shell::keystate_init();
          tyx::shell::obsolete_init();
+         tyx::shell::clipboard_desktop_init();
          tyx::boxes::set_loadbang_keysdown(tyx::shell::keystate_holdsloadbang);
      }},
     {"msg_stack_init", msg_stack_init},

@@ -55,9 +55,9 @@ const char *const k_order[] = {
 constexpr size_t kEntries = sizeof k_order / sizeof k_order[0];
 static_assert(kEntries == 92, "the receiver answers 92 box names");
 
-// Not built yet, by name: "vpatcher" and the old text's boxes come with the
-// old patcher text; "vpreset" with the preset box; "picture", "active" and
-// "opened" with their own boxes.
+// Not built yet, by name: "vpreset" with the preset box; "picture", "active"
+// and "opened" with their own boxes. The old text's boxes are the patcher's
+// own creators ("#P newex" and the like).
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -65,8 +65,18 @@ void *anything_new(symbol *s, t_atom_long argc, atom *argv)
     return newload(s, n, argv);
 }
 
+// The old text form's patcher: "#N vpatcher left top right bottom".
+void *vpatcher_make(t_atom_long left, t_atom_long top, t_atom_long right, t_atom_long bottom,
+                    t_atom_long unused)
+{
+    return vpatcher_new(left, top, right, bottom, unused);
+}
+
 const registry_entry k_own[] = {
     {"anything", TYX_METHOD(anything_new), {A_GIMME, 0}},
+    {"vpatcher",
+     TYX_METHOD(vpatcher_make),
+     {A_DEFLONG, A_DEFLONG, A_DEFLONG, A_DEFLONG, A_DEFLONG, 0}},
     {"vtable", TYX_METHOD(vtable_new), {A_GIMME, 0}},
     // The port boxes' comment line of the old text form: no object, and
     // nothing said.

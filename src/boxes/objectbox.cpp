@@ -472,6 +472,8 @@ void jnewobj_initclass(void)
     class_addmethod(c, TYX_METHOD(jnewobj_drag_newobj_message), "drag_newobj_message", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jbox_notify), "notify", A_CANT, 0);
     jnewobj_addsavemethods(c);
+    // The old text form's position, size, font and text arguments.
+    class_addmethod(c, TYX_METHOD(jnewobj_stdargs), "stdargs", A_CANT, 0);
     class_addattr(c, attr_offset_array_new("bgcolor", BOX_SYM("float64"), 4, 0, nullptr, nullptr, 0,
                                            offsetof(t_jnewobj, bgcolor)));
     class_attr_addattr_parse(c, "bgcolor", "save", BOX_SYM("long"), 0, "1");

@@ -15,6 +15,7 @@
 #include "patcher/patchcord_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher/placeholder_internal.h"
+#include "patcher/clipboard_internal.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "patcher/portboxes_internal.h"
@@ -300,7 +301,8 @@ void jpatcher_api_init(void)
     // textfield_initclass: the patcher view.
     jinlet_initclass();
     joutlet_initclass();
-    // clipboard_initclass: the clipboard. jtyxwindow_initclass: the shell.
+    clipboard_initclass();
+    // jtyxwindow_initclass: the shell.
     // jweb_initclass: documentation. qd_initclass: the drawing layer.
     // jbpatcher_initclass: the embedded patcher box.
     // jpatcherholder_initclass: the shell.

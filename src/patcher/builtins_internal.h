@@ -46,6 +46,12 @@
 // class named in a box text replaces the box at once only outside a load.
 #include "files/loading/loader_internal.h"
 
+// vpatcher_new: the receiver's "vpatcher" (a patcher saved in the old text
+// form starts "#N vpatcher left top right bottom") makes the patcher, or
+// takes the one that old text pasted into a patcher waits in; the interface
+// makes patchers from dictionaries only.
+#include "kernel/objects/traversal_internal.h"
+
 // tyx::loader::set_loadqueue, tyx::patcher::set_loadqueue_add,
 // set_loadqueue_remove, set_newobj_initclass: the load-time queue and the
 // object box are registered into the loader and the patcher model at

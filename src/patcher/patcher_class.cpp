@@ -7,6 +7,10 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_cords.h"
+#include "patcher/patcher_find.h"
+#include "patcher/patcher_oldtext.h"
+#include "patcher/patcher_script.h"
+#include "patcher/patcher_windows.h"
 #include "patcher/patcher_queries.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
@@ -333,12 +337,6 @@ void patcher_frontcoll(t_jpatcher *x, t_xpcoll *coll, t_atom_long)
 
 void patcher_loadbang(t_jpatcher *x) { jpatcher_loadbang(x); }
 
-// Stand-ins with the windows: showing the patcher (placeholder until there
-// are patcher views, which make and show one; headless nothing would show
-// it), bringing the window to the front, and the window class of a loaded
-// patcher. "write" and "writeas" do nothing: this edition never writes a
-// patcher to a file.
-void patcher_nothing(t_jpatcher *) {}
 
 void patcher_getname(t_jpatcher *x, symbol **name) { jpatcher_getname(x, name); }
 
@@ -396,31 +394,29 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
     jpatcher_addloadqueuemessages(c);
 
-    // The old patcher text's box vocabulary ("objectname", "window",
-    // "background", "noclick", "origin", "setbglock", "getlinecount") comes
-    // with the old text form.
+    // The old patcher text's box vocabulary.
+    jpatcher_addoldtextmessages(c);
 
-    // Windows and views: "wclose", "path", "dispose", "frontnocheck",
-    // "select", "fullscreen", "topmost", "savewindow", "ownervis",
-    // "mousedoubleclick", "dblclick", "makeview", "view", "grabfocus",
-    // "selectbox", "getnthview", "offset", "border" come with the patcher
-    // views. Until then "vis" and "front" do nothing (a headless run prints
-    // only what its patchers post); "frontcoll" keeps the collective the
+    // Windows and views ("path", "dispose", "select", "savewindow",
+    // "ownervis", "grabfocus", "selectbox", "getnthview", "offset" and
+    // "border" are not here yet); "frontcoll" keeps the collective the
     // patcher came from.
-    class_addmethod(c, TYX_METHOD(patcher_nothing), "front", 0);
+    jpatcher_addwindowmessages(c);
     class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(patcher_nothing), "vis", 0);
 
-    // Finding and help: "find", "pupdate", "contextmenu", "openoriginal",
-    // "setrock", "helpname", "listfiles" come with finding and help names;
-    // "setclass" does what "noedit" does.
+    // Finding and help ("pupdate", "contextmenu", "openoriginal" and
+    // "listfiles" are not here yet); "setclass" does what "noedit" does.
+    class_addmethod(c, TYX_METHOD(jpatcher_find), "find", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_setrock), "setrock", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_helpname), "helpname", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_noedit), "setclass", A_CANT, 0);
 
     // The patcher file.
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "write", 0);
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "writeas", 0);
 
-    // Scripting: "script" comes with patcher scripting.
+    // Scripting.
+    class_addmethod(c, TYX_METHOD(jpatcher_script), "script", A_GIMME, 0);
 
     // Queries and arrangement: every message from "noedit" on is filed
     // undocumented.
@@ -454,7 +450,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(jpatcher_inspector_fontattr), "inspector_fontattr", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_scale), "scale", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_scalefonts), "scalefonts", A_FLOAT, 0);
-    // The old box creators of the old text form stand here, with it.
+    // The old box creators of the old text form.
+    jpatcher_registerinternals(c);
     class_addmethod(c, TYX_METHOD(jpatcher_moveboxes), "moveboxes", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_sizeboxes), "sizeboxes", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_remove), "remove", A_GIMME, 0);

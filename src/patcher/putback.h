@@ -25,3 +25,4 @@ void patchernotify_putback();
 void sarnwind_putback();
 void controller_putback();
 void undo_putback();
+void clipboard_putback();

@@ -14,6 +14,7 @@ void jpatcher_api_shutdown()
          {patcherids_putback, patcherhooks_putback, patchernotify_putback, patcherdict_putback,
           patchernew_putback, patcherclass_putback, patchcord_putback, placeholder_putback,
           apiinit_putback, portboxes_putback, sarnwind_putback, cordgeometry_putback,
-          corddisplay_putback, astar_putback, boxlayer_putback, controller_putback, undo_putback})
+          corddisplay_putback, astar_putback, boxlayer_putback, controller_putback, undo_putback,
+          clipboard_putback})
         putback();
 }

@@ -1,6 +1,7 @@
 // Black-box: every patcher file of tests/blackbox that has the console rows
 // it must print beside it (NAME.rows) run headless, but those that need the
-// plug-in bundles (run by the audio tests). The other patcher files there
+// plug-in bundles (run by the audio tests); the patcher is NAME.tyxpat, or
+// NAME.txt for one in the old text form. The other patcher files there
 // are what the cases use: abstractions, and patchers loaded together with
 // one.
 #include <gtest/gtest.h>
@@ -22,6 +23,13 @@ std::vector<std::string> case_names()
     return names;
 }
 
+// The case's patcher: NAME.tyxpat, or a patcher in the old text form,
+// NAME.txt.
+std::string main_file(const std::string &base)
+{
+    return std::filesystem::exists(base + ".tyxpat") ? base + ".tyxpat" : base + ".txt";
+}
+
 class BlackBox : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BlackBox, PrintsItsRows)
@@ -29,11 +37,11 @@ TEST_P(BlackBox, PrintsItsRows)
     std::string base = std::string(TYX_TEST_BLACKBOX) + "/" + GetParam();
     tyxtest::BlackBoxCase c = tyxtest::read_rows(base + ".rows");
     if (c.then.empty())
-        EXPECT_EQ(tyxtest::run_headless(base + ".tyxpat", c.ms, c.together, c.midi, c.inputs,
+        EXPECT_EQ(tyxtest::run_headless(main_file(base), c.ms, c.together, c.midi, c.inputs,
                                         c.times, c.edits),
                   c.rows);
     else
-        EXPECT_EQ(tyxtest::run_headless_twice(base + ".tyxpat", c.ms, c.together, c.then), c.rows);
+        EXPECT_EQ(tyxtest::run_headless_twice(main_file(base), c.ms, c.together, c.then), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BlackBox, ::testing::ValuesIn(case_names()),

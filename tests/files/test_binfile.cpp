@@ -2,6 +2,7 @@
 // corrupted files, unknown symbol indices) and the fast loader.
 #include "binbuf_fixture.h"
 #include "files/text/binfile_internal.h"
+#include "tyx/classes.h"
 
 using namespace binbuf_test;
 using V = std::vector<std::string>;
@@ -198,7 +199,15 @@ TEST_F(Binfile, CutAndCorruptedFilesReadAsWellFormedAtoms)
         }
         dir.write("cut.tyb", as_string(cut));
         console_takerows();
-        EXPECT_EQ(bf_fastload("cut.tyb", path, 1, 0, nullptr), nullptr) << n;
+        // A cut that keeps "#N vpatcher" makes the patcher (its numbers
+        // default), which then is what the load gave; nothing else is, and
+        // the patcher left unfinished names nothing once freed.
+        void *loaded = bf_fastload("cut.tyb", path, 1, 0, nullptr);
+        if (loaded) {
+            EXPECT_EQ(object_classname(loaded), gensym("jpatcher")) << n;
+            object_free(loaded);
+        }
+        EXPECT_EQ(gensym("#P")->s_thing, nullptr) << n;
         if (n < kHeader.size()) {
             EXPECT_TRUE(posted(ERROR, "cut.tyb: can't open, bad header.")) << n;
         }

@@ -502,6 +502,32 @@ TEST_F(Editing, PastesLandFifteenThirtyAndFortyFivePixelsFromTheCopy)
     EXPECT_EQ(c->pasteoffset.x, 0);
 }
 
+// Old text on the clipboard is pasted box by box (its line to another
+// receiver refused with a warning), 15 pixels on, and undone as one step.
+TEST_F(Editing, OldTextOnTheClipboardIsPastedAndUndone)
+{
+    const std::string text = "#P newex 100 100 40 196617 + 1;\r#P newex 100 140 40 196617 + 2;"
+                             "\r#P connect 1 0 0 0;\rtyx quit;\r";
+    auto *clip = static_cast<object *>(object_new(S("nobox"), S("clipboard")));
+    ASSERT_NE(clip, nullptr);
+    object_method(clip, S("setdata"), static_cast<t_atom_long>(text.size()),
+                  static_cast<t_atom_long>(1), text.c_str());
+    object_free(clip);
+    const std::string before = tyxtest::patcher_text(p);
+    const t_atom_long had = linklist_getsize(p->boxes);
+    console_takerows();
+    send("paste", {});
+    EXPECT_TRUE(tyxtest::has_row(console_takerows(), 2, "patcher text: message to tyx refused"));
+    ASSERT_EQ(linklist_getsize(p->boxes), had + 2);
+    auto *first = static_cast<t_jbox *>(linklist_getindex(p->boxes, 1));
+    auto *second = static_cast<t_jbox *>(linklist_getindex(p->boxes, 0));
+    EXPECT_EQ(first->b_patching_rect.x, 115);
+    EXPECT_EQ(first->b_patching_rect.y, 115);
+    EXPECT_NE(jpatcher_getpatchline(p, first, 0, second, 0), nullptr);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+}
+
 TEST_F(Editing, TheBackgroundGroupStaysBehindTheOtherBoxes)
 {
     // obj-6 and obj-5 form the background group at the back.

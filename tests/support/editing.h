@@ -2,8 +2,8 @@
 // file loaded through the loader, its controller, a plain text of its
 // dictionary to compare (entries in their order, numbers in single
 // precision; the cords sorted, since cords made again go to the head of the
-// list and their order carries no meaning), and a clipboard of one
-// dictionary standing in for the system clipboard. Uses no test framework.
+// list and their order carries no meaning), and the clipboard's dictionary
+// read from its in-memory backend. Uses no test framework.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/json/jsonreader_internal.h"
 #include "files/loading/loader_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/classes_internal.h"
@@ -22,6 +23,7 @@
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
 #include "tyx/jpatcher.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
 #include "tyx/stringobject.h"
@@ -124,68 +126,55 @@ inline std::string patcher_text(t_jpatcher *p)
     return s;
 }
 
-// ---- the clipboard: one dictionary, kept until the next copy
+// ---- the clipboard: the model's own, on its in-memory backend
 
-inline dictionary *&clipboard_held()
+inline dictionary *&clipboard_read()
 {
     static dictionary *d = nullptr;
     return d;
 }
 
-struct fakeclipboard {
-    object ob;
-};
-
-inline void *fakeclipboard_new()
-{
-    mclass *c = class_findbyname(gensym("nobox"), gensym("clipboard"));
-    return c ? object_alloc(c) : nullptr;
-}
-
-inline void *fakeclipboard_hasdatatype(fakeclipboard *, t_atom_long type)
-{
-    return reinterpret_cast<void *>(static_cast<intptr_t>(type == 4 && clipboard_held() ? 1 : 0));
-}
-
-inline void *fakeclipboard_todictionary(fakeclipboard *, dictionary **out)
-{
-    if (out)
-        *out = clipboard_held() ? dictionary_clone(clipboard_held()) : nullptr;
-    return nullptr;
-}
-
-inline void *fakeclipboard_fromdictionary(fakeclipboard *, dictionary *d)
-{
-    if (clipboard_held())
-        object_free(clipboard_held());
-    clipboard_held() = d ? dictionary_clone(d) : nullptr;
-    return nullptr;
-}
-
-// Registers the class for this start-up and empties the clipboard.
-inline void install_clipboard()
-{
-    if (clipboard_held())
-        object_free(clipboard_held());
-    clipboard_held() = nullptr;
-    if (class_findbyname(gensym("nobox"), gensym("clipboard")))
-        return;
-    mclass *c = class_new("clipboard", reinterpret_cast<method>(fakeclipboard_new), nullptr,
-                          sizeof(fakeclipboard), nullptr, 0);
-    class_addmethod(c, reinterpret_cast<method>(fakeclipboard_hasdatatype), "hasdatatype", A_CANT,
-                    0);
-    class_addmethod(c, reinterpret_cast<method>(fakeclipboard_todictionary), "todictionary", A_CANT,
-                    0);
-    class_addmethod(c, reinterpret_cast<method>(fakeclipboard_fromdictionary), "fromdictionary",
-                    A_CANT, 0);
-    class_register(gensym("nobox"), c);
-}
-
 inline void clear_clipboard()
 {
-    if (clipboard_held())
-        object_free(clipboard_held());
-    clipboard_held() = nullptr;
+    if (clipboard_read())
+        object_free(clipboard_read());
+    clipboard_read() = nullptr;
+    if (auto *clip = static_cast<object *>(object_new(gensym("nobox"), gensym("clipboard")))) {
+        object_method(clip, gensym("clear"));
+        object_free(clip);
+    }
+}
+
+// Empties the clipboard for this start-up (the class is the model's).
+inline void install_clipboard() { clear_clipboard(); }
+
+// The dictionary whose JSON text the clipboard holds (a patcher's, or any
+// other such as the undo history's), read afresh and kept until the next
+// read or clear_clipboard; null when it holds none.
+inline dictionary *clipboard_held()
+{
+    if (clipboard_read())
+        object_free(clipboard_read());
+    clipboard_read() = nullptr;
+    auto *clip = static_cast<object *>(object_new(gensym("nobox"), gensym("clipboard")));
+    if (!clip)
+        return nullptr;
+    t_handle h = sysmem_newhandle(0);
+    if (h && !object_method(clip, gensym("getdata"), h, static_cast<t_atom_long>(1))) {
+        if (jsonreader *r = jsonreader_new()) {
+            atom a;
+            a.a_type = A_NOTHING;
+            if (jsonreader_parse(r, *h, &a) == 0 && atomisdictionary(&a))
+                clipboard_read() = reinterpret_cast<dictionary *>(a.a_w.w_obj);
+            else if (a.a_type == A_OBJ && a.a_w.w_obj)
+                object_free(a.a_w.w_obj);
+            object_free(r);
+        }
+    }
+    if (h)
+        sysmem_freehandle(h);
+    object_free(clip);
+    return clipboard_read();
 }
 
 } // namespace tyxtest

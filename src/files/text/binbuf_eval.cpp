@@ -4,10 +4,12 @@
 #include <new>
 
 #include "files/text/binbuf_internal.h"
+#include "files/text/construction_internal.h"
 #include "files/text/loadeval.h"
 #include "kernel/messages/eval_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/lockout.h"
+#include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
@@ -84,6 +86,26 @@ void *binbuf_make(t_binbuf *x, int16_t argc, atom *argv, void *receiver)
     void *r = run(x, argc, argv, receiver, TYX_EVAL_STACK);
     lockout_set(was);
     return r;
+}
+
+void binbuf_make_construction(t_binbuf *x, int16_t argc, atom *argv, object *into)
+{
+    tyx::files::LoadEval watch(true);
+    int16_t was = lockout_set(1);
+    run(x, argc, argv, nullptr, TYX_EVAL_STACK, watch.observer());
+    lockout_set(was);
+    if (into)
+        watch.spare(into);
+    // The text's own patchers that no box took go with the rest.
+    if (void *last = watch.finish())
+        object_free(last);
+}
+
+void *binbuf_loadeval_construction(t_binbuf *x, int16_t argc, atom *argv)
+{
+    tyx::files::LoadEval watch(true);
+    run(x, argc, argv, nullptr, TYX_EVAL_STACK, watch.observer());
+    return watch.finish();
 }
 
 void *binbuf_loadeval(t_binbuf *x, int16_t argc, atom *argv, void *receiver)

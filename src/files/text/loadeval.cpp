@@ -2,6 +2,8 @@
 // objects made beside it that nothing took, freed.
 #include "files/text/loadeval.h"
 
+#include "files/text/construction_internal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -39,7 +41,8 @@ bool in_a_box(object *o)
 
 } // namespace
 
-LoadEval::LoadEval() : observer_{sent, this}
+LoadEval::LoadEval(bool construction_only)
+    : observer_{sent, this, construction_only ? construction_allow : nullptr}
 {
     std::call_once(s_loadevals.hooked, [] { freeobject_addhook(forget_freed); });
     std::lock_guard<std::mutex> lock(s_lock);
@@ -66,9 +69,18 @@ void LoadEval::sent(void *context, object *receiver, void *result)
     static symbol *const s_newobj = gensym("#N");
     bool made = receiver && receiver == s_newobj->s_thing;
     std::lock_guard<std::mutex> lock(s_lock);
-    self->last_ = made ? result : nullptr;
-    if (made && result)
-        self->made_.push_back(static_cast<object *>(result));
+    if (made) {
+        self->last_ = result;
+        if (result)
+            self->made_.push_back(static_cast<object *>(result));
+    } else if (receiver &&
+               std::find(self->made_.begin(), self->made_.end(), receiver) != self->made_.end()) {
+        // A message to an object this load made (the boxes and the "pop" of
+        // a patcher in the old text form) keeps that object the loaded one.
+        self->last_ = receiver;
+    } else {
+        self->last_ = nullptr;
+    }
 }
 
 void *LoadEval::finish()
@@ -92,6 +104,14 @@ void *LoadEval::finish()
     }
     std::lock_guard<std::mutex> lock(s_lock);
     return last_;
+}
+
+void LoadEval::spare(object *x)
+{
+    std::lock_guard<std::mutex> lock(s_lock);
+    made_.erase(std::remove(made_.begin(), made_.end(), x), made_.end());
+    if (last_ == x)
+        last_ = nullptr;
 }
 
 void LoadEval::forget(object *x)

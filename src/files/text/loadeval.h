@@ -17,7 +17,9 @@ namespace tyx::files {
 // finish. An object freed meanwhile is forgotten. Main thread only.
 class LoadEval {
 public:
-    LoadEval();
+    // With construction_only, the evaluation's messages reach only the
+    // receivers that build patchers (construction_internal.h).
+    explicit LoadEval(bool construction_only = false);
     ~LoadEval();
     LoadEval(const LoadEval &) = delete;
     LoadEval &operator=(const LoadEval &) = delete;
@@ -27,6 +29,9 @@ public:
     // object, or null. A watch left without it (an evaluation abandoned by
     // the stack guard) frees nothing.
     void *finish();
+
+    // x is not freed by finish (the patcher an evaluation builds into).
+    void spare(object *x);
 
     // The free hook's part: forgets x in every watch.
     static void forget(object *x);

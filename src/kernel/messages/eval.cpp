@@ -241,6 +241,31 @@ void *send(object *r, atom *stack, t_atom_long n)
     }
 }
 
+// Asks the observer's filter about the receiver named by a, with the
+// message's first atoms (up to the next separator, at most eight) as the
+// source holds them: the filter sees the text, not the "$" values.
+template <class Src>
+bool allowed(Src &src, const atom &a, t_atom_long nargs, atom *args, const eval_observer *observer)
+{
+    symbol *name = nullptr;
+    if (a.a_type == A_SYM) {
+        name = a.a_w.w_sym;
+    } else if (a.a_type == A_DOLLAR && a.a_w.w_long >= 1 && a.a_w.w_long < nargs && args &&
+               args[a.a_w.w_long].a_type == A_SYM) {
+        name = args[a.a_w.w_long].a_w.w_sym;
+    }
+    atom head[8];
+    t_atom_long n = 0;
+    Src probe = src;
+    probe.next();
+    atom b;
+    while (n < 8 && probe.peek(b) && b.a_type != A_SEMI && b.a_type != A_COMMA) {
+        head[n++] = b;
+        probe.next();
+    }
+    return name && observer->allow(observer->context, name, n, head) != 0;
+}
+
 template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *receiver, atom *stack,
                                t_atom_long stacksize, const eval_observer *observer)
 {
@@ -262,6 +287,12 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
             continue;
         }
         if (!r) {
+            if (observer && observer->allow && !allowed(src, a, nargs, args, observer)) {
+                src.next();
+                while (src.peek(a) && a.a_type != A_SEMI)
+                    src.next();
+                continue;
+            }
             r = receiver_of(a, nargs, args);
             src.next();
             if (!r) // the rest of this message goes

@@ -48,10 +48,15 @@ void *eval_tracked(t_handle h, const t_atom_long *valueoffset, t_atom_long nargs
                    void *receiver, atom *stack, t_atom_long stacksize);
 
 // Told of each message an evaluation sends (not of those of evaluations
-// started inside it): the receiver, and what its method returned.
+// started inside it): the receiver, and what its method returned. When
+// allow is given, a message after a semicolon reaches its receiver only when
+// allow says yes to the receiver's name (a receiver given as a "$"
+// argument is then asked about as the symbol it stands for, and any other
+// atom is refused); a refused message is skipped whole, and allow says why.
 typedef struct eval_observer {
     void (*sent)(void *context, object *receiver, void *result);
     void *context;
+    t_atom_long (*allow)(void *context, symbol *receiver, t_atom_long count, const atom *message);
 } eval_observer;
 // aeval and eval_tracked, telling the observer of each message sent.
 void *aeval_observed(t_atom_long count, atom *av, t_atom_long nargs, atom *args, void *receiver,

@@ -10,6 +10,7 @@
 #include "patcher/accessors_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_oldtext.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
 #include "patcher/patcher_marks.h"
@@ -380,8 +381,24 @@ t_max_err jpatchercontroller_dopaste(t_jpatchercontroller *x, symbol *, t_atom_l
             object_free(d);
         }
     } else if (holds_type(clip, 2)) {
-        // The old text form is pasted by the old text's reader, which is not
-        // here yet: such a clipboard pastes nothing.
+        // Old text reaches only the receivers that build boxes; wrapped in
+        // the clipboard's patcher, whose "vpatcher" takes this one.
+        t_binbuf *b = binbuf_new();
+        t_atom_long wrap = 1;
+        if (b && !object_method(clip, sym("tobinbuf"), b, &wrap)) {
+            t_jpatcher *p = x->patcher;
+            Transaction old(x, "pastefrombinbuf");
+            if (!x->nooffset)
+                jpatcher_setoffset(p, x->pasteoffset.x, x->pasteoffset.y);
+            jpatcher_beginlognewobjects(p);
+            jpatcher_pastefrombinbuf(p, b, 1);
+            jpatchercontroller_processnewobjects(x, old.group(), x->view, flags);
+            jpatcher_endlognewobjects(p);
+            if (!x->nooffset)
+                jpatcher_setoffset(p, 0, 0);
+        }
+        if (b)
+            freeobject(b);
     }
     object_free(clip);
     return edit_answer(rv, 0);

@@ -2,10 +2,14 @@
 // the toolkit. Used only where the toolkit has a display (its message
 // manager made, a display named): a headless run reads no keys and moves
 // no pointer. Command is the toolkit's command (Ctrl) key, option its Alt
-// key; caps lock is not seen by the toolkit.
+// key; caps lock is not seen by the toolkit. The system clipboard's text
+// goes the same way.
 #include "shell/services/desktop_internal.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "patcher/clipboard_internal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,8 +42,32 @@ void desktop_move(int x, int y) { juce::Desktop::setMousePosition(juce::Point<in
 
 namespace tyx::shell {
 
+// The system clipboard holds UTF-8 text; the toolkit converts it to and from
+// the display's own encoding.
+bool clipboard_get(std::string &text)
+{
+    juce::String t = juce::SystemClipboard::getTextFromClipboard();
+    if (t.isEmpty())
+        return false;
+    text = t.toStdString();
+    return true;
+}
+void clipboard_set(const std::string &text)
+{
+    juce::SystemClipboard::copyTextToClipboard(juce::String::fromUTF8(text.c_str()));
+}
+void clipboard_clear() { juce::SystemClipboard::copyTextToClipboard(juce::String()); }
+const tyx::patcher::ClipboardBackend k_system_clipboard = {clipboard_get, clipboard_set,
+                                                           clipboard_clear};
+
 keysource_fn keystate_desktopsource() { return has_display() ? desktop_keys : nullptr; }
 
 pointermove_fn pointer_desktopmover() { return has_display() ? desktop_move : nullptr; }
+
+void clipboard_desktop_init()
+{
+    if (has_display())
+        tyx::patcher::set_clipboard_backend(&k_system_clipboard);
+}
 
 } // namespace tyx::shell

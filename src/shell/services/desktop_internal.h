@@ -9,5 +9,9 @@ namespace tyx::shell {
 
 keysource_fn keystate_desktopsource();
 pointermove_fn pointer_desktopmover();
+// Puts the clipboard object on the system clipboard where there is a
+// display; without one it keeps its in-memory backend. The patcher model's
+// shut-down takes the backend back.
+void clipboard_desktop_init();
 
 } // namespace tyx::shell

@@ -1,0 +1,157 @@
+// Patchers in the old text form: what its creators and messages build, a
+// patcher of it saved as JSON printing the same rows, and old text pasted
+// into a patcher reaching only the receivers that build patchers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/text/binbuf_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_dict.h"
+#include "patcher/patcher_oldtext.h"
+#include "support/console.h"
+#include "support/headless.h"
+#include "support/scratchdir.h"
+#include "tyx/binbuf.h"
+#include "tyx/classes.h"
+#include "tyx/memory.h"
+#include "tyx/dictionary.h"
+#include "tyx/jbox.h"
+#include "tyx/linklist.h"
+
+namespace {
+
+symbol *S(const char *s) { return gensym(s); }
+
+// A new, empty patcher of the old form's constructor.
+t_jpatcher *new_patcher()
+{
+    atom av[4];
+    for (int i = 0; i < 4; ++i)
+        atom_setfloat(av + i, i < 2 ? 10 : 300);
+    return static_cast<t_jpatcher *>(object_new_typed(S("nobox"), S("jpatcher"), 4, av));
+}
+
+t_binbuf *parsed(const char *text)
+{
+    t_binbuf *b = binbuf_new();
+    auto n = static_cast<t_atom_long>(std::strlen(text));
+    t_handle h = sysmem_newhandle(n);
+    std::memcpy(*h, text, static_cast<size_t>(n));
+    binbuf_text(b, h, n);
+    sysmem_freehandle(h);
+    return b;
+}
+
+// Old text evaluated into the patcher, as a paste does.
+void paste(t_jpatcher *p, const char *text)
+{
+    t_binbuf *b = parsed(text);
+    ASSERT_NE(b, nullptr);
+    jpatcher_pastefrombinbuf(p, b, 1);
+    freeobject(b);
+}
+
+t_jbox *box_at(t_jpatcher *p, long index)
+{
+    return static_cast<t_jbox *>(linklist_getindex(p->boxes, index));
+}
+
+std::string classname(t_jbox *b) { return b ? object_classname(b)->s_name : ""; }
+
+TEST(OldText, SavedAsJsonAndReadAgainPrintsTheSameRows)
+{
+    const std::string old = std::string(TYX_TEST_BLACKBOX) + "/old_text.txt";
+    std::vector<std::string> first = tyxtest::run_headless(old, 0);
+    ASSERT_EQ(first, (std::vector<std::string>{"post\tchain\t7", "post\tsub\t107"}));
+
+    ScratchDir dir;
+    tyx_test_start();
+    std::vector<std::string> unused;
+    auto *p = static_cast<t_jpatcher *>(tyxtest::load_headless(old, unused));
+    ASSERT_NE(p, nullptr);
+    dictionary *d = dictionary_new();
+    ASSERT_EQ(jpatcher_appendtodictionary(p, d), 0);
+    char name[TYX_PATH_CHARS] = "";
+    int16_t folder = 0;
+    ASSERT_EQ(path_frompathname(dir.path().c_str(), &folder, name), 0);
+    ASSERT_EQ(dictionary_write(d, "old_text_saved.tyxpat", folder), 0);
+    object_free(d);
+    object_free(p);
+
+    EXPECT_EQ(tyxtest::run_headless(dir / "old_text_saved.tyxpat", 0), first);
+}
+
+TEST(OldText, CreatorsMakeTheirClassesOrPlaceholders)
+{
+    tyx_test_start();
+    t_jpatcher *p = new_patcher();
+    ASSERT_NE(p, nullptr);
+    console_takerows();
+    // A class that does not exist: a placeholder at the old position, 100
+    // by 20; "user" with no class name makes nothing.
+    paste(p, "#P user nosuchclass 20 30; #P user;");
+    ASSERT_EQ(linklist_getsize(p->boxes), 1);
+    t_jbox *b = box_at(p, 0);
+    EXPECT_EQ(classname(b), "juibogus");
+    EXPECT_EQ(b->b_patching_rect.x, 20);
+    EXPECT_EQ(b->b_patching_rect.y, 30);
+    EXPECT_EQ(b->b_patching_rect.width, 100);
+    EXPECT_EQ(b->b_patching_rect.height, 20);
+    // An object box of the old arguments: position and text.
+    paste(p, "#P newex 40 50 60 196617 + 5;");
+    b = box_at(p, 0);
+    EXPECT_EQ(classname(b), "newobj");
+    EXPECT_EQ(b->b_patching_rect.x, 40);
+    EXPECT_EQ(b->b_patching_rect.y, 50);
+    EXPECT_NE(b->b_object, nullptr);
+    object_free(p);
+}
+
+TEST(OldText, BackgroundObjectNameAndWindowCommandsTakeTheBoxMadeLast)
+{
+    tyx_test_start();
+    t_jpatcher *p = new_patcher();
+    ASSERT_NE(p, nullptr);
+    paste(p, "#P newex 10 10 40 196617 + 1; #P newex 10 40 40 196617 + 2;"
+             "#P newex 10 70 40 196617 + 3; #P background; #P objectname third;");
+    ASSERT_EQ(linklist_getsize(p->boxes), 3);
+    for (long i = 0; i < 3; ++i)
+        EXPECT_EQ(object_attr_getlong(box_at(p, i), S("background")), i == 0 ? 1 : 0) << i;
+    EXPECT_EQ(jpatcher_getnamedbox(p, S("third")), box_at(p, 0));
+
+    // "setfont" with "Sans Serif" takes the patcher's default font; the
+    // line count stays until the paste ends.
+    t_binbuf *b = parsed("#P window setfont \"Sans Serif\" 9.;");
+    S("#P")->s_thing = &p->ob;
+    binbuf_make(b, 0, nullptr, nullptr);
+    S("#P")->s_thing = nullptr;
+    freeobject(b);
+    EXPECT_EQ(p->oldfont->name, p->default_fontname);
+    EXPECT_DOUBLE_EQ(p->oldfont->size, 9.0);
+    object_free(p);
+}
+
+TEST(OldText, PastedTextThatNamesOtherReceiversIsRefusedWithAWarning)
+{
+    tyx_test_start();
+    t_jpatcher *p = new_patcher();
+    ASSERT_NE(p, nullptr);
+    // A receiver that would hear the message if it were sent.
+    t_jpatcher *listener = new_patcher();
+    paste(listener, "#P newex 10 10 60 196617 r pasted_target;"
+                    "#P newex 10 40 60 196617 print heard; #P connect 1 0 0 0;");
+    console_takerows();
+    paste(p, "tyx v2; #P newex 10 10 40 196617 + 1; tyx quit; pasted_target bang;");
+    EXPECT_EQ(linklist_getsize(p->boxes), 1);
+    EXPECT_EQ(tyxtest::rows(),
+              (std::vector<tyxtest::Row>{
+                  {tyxtest::WARNING, "patcher text: message to tyx refused"},
+                  {tyxtest::WARNING, "patcher text: message to pasted_target refused"}}));
+    object_free(p);
+    object_free(listener);
+}
+
+} // namespace
