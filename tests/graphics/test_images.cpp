@@ -489,6 +489,13 @@ TEST_F(ImageTest, BadImageDataIsRefusedWithAnError)
          "GIF: can't decode image"},
         {"GIF without its end", std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + "\x2c\x00",
          "GIF: image data truncated"},
+        // Codes whose table entries point at each other: the toolkit's reader
+        // would follow the loop past the end of its stack.
+        {"GIF codes in a loop",
+         std::string(
+             "\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\x80\x00\x00\x7f\x00\x00\x00\x00\xff\x2c\xfc\x04\x00\x00\x02\x00\x00\x2f\x00\x02\x03\x44\x02\x05\x00\x3b\x0a\x07\x07\x06\x08\x0c\x0a\x0c",
+             44),
+         "GIF: can't decode image"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -216,6 +216,146 @@ const char *png_check(const unsigned char *data, size_t size)
     return "";
 }
 
+// The toolkit's LZW reader follows a code's chain through its table onto a
+// stack of 8192 entries without looking for loops, which only damaged data
+// makes, and after a short sub-block it reads on past its bit buffer. The
+// first image's codes (the only image it reads) are decoded here as it will
+// decode them, for at most the image's pixels: false when a chain would
+// overflow its stack or its data would run out.
+bool gif_codes_safe(const unsigned char *p, size_t n, size_t at, int setcodesize, double pixels)
+{
+    constexpr int kMaxCode = 1 << 12;
+    std::vector<int> prefix(kMaxCode), suffix(kMaxCode);
+    unsigned char buffer[260] = {};
+    int current = 0, last = 0, lastbyte = 0;
+    bool finished = false, blockzero = false, bad = false;
+    auto read_block = [&](unsigned char *dest) {
+        if (at >= n)
+            return -1;
+        const size_t len = p[at++];
+        blockzero = len == 0;
+        if (at + len > n) {
+            std::memcpy(dest, p + at, n - at);
+            at = n;
+            return -1;
+        }
+        std::memcpy(dest, p + at, len);
+        at += len;
+        return int(len);
+    };
+    auto get_code = [&](int size) {
+        if (current + size >= last) {
+            if (finished)
+                return -1;
+            buffer[0] = lastbyte >= 2 ? buffer[lastbyte - 2] : 0;
+            buffer[1] = lastbyte >= 2 ? buffer[lastbyte - 1] : 0;
+            const int got = read_block(buffer + 2);
+            if (got < 0) {
+                bad = true;
+                return -1;
+            }
+            if (got == 0)
+                finished = true;
+            lastbyte = 2 + got;
+            current = (current - last) + 16;
+            last = (2 + got) * 8;
+        }
+        int result = 0;
+        for (int j = 0, i = current; j < size; ++j, ++i) {
+            if ((i >> 3) >= int(sizeof buffer)) {
+                bad = true;
+                return -1;
+            }
+            result |= ((buffer[i >> 3] & (1 << (i & 7))) != 0) << j;
+        }
+        current += size;
+        return result;
+    };
+    const int clear = 1 << setcodesize, end = clear + 1;
+    int codesize = setcodesize + 1, maxcodesize = 2 * clear, maxcode = clear + 2;
+    auto clear_table = [&]() {
+        for (int i = 0; i < kMaxCode; ++i) {
+            prefix[size_t(i)] = 0;
+            suffix[size_t(i)] = i < clear ? i : 0;
+        }
+    };
+    clear_table();
+    int depth = 0, firstcode = 0, oldcode = 0;
+    bool fresh = true;
+    auto push = [&]() {
+        if (depth >= 2 * kMaxCode)
+            bad = true;
+        else
+            ++depth;
+    };
+    auto next = [&]() -> int {
+        if (fresh) {
+            fresh = false;
+            for (;;) {
+                firstcode = oldcode = get_code(codesize);
+                if (bad || firstcode != clear)
+                    return firstcode;
+            }
+        }
+        if (depth > 0)
+            return --depth, 0;
+        int code;
+        while ((code = get_code(codesize)) >= 0) {
+            if (code == clear) {
+                clear_table();
+                codesize = setcodesize + 1;
+                maxcodesize = 2 * clear;
+                maxcode = clear + 2;
+                depth = 0;
+                firstcode = oldcode = get_code(codesize);
+                return firstcode;
+            }
+            if (code == end) {
+                if (blockzero)
+                    return -2;
+                unsigned char rest[260];
+                int got;
+                while ((got = read_block(rest)) > 0) {
+                }
+                if (got != 0)
+                    return -2;
+            }
+            const int incode = code;
+            if (code >= maxcode) {
+                push();
+                code = oldcode;
+            }
+            while (!bad && code >= clear) {
+                push();
+                if (code == prefix[size_t(code)])
+                    return -2;
+                code = prefix[size_t(code)];
+            }
+            if (bad)
+                return -1;
+            push();
+            firstcode = suffix[size_t(code)];
+            if ((code = maxcode) < kMaxCode) {
+                prefix[size_t(code)] = oldcode;
+                suffix[size_t(code)] = firstcode;
+                ++maxcode;
+                if (maxcode >= maxcodesize && maxcodesize < kMaxCode) {
+                    maxcodesize <<= 1;
+                    ++codesize;
+                }
+            }
+            oldcode = incode;
+            if (depth > 0)
+                return --depth, 0;
+        }
+        return code;
+    };
+    for (double k = 0; k < pixels && !bad; ++k)
+        if (next() < 0)
+            break;
+    return !bad;
+}
+
 // Walks a GIF's blocks as the toolkit's reader will, without decoding its
 // pixels: "" when every image's code size is one the reader's tables hold
 // (it takes any byte and writes past its table otherwise) and the blocks end
@@ -236,6 +376,7 @@ const char *gif_check(const unsigned char *p, size_t n)
         at++;
         return true;
     };
+    bool first = true;
     while (at < n) {
         const unsigned char kind = p[at++];
         if (kind == 0x3B)
@@ -265,6 +406,9 @@ const char *gif_check(const unsigned char *p, size_t n)
             const unsigned char codesize = p[at++];
             if (codesize < 1 || codesize > 8)
                 return "can't decode image";
+            if (first && !gif_codes_safe(p, n, at, codesize, w * h))
+                return "can't decode image";
+            first = false;
             if (!skip_blocks())
                 break;
         } else {
