@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "files/text/construction_internal.h"
+#include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patchcord_internal.h"
 #include "patcher/patcher_windows.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -23,6 +25,7 @@
 #include "tyx/linklist.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
+#include "tyx/post.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -33,6 +36,31 @@ symbol *sym(const char *s) { return gensym(s); }
 const char *const k_creators[] = {"button", "toggle",   "slider", "message",  "newobj",
                                   "newex",  "comment",  "number", "flonum",   "inlet",
                                   "outlet", "bpatcher", "preset", "vpicture", "user"};
+
+// Whether the object is the patcher being read or one it is read into:
+// its parents and the patchers whose "#P" it took over.
+bool in_reading(t_jpatcher *x, object *o)
+{
+    for (object *q = &x->ob; q; q = jpatcher_get_parentpatcher(q))
+        if (q == o)
+            return true;
+    for (object *q = &x->ob; jpatcher_is_patcher(q);
+         q = reinterpret_cast<t_jpatcher *>(q)->prevpatcherbinding)
+        if (q == o)
+            return true;
+    return false;
+}
+
+// Whether a "newobj" line may give its box the newest object.
+bool takeable_newest(t_jpatcher *x)
+{
+    auto *o = static_cast<object *>(g_tyx_newest);
+    if (!o)
+        return true;
+    if (jpatchline_is_patchline(o) || jpatcher_holdsbox(x, reinterpret_cast<t_jbox *>(o)))
+        return false;
+    return !in_reading(x, o);
+}
 
 void *patcher_oldbox(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv)
 {
@@ -175,6 +203,16 @@ t_jbox *jpatcher_newinstance(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
             return nullptr;
         dictionary_appendobject_flags(d, sym("#P"), &x->ob, 1);
         atom_setobj(&av[0], d);
+        if (s == sym("newobj") && !takeable_newest(x)) {
+            // The line after a "pop" or a "#N" line holds the object they
+            // made; anything else made since (a box, a cord, the patcher
+            // being read) is no object a box may hold.
+            if (in_reading(x, static_cast<object *>(g_tyx_newest)))
+                object_error(&x->ob, "%s", "a patcher can't contain itself");
+            else
+                object_error(&x->ob, "%s", "newobj: no object made for this box");
+            g_tyx_newest = nullptr;
+        }
         if (s == sym("newobj")) {
             // The object box reads its old arguments itself ("stdargs":
             // position, size, font, line count and text); the dictionary
@@ -190,6 +228,9 @@ t_jbox *jpatcher_newinstance(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
         object_new_typed_flags(sym("box"), s, static_cast<t_atom_long>(av.size()), av.data(), 1));
     if (d)
         dictionary_chuckentry(d, sym("#P"));
+    // The box is the patcher's now: a later "newobj" line must not take it
+    // for the newest object, the one a "pop" or a "#N" line leaves it.
+    g_tyx_newest = nullptr;
     if (!b) {
         if (d)
             object_free(d);

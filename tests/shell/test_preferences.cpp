@@ -190,9 +190,10 @@ t_max_err late_get(void *, void *, t_atom_long *count, atom **atoms)
 
 TEST_F(Preferences, UnknownKeysAreKeptButNotWrittenAndALateDefinitionGetsItsValue)
 {
-    prefs.write(PREFERENCES_FILENAME,
-                "{ \"preferences\": { \"setslop\": 10, \"mystery\": [1, 2], \"nested\": {"
-                "\"a\": 1 }, \"plugin_level\": 7 } }");
+    prefs.write(
+        PREFERENCES_FILENAME,
+        "{ \"preferences\": { \"setslop\": 10, \"\": [10, 25], \"mystery\": [1, 2], \"nested\": {"
+        "\"a\": 1 }, \"plugin_level\": 7 } }");
     preferences_startup();
     EXPECT_EQ(value("setslop"), "10");
     EXPECT_EQ(value("mystery"), "1 2");
@@ -204,6 +205,7 @@ TEST_F(Preferences, UnknownKeysAreKeptButNotWrittenAndALateDefinitionGetsItsValu
     EXPECT_EQ(atom_getlong(atoms), 1);
     sysmem_freeptr(atoms);
     EXPECT_EQ(object_attr_get(tyx(), gensym("nested")), nullptr); // no plain value
+    EXPECT_EQ(object_attr_get(tyx(), gensym("")), nullptr);       // no name: nothing, no leak
 
     atom a;
     ASSERT_EQ(preferences_getatomforkey(gensym("plugin_level"), &a), 0);

@@ -175,8 +175,12 @@ void define_entry(symbol *classname, symbol *attrname, symbol *label, symbol *st
     if (!attr) {
         attr = attribute_new(entry->s_name, gensym("atom"), 0, TYX_METHOD(entry_get),
                              TYX_METHOD(entry_set));
-        if (!attr || object_addattr(x, attr) != 0)
+        if (!attr)
             return;
+        if (object_addattr(x, attr) != 0) {
+            object_free(attr);
+            return;
+        }
     }
     set_prop_sym(x, entry, "label", label_of(label, classname));
     if (style && style->s_name[0])

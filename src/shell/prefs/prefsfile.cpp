@@ -267,8 +267,14 @@ t_max_err preferences_restore(void *x, const char *filename, symbol *section, in
             continue;
         if (!object_attr_get(x, key)) {
             void *attr = attribute_new(key->s_name, gensym("atom"), 0, nullptr, nullptr);
-            if (!attr || object_addattr(x, attr) != 0)
+            if (!attr)
                 continue;
+            // A name the object refuses (the empty one) leaves the new
+            // attribute ours to free.
+            if (object_addattr(x, attr) != 0) {
+                object_free(attr);
+                continue;
+            }
             object_attr_addattr_parse(x, key->s_name, "instanceattr", gensym("long"), 0, "1");
         }
         object_attr_setvalueof(x, key, count, atoms);
