@@ -70,6 +70,18 @@ t_jpatcher *patcher_of(dictionary *d)
     return jpatcher_is_patcher(p) ? reinterpret_cast<t_jpatcher *>(p) : nullptr;
 }
 
+// Whether the object is the box's own patcher or one that holds it: the
+// box would put a patcher inside itself.
+bool holds_patcher(object *o, t_jpatcher *p)
+{
+    if (!o || !jpatcher_is_patcher(o))
+        return false;
+    for (object *q = reinterpret_cast<object *>(p); q; q = jpatcher_get_parentpatcher(q))
+        if (q == o)
+            return true;
+    return false;
+}
+
 // A separator before the last atom: the text would be several messages.
 bool has_inner_separator(const t_atombuf *buf)
 {
@@ -381,6 +393,10 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
         made = true;
     }
     g_jnewobj_fresh_poundb = 0;
+    if (made && holds_patcher(static_cast<object *>(g_tyx_newest), p)) {
+        object_error(&x->b.b_ob, "%s", "a patcher can't contain itself");
+        g_tyx_newest = nullptr;
+    }
     if (made) {
         if (!g_tyx_newest) {
             g_tyx_newest = jbogus_new();

@@ -154,4 +154,32 @@ TEST(OldText, PastedTextThatNamesOtherReceiversIsRefusedWithAWarning)
     object_free(listener);
 }
 
+// A box whose text makes a patcher ("#N vpatcher") while it is read, and the
+// lines that follow: the box may not hold a patcher that holds it, nor a
+// "newobj" line the cord made before it. Each is one error, not a patcher
+// inside itself (freeing it never ended).
+TEST(OldText, ABoxNeverHoldsThePatcherItIsIn)
+{
+    tyx_test_start();
+    const char *const texts[] = {
+        "#P newex 10 10 40 \002#19N vpatcher 10 10 300 300;\n#P pop;\n",
+        "#N vpatcher 10 10 300 300;\n#P newex 10 10 40 196617 loadbang;\n"
+        "#P newex 10 40 40 196617 print;\n#P connect 1 0 0 0;\n"
+        "#P newobj 10 70 40 196617 p;\n#P pop;\n",
+    };
+    for (const char *text : texts) {
+        t_jpatcher *p = new_patcher();
+        ASSERT_NE(p, nullptr);
+        console_takerows();
+        paste(p, text);
+        bool said = false;
+        for (const auto &r : tyxtest::rows())
+            said |= r.text.find("a patcher can't contain itself") != std::string::npos ||
+                    r.text.find("newobj: no object made for this box") != std::string::npos;
+        EXPECT_TRUE(said) << text;
+        object_free(p);
+        gensym("#P")->s_thing = nullptr;
+    }
+}
+
 } // namespace

@@ -119,6 +119,24 @@ TEST_F(Sysfile, WritingTextCutsLongerOldContents)
     sysmem_freehandle(h);
 }
 
+// A text that begins with a byte-order mark (U+FEFF as its first character)
+// is written with one more, which the reader takes for the file's own.
+TEST_F(Sysfile, ATextBeginningWithAByteOrderMarkReadsBackWhole)
+{
+    for (t_atom_long flags : {t_atom_long(0), t_atom_long(TEXT_LB_LF)}) {
+        std::string p = dir.write("bom.txt", "");
+        t_filehandle f = open(p, PERM_RDWR);
+        const std::string text = "\xEF\xBB\xBFh";
+        t_handle h = sysmem_newhandle(static_cast<t_atom_long>(text.size()));
+        memcpy(*h, text.data(), text.size());
+        ASSERT_EQ(sysfile_writetextfile(f, h, flags), 0);
+        sysfile_close(f);
+        sysmem_freehandle(h);
+        EXPECT_EQ(readtext(read_file(p), TEXT_LB_LF), text) << flags;
+    }
+    EXPECT_EQ(readtext("\xEF\xBB\xBFh", TEXT_LB_LF), "h") << "one mark is the file's";
+}
+
 TEST_F(Sysfile, WindowReadsStopAtItsEnd)
 {
     t_filehandle f = open(dir.write("big", "0123456789ABCDEF"));

@@ -155,6 +155,13 @@ t_max_err sysfile_writetextfile(t_filehandle f, t_handle h, t_atom_long flags)
     if (size > 0 && (*h)[size - 1] == 0)
         size--;
     const char *text = *h;
+    // A reader takes a leading byte-order mark for the file's own: a text
+    // that begins with one gets another in front, so that it reads back whole.
+    if (size >= 3 && has_bom(std::string(text, 3))) {
+        t_ptr_size n = 3;
+        if (sysfile_write(f, &n, "\xEF\xBB\xBF"))
+            return -1;
+    }
     if (flags == 0) {
         t_ptr_size n = size;
         if (sysfile_write(f, &n, text))
