@@ -10,6 +10,7 @@
 #include "files/loading/loader_hooks.h"
 #include "files/text/compression_internal.h"
 #include "files/text/construction_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "platform/putback.h"
@@ -220,8 +221,7 @@ t_max_err clip_todictionary(object *, dictionary **out)
     if (err != 0)
         return err;
     if (!atomisdictionary(&a)) {
-        if (a.a_type == A_OBJ && a.a_w.w_obj)
-            object_free(a.a_w.w_obj);
+        tyx::values::free_owned(&a); // an array goes with what it holds
         return -1;
     }
     *out = reinterpret_cast<dictionary *>(a.a_w.w_obj);

@@ -5,6 +5,7 @@
 
 #include "files/json/jsonreader_internal.h"
 #include "files/json/jsonwriter_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dictionary.h"
@@ -81,8 +82,8 @@ t_max_err dictionary_read(const char *filename, int16_t path, dictionary **d)
     auto *value = static_cast<object *>(atom_getobj(&result));
     if (value && object_classname(value) == gensym("dictionary") && err == 0)
         *d = reinterpret_cast<dictionary *>(value);
-    else if (value)
-        object_free(value); // an array, or what a failed parse left: no dictionary
+    else if (value)                       // an array, or what a failed parse left: no dictionary
+        tyx::values::free_owned(&result); // with what the array holds
     return err;
 }
 

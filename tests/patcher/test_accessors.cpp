@@ -322,9 +322,8 @@ TEST_F(Accessors, DictionaryFiles)
         const char *text;
         bool error; // a console row and a non-zero result
     } cases[] = {
-        {"[1, 2, 3]", false},
-        {"{\"a\": ", true},
-        {"{\"a\" 1}", true},
+        {"[1, 2, 3]", false}, {"[\"one\", [\"two\"], {\"three\": \"four\"}]", false},
+        {"{\"a\": ", true},   {"{\"a\" 1}", true},
         {"", true},
     };
     for (const Case &c : cases) {
@@ -343,6 +342,15 @@ TEST_F(Accessors, DictionaryFiles)
     }
     EXPECT_NE(dictionary_read("no such file.json", out, &d), 0);
     EXPECT_EQ(dictionary_read("case.json", out, nullptr), -1);
+
+    // An array is no dictionary: it goes with the strings it holds. Read
+    // often, so that a leak of them shows in the run's leak check.
+    scratch.write("strings.json", "[\"one\", [\"two\"], \"three\"]");
+    for (int i = 0; i < 64; ++i) {
+        d = nullptr;
+        EXPECT_EQ(dictionary_read("strings.json", out, &d), 0);
+        EXPECT_EQ(d, nullptr);
+    }
 }
 
 namespace {

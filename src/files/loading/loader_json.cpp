@@ -10,6 +10,7 @@
 #include "files/loading/loader_hooks.h"
 #include "files/loading/loader_internal.h"
 #include "files/loading/putback.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
@@ -69,7 +70,7 @@ dictionary *parsed_patcher(const char *name, atom &out)
         return nullptr;
     if (!atomisdictionary(&out)) {
         error("patcher file %s missing patcher!", name ? name : "");
-        object_free(top);
+        tyx::values::free_owned(&out); // an array goes with what it holds
         return nullptr;
     }
     return static_cast<dictionary *>(top);
@@ -293,8 +294,7 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
                                  sp.end - sp.begin, &out) != 0)
         return nullptr;
     if (!atomisdictionary(&out)) {
-        if (void *o = atom_getobj(&out))
-            object_free(o);
+        tyx::values::free_owned(&out); // an array goes with what it holds
         return nullptr;
     }
     return static_cast<dictionary *>(atom_getobj(&out));

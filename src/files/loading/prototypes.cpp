@@ -17,6 +17,7 @@
 #include "files/loading/putback.h"
 #include "files/paths/searchpath_internal.h"
 #include "files/text/binbuf_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -235,8 +236,7 @@ t_max_err read_dictionary(const char *name, int16_t path, dictionary **d)
         *d = reinterpret_cast<dictionary *>(value.a_w.w_obj);
         return 0;
     }
-    if (value.a_type == A_OBJ && value.a_w.w_obj)
-        object_free(value.a_w.w_obj);
+    tyx::values::free_owned(&value); // an array goes with what it holds
     error("%s: not a dictionary", name);
     return -1;
 }

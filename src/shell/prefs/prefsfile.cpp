@@ -10,6 +10,7 @@
 
 #include "files/json/jsonreader_internal.h"
 #include "files/json/jsonwriter_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "platform/putback.h"
 #include "shell/options_internal.h"
@@ -77,8 +78,7 @@ dictionary *parse_object(const std::string &text, std::string &why)
         } else {
             why = "not a JSON object";
         }
-        if (value.a_type == A_OBJ && value.a_w.w_obj)
-            object_free(value.a_w.w_obj);
+        tyx::values::free_owned(&value); // an array goes with what it holds
     }
     object_free(r);
     return d;
