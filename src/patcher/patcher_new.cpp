@@ -12,6 +12,7 @@
 #include "patcher/patcher_hooks.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
+#include "tyx/post.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -98,6 +99,9 @@ void make_lists(t_jpatcher *x)
         hashtab_flags(x->boxnames, OBJ_FLAG_REF);
 }
 
+// How deep patchers being read may lie inside one another.
+constexpr int kMaxNesting = 256;
+
 } // namespace
 
 void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
@@ -106,6 +110,16 @@ void *jpatcher_new(symbol *, t_atom_long argc, atom *argv)
     mclass *c = jpatcher_class();
     if (!c)
         return nullptr;
+    // The patchers being read, each inside the one before: a text nesting
+    // them without end would take the stack of every walk through them.
+    int depth = 0;
+    for (object *q = TYX_SYM("#P")->s_thing; q && jpatcher_is_patcher(q) && depth <= kMaxNesting;
+         q = reinterpret_cast<t_jpatcher *>(q)->prevpatcherbinding)
+        ++depth;
+    if (depth >= kMaxNesting) {
+        error("patcher: patchers nested more than %d deep", kMaxNesting);
+        return nullptr;
+    }
     auto *made = static_cast<t_jpatcher *>(object_alloc(c));
     if (!made)
         return nullptr;

@@ -182,4 +182,27 @@ TEST(OldText, ABoxNeverHoldsThePatcherItIsIn)
     }
 }
 
+// Patchers nested deeper than the reader takes: one error a patcher refused,
+// the rest read; freeing them does not run out of stack.
+TEST(OldText, PatchersNestedTooDeepAreRefused)
+{
+    tyx_test_start();
+    std::string text;
+    const int n = 20000; // deep enough to overflow the stack of a walk through them
+    for (int i = 0; i < n; ++i)
+        text += "#N vpatcher 10 10 100 100;\n";
+    for (int i = 0; i < n; ++i)
+        text += "#P pop;\n#P newobj 10 10 40 196617 p;\n";
+    t_jpatcher *p = new_patcher();
+    ASSERT_NE(p, nullptr);
+    console_takerows();
+    paste(p, text.c_str());
+    int refused = 0;
+    for (const auto &r : tyxtest::rows())
+        refused += r.text == "patcher: patchers nested more than 256 deep";
+    EXPECT_GT(refused, 0);
+    object_free(p);
+    gensym("#P")->s_thing = nullptr;
+}
+
 } // namespace
