@@ -202,3 +202,31 @@ TEST_F(SketchTest, ShapesArePaintedAtThePenInTheColour)
     EXPECT_EQ(pixel(im, 8 + 2, 24 + 2), white);
     object_free(x);
 }
+
+// A shape's frame needs room on the modelview stack: with the stack full
+// GL would drop the push, and the pop would take the caller's matrix.
+TEST_F(SketchTest, AShapeOnAFullModelviewStackIsRefused)
+{
+    void *x = plain_sketch();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &most);
+    for (GLint i = 1; i < most; i++)
+        send(x, "glpushmatrix");
+    send(x, "gltranslate", {F(0.25f)});
+    EXPECT_EQ(rows(), std::vector<Row>{});
+    record();
+    send(x, "cube");
+    EXPECT_EQ(rec().primitives.size(), 0u);
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {tyxtest::ERROR, "sketch: cube: the modelview matrix stack is full"}}));
+    std::vector<float> m(16);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    EXPECT_FLOAT_EQ(m[12], 0.25f);
+    // With room again it draws, and reports nothing.
+    send(x, "glpopmatrix");
+    send(x, "shapeslice", {L(2)});
+    send(x, "cube");
+    EXPECT_EQ(rec().primitives.size(), 6u);
+    EXPECT_EQ(rows(), std::vector<Row>{});
+    object_free(x);
+}

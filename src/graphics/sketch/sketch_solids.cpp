@@ -57,6 +57,15 @@ bool shape_begin(t_sketch *x, symbol *s, int64_t vertices)
     sketch_glend(x);
     const sketch_gl_calls &gl = sketch_gl();
     gl.MatrixMode(GL_MODELVIEW);
+    // The shape's frame goes on the modelview stack, which the caller may
+    // have filled: GL would drop the push and the pop would take theirs.
+    GLint depth = 0, most = 0;
+    gl.GetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    gl.GetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &most);
+    if (depth >= most) {
+        error("sketch: %s: the modelview matrix stack is full", s->s_name);
+        return false;
+    }
     gl.PushMatrix();
     gl.Translatef(x->pen[0], x->pen[1], x->pen[2]);
     gl.Rotatef(x->orientation[0], 1, 0, 0);
@@ -65,10 +74,11 @@ bool shape_begin(t_sketch *x, symbol *s, int64_t vertices)
     return true;
 }
 
-void shape_end()
+void shape_end(t_sketch *x, symbol *s)
 {
     sketch_gl().MatrixMode(GL_MODELVIEW);
     sketch_gl().PopMatrix();
+    sketch_command_done(x, s);
 }
 
 int64_t count(int32_t n) { return n > 0 ? n : 0; }
@@ -93,7 +103,7 @@ void disc(t_sketch *x, symbol *s, double rx, double ry, double a0, double a1, bo
         gl.Vertex3f(static_cast<float>(rx * std::cos(t)), static_cast<float>(ry * std::sin(t)), 0);
     }
     gl.End();
-    shape_end();
+    shape_end(x, s);
 }
 
 void sketch_circle(t_sketch *x, symbol *s, A argc, atom *argv)
@@ -142,7 +152,7 @@ void sketch_sphere(t_sketch *x, symbol *s, A argc, atom *argv)
         }
         gl.End();
     }
-    shape_end();
+    shape_end(x, s);
 }
 
 void sketch_cylinder(t_sketch *x, symbol *s, A argc, atom *argv)
@@ -169,7 +179,7 @@ void sketch_cylinder(t_sketch *x, symbol *s, A argc, atom *argv)
         }
         gl.End();
     }
-    shape_end();
+    shape_end(x, s);
 }
 
 void sketch_torus(t_sketch *x, symbol *s, A argc, atom *argv)
@@ -195,7 +205,7 @@ void sketch_torus(t_sketch *x, symbol *s, A argc, atom *argv)
         }
         gl.End();
     }
-    shape_end();
+    shape_end(x, s);
 }
 
 void sketch_cube(t_sketch *x, symbol *s, A argc, atom *argv)
@@ -239,7 +249,7 @@ void sketch_cube(t_sketch *x, symbol *s, A argc, atom *argv)
             gl.End();
         }
     }
-    shape_end();
+    shape_end(x, s);
 }
 
 void sketch_plane(t_sketch *x, symbol *s, A argc, atom *argv)
@@ -268,7 +278,7 @@ void sketch_plane(t_sketch *x, symbol *s, A argc, atom *argv)
         }
         gl.End();
     }
-    shape_end();
+    shape_end(x, s);
 }
 
 // The rounded plane: four corner fans, four edge strips and the centre.
@@ -341,7 +351,7 @@ void sketch_roundedplane(t_sketch *x, symbol *s, A argc, atom *argv)
         }
         gl.End();
     }
-    shape_end();
+    shape_end(x, s);
 }
 
 } // namespace
