@@ -27,11 +27,19 @@
 
 #include "fuzz_support.h"
 #include "graphics/sketch/sketch_internal.h"
+#include "graphics/text/faces_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/typedcalls.h"
+
+// The offscreen library keeps one framebuffer record per size it has seen
+// for the rest of the process, which the leak checker would report.
+extern "C" __attribute__((visibility("default"), used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\n";
+}
 
 namespace {
 
@@ -125,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     object_free(sketches[0]);
     object_free(sketches[1]);
     object_free(image);
+    // The faces and fontconfig's caches go with each input, as at shut-down:
+    // what fontconfig keeps is freed only there.
+    tyx::graphics::text::faces_putback();
     console_takerows();
     return 0;
 }
