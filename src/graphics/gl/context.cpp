@@ -156,6 +156,37 @@ int sketch_context_finish(t_sketch_context *ctx)
     return 0;
 }
 
+int sketch_context_finish_rect(t_sketch_context *ctx, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (!ctx || !ctx->gl || !ctx->target || !ctx->target->data)
+        return -1;
+    t_sketch_native_image *t = ctx->target;
+    const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + w, t->width);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + h, t->height);
+    const sketch_gl_calls &gl = sketch_gl();
+    gl.Finish();
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    const int32_t rw = static_cast<int32_t>(x1 - x0), rh = static_cast<int32_t>(y1 - y0);
+    // GL's rows run upwards: read into the native image's rows from the
+    // rectangle's bottom one, then put them the right way up.
+    gl.PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, t->rowstride / 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_PACK_SKIP_ROWS, 0);
+    gl.PixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    unsigned char *first = t->data + static_cast<int64_t>(y0) * t->rowstride + int64_t(x0) * 4;
+    gl.ReadPixels(x0, static_cast<GLint>(t->height - y1), rw, rh, GL_BGRA, GL_UNSIGNED_BYTE, first);
+    gl.PopClientAttrib();
+    for (int32_t j = 0; j < rh / 2; j++) {
+        unsigned char *a = first + static_cast<int64_t>(j) * t->rowstride;
+        unsigned char *b = first + static_cast<int64_t>(rh - 1 - j) * t->rowstride;
+        std::swap_ranges(a, a + static_cast<int64_t>(rw) * 4, b);
+    }
+    return 0;
+}
+
 int sketch_context_upload(t_sketch_context *ctx, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (!ctx || !ctx->gl || !ctx->target || !ctx->target->data)

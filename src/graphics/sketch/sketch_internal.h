@@ -88,8 +88,10 @@ void sketch_addglstatemethods(mclass *c);
 void sketch_addpenmethods(mclass *c);
 void sketch_addsolidmethods(mclass *c);
 // The native image brought up to date with GL's drawing (an open primitive
-// closed first); false without a context.
-bool sketch_pixels_pull(t_sketch *x);
+// closed first), the whole of it or only the rectangle given (native
+// pixels); false without a context.
+bool sketch_pixels_pull(t_sketch *x, int32_t px = 0, int32_t py = 0, int32_t w = -1,
+                        int32_t h = -1);
 // The rectangle of the native image (native pixels) written into GL's
 // picture, after a write straight into the native image.
 void sketch_pixels_push(t_sketch *x, int32_t px, int32_t py, int32_t w, int32_t h);

@@ -39,9 +39,11 @@ int64_t native_of(t_sketch *x, t_atom_long v)
 t_max_err sketch_getpixel(t_sketch *x, symbol *, A argc, atom *argv, atom *rv)
 {
     t_sketch_floatcolor c{0, 0, 0, 1};
-    if (sketch_pixels_pull(x)) {
-        const int64_t px = native_of(x, l(argc, argv, 0)), py = native_of(x, l(argc, argv, 1));
-        const int n = sketch_supersampled(x) ? 2 : 1;
+    const int64_t px = native_of(x, l(argc, argv, 0)), py = native_of(x, l(argc, argv, 1));
+    const int n = sketch_supersampled(x) ? 2 : 1;
+    // Only the block read is brought up to date.
+    if (x->image && px >= 0 && py >= 0 && px + n <= x->image->width && py + n <= x->image->height &&
+        sketch_pixels_pull(x, static_cast<int32_t>(px), static_cast<int32_t>(py), n, n)) {
         t_sketch_floatcolor sum{0, 0, 0, 0};
         bool inside = true;
         for (int j = 0; j < n && inside; j++)
@@ -175,7 +177,7 @@ void sketch_copypixels(t_sketch *x, symbol *s, A argc, atom *argv)
 
 } // namespace
 
-bool sketch_pixels_pull(t_sketch *x)
+bool sketch_pixels_pull(t_sketch *x, int32_t px, int32_t py, int32_t w, int32_t h)
 {
     if (!x->context || !x->image)
         return false;
@@ -183,7 +185,9 @@ bool sketch_pixels_pull(t_sketch *x)
     // GL answers nothing inside an open primitive: it is closed first.
     if (x->primitive_open)
         sketch_glend(x);
-    return sketch_context_finish(x->context) == 0;
+    if (w < 0)
+        return sketch_context_finish(x->context) == 0;
+    return sketch_context_finish_rect(x->context, px, py, w, h) == 0;
 }
 
 void sketch_pixels_push(t_sketch *x, int32_t px, int32_t py, int32_t w, int32_t h)
