@@ -367,3 +367,66 @@ TEST_F(SketchTest, TheClassKnowsEveryGlMessage)
         EXPECT_NE(object_getmethod(x, gensym(n)), nullptr) << n;
     object_free(x);
 }
+
+namespace {
+OSMesaContext no_context(const int *, OSMesaContext) { return nullptr; }
+} // namespace
+
+// After a rebuild that made no context the drawing messages change nothing:
+// no GL call reaches another sketch's context, and the pen stays.
+TEST_F(SketchTest, ASketchWithoutAContextIgnoresItsDrawingMessages)
+{
+    void *other = plain_sketch();
+    sketch_gl_calls calls = sketch_gl_library();
+    calls.CreateContextAttribs = no_context;
+    sketch_gl_setcalls(&calls);
+    void *x = make("sketch");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(as_sketch(x)->context, nullptr);
+    record();
+    rows();
+    const struct {
+        const char *message;
+        std::vector<atom> args;
+    } messages[] = {
+        {"glbegin", {S("quads")}},
+        {"glvertex", {F(1), F(1)}},
+        {"glend", {}},
+        {"glcolor", {L(1), L(0), L(0)}},
+        {"glclear", {}},
+        {"glenable", {S("blend")}},
+        {"glpushmatrix", {}},
+        {"glrect", {F(0), F(0), F(1), F(1)}},
+        {"line", {L(1), L(1)}},
+        {"cube", {}},
+        {"circle", {}},
+        {"roundedplane", {}},
+        {"beginstroke", {}},
+        {"strokepoint", {L(0), L(0)}},
+        {"strokepoint", {L(1), L(1)}},
+        {"endstroke", {}},
+        {"setpixel", {L(1), L(1), L(1)}},
+        {"copypixels", {tyxtest::O(other)}},
+        {"text", {S("hello")}},
+        {"glfinish", {}},
+        {"glflush", {}},
+    };
+    for (const auto &m : messages)
+        send(x, m.message, m.args);
+    EXPECT_EQ(rec().primitives.size(), 0u);
+    EXPECT_EQ(rec().colours, 0);
+    EXPECT_EQ(rec().clears, std::vector<GLbitfield>{});
+    EXPECT_EQ((std::vector<float>(as_sketch(x)->pen, as_sketch(x)->pen + 3)),
+              (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(answer(x, "getpixel", {L(1), L(1)}), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(answer(x, "depthatpixel", {F(1), F(1)}), std::vector<float>{0});
+    EXPECT_EQ(answer(x, "worldtoscreen", {F(0), F(0), F(0)}), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(rows(), std::vector<Row>{});
+    // The other sketch's state is untouched.
+    send(other, "glloadidentity");
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+    object_free(x);
+    object_free(other);
+}
