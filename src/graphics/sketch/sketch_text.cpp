@@ -90,7 +90,20 @@ int32_t measured_width(t_sketch *x, const layout &l)
     return static_cast<int32_t>(w) + 2 + (sketch_supersampled(x) ? 2 : 0);
 }
 
-void draw_line(t_sketch *x, const layout &l, juce::Colour colour, float x0, float y0)
+// Where a line's glyphs may fall: its measured box with a margin of the
+// line's height all round, inside the image.
+juce::Rectangle<int> line_box(t_sketch *x, const layout &l, int32_t W, float x0, float y0)
+{
+    auto whole = [](double v) {
+        return static_cast<int>(!(v > -(1 << 28)) ? -(1 << 28) : (v > (1 << 28) ? 1 << 28 : v));
+    };
+    const int hm = l.ascent + l.descent + 2;
+    juce::Rectangle<int> box(whole(x0) - hm, whole(y0) - 2 * hm, W + 2 * hm, 4 * hm);
+    return box.getIntersection({0, 0, x->image->width, x->image->height});
+}
+
+void draw_line(t_sketch *x, const layout &l, juce::Colour colour, float x0, float y0,
+               juce::Rectangle<int> box)
 {
     t_sketch_native_image *im = x->image;
     t_jsurface *s = jgraphics_image_surface_create_for_data(
@@ -99,7 +112,7 @@ void draw_line(t_sketch *x, const layout &l, juce::Colour colour, float x0, floa
         return;
     text::native_target t;
     t.image = s->image;
-    t.clip = juce::RectangleList<int>(t.image.getBounds());
+    t.clip = juce::RectangleList<int>(box);
     text::native_draw_line(t, l.font, colour, l.chars, l.positions.data(), x0, y0);
     t.image = juce::Image();
     jgraphics_surface_destroy(s);
@@ -128,9 +141,6 @@ void sketch_text(t_sketch *x, symbol *, A argc, atom *argv)
     auto channel = [](float v) { return !(v > 0) ? 0.f : (v > 1 ? 1.f : v); };
     const juce::Colour colour =
         juce::Colour::fromFloatRGBA(channel(c[0]), channel(c[1]), channel(c[2]), 1.f);
-    // What GL drew is in the native image before the text goes over it.
-    sketch_pixels_pull(x);
-
     const layout l = make_layout(x->font, layout_size(x), s(argc, argv, 0));
     const int32_t W = measured_width(x, l);
     const int Hm = l.ascent + l.descent;
@@ -151,16 +161,14 @@ void sketch_text(t_sketch *x, symbol *, A argc, atom *argv)
     if (x->halign != gensym("center"))
         screen[0] += static_cast<float>(W);
     const float y0 = std::trunc(y) + static_cast<float>(top || centre ? v : 0);
-    if (l.made && !l.chars.empty()) {
-        draw_line(x, l, colour, x0, y0);
-        // Carried into GL's picture, so that the next read keeps it.
-        const int64_t left = static_cast<int64_t>(x0) - 2, width = W + 4;
-        const int64_t up = static_cast<int64_t>(y0) - Hm - 2, height = 2 * Hm + 4;
-        auto clamp32 = [](int64_t n) {
-            return static_cast<int32_t>(n < INT32_MIN ? INT32_MIN
-                                                      : (n > INT32_MAX ? INT32_MAX : n));
-        };
-        sketch_pixels_push(x, clamp32(left), clamp32(up), clamp32(width), clamp32(height));
+    const juce::Rectangle<int> box = line_box(x, l, W, x0, y0);
+    if (l.made && !l.chars.empty() && !box.isEmpty()) {
+        // What GL drew under the line is in the native image before the
+        // text goes over it, and the line is carried into GL's picture, so
+        // that the next read keeps it.
+        sketch_pixels_pull(x, box.getX(), box.getY(), box.getWidth(), box.getHeight());
+        draw_line(x, l, colour, x0, y0, box);
+        sketch_pixels_push(x, box.getX(), box.getY(), box.getWidth(), box.getHeight());
     }
     if (ss) {
         screen[0] *= 0.5f;
