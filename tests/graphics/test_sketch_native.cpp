@@ -116,6 +116,53 @@ TEST_F(SketchTest, ContextsRenderIntoTheirImageTopRowFirst)
     EXPECT_EQ(sketch_context_finish(nullptr), -1);
 }
 
+// A rectangle read back, the right way up; and pixels written into the
+// native image carried into GL's picture, whatever GL's fragment state.
+TEST_F(SketchTest, RectanglesGoBetweenThePictureAndTheNativeImage)
+{
+    image_ptr target = image(10, 6);
+    t_sketch_context *ctx = sketch_create_context(target.get(), nullptr);
+    ASSERT_NE(ctx, nullptr);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sketch_context_finish(ctx);
+    // Green in GL's picture; only rows 1 and 2 of columns 2..4 read back.
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(sketch_context_finish_rect(ctx, 2, 1, 3, 2), 0);
+    EXPECT_EQ(pixel(target.get(), 2, 1), (bgra{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(target.get(), 4, 2), (bgra{0, 255, 0, 255}));
+    for (auto [x, y] : {std::pair{1, 1}, {5, 1}, {2, 0}, {2, 3}})
+        EXPECT_EQ(pixel(target.get(), x, y), (bgra{0, 0, 255, 255})) << x << "," << y;
+    // Clipped to the image; nothing outside it.
+    EXPECT_EQ(sketch_context_finish_rect(ctx, 8, 4, 50, 50), 0);
+    EXPECT_EQ(pixel(target.get(), 9, 5), (bgra{0, 255, 0, 255}));
+    EXPECT_EQ(sketch_context_finish_rect(ctx, -5, -5, 2, 2), 0);
+
+    // Blue written into the native image's top left corner, uploaded with
+    // blending, a scissor box and a colour mask in force, which stay.
+    put(target.get(), 0, 0, {255, 0, 0, 255});
+    put(target.get(), 1, 0, {255, 0, 0, 255});
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(5, 0, 1, 1);
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    EXPECT_EQ(sketch_context_upload(ctx, 0, 0, 1, 1), 0);
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0], GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+    sketch_context_finish(ctx);
+    EXPECT_EQ(pixel(target.get(), 0, 0), (bgra{255, 0, 0, 255}));
+    // Only the rectangle went up: its neighbour is GL's green again.
+    EXPECT_EQ(pixel(target.get(), 1, 0), (bgra{0, 255, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(sketch_context_finish_rect(nullptr, 0, 0, 1, 1), -1);
+    EXPECT_EQ(sketch_context_upload(nullptr, 0, 0, 1, 1), -1);
+    sketch_destroy_context(ctx);
+}
+
 TEST_F(SketchTest, TheCurrentContextIsOneRecord)
 {
     image_ptr a = image(8, 8), b = image(8, 8);

@@ -156,4 +156,79 @@ int sketch_context_finish(t_sketch_context *ctx)
     return 0;
 }
 
+int sketch_context_finish_rect(t_sketch_context *ctx, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (!ctx || !ctx->gl || !ctx->target || !ctx->target->data)
+        return -1;
+    t_sketch_native_image *t = ctx->target;
+    const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + w, t->width);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + h, t->height);
+    const sketch_gl_calls &gl = sketch_gl();
+    gl.Finish();
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    const int32_t rw = static_cast<int32_t>(x1 - x0), rh = static_cast<int32_t>(y1 - y0);
+    // GL's rows run upwards: read into the native image's rows from the
+    // rectangle's bottom one, then put them the right way up.
+    gl.PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, t->rowstride / 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_PACK_SKIP_ROWS, 0);
+    gl.PixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    unsigned char *first = t->data + static_cast<int64_t>(y0) * t->rowstride + int64_t(x0) * 4;
+    gl.ReadPixels(x0, static_cast<GLint>(t->height - y1), rw, rh, GL_BGRA, GL_UNSIGNED_BYTE, first);
+    gl.PopClientAttrib();
+    for (int32_t j = 0; j < rh / 2; j++) {
+        unsigned char *a = first + static_cast<int64_t>(j) * t->rowstride;
+        unsigned char *b = first + static_cast<int64_t>(rh - 1 - j) * t->rowstride;
+        std::swap_ranges(a, a + static_cast<int64_t>(rw) * 4, b);
+    }
+    return 0;
+}
+
+int sketch_context_upload(t_sketch_context *ctx, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (!ctx || !ctx->gl || !ctx->target || !ctx->target->data)
+        return -1;
+    t_sketch_native_image *t = ctx->target;
+    const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + w, t->width);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + h, t->height);
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    const sketch_gl_calls &gl = sketch_gl();
+    // GL's state is kept on its own stacks, which the caller may have filled.
+    GLint depth = 0, most = 0, cdepth = 0, cmost = 0;
+    gl.GetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+    gl.GetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &most);
+    gl.GetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &cdepth);
+    gl.GetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &cmost);
+    if (depth >= most || cdepth >= cmost) {
+        error("sketch: pixels written outside GL are lost: its attribute stack is full");
+        return -1;
+    }
+    // Pixels go in as they stand: no fragment operation may touch them.
+    gl.PushAttrib(GL_ALL_ATTRIB_BITS);
+    gl.PushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_STENCIL_TEST,
+                       GL_TEXTURE_2D, GL_FOG, GL_COLOR_LOGIC_OP, GL_INDEX_LOGIC_OP, GL_DITHER})
+        gl.Disable(cap);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, t->rowstride / 4);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_UNPACK_SKIP_ROWS, y0);
+    gl.PixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
+    gl.PixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    gl.PixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    // Row 0 is the top one: drawn downwards from the rectangle's top edge.
+    gl.PixelZoom(1, -1);
+    gl.WindowPos2i(x0, t->height - y0);
+    gl.DrawPixels(static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0), GL_BGRA,
+                  GL_UNSIGNED_BYTE, t->data);
+    gl.PopClientAttrib();
+    gl.PopAttrib();
+    return 0;
+}
+
 void glcontext_putback() { tyx::putback(s_context); }

@@ -65,6 +65,17 @@ t_sketch_context *sketch_getcontext_sys(void);
 // context.
 int sketch_context_finish(t_sketch_context *ctx);
 
+// The same for a rectangle of the picture only (native pixels, row 0 at the
+// top; clipped to the image): the rest of the native image is left as it
+// was.
+int sketch_context_finish_rect(t_sketch_context *ctx, int32_t x, int32_t y, int32_t w, int32_t h);
+// Writes the native image's pixels of the rectangle (native pixels, row 0
+// at the top; clipped to the image) into the picture of the context, which
+// must be current, so that pixels written straight into the native image
+// stay in the picture GL draws on. GL's state is kept. 0, or -1 for a
+// record without GL context.
+int sketch_context_upload(t_sketch_context *ctx, int32_t x, int32_t y, int32_t w, int32_t h);
+
 // The attribute list creation gives the library for these flags, ending
 // with 0; at most `capacity` entries are written. The count written.
 int sketch_context_attribs(int32_t flags, int *attribs, int capacity);

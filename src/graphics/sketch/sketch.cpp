@@ -7,6 +7,7 @@
 
 #include "graphics/gl/glcalls_internal.h"
 #include "graphics/sketch/sketch_image_internal.h"
+#include "graphics/sketch/sketch_stroke_internal.h"
 #include "kernel/attributes/attr_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -257,15 +258,25 @@ void sketch_init(void)
     class_addmethod(c, TYX_METHOD(sketch_restorecontext), "restorecontext", 0);
     sketch_addsetupmethods(c);
     sketch_addcoordmethods(c);
+    sketch_addglcommandmethods(c);
+    sketch_addglstatemethods(c);
+    sketch_addpenmethods(c);
+    sketch_addsolidmethods(c);
+    sketch_addstrokemethods(c);
+    sketch_addpixelmethods(c);
+    sketch_addtexturemethods(c);
+    sketch_addtextmethods(c);
     class_register(gensym("nobox"), c);
     s_sketch.cls = c;
     sketch_image_init();
+    sketch_stroke_init();
 }
 
 void sketch_putback()
 {
     tyx::putback(s_sketch);
     sketch_image_putback();
+    sketch_stroke_putback();
     glcontext_putback();
     glcalls_putback();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/gl/context_internal.h"
+#include "graphics/gl/glcalls_internal.h"
 #include "graphics/gl/nativeimage_internal.h"
 #include "tyx/types.h"
 
@@ -70,5 +71,36 @@ void sketch_addsetupmethods(mclass *c);
 int sketch_doworldtoscreen(t_sketch *x, const float world[3], float screen[3]);
 int sketch_doscreentoworld(t_sketch *x, const float screen[3], float world[3]);
 void sketch_addcoordmethods(mclass *c);
+
+// A GL command may go ahead: the sketch has a context, now current.
+bool sketch_command_ready(t_sketch *x);
+// Reports one GL error under the message's name, unless a primitive is open
+// (GL answers no questions inside one; its errors come out at "glend").
+void sketch_command_done(t_sketch *x, symbol *s);
+// A logical pixel count in native pixels (doubled while supersampled), kept
+// to 32 bits.
+GLint sketch_native_int(t_sketch *x, t_atom_long v);
+// The GL command messages (sketch_glcommands.cpp, sketch_glstate.cpp).
+void sketch_addglcommandmethods(mclass *c);
+void sketch_addglstatemethods(mclass *c);
+// The pen, the shape settings and the flat figures (sketch_pen.cpp); the
+// solid shapes (sketch_solids.cpp).
+void sketch_addpenmethods(mclass *c);
+void sketch_addsolidmethods(mclass *c);
+// The native image brought up to date with GL's drawing (an open primitive
+// closed first), the whole of it or only the rectangle given (native
+// pixels); false without a context.
+bool sketch_pixels_pull(t_sketch *x, int32_t px = 0, int32_t py = 0, int32_t w = -1,
+                        int32_t h = -1);
+// The rectangle of the native image (native pixels) written into GL's
+// picture, after a write straight into the native image.
+void sketch_pixels_push(t_sketch *x, int32_t px, int32_t py, int32_t w, int32_t h);
+// Pixel access (sketch_pixels.cpp) and textures (sketch_texture.cpp).
+void sketch_addpixelmethods(mclass *c);
+void sketch_addtexturemethods(mclass *c);
+// Text (sketch_text.cpp).
+void sketch_addtextmethods(mclass *c);
+// The smallest power of two that is at least n and at least 4.
+int32_t sketch_larger_power_of_two(int32_t n);
 
 void sketch_putback();
