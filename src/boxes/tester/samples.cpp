@@ -35,7 +35,7 @@ void normalise(t_jgraphics *g, double w, double h)
 // a patch's box can sensibly ask for.
 t_jsurface *surface_of(double w, double h)
 {
-    auto side = [](double v) { return v >= 1 ? int(std::min(v, 8192.0)) : 1; };
+    auto side = [](double v) { return v >= 1 ? int(std::min(v, 4096.0)) : 1; };
     return jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, side(w), side(h));
 }
 
