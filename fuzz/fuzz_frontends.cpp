@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dictionary *pd = dictionary_new();
     atom a;
     atom_setobj(&a, pd);
-    auto *patcher = static_cast<t_jpatcher *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+    auto *patcher =
+        static_cast<t_jpatcher *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
     object_free(pd);
     void *box = nullptr;
     if (patcher) {
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // Reading files belongs to the image harnesses.
             const bool skip = is(av[0], "read") || is(av[0], "paint") || is(av[0], "mouseenter");
             for (t_atom_long i = 1; i < n; i++)
-                if (is(av[0], "size") || is(av[0], "patching_rect") || is(av[0], "presentation_rect"))
+                if (is(av[0], "size") || is(av[0], "patching_rect") ||
+                    is(av[0], "presentation_rect"))
                     bound(av[i]);
             if (x == mg && is(av[0], "context")) {
                 jgraphics_destroy(g);
@@ -111,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 s_view_context = nullptr;
             } else if (!skip) {
                 atom rv{};
-                if (x == mg && (is(av[0], "size") || is(av[0], "relative_coords") ||
-                                is(av[0], "autofill")))
+                if (x == mg &&
+                    (is(av[0], "size") || is(av[0], "relative_coords") || is(av[0], "autofill")))
                     object_attr_setvalueof(mg, sel, n - 1, av + 1);
                 else
                     object_method_typed(x, sel, n - 1, av + 1, &rv);
