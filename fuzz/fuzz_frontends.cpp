@@ -7,7 +7,8 @@
 // "t paint" paints the box through a view whose context is a small image
 // surface. Sizes and box rectangles are brought down to 256 here so that
 // memory is not what an input measures. Nothing may touch memory outside
-// its block, hang, or keep anything after its input.
+// its block, hang, or keep anything after its input (the scroll sample's
+// picture, kept until shut-down, is put back after each).
 // coverage: src/graphics/frontends/mgraphics.cpp
 // coverage: src/boxes/tester/jgraphics_tester.cpp
 // coverage: src/boxes/tester/samples.cpp
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "boxes/putback.h"
 #include "fuzz_world.h"
 #include "graphics/objects/live_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -131,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         object_free(patcher);
     object_free(mg);
     tyx::patcher::set_view_jgraphics(nullptr);
+    // The scroll sample keeps its picture until the system shuts down; an
+    // input must leave nothing behind.
+    tester_samples_putback();
     console_takerows();
     return 0;
 }

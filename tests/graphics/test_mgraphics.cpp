@@ -224,8 +224,9 @@ TEST_F(Mgraphics, RefusedMessagesSayWhyAndDrawNothing)
         send(k.sel, k.args);
         EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR), (std::vector<std::string>{k.error}))
             << k.what;
-        if (k.context)
+        if (k.context) {
             EXPECT_EQ(point(c.g), (std::vector<double>{5, 5})) << k.what;
+        }
     }
     // A size without a height still draws in absolute coordinates, and a row
     // without conversions draws in relative ones.
