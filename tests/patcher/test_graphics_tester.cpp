@@ -313,3 +313,21 @@ TEST_F(Tester, ReadTakesAnImageOrAnSvgDocument)
     p = nullptr;
     juce::MessageManager::deleteInstance();
 }
+
+// An mgraphics object made with a box asks that box to redraw; with any
+// other first argument it has no owner.
+TEST_F(Tester, MgraphicsRedrawsItsOwnerBox)
+{
+    atom a;
+    atom_setobj(&a, b);
+    void *mg = object_new_typed(S("nobox"), S("mgraphics"), 1, &a);
+    ASSERT_NE(mg, nullptr);
+    b->b_redrawstate = 0;
+    object_method(mg, S("redraw"));
+    EXPECT_EQ(b->b_redrawstate, 2);
+    object_free(mg);
+    atom_setobj(&a, p); // a patcher is not a box: nothing to redraw
+    mg = object_new_typed(S("nobox"), S("mgraphics"), 1, &a);
+    object_method(mg, S("redraw"));
+    object_free(mg);
+}
