@@ -211,14 +211,15 @@ void mgraphics_call_jgraphics_method(t_mgraphics *x, symbol *s, t_atom_long argc
 
 // Puts the values as float atoms in an atom array into the return atom,
 // when there is one; the caller owns the array.
-void reply(atom *rv, const double *v, int n)
+t_max_err reply(atom *rv, const double *v, int n)
 {
     if (!rv)
-        return;
+        return 0;
     atom out[4];
     for (int i = 0; i < n; i++)
         atom_setfloat(out + i, static_cast<float>(v[i]));
     atom_setobj(rv, atomarray_new(n, out));
+    return 0;
 }
 
 // Converts the points of a reply (x, y pairs) to relative coordinates when
@@ -240,10 +241,10 @@ bool reply_points(t_mgraphics *x, double *v, int n, atom *rv)
 t_max_err get_current_point(t_mgraphics *x, symbol *, t_atom_long, atom *, atom *rv)
 {
     double v[2] = {0, 0};
-    if (t_jgraphics *g = mgraphics_context(x))
-        jgraphics_get_current_point(g, v, v + 1);
-    else
-        return reply(rv, v, 2), 0; // nothing to convert without a context
+    t_jgraphics *g = mgraphics_context(x);
+    if (!g)
+        return reply(rv, v, 2); // zeros, nothing to convert
+    jgraphics_get_current_point(g, v, v + 1);
     return reply_points(x, v, 2, rv) ? 0 : -1;
 }
 
@@ -256,7 +257,7 @@ t_max_err transform_point(t_mgraphics *x, t_atom_long argc, atom *argv, atom *rv
     mgraphics_doubles_from_atoms(argc, argv, v, 2);
     t_jgraphics *g = mgraphics_context(x);
     if (!g)
-        return reply(rv, v, 2), 0;
+        return reply(rv, v, 2);
     if (x->relative_coords) {
         if (!relative_ok(x))
             return -1;
@@ -285,7 +286,7 @@ t_max_err fill_extents(t_mgraphics *x, symbol *, t_atom_long, atom *, atom *rv)
     double v[4] = {0, 0, 0, 0};
     t_jgraphics *g = mgraphics_context(x);
     if (!g)
-        return reply(rv, v, 4), 0;
+        return reply(rv, v, 4);
     jgraphics_fill_extents(g, v, v + 1, v + 2, v + 3);
     return reply_points(x, v, 4, rv) ? 0 : -1;
 }
