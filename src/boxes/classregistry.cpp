@@ -22,6 +22,7 @@
 #include "boxes/putback.h"
 #include "boxes/routingboxes_internal.h"
 #include "boxes/seq/midiseq_internal.h"
+#include "boxes/tester/tester_internal.h"
 #include "boxes/timing/setclock_internal.h"
 #include "boxes/valuebox_internal.h"
 #include "patcher/builtins_internal.h"
@@ -180,6 +181,7 @@ void qnew_init(void)
     loadqueue_register();
     tyx::boxes::setclock_register_hooks();
     tyx::patcher::set_newobj_initclass(jnewobj_initclass);
+    tyx::patcher::set_tester_initclass(jgraphics_tester_initclass);
 }
 
 } // extern "C"

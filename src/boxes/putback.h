@@ -35,3 +35,7 @@ void midifilters_putback();
 void setclock_putback();
 void seq_putback();
 void follow_putback();
+// The graphics demonstration box: its class; the box being painted and the
+// scroll sample's picture (freed).
+void tester_putback();
+void tester_samples_putback();

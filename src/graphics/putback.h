@@ -21,3 +21,6 @@ void live_putback();
 // legacy font tables and the kept platform font name.
 void text_putback();
 void sketch_putback();
+// The drawing front ends: the classes of qd and mgraphics, and their hooks
+// into the patcher model.
+void frontends_putback();

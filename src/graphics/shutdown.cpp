@@ -6,6 +6,6 @@
 void graphics_shutdown()
 {
     for (void (*putback)() : {shared_putback, surface_putback, bitwrap_putback, text_putback,
-                              live_putback, sketch_putback})
+                              live_putback, sketch_putback, frontends_putback})
         putback();
 }

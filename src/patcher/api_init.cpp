@@ -3,6 +3,9 @@
 #include "files/json/jsonreader_internal.h"
 #include "files/json/jsonwriter_internal.h"
 #include "files/loading/loader_hooks.h"
+#include "graphics/frontends/frontend_hooks.h"
+#include "graphics/frontends/mgraphics_internal.h"
+#include "graphics/frontends/qd_internal.h"
 #include "graphics/images/images_internal.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
@@ -23,6 +26,7 @@
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
+#include "tyx/jvalues.h"
 #include "tyx/path.h"
 #include "tyx/symbols.h"
 
@@ -281,11 +285,17 @@ void jpatcher_api_init(void)
     post_setobtrusive(patcher_of, show_obtrusive);
     tyx::loader::set_patcherfolder(patcher_folder);
     tyx::loader::set_prototype(patcher_prototype);
+    // The drawing front ends' colours and redraws are the model's.
+    tyx::graphics::set_frontend_hooks(
+        {set_jrgba_from_palette_index, set_jrgba_from_boxcolor_index, [](void *b) {
+             if (is_box(b))
+                 jbox_redraw(static_cast<t_jbox *>(b));
+         }});
     // The load-time queue is the built-in classes': they register it into the
     // model and the loader at their own start-up step.
     // The classes in their order. A class of a subsystem not built yet is
     // named where it would be made.
-    // mgraphics_initclass: the drawing layer.
+    mgraphics_initclass();
     jgraphics_init();
     jpatcher_initclass();
     // patcherview_initclass: the patcher view. jwind_initclass: the shell.
@@ -303,10 +313,13 @@ void jpatcher_api_init(void)
     joutlet_initclass();
     clipboard_initclass();
     // jtyxwindow_initclass: the shell.
-    // jweb_initclass: documentation. qd_initclass: the drawing layer.
+    // jweb_initclass: documentation.
+    qd_initclass();
     // jbpatcher_initclass: the embedded patcher box.
     // jpatcherholder_initclass: the shell.
-    // jgraphics_tester_initclass: the drawing layer. jdatatest_initclass,
+    // The graphics demonstration box, which the built-in classes register.
+    tyx::patcher::tester_initclass();
+    // jdatatest_initclass,
     // indexmap_initclass, jdataview_initclass, jinspector_initclass,
     // wiretap_initclass: the data views. jdrag_initclass: the patcher view.
     jbogus_initclass();

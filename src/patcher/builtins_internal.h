@@ -180,3 +180,14 @@
 // abstraction counts as a port or a number of its own; the interface has no
 // test for one.
 #include "kernel/messages/eval_internal.h"
+
+// ---- The graphics demonstration box "jgraphics_tester" (boxes/tester)
+
+// tyx::patcher::view_jgraphics (patcher_hooks.h, above): the context a view
+// paints its boxes with; the view's own patcherview_get_jgraphics is the
+// patcher view's, which registers it into the model. set_tester_initclass:
+// the model makes the class in its order of classes.
+// jgraphics_push_group, jgraphics_pop_group_to_source: the group sample
+// draws into a group and paints it with an alpha; groups are the drawing
+// layer's own and not plug-in interface.
+#include "graphics/context/group_internal.h"

@@ -21,6 +21,7 @@ struct patcher_hook_table {
     std::atomic<loadqueue_fn> loadqueue_add{nullptr};
     std::atomic<loadqueue_fn> loadqueue_remove{nullptr};
     std::atomic<initclass_fn> newobj_initclass{nullptr};
+    std::atomic<initclass_fn> tester_initclass{nullptr};
     std::atomic<preference_font_fn> preference_font{nullptr};
     std::atomic<default_color_fn> default_color{nullptr};
     std::atomic<defaults_instance_fn> defaults_instance{nullptr};
@@ -86,6 +87,17 @@ initclass_fn set_newobj_initclass(initclass_fn fn)
 void newobj_initclass()
 {
     if (auto fn = registered(s_patcherhooks.newobj_initclass))
+        fn();
+}
+
+initclass_fn set_tester_initclass(initclass_fn fn)
+{
+    return swap_in(s_patcherhooks.tester_initclass, fn);
+}
+
+void tester_initclass()
+{
+    if (auto fn = registered(s_patcherhooks.tester_initclass))
         fn();
 }
 

@@ -26,6 +26,11 @@ using initclass_fn = void (*)();
 initclass_fn set_newobj_initclass(initclass_fn fn);
 void newobj_initclass();
 
+// The graphics demonstration box's class set-up ("jgraphics_tester"), run in
+// the same order. Unregistered: there is no such class.
+initclass_fn set_tester_initclass(initclass_fn fn);
+void tester_initclass();
+
 // The preferences "default_fontname" and "default_fontsize". Unregistered:
 // "Arial" and 12, the preferences' own defaults.
 using preference_font_fn = void (*)(symbol **name, double *size);

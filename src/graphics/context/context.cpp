@@ -44,6 +44,7 @@ t_jgraphics *context_new(t_jsurface *surface, const juce::AffineTransform &base)
 {
     auto *g = new t_jgraphics;
     tyx::graphics::live_made(kind::context);
+    tyx::graphics::live_context_made(g);
     // The context's reference and the first state's.
     g->surface = jgraphics_surface_reference(surface);
     jsurface_graphics(surface);
@@ -153,6 +154,7 @@ void jgraphics_destroy(t_jgraphics *g)
         state_destroy(st);
     }
     jgraphics_surface_destroy(g->surface);
+    tyx::graphics::live_context_freed(g);
     delete g;
     tyx::graphics::live_freed(kind::context);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/objects/font_internal.h"
+#include "graphics/context/group_internal.h"
 #include "graphics/objects/surface_internal.h"
 #include "tyx/jgraphics.h"
 
@@ -65,12 +66,6 @@ t_jgraphics *jgraphics_create_internal(juce::Graphics &graphics,
                                        const juce::AffineTransform &transform, double width,
                                        double height);
 
-// Groups: drawing after a push lands in an offscreen ARGB32 image of the
-// target's size until the pop, which gives the image as a pattern (the
-// caller's to destroy) or makes it the source.
-void jgraphics_push_group(t_jgraphics *g);
-t_jpattern *jgraphics_pop_group(t_jgraphics *g);
-void jgraphics_pop_group_to_source(t_jgraphics *g);
 
 // The user matrix followed by the base transform: user space to the target.
 juce::AffineTransform jgraphics_get_user_to_screen_transform(t_jgraphics *g);
