@@ -44,8 +44,7 @@ void jpopupmenu_addownerdrawitem(t_jpopupmenu *menu, int itemid, object *owner);
 t_atom_long jpopupmenu_popup(t_jpopupmenu *menu, t_pt screen, int defitemid);
 /* Shows the menu against the box's rectangle in the view: below it when it
  * fits there, else above. */
-t_atom_long jpopupmenu_popup_nearbox(t_jpopupmenu *menu, object *box, object *view,
-                                     int defitemid);
+t_atom_long jpopupmenu_popup_nearbox(t_jpopupmenu *menu, object *box, object *view, int defitemid);
 
 TYX_END_DECLS
 

@@ -102,8 +102,9 @@ TEST(KeyModifiers, CurrentModifiersAreTheToolkitsLastEvent)
     M::currentModifiers = M(M::ctrlModifier | M::rightButtonModifier);
     EXPECT_EQ(jkeyboard_getcurrentmodifiers(), 1 | 32 | 128);
     // Without a display the moment's state is the last event's.
-    if (!displays_available())
+    if (!displays_available()) {
         EXPECT_EQ(jkeyboard_getcurrentmodifiers_realtime(), 1 | 32 | 128);
+    }
     M::currentModifiers = was;
 }
 
@@ -113,14 +114,30 @@ TEST(KeyCodes, ToolkitCodesGiveKeyCodes)
         int toolkit;
         t_atom_long code;
     } cases[] = {
-        {'A', 97},  {'Z', 122},          {'a', 97},
-        {'z', 122}, {'1', 49},           {',', 44},
-        {K::spaceKey, -2},     {K::escapeKey, -3},      {K::returnKey, -4},
-        {K::tabKey, -5},       {K::deleteKey, -6},      {K::backspaceKey, -7},
-        {K::insertKey, -8},    {K::downKey, -10},       {K::endKey, -16},
-        {K::F1Key, -17},       {K::F5Key, -21},         {K::F16Key, -32},
-        {K::numberPad0, -33},  {K::numberPad9, -42},    {K::numberPadDelete, -50},
-        {K::playKey, -51},     {K::fastForwardKey, -53}, {K::rewindKey, -54},
+        {'A', 97},
+        {'Z', 122},
+        {'a', 97},
+        {'z', 122},
+        {'1', 49},
+        {',', 44},
+        {K::spaceKey, -2},
+        {K::escapeKey, -3},
+        {K::returnKey, -4},
+        {K::tabKey, -5},
+        {K::deleteKey, -6},
+        {K::backspaceKey, -7},
+        {K::insertKey, -8},
+        {K::downKey, -10},
+        {K::endKey, -16},
+        {K::F1Key, -17},
+        {K::F5Key, -21},
+        {K::F16Key, -32},
+        {K::numberPad0, -33},
+        {K::numberPad9, -42},
+        {K::numberPadDelete, -50},
+        {K::playKey, -51},
+        {K::fastForwardKey, -53},
+        {K::rewindKey, -54},
     };
     for (const auto &c : cases)
         EXPECT_EQ(tyx_keycode_from_juce_keycode(c.toolkit), c.code) << c.toolkit;
@@ -134,8 +151,17 @@ TEST(KeyCodes, KeyCodesGiveToolkitCodesWithoutCaseConversion)
         t_atom_long code;
         int toolkit;
     } cases[] = {
-        {97, 'a'}, {65, 'A'}, {122, 'z'}, {49, '1'}, {44, ','}, {-21, K::F5Key},
-        {-53, K::fastForwardKey}, {-54, K::rewindKey}, {-2, K::spaceKey}, {-1, -1}, {-55, -55},
+        {97, 'a'},
+        {65, 'A'},
+        {122, 'z'},
+        {49, '1'},
+        {44, ','},
+        {-21, K::F5Key},
+        {-53, K::fastForwardKey},
+        {-54, K::rewindKey},
+        {-2, K::spaceKey},
+        {-1, -1},
+        {-55, -55},
     };
     for (const auto &c : cases)
         EXPECT_EQ(juce_keycode_from_tyx_keycode(c.code), c.toolkit) << c.code;

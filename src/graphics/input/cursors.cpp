@@ -55,7 +55,8 @@ extern "C" {
 void jmouse_setcursor(object *view, object *box, t_jmouse_cursortype type)
 {
     if (box)
-        jmouse_dosetcursor(view, box, juce::MouseCursor(jmouse_cursortype_to_juce_cursortype(type)));
+        jmouse_dosetcursor(view, box,
+                           juce::MouseCursor(jmouse_cursortype_to_juce_cursortype(type)));
 }
 
 void jmouse_setcursor_surface(object *view, object *box, t_jsurface *surface, int x, int y)

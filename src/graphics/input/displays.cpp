@@ -132,13 +132,14 @@ void jmonitor_getdisplayrect_forpoint(t_atom_long workarea, t_pt pt, t_rect *rec
     // Displays added, removed or moved since the last read count.
     std::vector<display_area> d = displays_list(true);
     int i = displays_indexforpoint(d, pt.x, pt.y);
-    write_rect(rect, i < 0 ? juce::Rectangle<int>() : workarea ? d[size_t(i)].work : d[size_t(i)].total);
+    write_rect(rect, i < 0      ? juce::Rectangle<int>()
+                     : workarea ? d[size_t(i)].work
+                                : d[size_t(i)].total);
 }
 
 } // extern "C"
 
-void rect_positionrect(const t_rect *anchor, double x, double y, t_rect *r, long flags,
-                       long margin)
+void rect_positionrect(const t_rect *anchor, double x, double y, t_rect *r, long flags, long margin)
 {
     if (!r)
         return;

@@ -34,11 +34,11 @@ const navigation_key *navigation_keys(int *count)
 {
     using K = juce::KeyPress;
     static const navigation_key table[] = {
-        {K::leftKey, 28},   {K::rightKey, 29},    {K::upKey, 30},     {K::downKey, 31},
-        {K::pageUpKey, 11}, {K::pageDownKey, 12}, {K::homeKey, 1},    {K::endKey, 4},
-        {K::deleteKey, 127}, {K::F1Key, 16},      {K::F2Key, 16},     {K::F3Key, 16},
-        {K::F4Key, 16},     {K::F5Key, 16},       {K::F6Key, 16},     {K::F7Key, 16},
-        {K::F8Key, 16},     {K::F9Key, 16},       {K::F10Key, 16},    {K::F11Key, 16},
+        {K::leftKey, 28},    {K::rightKey, 29},    {K::upKey, 30},  {K::downKey, 31},
+        {K::pageUpKey, 11},  {K::pageDownKey, 12}, {K::homeKey, 1}, {K::endKey, 4},
+        {K::deleteKey, 127}, {K::F1Key, 16},       {K::F2Key, 16},  {K::F3Key, 16},
+        {K::F4Key, 16},      {K::F5Key, 16},       {K::F6Key, 16},  {K::F7Key, 16},
+        {K::F8Key, 16},      {K::F9Key, 16},       {K::F10Key, 16}, {K::F11Key, 16},
         {K::F12Key, 16},
     };
     *count = static_cast<int>(sizeof table / sizeof table[0]);
@@ -171,8 +171,8 @@ t_atom_long jkeyboard_getcurrentmodifiers_realtime()
     // last event are all there is.
     if (!displays_available())
         return tyx_modifiers_from_juce_modifier_keys(juce::ModifierKeys::currentModifiers, false);
-    return tyx_modifiers_from_juce_modifier_keys(
-        juce::ModifierKeys::getCurrentModifiersRealtime(), false);
+    return tyx_modifiers_from_juce_modifier_keys(juce::ModifierKeys::getCurrentModifiersRealtime(),
+                                                 false);
 }
 
 t_atom_long tyx_keycode_from_juce_keycode(int keycode)

@@ -87,9 +87,8 @@ bool _jpopupmenu::clickOutsideMenu()
 
 namespace tyx::graphics {
 
-MenuItemComponent::MenuItemComponent(int id_, const juce::String &text_, bool active_,
-                                     bool ticked_, bool submenu_, juce::Colour colour,
-                                     const juce::Image &icon)
+MenuItemComponent::MenuItemComponent(int id_, const juce::String &text_, bool active_, bool ticked_,
+                                     bool submenu_, juce::Colour colour, const juce::Image &icon)
     : CustomComponent(true), id(id_), text(text_), active(active_), ticked(ticked_),
       submenu(submenu_), colour_(colour)
 {
@@ -222,8 +221,7 @@ void jpopupmenu_addsubmenu(t_jpopupmenu *menu, const char *utf8name, t_jpopupmen
     juce::PopupMenu::Item item(text_of(utf8name));
     item.isEnabled = disabled == 0;
     item.subMenu = std::make_unique<juce::PopupMenu>(*submenu);
-    item.customComponent =
-        new MenuItemComponent(0, item.text, item.isEnabled, false, true, {}, {});
+    item.customComponent = new MenuItemComponent(0, item.text, item.isEnabled, false, true, {}, {});
     menu->addItem(std::move(item));
     if (submenu->own_lookandfeel)
         menu->kept_lookandfeels.push_back(submenu->own_lookandfeel);

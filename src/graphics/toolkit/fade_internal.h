@@ -14,8 +14,8 @@ namespace juce {
 
 class FadeInOutProxyComponent : public Component, private Timer, private ComponentListener {
 public:
-    FadeInOutProxyComponent(Component &target, bool fadeIn, int milliseconds, int moveX,
-                            int moveY, float scaleAtEnd);
+    FadeInOutProxyComponent(Component &target, bool fadeIn, int milliseconds, int moveX, int moveY,
+                            float scaleAtEnd);
     ~FadeInOutProxyComponent() override;
     void retarget(bool fadeIn, int milliseconds, int moveX, int moveY, float scaleAtEnd);
     void paint(Graphics &g) override;
