@@ -5,6 +5,7 @@
 #include "graphics/menus/popupmenu_internal.h"
 #include "graphics/objects/font_internal.h"
 #include "tyx/jfont.h"
+#include "support/console.h"
 #include "views_fixture.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST_F(Menus, ItemsKeepTheirFlagsTextsAndColours)
     for (int i = 0; i < 3; i++)
         it.next();
     EXPECT_EQ(it.getItem().colour, juce::Colours::red);
-    EXPECT_EQ(menu->own_lookandfeel, nullptr); // drawn by the application's look
+    EXPECT_EQ(menu->lookandfeel(), nullptr); // drawn by the application's look
 }
 
 TEST_F(Menus, ColoursAndFontsGiveTheMenuTheStandardLookWithThem)
@@ -152,16 +153,16 @@ TEST_F(Menus, ColoursAndFontsGiveTheMenuTheStandardLookWithThem)
     juce::LookAndFeel_V4 standard;
     t_jrgba blue = k_blue;
     jpopupmenu_setheadercolor(menu, &blue);
-    ASSERT_NE(menu->own_lookandfeel, nullptr);
+    ASSERT_NE(menu->lookandfeel(), nullptr);
     for (int id : ids)
-        EXPECT_EQ(menu->own_lookandfeel->findColour(id), id == juce::PopupMenu::headerTextColourId
-                                                             ? juce::Colours::blue
-                                                             : standard.findColour(id))
+        EXPECT_EQ(menu->lookandfeel()->findColour(id), id == juce::PopupMenu::headerTextColourId
+                                                           ? juce::Colours::blue
+                                                           : standard.findColour(id))
             << std::hex << id;
 
-    JPopupMenuLookAndFeel *lf = menu->own_lookandfeel.get();
+    JPopupMenuLookAndFeel *lf = menu->lookandfeel();
     jpopupmenu_setcolors(menu, k_red, k_green, k_blue, k_white);
-    EXPECT_EQ(menu->own_lookandfeel.get(), lf); // made once
+    EXPECT_EQ(menu->lookandfeel(), lf); // made once
     EXPECT_EQ(lf->findColour(0x1000600), juce::Colours::red);
     EXPECT_EQ(lf->findColour(0x1000700), juce::Colour(0xff00ff00));
     EXPECT_EQ(lf->findColour(0x1000800), juce::Colours::blue);
@@ -181,7 +182,7 @@ TEST_F(Menus, ColoursAndFontsGiveTheMenuTheStandardLookWithThem)
     jpopupmenu_additem(menu, 2, "new", nullptr, 0, 0, nullptr);
     ASSERT_EQ(items(*menu).size(), 1u);
     EXPECT_EQ(items(*menu)[0].text, "new");
-    EXPECT_EQ(menu->own_lookandfeel.get(), lf);
+    EXPECT_EQ(menu->lookandfeel(), lf);
 }
 
 TEST_F(Menus, ASubmenuIsCopiedAndItsLookOutlivesIt)
@@ -189,11 +190,11 @@ TEST_F(Menus, ASubmenuIsCopiedAndItsLookOutlivesIt)
     t_jpopupmenu *sub = jpopupmenu_create();
     jpopupmenu_additem(sub, 10, "first", nullptr, 0, 0, nullptr);
     jpopupmenu_setcolors(sub, k_red, k_green, k_blue, k_white);
-    std::weak_ptr<JPopupMenuLookAndFeel> sub_look = sub->own_lookandfeel;
+    juce::WeakReference<juce::LookAndFeel> sub_look = sub->lookandfeel();
     jpopupmenu_addsubmenu(menu, "More", sub, 0);
     jpopupmenu_additem(sub, 11, "later", nullptr, 0, 0, nullptr); // not in the copy
     jpopupmenu_destroy(sub);
-    EXPECT_FALSE(sub_look.expired()); // the parent keeps it for its copy
+    EXPECT_NE(sub_look.get(), nullptr); // the parent keeps it for its copy
 
     std::vector<Item> top = items(*menu);
     ASSERT_EQ(top.size(), 1u);
@@ -206,7 +207,7 @@ TEST_F(Menus, ASubmenuIsCopiedAndItsLookOutlivesIt)
 
     jpopupmenu_destroy(menu);
     menu = nullptr;
-    EXPECT_TRUE(sub_look.expired());
+    EXPECT_EQ(sub_look.get(), nullptr);
 }
 
 TEST_F(Menus, HoverReportsNameTheItemUnderTheMouseAndNoneOnLeaving)
@@ -311,4 +312,17 @@ TEST_F(Menus, TheListenerSetHoldsEachListenerOnce)
     menu->removePopupMenuListener(&yes);
     menu->removePopupMenuListener(&no);
     EXPECT_TRUE(juce::desktopIgnoresClickOutsideMenu());
+}
+
+// The toolkit's own menu needs a display and the main thread; without them a
+// menu is not shown, and the console says why.
+TEST_F(Menus, WithoutADisplayTheToolkitsMenuIsNotShown)
+{
+    if (tyx::graphics::displays_available())
+        GTEST_SKIP() << "a display is there";
+    tyx::graphics::popupmenu_setpresenter(nullptr);
+    jpopupmenu_additem(menu, 3, "three", nullptr, 0, 0, nullptr);
+    tyxtest::rows();
+    EXPECT_EQ(jpopupmenu_popup(menu, t_pt{0, 0}, 3), 0);
+    EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "popup menu: no display to show it on"));
 }

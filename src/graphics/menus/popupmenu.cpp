@@ -27,10 +27,10 @@ JPopupMenuListener *the_listener()
 JPopupMenuLookAndFeel &own_lookandfeel(t_jpopupmenu *menu)
 {
     if (!menu->own_lookandfeel) {
-        menu->own_lookandfeel = std::make_shared<JPopupMenuLookAndFeel>();
-        menu->setLookAndFeel(menu->own_lookandfeel.get());
+        menu->own_lookandfeel = new JPopupMenuLookAndFeelHolder();
+        menu->setLookAndFeel(menu->lookandfeel());
     }
-    return *menu->own_lookandfeel;
+    return *menu->lookandfeel();
 }
 
 juce::String text_of(const char *utf8) { return juce::String::fromUTF8(utf8 ? utf8 : ""); }

@@ -65,10 +65,22 @@ private:
     void *arg_ = nullptr;
 };
 
+// A menu's own look-and-feel, shared by the menu and the parents its copies
+// went into.
+struct JPopupMenuLookAndFeelHolder : juce::ReferenceCountedObject {
+    JPopupMenuLookAndFeel lookandfeel;
+};
+using JPopupMenuLookAndFeelPtr = juce::ReferenceCountedObjectPtr<JPopupMenuLookAndFeelHolder>;
+
 struct _jpopupmenu : juce::PopupMenu {
-    std::shared_ptr<JPopupMenuLookAndFeel> own_lookandfeel;
+    JPopupMenuLookAndFeelPtr own_lookandfeel;
     // The look-and-feels of the submenus copied into this menu.
-    std::vector<std::shared_ptr<JPopupMenuLookAndFeel>> kept_lookandfeels;
+    std::vector<JPopupMenuLookAndFeelPtr> kept_lookandfeels;
+    // The own look-and-feel, or null.
+    JPopupMenuLookAndFeel *lookandfeel() const
+    {
+        return own_lookandfeel ? &own_lookandfeel->lookandfeel : nullptr;
+    }
     juce::Array<juce::PopupMenuListener *> listeners;
 
     void addPopupMenuListener(juce::PopupMenuListener *listener);

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "graphics/input/boxviews_internal.h"
+#include "graphics/input/displays_internal.h"
 #include "platform/putback.h"
 #include "tyx/jmouse.h"
+#include "tyx/post.h"
 
 using namespace tyx::graphics;
 
@@ -27,8 +29,17 @@ struct show_record {
 };
 show_record g_show;
 
+// The toolkit's menu runs a modal loop of the message thread on a display.
 int toolkit_present(t_jpopupmenu *menu, const juce::PopupMenu::Options &options)
 {
+    if (!displays_available()) {
+        error("popup menu: no display to show it on");
+        return 0;
+    }
+    if (!juce::MessageManager::existsAndIsCurrentThread()) {
+        error("popup menu: shown only from the main thread");
+        return 0;
+    }
     return menu->showMenu(options);
 }
 
