@@ -14,7 +14,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace viewtest;
 
@@ -238,4 +240,27 @@ TEST_F(OnDisplay, APaintedComponentFadesOutAfterItIsDeleted)
     EXPECT_NE(proxy.getComponent(), nullptr);
     EXPECT_TRUE(wait_for([&] { return proxy.getComponent() == nullptr; }));
     EXPECT_EQ(w->getNumChildComponents(), 0);
+}
+
+TEST_F(OnDisplay, AModalLoopRunsOnTheMessageThreadWhoeverAsks)
+{
+    auto w = window(50, 50, 100, 100);
+    juce::MessageManager::callAsync([c = w.get()] { c->exitModalState(7); });
+    EXPECT_EQ(juce::runModalLoopCallback(w.get()), 7);
+    // From another thread: the message thread runs the loop meanwhile.
+    // The loop runs inside this thread's message dispatch: it is ended from
+    // a message that looks again until the loop is up.
+    std::function<void()> end_when_modal = [&] {
+        if (w->isCurrentlyModal())
+            w->exitModalState(9);
+        else
+            juce::MessageManager::callAsync(end_when_modal);
+    };
+    juce::MessageManager::callAsync(end_when_modal);
+    std::atomic<int> answer{-1};
+    std::thread other([&] { answer = juce::runModalLoopCallback(w.get()); });
+    EXPECT_TRUE(wait_for([&] { return answer.load() != -1; }));
+    other.join();
+    EXPECT_EQ(answer.load(), 9);
+    EXPECT_EQ(juce::runModalLoopCallback(nullptr), 0);
 }

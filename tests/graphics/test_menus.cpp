@@ -190,11 +190,12 @@ TEST_F(Menus, ASubmenuIsCopiedAndItsLookOutlivesIt)
     t_jpopupmenu *sub = jpopupmenu_create();
     jpopupmenu_additem(sub, 10, "first", nullptr, 0, 0, nullptr);
     jpopupmenu_setcolors(sub, k_red, k_green, k_blue, k_white);
-    juce::WeakReference<juce::LookAndFeel> sub_look = sub->lookandfeel();
+    JPopupMenuLookAndFeelPtr sub_look = sub->own_lookandfeel; // one more holder
+    ASSERT_NE(sub_look, nullptr);
     jpopupmenu_addsubmenu(menu, "More", sub, 0);
     jpopupmenu_additem(sub, 11, "later", nullptr, 0, 0, nullptr); // not in the copy
     jpopupmenu_destroy(sub);
-    EXPECT_NE(sub_look.get(), nullptr); // the parent keeps it for its copy
+    EXPECT_EQ(sub_look->getReferenceCount(), 2); // the parent keeps it for its copy
 
     std::vector<Item> top = items(*menu);
     ASSERT_EQ(top.size(), 1u);
@@ -207,7 +208,7 @@ TEST_F(Menus, ASubmenuIsCopiedAndItsLookOutlivesIt)
 
     jpopupmenu_destroy(menu);
     menu = nullptr;
-    EXPECT_EQ(sub_look.get(), nullptr);
+    EXPECT_EQ(sub_look->getReferenceCount(), 1); // the parent let it go
 }
 
 TEST_F(Menus, HoverReportsNameTheItemUnderTheMouseAndNoneOnLeaving)
@@ -311,7 +312,7 @@ TEST_F(Menus, TheListenerSetHoldsEachListenerOnce)
     EXPECT_EQ(yes.heard, 1);
     menu->removePopupMenuListener(&yes);
     menu->removePopupMenuListener(&no);
-    EXPECT_TRUE(juce::desktopIgnoresClickOutsideMenu());
+    EXPECT_TRUE(juce::ignoreClickOutsideMenu());
 }
 
 // The toolkit's own menu needs a display and the main thread; without them a
@@ -325,4 +326,41 @@ TEST_F(Menus, WithoutADisplayTheToolkitsMenuIsNotShown)
     tyxtest::rows();
     EXPECT_EQ(jpopupmenu_popup(menu, t_pt{0, 0}, 3), 0);
     EXPECT_TRUE(tyxtest::posted(tyxtest::ERROR, "popup menu: no display to show it on"));
+}
+
+// An item is drawn by the menu's look: its own text colour, and the menu's
+// highlight colour while highlighted.
+TEST_F(Menus, ItemsAreDrawnWithTheMenusColours)
+{
+    t_jrgba red = k_red;
+    jpopupmenu_setcolors(menu, k_green, k_white, k_white, k_blue);
+    jpopupmenu_additem(menu, 1, "WWWWWW", &red, 0, 0, nullptr);
+    jpopupmenu_additem(menu, 2, "WWWWWW", nullptr, 0, 0, nullptr);
+    auto count = [](MenuItemComponent *item, bool highlighted, juce::Colour like) {
+        item->setHighlighted(highlighted);
+        item->setSize(120, 24);
+        juce::Image image = item->createComponentSnapshot(item->getLocalBounds());
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); y++)
+            for (int x = 0; x < image.getWidth(); x++) {
+                juce::Colour c = image.getPixelAt(x, y);
+                if (std::abs(c.getRed() - like.getRed()) < 40 &&
+                    std::abs(c.getGreen() - like.getGreen()) < 40 &&
+                    std::abs(c.getBlue() - like.getBlue()) < 40 && c.getAlpha() > 200)
+                    n++;
+            }
+        item->setHighlighted(false);
+        return n;
+    };
+    std::vector<MenuItemComponent *> all = tyx::graphics::popupmenu_items(*menu, false);
+    ASSERT_EQ(all.size(), 2u);
+    for (MenuItemComponent *item : all)
+        item->setLookAndFeel(menu->lookandfeel());
+    EXPECT_GT(count(all[0], false, juce::Colours::red), 10);
+    EXPECT_EQ(count(all[1], false, juce::Colours::red), 0);
+    EXPECT_GT(count(all[1], false, juce::Colour(0xff00ff00)), 10);
+    EXPECT_GT(count(all[1], true, juce::Colours::blue), 120 * 10);
+    EXPECT_LT(count(all[1], false, juce::Colours::blue), 10);
+    for (MenuItemComponent *item : all)
+        item->setLookAndFeel(nullptr);
 }

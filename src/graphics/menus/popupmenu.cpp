@@ -88,9 +88,10 @@ bool _jpopupmenu::clickOutsideMenu()
 namespace tyx::graphics {
 
 MenuItemComponent::MenuItemComponent(int id_, const juce::String &text_, bool active_, bool ticked_,
-                                     bool submenu_, juce::Colour colour, const juce::Image &icon)
+                                     bool submenu_, const juce::Colour *colour,
+                                     const juce::Image &icon)
     : CustomComponent(true), id(id_), text(text_), active(active_), ticked(ticked_),
-      submenu(submenu_), colour_(colour)
+      submenu(submenu_), colour_(colour ? *colour : juce::Colour()), has_colour_(colour != nullptr)
 {
     if (icon.isValid()) {
         auto d = std::make_unique<juce::DrawableImage>();
@@ -108,7 +109,7 @@ void MenuItemComponent::paint(juce::Graphics &g)
 {
     getLookAndFeel().drawPopupMenuItem(g, getLocalBounds(), false, active, isItemHighlighted(),
                                        ticked, submenu, text, {}, icon_.get(),
-                                       colour_.isTransparent() ? nullptr : &colour_);
+                                       has_colour_ ? &colour_ : nullptr);
     // The highlight is drawn from the flag the menu has just changed, so
     // this is when the presentation learns of it.
     popupmenu_pollhover();
@@ -209,7 +210,7 @@ void jpopupmenu_additem(t_jpopupmenu *menu, int itemid, const char *utf8text, t_
         item.colour = juce_color_from_jrgba(textcolor);
     juce::Image image = icon ? icon->image.createCopy() : juce::Image();
     item.customComponent = new MenuItemComponent(itemid, item.text, item.isEnabled, item.isTicked,
-                                                 false, item.colour, image);
+                                                 false, textcolor ? &item.colour : nullptr, image);
     menu->addItem(std::move(item));
 }
 
@@ -221,7 +222,8 @@ void jpopupmenu_addsubmenu(t_jpopupmenu *menu, const char *utf8name, t_jpopupmen
     juce::PopupMenu::Item item(text_of(utf8name));
     item.isEnabled = disabled == 0;
     item.subMenu = std::make_unique<juce::PopupMenu>(*submenu);
-    item.customComponent = new MenuItemComponent(0, item.text, item.isEnabled, false, true, {}, {});
+    item.customComponent =
+        new MenuItemComponent(0, item.text, item.isEnabled, false, true, nullptr, {});
     menu->addItem(std::move(item));
     if (submenu->own_lookandfeel)
         menu->kept_lookandfeels.push_back(submenu->own_lookandfeel);

@@ -33,8 +33,9 @@ public:
     virtual bool mouseOutsideMenu(PopupMenu *) { return false; }
 };
 
-// A click outside an open menu closes it and reaches nothing under it.
-inline bool desktopIgnoresClickOutsideMenu() { return true; }
+// The desktop's rule for a click outside an open menu: it closes the menu
+// and reaches nothing under it.
+inline bool ignoreClickOutsideMenu() { return true; }
 
 } // namespace juce
 
@@ -95,8 +96,9 @@ namespace tyx::graphics {
 // The item component every item carries.
 class MenuItemComponent : public juce::PopupMenu::CustomComponent {
 public:
+    // The colour, when given, is the item's text colour.
     MenuItemComponent(int id, const juce::String &text, bool active, bool ticked, bool submenu,
-                      juce::Colour colour, const juce::Image &icon);
+                      const juce::Colour *colour, const juce::Image &icon);
     void getIdealSize(int &width, int &height) override;
     void paint(juce::Graphics &g) override;
 
@@ -106,6 +108,7 @@ public:
 
 private:
     juce::Colour colour_;
+    bool has_colour_;
     std::unique_ptr<juce::Drawable> icon_;
 };
 

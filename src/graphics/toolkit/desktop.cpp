@@ -111,6 +111,23 @@ bool isSystemModal(const Component &c)
     return static_cast<bool>(c.getProperties()[system_modal_id()]);
 }
 
+int runModalLoopCallback(void *component)
+{
+    auto *c = static_cast<Component *>(component);
+    MessageManager *mm = MessageManager::getInstanceWithoutCreating();
+    if (!c || !mm)
+        return 0;
+    if (mm->isThisTheMessageThread())
+        return c->runModalLoop();
+    void *result = mm->callFunctionOnMessageThread(
+        [](void *p) -> void * {
+            return reinterpret_cast<void *>(
+                static_cast<intptr_t>(static_cast<Component *>(p)->runModalLoop()));
+        },
+        c);
+    return static_cast<int>(reinterpret_cast<intptr_t>(result));
+}
+
 void setPixel(Graphics &g, int x, int y)
 {
     if (g.clipRegionIntersects({x, y, 1, 1}))

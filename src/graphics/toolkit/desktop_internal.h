@@ -46,6 +46,11 @@ bool getIgnoreModalExitEvent(const Component &c);
 void setSystemModal(Component &c, bool systemModal);
 bool isSystemModal(const Component &c);
 
+// Runs the component's modal loop and answers its result. Asked on another
+// thread, the call is handed to the message thread, which runs the loop,
+// and its result waited for; without a message thread it answers 0.
+int runModalLoopCallback(void *component);
+
 // Fills the pixel with the current colour or brush when the clip region
 // meets it; nothing otherwise.
 void setPixel(Graphics &g, int x, int y);
