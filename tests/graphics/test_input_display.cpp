@@ -2,6 +2,7 @@
 // the displays and the mouse, a popup menu shown by the toolkit and worked
 // by keys, the temporary windows, a drop target under a screen point, and
 // a painted window fading out.
+#include "graphics/input/cursors_internal.h"
 #include "graphics/input/displays_internal.h"
 #include "graphics/input/keys_internal.h"
 #include "graphics/menus/popupmenu_internal.h"
@@ -46,6 +47,8 @@ protected:
         if (x.display.empty())
             return;
         ViewTest::TearDown();
+        // The boxes' components and their cursors go before the toolkit.
+        components.clear();
         toolkit.reset();
         // The caps-lock reader's connection goes with the server.
         tyx::graphics::capslock_putback();
@@ -263,4 +266,18 @@ TEST_F(OnDisplay, AModalLoopRunsOnTheMessageThreadWhoeverAsks)
     other.join();
     EXPECT_EQ(answer.load(), 9);
     EXPECT_EQ(juce::runModalLoopCallback(nullptr), 0);
+}
+
+TEST_F(OnDisplay, AnImageCursorIsSetFromASurface)
+{
+    testview *a = add_view(0, 0);
+    t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 16, 16);
+    jmouse_setcursor_surface(&a->ob, box, s, 3, 4);
+    jgraphics_surface_destroy(s); // the cursor keeps what it needs
+    EXPECT_NE(component_in(a)->getMouseCursor(), juce::MouseCursor());
+    const juce::MouseCursor made = component_in(a)->getMouseCursor();
+    jmouse_setcursor_surface(&a->ob, box, nullptr, 0, 0); // no surface: unchanged
+    EXPECT_EQ(component_in(a)->getMouseCursor(), made);
+    jmouse_setcursor(&a->ob, box, JMOUSE_CURSOR_WAIT);
+    EXPECT_EQ(component_in(a)->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::WaitCursor));
 }

@@ -2,7 +2,6 @@
 // in their views, headless: the displays are a table and the views are
 // stand-ins (views_fixture.h).
 #include "graphics/input/cursors_internal.h"
-#include "graphics/objects/surface_internal.h"
 #include "views_fixture.h"
 
 #include <gtest/gtest.h>
@@ -187,17 +186,6 @@ TEST_F(BoxCursors, ANullViewSetsTheCursorInEveryViewShowingTheBox)
     EXPECT_EQ(component_in(b)->getMouseCursor(), cross);
 }
 
-TEST_F(BoxCursors, AnImageCursorIsSetFromASurface)
-{
-    testview *a = add_view(0, 0);
-    t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 16, 16);
-    jmouse_setcursor_surface(&a->ob, box, s, 3, 4);
-    jgraphics_surface_destroy(s); // the cursor keeps what it needs
-    EXPECT_NE(component_in(a)->getMouseCursor(), juce::MouseCursor());
-    jmouse_setcursor_surface(&a->ob, box, nullptr, 0, 0); // no surface: unchanged
-    EXPECT_NE(component_in(a)->getMouseCursor(), juce::MouseCursor());
-}
-
 // Headless the mouse stands at the origin and does not move.
 TEST_F(BoxCursors, WithoutADisplayTheMouseIsAtTheOrigin)
 {
@@ -211,4 +199,10 @@ TEST_F(BoxCursors, WithoutADisplayTheMouseIsAtTheOrigin)
     EXPECT_EQ(x, 0);
     jmouse_setposition_view(nullptr, 1, 1);
     jmouse_setposition_box(nullptr, box, 1, 1);
+    // Nor is an image cursor made: nothing could make or show it.
+    testview *a = add_view(0, 0);
+    t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 16, 16);
+    jmouse_setcursor_surface(&a->ob, box, s, 3, 4);
+    jgraphics_surface_destroy(s);
+    EXPECT_EQ(component_in(a)->getMouseCursor(), juce::MouseCursor());
 }

@@ -61,7 +61,9 @@ void jmouse_setcursor(object *view, object *box, t_jmouse_cursortype type)
 
 void jmouse_setcursor_surface(object *view, object *box, t_jsurface *surface, int x, int y)
 {
-    if (!box || !surface || !surface->image.isValid())
+    // An image cursor is made by the display's window system: without a
+    // display there is nothing to make it with, or to show it.
+    if (!box || !surface || !surface->image.isValid() || !displays_available())
         return;
     jmouse_dosetcursor(view, box, juce::MouseCursor(surface->image, x, y));
 }
