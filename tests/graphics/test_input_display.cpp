@@ -54,10 +54,11 @@ protected:
         tyx::graphics::capslock_putback();
         unsetenv("DISPLAY");
     }
-    // Runs the message loop until the condition holds, at most a few seconds.
-    static bool wait_for(const std::function<bool()> &done)
+    // Runs the message loop until the condition holds, at most so many
+    // rounds of 10 ms.
+    static bool wait_for(const std::function<bool()> &done, int rounds = 300)
     {
-        for (int i = 0; i < 300 && !done(); i++)
+        for (int i = 0; i < rounds && !done(); i++)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         return done();
     }
@@ -280,4 +281,21 @@ TEST_F(OnDisplay, AnImageCursorIsSetFromASurface)
     EXPECT_EQ(component_in(a)->getMouseCursor(), made);
     jmouse_setcursor(&a->ob, box, JMOUSE_CURSOR_WAIT);
     EXPECT_EQ(component_in(a)->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::WaitCursor));
+}
+
+TEST_F(OnDisplay, WithTheActiveWindowLockedAWindowComesForwardWithoutTheFocus)
+{
+    auto first = window(10, 10, 100, 100);
+    auto second = window(200, 10, 100, 100);
+    juce::bringWindowToFront(*first, true);
+    ASSERT_TRUE(wait_for([&] { return first->getPeer()->isFocused(); }));
+    juce::setActiveWindowLocked(true);
+    juce::bringWindowToFront(*second, true);
+    juce::grabWindowFocus(*second);
+    wait_for([] { return false; }, 30); // a while for the server to answer
+    EXPECT_TRUE(first->getPeer()->isFocused());
+    EXPECT_FALSE(second->getPeer()->isFocused());
+    juce::setActiveWindowLocked(false);
+    juce::bringWindowToFront(*second, true);
+    EXPECT_TRUE(wait_for([&] { return second->getPeer()->isFocused(); }));
 }
