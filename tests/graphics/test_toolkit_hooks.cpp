@@ -235,3 +235,29 @@ TEST(SinglePixels, AreFilledOnlyInsideTheClip)
     EXPECT_EQ(image.getPixelAt(5, 5).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(3, 2).getAlpha(), 0);
 }
+
+// A proxy still fading when the layer shuts down goes with it, even one
+// whose parent is gone.
+TEST_F(Fading, ProxiesStillRunningGoAtShutDown)
+{
+    auto c = std::make_unique<juce::Component>();
+    juce::Component::SafePointer<juce::Component> orphan;
+    {
+        juce::Component holder;
+        holder.setBounds(0, 0, 100, 100);
+        c->setBounds(0, 0, 10, 10);
+        holder.addChildComponent(c.get());
+        juce::fadeInComponent(*c, 500, 0, 0, 1.0f);
+        orphan = juce::getFadeProxy(*c);
+    } // the holder goes: its children, the proxy among them, are left alone
+    juce::fadeInComponent(*child, 500, 0, 0, 1.0f);
+    juce::Component::SafePointer<juce::Component> p(juce::getFadeProxy(*child));
+    ASSERT_NE(orphan.getComponent(), nullptr);
+    ASSERT_NE(p.getComponent(), nullptr);
+    tyx::graphics::fade_putback();
+    EXPECT_EQ(orphan.getComponent(), nullptr);
+    EXPECT_EQ(p.getComponent(), nullptr);
+    EXPECT_EQ(juce::getFadeProxy(*child), nullptr);
+    EXPECT_EQ(parent.getNumChildComponents(), 1);
+    c.reset();
+}

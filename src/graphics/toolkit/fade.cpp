@@ -27,7 +27,10 @@ struct painted_watcher : juce::ComponentListener {
 };
 
 struct fade_record {
+    // The proxy of each component being faded, and every proxy alive (one
+    // whose target went while it faded out fades on without one).
     std::unordered_map<const juce::Component *, juce::FadeInOutProxyComponent *> proxies;
+    std::unordered_set<juce::FadeInOutProxyComponent *> alive;
     std::unique_ptr<painted_watcher> watcher;
     tyx::graphics::millis_fn clock = nullptr;
 };
@@ -43,6 +46,7 @@ FadeInOutProxyComponent::FadeInOutProxyComponent(Component &t, bool fadeIn, int 
                                                  int moveX, int moveY, float scaleAtEnd)
     : target(&t), opacity(fadeIn ? 0.0f : 1.0f)
 {
+    g_fade.alive.insert(this);
     // The snapshot needs the target visible for a moment.
     t.setVisible(true);
     snapshot = t.createComponentSnapshot(t.getLocalBounds(), true);
@@ -64,6 +68,7 @@ FadeInOutProxyComponent::FadeInOutProxyComponent(Component &t, bool fadeIn, int 
 
 FadeInOutProxyComponent::~FadeInOutProxyComponent()
 {
+    g_fade.alive.erase(this);
     if (target) {
         target->removeComponentListener(this);
         auto it = g_fade.proxies.find(target);
@@ -193,10 +198,10 @@ millis_fn fade_setclock(millis_fn fn)
 
 void fade_putback()
 {
-    // Proxies still running go with their parents; none is left watching.
-    for (auto &p : std::unordered_map<const juce::Component *, juce::FadeInOutProxyComponent *>(
-             g_fade.proxies))
-        delete p.second;
+    // Proxies still running go; none is left watching.
+    for (juce::FadeInOutProxyComponent *p :
+         std::unordered_set<juce::FadeInOutProxyComponent *>(g_fade.alive))
+        delete p;
     if (g_fade.watcher)
         for (const juce::Component *c :
              std::unordered_set<const juce::Component *>(g_fade.watcher->painted))
