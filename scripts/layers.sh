@@ -3,8 +3,9 @@
 # symbol that only a library of its own rank or above defines, and the bottom
 # of the kernel (memory, heaps, handles, symbols, text and number helpers)
 # needs nothing of the kernel's upper files. Weak references are allowed only
-# in the hand-over table, which names every interface function on purpose;
-# anywhere else a weak reference is a call up hidden from the linker.
+# in the hand-over table, which names every interface function on purpose,
+# and to the C++ runtime's pure-virtual handler; anywhere else a weak
+# reference is a call up hidden from the linker.
 #
 #   scripts/layers.sh <rank>:<name>:<archive> ...
 #
@@ -60,7 +61,11 @@ done | awk -v bottom="$bottom" -v order="$order" '
       split(need[i], f, SUBSEP)
       lib = f[1]; member = f[2]; sym = f[3]; type = f[4]
       if (type != "U") {
-        # A weak reference is how a call up hides from the linker.
+        # A weak reference is how a call up hides from the linker; the C++
+        # runtime handler a toolkit base class with a pure function brings
+        # along is the one weak reference that is never a call up.
+        if (sym == "__cxa_pure_virtual")
+          continue
         if (!(lib == "handover" && member ~ /^handover_table/)) {
           printf "layers: %s (%s) refers weakly to %s\n", lib, member, sym
           bad = 1

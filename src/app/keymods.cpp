@@ -1,16 +1,12 @@
-// Modifier keys for the key entry points.
+// Modifier keys for the key entry points: the key bits of the drawing
+// layer's modifier word, so keys and mouse events follow one policy.
 #include "app/keymods.h"
 
+#include "graphics/input/keys_internal.h"
 #include "sched/keys_internal.h"
 
 t_atom_long app_keymodifiers(const juce::ModifierKeys &m)
 {
-    t_atom_long bits = 0;
-    if (m.isCommandDown())
-        bits |= KEYMOD_COMMAND;
-    if (m.isShiftDown())
-        bits |= KEYMOD_SHIFT;
-    if (m.isAltDown())
-        bits |= KEYMOD_OPTION;
-    return bits;
+    return tyx_modifiers_from_juce_modifier_keys(m, false) &
+           (KEYMOD_COMMAND | KEYMOD_SHIFT | KEYMOD_CONTROL | KEYMOD_OPTION | KEYMOD_CAPSLOCK);
 }

@@ -10,7 +10,7 @@
 // holders'), the resampler's kernel tables are freed, the live-object
 // counts start again from 0, the text engine's switches, faces and font
 // tables, the drawing objects' class records, the current GL context record
-// and the GL call table are put back.
+// and the GL call table are put back, and so are the input services.
 void graphics_shutdown();
 
 void shared_putback();
@@ -24,3 +24,7 @@ void sketch_putback();
 // The drawing front ends: the classes of qd and mgraphics, and their hooks
 // into the patcher model.
 void frontends_putback();
+// The input services: the popup menus' listener and presenter, the fade
+// proxies, the active-window lock, the caps-lock connection and sources, the
+// display source and the links to boxes and views.
+void input_putback();

@@ -5,7 +5,7 @@
 
 void graphics_shutdown()
 {
-    for (void (*putback)() : {shared_putback, surface_putback, bitwrap_putback, text_putback,
-                              live_putback, sketch_putback, frontends_putback})
+    for (void (*putback)() : {input_putback, shared_putback, surface_putback, bitwrap_putback,
+                              text_putback, live_putback, sketch_putback, frontends_putback})
         putback();
 }

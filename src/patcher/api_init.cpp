@@ -7,6 +7,7 @@
 #include "graphics/frontends/mgraphics_internal.h"
 #include "graphics/frontends/qd_internal.h"
 #include "graphics/images/images_internal.h"
+#include "graphics/input/boxviews_internal.h"
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
@@ -271,6 +272,18 @@ void jpatcher_syms_init(void)
 namespace {
 // Whether the step ran; the patcher model's shut-down puts it back.
 bool s_apiinit_done = false;
+
+// What the drawing layer asks of a box when it sets cursors and moves the
+// mouse: its rectangle in a view and the views of its patcher.
+const tyx::graphics::boxview_links k_boxview_links = {
+    [](object *box, object *view, t_rect *r) {
+        return jbox_get_rect_for_view(reinterpret_cast<t_jbox *>(box), view, r);
+    },
+    [](object *box) { return jpatcher_getnumviews(jbox_patcher(reinterpret_cast<t_jbox *>(box))); },
+    [](object *box, t_atom_long index) {
+        return jpatcher_getnthview(jbox_patcher(reinterpret_cast<t_jbox *>(box)), index);
+    },
+};
 } // namespace
 
 void jpatcher_api_init(void)
@@ -283,6 +296,7 @@ void jpatcher_api_init(void)
     tyx::hooks::set_box_object(box_object);
     jpatcher_traverse_register();
     post_setobtrusive(patcher_of, show_obtrusive);
+    tyx::graphics::boxviews_setlinks(k_boxview_links);
     tyx::loader::set_patcherfolder(patcher_folder);
     tyx::loader::set_prototype(patcher_prototype);
     // The drawing front ends' colours and redraws are the model's.

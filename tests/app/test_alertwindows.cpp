@@ -6,7 +6,7 @@
 #include "support/console.h"
 #include "support/start.h"
 #include "support/threads.h"
-#include "xserver.h"
+#include "support/xserver.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -9,7 +9,7 @@
 #include "support/start.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"
-#include "xserver.h"
+#include "support/xserver.h"
 
 #include <gtest/gtest.h>
 
