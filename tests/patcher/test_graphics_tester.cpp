@@ -10,6 +10,7 @@
 #include "graphics/objects/live_internal.h"
 #include "patcher_fixture.h"
 #include "graphics/graphics_fixture.h"
+#include "graphics/views_fixture.h"
 #include "sched/qelem_internal.h"
 #include "support/scratchdir.h"
 #include "tyx/jpath.h"
@@ -331,3 +332,27 @@ TEST_F(Tester, MgraphicsRedrawsItsOwnerBox)
     object_method(mg, S("redraw"));
     object_free(mg);
 }
+
+namespace {
+
+// The cursor the box sets in the view the mouse entered: the standard one
+// "setmouse" chose; -1 (a new box's) leaves the view's cursor alone.
+class TesterCursor : public viewtest::ViewTest {};
+
+TEST_F(TesterCursor, MouseenterSetsTheChosenCursorInThatView)
+{
+    object *t = reinterpret_cast<object *>(
+        box_from(p, "@tyxclass jgraphics_tester @patching_rect 10 10 64 64"));
+    ASSERT_NE(t, nullptr);
+    box = t; // the views below show the tester
+    viewtest::testview *a = add_view(0, 0), *other = add_view(500, 0);
+    t_pt at = {5, 5};
+    object_method(t, gensym("mouseenter"), &a->ob, at, t_atom_long(0));
+    EXPECT_EQ(component_in(a)->getMouseCursor(), juce::MouseCursor()) << "no cursor chosen";
+    object_method_long(t, gensym("setmouse"), JMOUSE_CURSOR_IBEAM, nullptr);
+    object_method(t, gensym("mouseenter"), &a->ob, at, t_atom_long(0));
+    EXPECT_EQ(component_in(a)->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::IBeamCursor));
+    EXPECT_EQ(component_in(other)->getMouseCursor(), juce::MouseCursor()) << "only that view";
+}
+
+} // namespace

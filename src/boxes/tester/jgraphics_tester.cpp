@@ -13,7 +13,9 @@
 #include "tyx/defer.h"
 #include "tyx/dialogs.h"
 #include "tyx/dictionary.h"
+#include "tyx/jmouse.h"
 #include "tyx/jpath.h"
+#include "tyx/jsurface.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
@@ -132,10 +134,31 @@ void tester_paint(t_jgraphics_tester *x, object *view)
     }
 }
 
-// Setting the cursor over the box in a view comes with the mouse services
-// of the drawing layer (the standard cursors and a cursor drawn from an
-// image); until then "mouseenter" changes nothing.
-void tester_mouseenter(t_jgraphics_tester *, object *, t_pt, t_atom_long) {}
+// The cursor over the box in the view the mouse entered: a standard one, or
+// (-2) a translucent red circle drawn for it; other values leave it.
+void tester_mouseenter(t_jgraphics_tester *x, object *view, t_pt, t_atom_long)
+{
+    if (x->cursor >= 0) {
+        jmouse_setcursor(view, &x->j_box.b_ob, static_cast<t_jmouse_cursortype>(x->cursor));
+        return;
+    }
+    if (x->cursor != -2)
+        return;
+    t_jsurface *s = jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, 32, 32);
+    if (!s)
+        return;
+    if (t_jgraphics *g = jgraphics_create(s)) {
+        jgraphics_arc(g, 16, 16, 15, 0, 2 * M_PI);
+        jgraphics_set_source_rgba(g, 0.8, 0.1, 0.1, 0.5);
+        jgraphics_fill_preserve(g);
+        jgraphics_set_source_rgba(g, 0, 0, 0, 1);
+        jgraphics_set_line_width(g, 1);
+        jgraphics_stroke(g);
+        jgraphics_destroy(g);
+        jmouse_setcursor_surface(view, &x->j_box.b_ob, s, 16, 16);
+    }
+    jgraphics_surface_destroy(s);
+}
 
 void tester_setmouse(t_jgraphics_tester *x, t_atom_long v) { x->cursor = static_cast<int32_t>(v); }
 
