@@ -8,6 +8,7 @@
 // coverage: src/graphics/paths/shapes.cpp
 // coverage: src/graphics/paths/fast.cpp
 // coverage: src/graphics/sources/pattern.cpp
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,6 +26,13 @@
 #include "tyx/typedcalls.h"
 
 namespace {
+
+// A side of at most 15 pixels from any number (a cast of a large one to int
+// would be undefined).
+int side(double v)
+{
+    return std::isfinite(v) ? static_cast<int>(std::fmod(std::fabs(v), 16.0)) : 0;
+}
 
 constexpr int kMostSteps = 200;
 constexpr int kMostSaves = 32;
@@ -155,8 +163,8 @@ void step(t_jgraphics *g, const char *op, const numbers &a, long argc, const ato
         jgraphics_set_source(g, p);
         jgraphics_pattern_destroy(p);
     } else if (is("image")) {
-        t_jsurface *s = jgraphics_image_surface_create(
-            JGRAPHICS_FORMAT_ARGB32, static_cast<int>(a[0]) & 15, static_cast<int>(a[1]) & 15);
+        t_jsurface *s =
+            jgraphics_image_surface_create(JGRAPHICS_FORMAT_ARGB32, side(a[0]), side(a[1]));
         t_jpattern *p = jgraphics_pattern_create_for_surface(s);
         t_jmatrix m = {a[2], a[3], a[4], a[5], a[6], a[7]};
         jgraphics_pattern_set_matrix(p, &m);
