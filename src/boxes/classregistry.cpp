@@ -55,7 +55,7 @@ const char *const k_order[] = {
 constexpr size_t kEntries = sizeof k_order / sizeof k_order[0];
 static_assert(kEntries == 92, "the receiver answers 92 box names");
 
-// Not built yet, by name: "vpreset" with the preset box; "picture", "active"
+// Not built yet, by name: "picture", "active"
 // and "opened" with their own boxes. The old text's boxes are the patcher's
 // own creators ("#P newex" and the like).
 
@@ -81,6 +81,9 @@ const registry_entry k_own[] = {
     // The port boxes' comment line of the old text form: no object, and
     // nothing said.
     {"comlet", TYX_METHOD(comlet_new), {A_GIMME, 0}},
+    // The preset box's slot list of the old text form; the next preset box
+    // takes it.
+    {"vpreset", TYX_METHOD(vpreset_new), {0}},
 };
 
 template <class F> void add_family(std::unordered_map<std::string, registry_entry> &t, F lister)
