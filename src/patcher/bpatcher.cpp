@@ -17,6 +17,7 @@
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
 #include "patcher/patcher_queries.h"
 #include "platform/putback.h"
@@ -102,7 +103,10 @@ void unlink_pending(t_jbpatcher *x)
     x->next = nullptr;
 }
 
-// Frees the inner patcher, the components shown nothing first.
+// Frees the inner patcher, the components shown nothing first. The cords at
+// the box end on the inner patcher's ports: they go first (a replacement
+// bagged them to make them again), then the box lets go of the ports, so
+// the port boxes freed with the patcher find no box to take them out of.
 void drop_patcher(t_jbpatcher *x)
 {
     t_jpatcher *p = inner(x);
@@ -110,8 +114,14 @@ void drop_patcher(t_jbpatcher *x)
         return;
     attach_components(x, nullptr);
     x->haspatcher = 0;
-    jbox_setinlet(&x->b, &x->b.b_ob);
+    if (t_jpatcher *outer = jbox_patcher(&x->b))
+        jpatcher_freeconnectedlines(outer, &x->b);
+    x->b.b_object = &x->b.b_ob;
+    x->b.b_ob.o_inlet = nullptr;
+    x->b.b_ob.o_outlet = nullptr;
+    p->box = nullptr;
     object_free(p);
+    jbox_setinlet(&x->b, &x->b.b_ob);
 }
 
 void make_empty(t_jbpatcher *x)
