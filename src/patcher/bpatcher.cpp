@@ -28,6 +28,7 @@
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
+#include "tyx/hashtab.h"
 #include "tyx/install.h"
 #include "tyx/jpatcher.h"
 #include "tyx/jrgba.h"
@@ -610,8 +611,16 @@ void jbpatcher_setpatcher(t_jbpatcher *x, object *p)
     x->patchercolor = np->bgcolor;
     x->b.b_bogus = 0;
     x->haspatcher = 1;
-    // The patcher learns its box, and its port boxes give the box its ports.
+    // The patcher learns its box, and its port boxes give the box its ports;
+    // its extension names the box, as every held object's does.
     jbox_setinlet(&x->b, p);
+    void *named_box = nullptr;
+    object_obex_lookup(p, sym("#B"), &named_box);
+    if (named_box != &x->b) {
+        if (named_box)
+            hashtab_chuckkey(static_cast<hashtab *>(object_obex_get(p)), sym("#B"));
+        object_obex_store(p, sym("#B"), &x->b.b_ob);
+    }
     if (!x->embed) {
         x->fileref = 1;
         object_method(p, sym("noedit"));

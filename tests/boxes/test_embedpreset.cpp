@@ -10,6 +10,7 @@
 
 #include "objectbox_fixture.h"
 #include "patcher/bpatcher_internal.h"
+#include "patcher/editing/controller_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
 #include "patcher/preset_files.h"
@@ -350,6 +351,36 @@ TEST_F(EmbedPreset, SlotLinesFromOutsideAreCheckedBeforeTheyAreWalked)
     t_atom_long whole = -1;
     EXPECT_EQ(jpreset_checklines(5, over.data(), &whole), -1);
     EXPECT_EQ(whole, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmbedPreset, TurningEmbedOffInATransactionIsUndoneWithTheEmbeddedContents)
+{
+    t_jbox *b = box_from(p, "@tyxclass bpatcher @embed 1");
+    ASSERT_NE(b, nullptr);
+    auto *x = reinterpret_cast<t_jbpatcher *>(b);
+    ASSERT_NE(object_box(jbpatcher_getpatcher(x), "print inside"), nullptr);
+    auto *ctrl = reinterpret_cast<t_jpatchercontroller *>(p->controller);
+    ASSERT_EQ(jpatchercontroller_begintransaction(ctrl, "unembed"), 0);
+    atom av[4];
+    atom_setsym(av, S("embed"));
+    atom_setlong(av + 1, 1);
+    atom_setlong(av + 2, 0);
+    atom_setobj(av + 3, b);
+    jpatchercontroller_dosetattr(ctrl, S("setattr"), 4, av, nullptr);
+    jpatchercontroller_endtransaction(ctrl);
+    // No file is named: nothing comes back in place of the contents.
+    EXPECT_EQ(jbpatcher_getpatcher(x), nullptr);
+    EXPECT_EQ(b->b_bogus, 1);
+    ASSERT_EQ(jpatchercontroller_undo(ctrl), 0);
+    EXPECT_EQ(object_attr_getlong(b, S("embed")), 1);
+    t_jpatcher *back = jbpatcher_getpatcher(x);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(jpatcher_getcount(back), 1);
+    EXPECT_EQ(x->fileref, 0);
 }
 
 } // namespace
