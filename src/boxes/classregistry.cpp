@@ -3,6 +3,7 @@
 // receiver answers them (the kernel finds a selector of a list this long by
 // hash), and an "anything" entry first that hands every other name to the
 // loader.
+#include "boxes/documentboxes_internal.h"
 #include "boxes/classregistry_internal.h"
 
 #include <cstring>
@@ -55,9 +56,8 @@ const char *const k_order[] = {
 constexpr size_t kEntries = sizeof k_order / sizeof k_order[0];
 static_assert(kEntries == 92, "the receiver answers 92 box names");
 
-// Not built yet, by name: "picture", "active"
-// and "opened" with their own boxes. The old text's boxes are the patcher's
-// own creators ("#P newex" and the like).
+// The old text's boxes are the patcher's own creators ("#P newex" and the
+// like).
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -118,6 +118,7 @@ const registry_entry *built_entries()
     add_family(known, tyx::boxes::midifilters_registry_entries);
     add_family(known, tyx::boxes::setclock_registry_entries);
     add_family(known, tyx::boxes::seq_registry_entries);
+    add_family(known, tyx::boxes::documentboxes_registry_entries);
     int nexpr = 0;
     const registry_entry *ex = expr_registry_entries(&nexpr);
     for (int i = 0; i < nexpr; ++i)
@@ -182,6 +183,7 @@ void qnew_init(void)
     gensym("#N")->s_thing = s_receiver.instance;
     loadqueue_register();
     tyx::boxes::setclock_register_hooks();
+    tyx::boxes::documentboxes_register_hooks();
     tyx::patcher::set_newobj_initclass(jnewobj_initclass);
 }
 

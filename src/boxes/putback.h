@@ -35,3 +35,4 @@ void midifilters_putback();
 void setclock_putback();
 void seq_putback();
 void follow_putback();
+void documentboxes_putback();
