@@ -550,10 +550,10 @@ void jbpatcher_free(t_jbpatcher *x)
 {
     unlink_pending(x);
     x->constructed = 0;
+    // The inner patcher's ports go with it; ports a cord grew on the empty
+    // box are the box's own, freed with it.
     drop_patcher(x);
     jbox_free(&x->b);
-    x->b.b_ob.o_inlet = nullptr;
-    x->b.b_ob.o_outlet = nullptr;
     if (x->views)
         object_free(x->views);
     x->views = nullptr;
@@ -597,6 +597,17 @@ void jbpatcher_setpatcher(t_jbpatcher *x, object *p)
         x->haspatcher = 0;
         if (p)
             object_error(x, "%s", "what was loaded is not a patcher!");
+        return;
+    }
+    // A patcher already held elsewhere, or one the box lies in itself (the
+    // old text's "pop" when the contents it names were never made), would be
+    // freed twice or would hold itself.
+    auto *candidate = reinterpret_cast<t_jpatcher *>(p);
+    bool refused = candidate->box && candidate->box != &x->b.b_ob;
+    for (t_jpatcher *at = jbox_patcher(&x->b); at && !refused; at = jpatcher_getparentpatcher(at))
+        refused = at == candidate;
+    if (refused) {
+        object_error(x, "%s", "bpatcher: that patcher can't go in this box");
         return;
     }
     t_atom_long nlines = 0;

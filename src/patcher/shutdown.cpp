@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "patcher/boxlayer_internal.h"
+#include "patcher/nameddefaults_internal.h"
 #include "patcher/cords/astar_internal.h"
 #include "patcher/cords/display_internal.h"
 #include "patcher/cords/geometry_internal.h"
@@ -16,6 +17,6 @@ void jpatcher_api_shutdown()
           apiinit_putback,     portboxes_putback,    sarnwind_putback,      cordgeometry_putback,
           corddisplay_putback, astar_putback,        boxlayer_putback,      controller_putback,
           undo_putback,        clipboard_putback,    bpatcher_putback,      bpatcherholder_putback,
-          preset_putback,      vpreset_putback})
+          preset_putback,      vpreset_putback,      nameddefaults_putback})
         putback();
 }
