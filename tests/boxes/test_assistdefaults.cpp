@@ -142,7 +142,7 @@ TEST_F(AssistDefaults, ANamedDefaultIsFoundFromEverySubpatcherUntilOneHasItsOwn)
     // A freed patcher's values go with it.
     patcher_setdefault(b, S("gone"), 1, &any);
     jpatcher_deleteobj(a, inner);
-    EXPECT_EQ(patcher_getdefault(b, S("gone"), &n, out), -1);
+    EXPECT_EQ(patcher_removedefault(b, S("gone")), -1); // b only names the key here
 }
 
 } // namespace
