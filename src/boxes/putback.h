@@ -36,3 +36,4 @@ void setclock_putback();
 void seq_putback();
 void follow_putback();
 void documentboxes_putback();
+void menubar_putback();
