@@ -24,6 +24,13 @@ struct fakedrag {
     std::vector<std::string> *made; // "dict KEY=VALUE..." or "newobj CLASS ARG|ARG"
 };
 
+std::string word(const atom *a)
+{
+    if (a->a_type == A_SYM)
+        return atom_getsym(a)->s_name;
+    return std::to_string(atom_getlong(a));
+}
+
 t_max_err drag_match(fakedrag *x, symbol *, t_atom_long argc, atom *argv, atom *rv)
 {
     atom_setlong(rv, argc > 0 && atom_getsym(argv) == x->role ? 1 : 0);
@@ -53,17 +60,21 @@ t_max_err drag_createobject(fakedrag *x, symbol *, t_atom_long argc, atom *argv,
         t_atom_long c = 0;
         atom *av = nullptr;
         dictionary_getatoms(d, keys[i], &c, &av);
-        std::string e = std::string(keys[i]->s_name) + "=";
-        for (t_atom_long k = 0; k < c; ++k)
-            e += (k ? "|" : "") + std::string(av[k].a_type == A_SYM
-                                                  ? atom_getsym(av + k)->s_name
-                                                  : std::to_string(atom_getlong(av + k)));
+        std::string e = keys[i]->s_name;
+        e += '=';
+        for (t_atom_long k = 0; k < c; ++k) {
+            if (k)
+                e += '|';
+            e += word(av + k);
+        }
         entries.push_back(e);
     }
     std::sort(entries.begin(), entries.end());
     std::string s = "dict";
-    for (const std::string &e : entries)
-        s += " " + e;
+    for (const std::string &e : entries) {
+        s += ' ';
+        s += e;
+    }
     if (keys)
         dictionary_freekeys(d, n, keys);
     x->made->push_back(s);
@@ -73,10 +84,10 @@ t_max_err drag_createobject(fakedrag *x, symbol *, t_atom_long argc, atom *argv,
 t_max_err drag_createnewobj(fakedrag *x, symbol *, t_atom_long argc, atom *argv, atom *)
 {
     std::string s = "newobj";
-    for (t_atom_long k = 0; k < argc; ++k)
-        s += (k < 2 ? " " : "|") + std::string(argv[k].a_type == A_SYM
-                                                   ? atom_getsym(argv + k)->s_name
-                                                   : std::to_string(atom_getlong(argv + k)));
+    for (t_atom_long k = 0; k < argc; ++k) {
+        s += k < 2 ? ' ' : '|';
+        s += word(argv + k);
+    }
     x->made->push_back(s);
     return 0;
 }
