@@ -9,6 +9,7 @@
 #include "app/quit_internal.h"
 #include "app/quitsignals.h"
 #include "app/sysabout.h"
+#include "patcher/component/bpatchercomponent.h"
 #include "app/startup_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/paths/searchpath_internal.h"
@@ -54,6 +55,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
     tyx::files::path_setsearchlater(true);
 
     tyx_startup();
+    // The embedded patcher box shows its contents through the toolkit.
+    tyx::patcher::bpatchercomponent_register();
     consoleout_register();
     options_hooks hooks = options_gethooks();
     hooks.about = [] { sysabout_show(); };

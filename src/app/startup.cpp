@@ -17,6 +17,7 @@
 
 #include "boxes/classregistry_internal.h"
 #include "boxes/keyboxes_internal.h"
+#include "boxes/menubar_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
@@ -231,7 +232,7 @@ const startup_step k_startup[] = {
     // What the hand-over, which ran before the console, found wrong.
     {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
     {"bitwrap_init", bitwrap_init},
-    {"internals_initclass", later},
+    {"internals_initclass", menubar_initclass},
     {"globalsymbol_initclass", globalsymbol_initclass},
     {"sysexception_set", [] { sysexception_set(1); }},
     {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle

@@ -3,6 +3,7 @@
 // receiver answers them (the kernel finds a selector of a list this long by
 // hash), and an "anything" entry first that hands every other name to the
 // loader.
+#include "boxes/documentboxes_internal.h"
 #include "boxes/classregistry_internal.h"
 
 #include <cstring>
@@ -56,9 +57,8 @@ const char *const k_order[] = {
 constexpr size_t kEntries = sizeof k_order / sizeof k_order[0];
 static_assert(kEntries == 92, "the receiver answers 92 box names");
 
-// Not built yet, by name: "vpreset" with the preset box; "picture", "active"
-// and "opened" with their own boxes. The old text's boxes are the patcher's
-// own creators ("#P newex" and the like).
+// The old text's boxes are the patcher's own creators ("#P newex" and the
+// like).
 
 void *anything_new(symbol *s, t_atom_long argc, atom *argv)
 {
@@ -82,6 +82,9 @@ const registry_entry k_own[] = {
     // The port boxes' comment line of the old text form: no object, and
     // nothing said.
     {"comlet", TYX_METHOD(comlet_new), {A_GIMME, 0}},
+    // The preset box's slot list of the old text form; the next preset box
+    // takes it.
+    {"vpreset", TYX_METHOD(vpreset_new), {0}},
 };
 
 template <class F> void add_family(std::unordered_map<std::string, registry_entry> &t, F lister)
@@ -116,6 +119,7 @@ const registry_entry *built_entries()
     add_family(known, tyx::boxes::midifilters_registry_entries);
     add_family(known, tyx::boxes::setclock_registry_entries);
     add_family(known, tyx::boxes::seq_registry_entries);
+    add_family(known, tyx::boxes::documentboxes_registry_entries);
     int nexpr = 0;
     const registry_entry *ex = expr_registry_entries(&nexpr);
     for (int i = 0; i < nexpr; ++i)
@@ -180,6 +184,7 @@ void qnew_init(void)
     gensym("#N")->s_thing = s_receiver.instance;
     loadqueue_register();
     tyx::boxes::setclock_register_hooks();
+    tyx::boxes::documentboxes_register_hooks();
     tyx::patcher::set_newobj_initclass(jnewobj_initclass);
     tyx::patcher::set_tester_initclass(jgraphics_tester_initclass);
 }

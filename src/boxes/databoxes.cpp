@@ -18,6 +18,7 @@
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
+#include "tyx/preset.h"
 #include "tyx/symbols.h"
 
 using namespace tyx::boxes;
@@ -90,6 +91,9 @@ void int_float(intbox *x, double f) { int_int(x, truncate(f)); }
 
 void int_set(intbox *x, t_atom_long n) { x->value = n; }
 
+// A preset box's store: recalled, the value goes out again.
+void int_preset(intbox *x) { preset_int(&x->ob, x->value); }
+
 void int_send(intbox *x, symbol *, t_atom_long argc, atom *argv)
 {
     object *thing = send_target(x, argc, argv);
@@ -111,6 +115,7 @@ mclass *int_setup()
     class_addmethod(c, TYX_METHOD(int_float), "float", A_FLOAT, 0);
     class_addmethod(c, TYX_METHOD(int_set), "in1", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(int_set), "set", A_LONG, 0);
+    class_addmethod(c, TYX_METHOD(int_preset), "preset", 0);
     class_addmethod(c, TYX_METHOD(int_send), "send", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(number_assist), "assist", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(stdinletinfo), "inletinfo", A_CANT, 0);

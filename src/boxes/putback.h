@@ -39,3 +39,5 @@ void follow_putback();
 // scroll sample's picture (freed).
 void tester_putback();
 void tester_samples_putback();
+void documentboxes_putback();
+void menubar_putback();

@@ -15,8 +15,8 @@ void boxes_shutdown()
           controlboxes_putback, databoxes_putback, listboxes_putback, routingboxes_putback,
           patcherboxes_putback, operators_putback, exprbox_putback, ifbox_putback,
           objectbox_putback, through_putback, sendreceive_putback, grab_putback, pvar_putback,
-          valuebox_putback, setclock_putback, seq_putback, follow_putback, loopback_putback,
-          alsamidi_putback, midichannel_putback, midistream_putback, midifilters_putback,
-          tester_putback, tester_samples_putback})
+          documentboxes_putback, menubar_putback, valuebox_putback, setclock_putback, seq_putback,
+          follow_putback, loopback_putback, alsamidi_putback, midichannel_putback,
+          midistream_putback, midifilters_putback, tester_putback, tester_samples_putback})
         putback();
 }

@@ -13,6 +13,8 @@
 #include "kernel/objects/hooks.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/boxlayer_internal.h"
+#include "patcher/bpatcher_internal.h"
+#include "patcher/preset_internal.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -329,7 +331,7 @@ void jpatcher_api_init(void)
     // jtyxwindow_initclass: the shell.
     // jweb_initclass: documentation.
     qd_initclass();
-    // jbpatcher_initclass: the embedded patcher box.
+    jbpatcher_initclass();
     // jpatcherholder_initclass: the shell.
     // The graphics demonstration box, which the built-in classes register.
     tyx::patcher::tester_initclass();
@@ -339,7 +341,7 @@ void jpatcher_api_init(void)
     jbogus_initclass();
     // jclue_initclass: the shell.
     // docwindow_initclass: documentation. jed_initclass: the shell.
-    // jpreset_initclass: the preset box.
+    jpreset_initclass();
     boxlayer_initclass();
     // objectpalette_definepreferences: the shell.
     jpatcher_registerfileformats();

@@ -109,6 +109,11 @@
 // receiver's entry is its constructor.
 #include "patcher/portboxes_internal.h"
 
+// vpreset_new (the new-object receiver's "vpreset"): the old text's slot list
+// is the preset box's, which is the patcher model's; the receiver's entry is
+// its constructor.
+#include "patcher/preset_internal.h"
+
 // clock_setsetclockunset, time_setsetclockhooks ("setclock"): the scheduler's
 // clocks and time values reach a clock source's own list of clocks through
 // calls the box registers at start-up; hooks are not plug-in interface.

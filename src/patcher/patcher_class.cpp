@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "kernel/objects/obex_internal.h"
+#include "patcher/jassist_internal.h"
+#include "patcher/patcher_drag.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_cords.h"
@@ -463,8 +465,8 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(jpatcher_includebg), "includebg", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_excludebg), "excludebg", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(jpatcher_dumpboxes), "dumpboxes", 0);
-    // The drag and drop messages come with drag and drop; "assist" with the
-    // assistance texts.
+    jpatcher_adddragmessages(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_assist), "assist", A_CANT, 0);
     class_sticky_clear(c, sticky, nullptr);
 }
 

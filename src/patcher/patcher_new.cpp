@@ -7,6 +7,7 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "patcher/nameddefaults_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_attrs.h"
 #include "patcher/patcher_hooks.h"
@@ -374,6 +375,7 @@ void jpatcher_free(t_jpatcher *x)
     assert_main_thread("jpatcher_free");
     jpatcher_freebang(x);
     loadqueue_remove(&x->ob);
+    patcher_forgetdefaults(x);
     x->freed = 1;
     if (x->assoc)
         if (method m = zgetfn(x->assoc, TYX_SYM("pclose")))

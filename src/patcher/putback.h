@@ -26,3 +26,7 @@ void sarnwind_putback();
 void controller_putback();
 void undo_putback();
 void clipboard_putback();
+void bpatcher_putback();
+void bpatcherholder_putback();
+void preset_putback();
+void vpreset_putback();

@@ -46,6 +46,9 @@ TEST_F(ObjectBox, TheReceiverAnswersItsNamesInTheirOrder)
     EXPECT_STREQ(e[3].name, "picture");
     EXPECT_STREQ(e[22].name, "+");
     EXPECT_STREQ(e[91].name, "pvar");
+    // Every name has its constructor.
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_NE(e[i].fn, nullptr) << e[i].name;
     // The receiver's list: the header, then the built entries in that order.
     mclass *c = object_class(gensym("#N")->s_thing);
     ASSERT_NE(c, nullptr);

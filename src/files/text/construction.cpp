@@ -11,7 +11,7 @@ namespace tyx::files {
 
 bool construction_receiver(const symbol *name)
 {
-    static const char *const kReceivers[] = {"#N", "#P", "#X", "#K", "#B", "#T", "#Q"};
+    static const char *const kReceivers[] = {"#N", "#P", "#X", "#K", "#B", "#T", "#Q", "#BP"};
     if (!name || !name->s_name)
         return false;
     for (const char *r : kReceivers)

@@ -10,7 +10,8 @@
 namespace tyx::files {
 
 // True for the names of the construction receivers: "#N" (new objects),
-// "#P" (the patcher being built), "#X", "#K", "#B", "#T", "#Q".
+// "#P" (the patcher being built), "#X", "#K", "#B", "#T", "#Q", and "#BP"
+// (the embedded patcher box waiting for its contents).
 bool construction_receiver(const symbol *name);
 
 // The filter of an evaluation observer (eval_observer.allow): a message to

@@ -92,6 +92,10 @@ void jpatchercontroller_savebothboxrects(t_jpatchercontroller *x, t_jundo_comman
                                          t_atom_long count, atom *boxes);
 void jpatchercontroller_saveattr(t_jpatchercontroller *x, t_jundo_commandgroup *g,
                                  t_atom_long count, atom *objects, symbol *attr);
+// An attribute whose getter answers one new object the caller owns (an
+// embedded patcher box's "patcherdictionary"): the command owns it.
+void jpatchercontroller_saveownedattr(t_jpatchercontroller *x, t_jundo_commandgroup *g, void *o,
+                                      symbol *attr);
 void jpatchercontroller_savepatcherattr(t_jpatchercontroller *x, t_jundo_commandgroup *g,
                                         symbol *attr);
 

@@ -397,7 +397,15 @@ t_max_err jpatchercontroller_dosetattr(t_jpatchercontroller *x, symbol *, t_atom
     // puts the flag back, then the box at its place.
     if (name == sym("background"))
         jpatchercontroller_savezorders(x, t.group(), nobj, objects);
-    jpatchercontroller_saveattr(x, t.group(), nobj, objects, name);
+    // An embedded patcher box's contents come as a new dictionary, which the
+    // recorded command keeps.
+    if (name == sym("patcherdictionary")) {
+        for (t_atom_long i = 0; i < nobj; ++i)
+            if (void *o = jpatcher_boxfromatom(x->patcher, objects + i))
+                jpatchercontroller_saveownedattr(x, t.group(), o, name);
+    } else {
+        jpatchercontroller_saveattr(x, t.group(), nobj, objects, name);
+    }
     for (t_atom_long i = 0; i < nobj; ++i)
         if (void *o = jpatcher_boxfromatom(x->patcher, objects + i))
             object_attr_setvalueof(o, name, n, values);

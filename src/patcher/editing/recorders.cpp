@@ -215,6 +215,32 @@ void jpatchercontroller_savebothboxrects(t_jpatchercontroller *x, t_jundo_comman
     jpatchercontroller_dosaveboxrects(x, g, sym("presentation_rect"), count, boxes);
 }
 
+void jpatchercontroller_saveownedattr(t_jpatchercontroller *x, t_jundo_commandgroup *g, void *o,
+                                      symbol *attr)
+{
+    if (!x || !g || !o || !attr)
+        return;
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    if (object_attr_getvalueof(o, attr, &n, &av) != 0 || n != 1 || av[0].a_type != A_OBJ ||
+        !av[0].a_w.w_obj) {
+        if (av)
+            sysmem_freeptr(av);
+        return;
+    }
+    atom args[4];
+    atom_setsym(args, attr);
+    atom_setlong(args + 1, 1);
+    args[2] = av[0];
+    sysmem_freeptr(av);
+    args[3] = moniker_atom(x, o);
+    if (!args[3].a_w.w_obj) {
+        object_free(args[2].a_w.w_obj);
+        return;
+    }
+    push_command(g, "setattr", 4, args);
+}
+
 void jpatchercontroller_saveattr(t_jpatchercontroller *x, t_jundo_commandgroup *g,
                                  t_atom_long count, atom *objects, symbol *attr)
 {
