@@ -14,6 +14,7 @@
 #include "support/console.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"
+#include "support/scratchdir.h"
 #include "tyx/path.h"
 
 using namespace patchertest;
@@ -26,13 +27,11 @@ protected:
     {
         PatcherTest::SetUp();
         p = empty_patcher();
-        std::filesystem::create_directories(folder);
         console_takerows();
     }
     void TearDown() override
     {
         object_free(p);
-        std::filesystem::remove_all(folder);
         PatcherTest::TearDown();
     }
     // A box whose outlets each go to a print of the tag and outlet number.
@@ -58,7 +57,10 @@ protected:
         std::ofstream(folder + "/" + name) << text;
     }
     t_jpatcher *p = nullptr;
-    std::string folder = std::filesystem::temp_directory_path().string() + "/tyx_documentboxes";
+    // A folder of this test's own: tests run side by side in processes of
+    // their own, and one's tear-down must not empty another's folder.
+    ScratchDir dir;
+    std::string folder = dir.path();
 };
 
 TEST_F(DocumentBoxes, APictureTurnsEveryWordRoundWhenItsLastIsSet)

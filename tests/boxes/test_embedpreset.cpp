@@ -16,6 +16,7 @@
 #include "patcher/preset_files.h"
 #include "patcher/preset_internal.h"
 #include "support/console.h"
+#include "support/scratchdir.h"
 #include "tyx/atomarray.h"
 
 using namespace patchertest;
@@ -294,8 +295,9 @@ TEST_F(EmbedPreset, WritingOneSlotWritesOnlyItAndNamesLeavingTheirFolderAreRefus
     ASSERT_NE(ib, nullptr);
     jpreset_store(x, 1);
     jpreset_store(x, 2);
-    char file[] = "/tmp/tyx_preset_slot2.tyxpresets";
-    std::remove(file);
+    ScratchDir dir;
+    const std::string path = dir / "slot2.tyxpresets";
+    const char *file = path.c_str();
     atom av[2];
     atom_setlong(av, 2);
     atom_setsym(av + 1, S(file));
