@@ -33,6 +33,9 @@ bool sizes(const char *sel) { return !std::strcmp(sel, "size") || !std::strcmp(s
 
 void bound(atom &a)
 {
+    // A word that begins with digits reads as its number ("1000x" as 1000).
+    if (a.a_type == A_SYM && atom_getlong(&a) > kMostSide)
+        atom_setlong(&a, kMostSide);
     if (a.a_type == A_LONG && a.a_w.w_long > kMostSide)
         a.a_w.w_long = kMostSide;
     if (a.a_type == A_FLOAT && !(a.a_w.w_float <= kMostSide))

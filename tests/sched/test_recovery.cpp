@@ -352,6 +352,43 @@ TEST_F(Guard, LoopWithoutARecoveryPointEndsWithoutDelivering)
     freeobject(b);
 }
 
+// A loop that fans out (each box sends to two others of the loop), without a
+// recovery point: once a send finds the stack short the rest of the chain
+// delivers nothing, so it ends after a number of deliveries near the depth
+// the stack allows, not after every path through the loop (two to the power
+// of that depth), and the guard reports once.
+struct FanNode {
+    object ob;
+    outlet *left, *right;
+    t_atom_long count;
+};
+
+void fan_int(FanNode *x, t_atom_long n)
+{
+    ++x->count;
+    outlet_int(x->right, n + 1);
+    outlet_int(x->left, n + 1);
+}
+
+TEST_F(Guard, AFanningLoopWithoutARecoveryPointEndsAtTheFirstShortStack)
+{
+    mclass *c = class_new("test_fannode", nullptr, nullptr, sizeof(FanNode), nullptr, 0);
+    class_addmethod(c, reinterpret_cast<method>(fan_int), "int", A_LONG, 0);
+    auto *x = static_cast<FanNode *>(object_alloc(c));
+    x->right = outlet_new(x, nullptr);
+    x->left = outlet_new(x, nullptr);
+    ASSERT_EQ(outlet_add(x->left, x), 0);
+    ASSERT_EQ(outlet_add(x->right, x), 0);
+    on_other_thread([&] { outlet_int(x->left, 0); });
+    EXPECT_GT(x->count, 24);
+    EXPECT_LT(x->count, 1000000);
+    int reports = 0;
+    for (const auto &r : console_takerows())
+        reports += r.text == "no matching exception";
+    EXPECT_EQ(reports, 1);
+    freeobject(x);
+}
+
 // Without the scheduler's handler (as in a program without the scheduler) the
 // guard still stops the loop: the send delivers nothing, nothing is reported,
 // and the stack guard leaves no overflow owner behind.

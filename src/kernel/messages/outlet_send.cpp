@@ -51,8 +51,15 @@ overflow_state s_overflowhook;
 // recovery point (the handler unwinds there), else this send delivers nothing.
 [[gnu::noinline, gnu::cold]] bool overflow(outlet *x)
 {
+    using tyx::sending::t_state;
+    if (t_state.limit == tyx::sending::kAbandoned)
+        return false;
     if (outlet_overflowhandler handler = s_overflowhook.handler.load(std::memory_order_acquire))
         handler(x->o_owner); // may unwind to the thread's recovery point
+    // Not unwound: the rest of the chain delivers nothing either, so that a
+    // loop fanning out ends now rather than after every one of its paths.
+    if (tyx::sending::sending())
+        t_state.limit = tyx::sending::kAbandoned;
     return false;
 }
 

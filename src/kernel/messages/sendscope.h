@@ -36,6 +36,10 @@ struct ThreadState {
 extern __thread ThreadState t_state __attribute__((tls_model("local-exec")));
 
 constexpr uintptr_t kIdle = UINTPTR_MAX;
+// The limit while a chain that found the stack short, with no recovery point
+// to unwind to, is being abandoned: no stack is above it, so every further
+// send of the chain takes the slow way and delivers nothing.
+constexpr uintptr_t kAbandoned = UINTPTR_MAX - 1;
 
 // True inside a counted send of this thread.
 inline bool sending() { return t_state.limit != kIdle; }
