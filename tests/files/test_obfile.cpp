@@ -309,4 +309,23 @@ TEST_F(Obfile, AttributesFilterTheirWords)
     EXPECT_EQ(x->isopen, 0);
 }
 
+// A set of the open flag, by message or by call, left the open file behind:
+// the close and the free saw a closed object and never closed it.
+TEST_F(Obfile, TheReadOnlyAttributesRefuseEverySet)
+{
+    t_obfile *x = with_bytes("12345");
+    int16_t folder = x->path;
+    atom zero, word;
+    atom_setlong(&zero, 0);
+    atom_setsym(&word, gensym("d"));
+    EXPECT_NE(object_attr_setvalueof(x, gensym("isopen"), 1, &word), 0);
+    object_method_typed(x, gensym("isopen"), 1, &zero, nullptr);
+    object_method_typed(x, gensym("foldername"), 1, &word, nullptr);
+    EXPECT_NE(object_attr_setvalueof(x, gensym("foldername"), 1, &word), 0);
+    EXPECT_EQ(x->isopen, 1);
+    EXPECT_NE(x->fh, nullptr);
+    EXPECT_EQ(x->path, folder);
+    console_takerows();
+}
+
 } // namespace

@@ -407,12 +407,18 @@ void make_class()
     symbol *sym = gensym("symbol"), *lng = gensym("long");
     class_addattr(c, attr_offset_new("filename", sym, 0, nullptr, nullptr,
                                      off(offsetof(t_obfile, filename))));
-    class_addattr(c, attr_offset_new("foldername", sym, ATTR_FLAG_NOSET, TYX_METHOD(get_foldername),
-                                     nullptr, off(offsetof(t_obfile, path))));
+    // The read-only attributes refuse every set, by message or by call: a
+    // changed open flag would lose the open file, a written folder field the
+    // folder it is in.
+    const t_atom_long readonly = ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET;
+    class_addattr(c, attr_offset_new("foldername", sym, readonly, TYX_METHOD(get_foldername),
+                                     TYX_METHOD(tyx::attrs::refuse_set),
+                                     off(offsetof(t_obfile, path))));
     class_addattr(c, attr_offset_new("position", lng, 0, TYX_METHOD(get_position),
                                      TYX_METHOD(set_position), 0));
     class_addattr(c, attr_offset_new("eof", lng, 0, TYX_METHOD(get_eof), TYX_METHOD(set_eof), 0));
-    class_addattr(c, attr_offset_new("isopen", lng, ATTR_FLAG_NOSET, nullptr, nullptr,
+    class_addattr(c, attr_offset_new("isopen", lng, readonly, nullptr,
+                                     TYX_METHOD(tyx::attrs::refuse_set),
                                      off(offsetof(t_obfile, isopen))));
     class_addattr(c, attr_offset_new("access", sym, 0, nullptr, TYX_METHOD(set_access),
                                      off(offsetof(t_obfile, access))));
