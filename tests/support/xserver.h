@@ -20,6 +20,17 @@ struct xserver {
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             return;
+        // Each test program asks for numbers of its own, spread by its
+        // process: servers of programs started side by side, each probing
+        // upward from 0, could settle on one number between them, and the
+        // first to stop took the other's clients with it.
+        int first = 100 + static_cast<int>(getpid() % 400) * 8;
+        for (int n = first; n < first + 8 && display.empty(); n++)
+            start(n);
+    }
+    // Starts a server on display n; an empty display when it did not start.
+    void start(int n)
+    {
         int fd[2];
         if (pipe(fd) != 0)
             return;
@@ -30,20 +41,31 @@ struct xserver {
             dup2(devnull, 1);
             dup2(devnull, 2);
             std::string out = std::to_string(fd[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", out.c_str(), "-nolisten", "tcp",
-                  static_cast<char *>(nullptr));
+            std::string name = ":" + std::to_string(n);
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", out.c_str(), "-nolisten",
+                  "tcp", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fd[1]);
-        // Xvfb writes its display number once it accepts connections.
+        if (pid < 0) {
+            close(fd[0]);
+            return;
+        }
+        // Xvfb writes its display number once it accepts connections, and
+        // closes the pipe when it fails to start.
         std::string number;
         char c;
         struct pollfd p = {fd[0], POLLIN, 0};
         while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fd[0]);
-        if (!number.empty())
+        if (!number.empty()) {
             display = ":" + number;
+            return;
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
     }
     ~xserver()
     {
