@@ -65,7 +65,8 @@ linklist **no_slots() { return const_cast<linklist **>(s_no_slots); }
 
 bool slots_shared(const hashtab *x) { return x->slots == no_slots(); }
 
-// A slot array of the table's own for the first store; false when memory ran short.
+// A slot array of the table's own for the first store; false when memory ran
+// short. Two first stores of different keys at once keep one array.
 bool own_slots(hashtab *x)
 {
     if (!slots_shared(x))
@@ -74,7 +75,10 @@ bool own_slots(hashtab *x)
         sysmem_newptrclear(static_cast<t_atom_long>(x->slotcount * sizeof(linklist *))));
     if (!slots)
         return false;
-    x->slots = slots;
+    linklist **shared = no_slots();
+    if (!__atomic_compare_exchange_n(&x->slots, &shared, slots, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+        sysmem_freeptr(slots);
     return true;
 }
 
