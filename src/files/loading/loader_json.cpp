@@ -318,7 +318,8 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     const auto &spans = boxes ? s_json.deferral->boxes : s_json.deferral->lines;
     const jsonreader_deferral::span &sp = spans[size_t(i)];
     tyx::loader::spent_text *pages = s_json.pages;
-    // A part read in its turn may lie in pages already given back.
+    // A part asked for again after its turn may lie in pages already given
+    // back: it is not read.
     if (pages && (boxes ? size_t(i) < s_json.next_box : size_t(i) >= s_json.next_line))
         return nullptr;
     atom out;
