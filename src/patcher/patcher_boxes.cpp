@@ -3,8 +3,6 @@
 // the name-change and new-object logs and the scripting-name table.
 #include <cstdio>
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "files/loading/loader_internal.h"
@@ -27,12 +25,13 @@
 #include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/classes_internal.h"
+#include "patcher/patcher_boxindex.h"
 
 using namespace tyx::patcher;
 
 struct t_jpatcher_boxindex {
-    std::unordered_map<symbol *, t_jbox *> byid;
-    std::unordered_set<t_jbox *> members; // every box of the list
+    boxtable<box_id> byid;        // a box's id is set before it joins the list
+    boxtable<box_itself> members; // every box of the list
 };
 
 namespace {
@@ -307,15 +306,17 @@ t_max_err jpatcher_linkbox(t_jpatcher *x, t_jbox *b)
         x->boxindex = new (std::nothrow) t_jpatcher_boxindex;
     if (!x->boxindex)
         return -1;
-    if (!x->boxindex->members.insert(b).second)
+    if (x->boxindex->members.find(b))
         return 0; // held already
+    if (!x->boxindex->members.insert(b))
+        return -1;
     if (linklist_insertindex(x->boxes, b, 0) < 0) {
         x->boxindex->members.erase(b);
         return -1;
     }
     // Ids are unique within a patcher; the first box keeps an id it shares.
     if (b->b_id && b->b_id->s_name[0])
-        x->boxindex->byid.emplace(b->b_id, b);
+        x->boxindex->byid.insert(b);
     return 0;
 }
 
@@ -324,9 +325,7 @@ void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b)
     if (!x || !b || !x->boxes || x->freeing)
         return;
     if (x->boxindex) {
-        auto it = x->boxindex->byid.find(b->b_id);
-        if (it != x->boxindex->byid.end() && it->second == b)
-            x->boxindex->byid.erase(it);
+        x->boxindex->byid.erase(b);
         if (x->boxindex->members.erase(b))
             linklist_chuckobject(x->boxes, b);
     }
@@ -334,7 +333,7 @@ void jpatcher_unlinkbox(t_jpatcher *x, t_jbox *b)
 
 bool jpatcher_holdsbox(t_jpatcher *x, t_jbox *b)
 {
-    return x && x->boxindex && x->boxindex->members.count(b) != 0;
+    return x && x->boxindex && x->boxindex->members.find(b);
 }
 
 void jpatcher_freeboxindex(t_jpatcher *x)
@@ -372,8 +371,7 @@ t_jbox *jpatcher_getboxfromid(t_jpatcher *x, symbol *id)
 {
     if (!x || !x->boxes || !id || !x->boxindex)
         return nullptr;
-    auto it = x->boxindex->byid.find(id);
-    return it == x->boxindex->byid.end() ? nullptr : it->second;
+    return x->boxindex->byid.find(id);
 }
 
 t_jbox *jpatcher_getjboxfromobj(t_jpatcher *, void *obj)

@@ -2,13 +2,17 @@
 // time from the file's text as the patcher makes them. The patcher is the one
 // a whole parse makes, a later "boxes" array still replaces an earlier one,
 // and a bad element anywhere fails the load before any box is made, with the
-// rows a whole parse posts.
+// rows a whole parse posts; the text's pages go back as its parts are read.
 #include "loader_fixture.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
 #include "files/json/jsonreader_internal.h"
+#include "files/loading/spenttext.h"
 #include "json_support.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -190,4 +194,46 @@ TEST_F(LoaderTest, ABadBoxInALargeFileFailsTheLoadBeforeAnyBoxIsMade)
                   got.end());
         EXPECT_EQ(got, expected) << c.what;
     }
+}
+
+// The text a large load reads from: the whole pages of parts spent go back
+// to the system, and only those; the rest reads as it was copied.
+TEST(SpentText, OnlyWholePagesOfSpentPartsGoBack)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::string text(page * 10 + 123, ' ');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    tyx::loader::spent_text t;
+    ASSERT_TRUE(t.copy(text.data(), text.size()));
+    ASSERT_EQ(t.length(), text.size());
+    auto resident = [&t, page](size_t p) {
+        unsigned char v = 0;
+        void *at = const_cast<char *>(t.text()) + p * page;
+        return mincore(at, page, &v) == 0 && (v & 1);
+    };
+    struct Step {
+        const char *name;
+        size_t begin, end; // spent, in bytes
+        size_t spent;      // pages given back so far
+    } steps[] = {
+        {"inside one page: nothing", 10, page - 10, 0},
+        {"the boxes from the first on", 10, 3 * page + 5, 2},
+        {"the same part again", 10, 3 * page + 5, 2},
+        {"the part grown", 10, 5 * page, 4},
+        {"the cords from the last back", 8 * page - 1, text.size(), 2 + 4},
+        {"those grown back", 6 * page + 7, text.size(), 3 + 4},
+        {"past the end: refused", 0, text.size() + 1, 3 + 4},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        t.spend(s.begin, s.end);
+        EXPECT_EQ(t.spent(), s.spent * page);
+    }
+    for (size_t p : {1, 2, 3, 4, 7, 8, 9})
+        EXPECT_FALSE(resident(p)) << "page " << p;
+    // what was never spent reads as it was copied
+    EXPECT_EQ(std::string(t.text(), 10), text.substr(0, 10));
+    EXPECT_EQ(std::string(t.text() + 5 * page, page + 7), text.substr(5 * page, page + 7));
+    EXPECT_EQ(std::string(t.text() + 10 * page, 123), text.substr(10 * page, 123));
 }

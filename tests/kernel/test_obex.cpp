@@ -127,6 +127,62 @@ TEST(Obex, FastSlotsStayOutOfTheTable)
     EXPECT_EQ(object_obex_lookup(nullptr, k("a"), &v), -1);
 }
 
+// An extension that has only held its fast slots has made no slot array of
+// its table yet: every reader of the table finds it empty, and the first
+// ordinary key is stored and found as in any table.
+TEST(Obex, AnExtensionsTableWorksBeforeAndAfterItsFirstKey)
+{
+    auto *x = static_cast<withobex *>(object_alloc(withobex_class()));
+    counted *patcher = new_counted(7);
+    ASSERT_EQ(object_obex_store(x, k("#P"), patcher), 0);
+    auto *t = static_cast<hashtab *>(x->obex);
+    ASSERT_NE(t, nullptr);
+
+    auto visit = [](hashtab_entry *, void *n) -> t_atom_long {
+        ++*static_cast<int *>(n);
+        return 0;
+    };
+    for (int stored = 0; stored < 2; ++stored) {
+        SCOPED_TRACE(stored ? "after the first key" : "before any key");
+        void *v = nullptr;
+        EXPECT_EQ(object_obex_lookup(x, k("thing"), &v), stored ? 0 : -1);
+        EXPECT_EQ(v, stored ? reinterpret_cast<void *>(3) : nullptr);
+        EXPECT_EQ(hashtab_getsize(t), stored);
+        t_atom_long count = 0;
+        symbol **keys = nullptr;
+        ASSERT_EQ(hashtab_getkeys(t, &count, &keys), 0);
+        EXPECT_EQ(count, stored);
+        if (stored) {
+            EXPECT_EQ(keys[0], k("thing"));
+        }
+        sysmem_freeptr(keys);
+        int visited = 0;
+        EXPECT_EQ(hashtab_funall(t, visit, &visited), 0);
+        EXPECT_EQ(visited, stored);
+        EXPECT_EQ(hashtab_chuckkey(t, k("absent")), -1);
+        EXPECT_EQ(object_obex_lookup(x, k("#P"), &v), 0);
+        EXPECT_EQ(v, patcher);
+        obex_data *d = object_obex_data(x);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->refcount, 1);
+        EXPECT_EQ(d->patcher, patcher);
+        if (!stored) {
+            ASSERT_EQ(object_obex_store(x, k("thing"), reinterpret_cast<void *>(3)), 0);
+        }
+    }
+    EXPECT_EQ(hashtab_clear(t), 0);
+    EXPECT_EQ(hashtab_getsize(t), 0);
+    EXPECT_EQ(object_obex_store(x, k("again"), reinterpret_cast<void *>(4)), 0);
+    EXPECT_EQ(hashtab_getsize(t), 1);
+    object_free(x);
+    object_free(patcher);
+
+    // an extension that never held an ordinary key goes with its object
+    auto *y = static_cast<withobex *>(object_alloc(withobex_class()));
+    EXPECT_EQ(hashtab_getsize(static_cast<hashtab *>(y->obex)), 0);
+    object_free(y);
+}
+
 TEST(Obex, ReplacingAnExtensionIsRefused)
 {
     counted *x = new_counted();

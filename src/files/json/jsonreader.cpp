@@ -250,7 +250,10 @@ t_max_err pop(jsonreader *r, int32_t mode)
             // The end of an element left as text: its span, and nothing for
             // the array.
             r->skipdepth = 0;
-            r->defer->filling->push_back({r->defer->begin, r->at + 1});
+            if (r->at + 1 > UINT32_MAX)
+                r->defer->invalid = true;
+            else
+                r->defer->filling->push_back({uint32_t(r->defer->begin), uint32_t(r->at + 1)});
             --r->depth;
             break;
         }

@@ -21,6 +21,7 @@
 // "nobox".
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "tyx/linklist.h"
@@ -41,8 +42,9 @@ struct jsonreader_stack_entry;
 // spans do not say what a whole read would keep (so does a second
 // "patcher").
 struct jsonreader_deferral {
+    // Offsets of 32 bits: a text past 4 GB is read whole (invalid).
     struct span {
-        t_ptr_size begin, end;
+        uint32_t begin, end;
     };
     std::vector<span> boxes, lines;
     bool invalid = false;

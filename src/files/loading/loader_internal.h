@@ -117,7 +117,9 @@ dictionary *loader_consumable(void);
 // The boxes or cords (key "boxes" or "lines") of the consumable patcher
 // dictionary pd that the load in hand left as text: how many, or -1 when
 // they are in pd as parsed. Element i parsed alone: a dictionary the caller
-// frees, or null.
+// frees, or null. The boxes are read first to last and the cords last to
+// first, each once: the text of those read is given back as the load goes,
+// and one asked for again after its turn answers null.
 t_atom_long loader_deferredcount(dictionary *pd, symbol *key);
 dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i);
 // How many JSON patcher texts were parsed so far.

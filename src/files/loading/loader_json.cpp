@@ -10,6 +10,7 @@
 #include "files/loading/loader_hooks.h"
 #include "files/loading/loader_internal.h"
 #include "files/loading/putback.h"
+#include "files/loading/spenttext.h"
 #include "kernel/dictionaries/atomarray_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -47,6 +48,13 @@ struct jsoncache_state {
     const char *name = nullptr;
     jsonreader_deferral *deferral = nullptr;
     dictionary *deferred = nullptr;
+    // The text in pages of its own when it could be copied there: the boxes
+    // are read first to last and the cords last to first, and the pages of
+    // those read go back as the load goes on. The next box to read, and one
+    // past the next cord.
+    tyx::loader::spent_text *pages = nullptr;
+    size_t next_box = 0;
+    size_t next_line = 0;
 };
 jsoncache_state s_json;
 
@@ -180,19 +188,35 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                 object *p = nullptr;
                 if (d && dictionary_getdictionary(d, gensym("patcher"), &p) != 0)
                     p = nullptr;
+                // The text the boxes and cords are read from, in pages that
+                // go back as they are read; the file's handle then goes.
+                tyx::loader::spent_text pages;
+                const char *text = *h;
+                if (deferring && pages.copy(*h, n))
+                    text = pages.text();
+                if (!deferring || pages.text()) {
+                    sysmem_freehandle(h);
+                    h = nullptr;
+                }
                 struct Deferred { // put back also when an unwind leaves through the load
                     jsoncache_state was = {};
                     Deferred(const char *text, const char *name, jsonreader_deferral *defer,
-                             dictionary *pd)
+                             dictionary *pd, tyx::loader::spent_text *pages)
                     {
                         was.text = s_json.text;
                         was.name = s_json.name;
                         was.deferral = s_json.deferral;
                         was.deferred = s_json.deferred;
+                        was.pages = s_json.pages;
+                        was.next_box = s_json.next_box;
+                        was.next_line = s_json.next_line;
                         s_json.text = text;
                         s_json.name = name;
                         s_json.deferral = defer;
                         s_json.deferred = pd;
+                        s_json.pages = pages;
+                        s_json.next_box = 0;
+                        s_json.next_line = defer ? defer->lines.size() : 0;
                     }
                     ~Deferred()
                     {
@@ -200,9 +224,13 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                         s_json.name = was.name;
                         s_json.deferral = was.deferral;
                         s_json.deferred = was.deferred;
+                        s_json.pages = was.pages;
+                        s_json.next_box = was.next_box;
+                        s_json.next_line = was.next_line;
                     }
-                } keep(*h, name, deferring ? &defer : nullptr,
-                       deferring ? reinterpret_cast<dictionary *>(p) : nullptr);
+                } keep(text, name, deferring ? &defer : nullptr,
+                       deferring ? reinterpret_cast<dictionary *>(p) : nullptr,
+                       pages.text() ? &pages : nullptr);
                 if (d)
                     result = load_parsed(name, path, d, true, argc, argv);
             } else {
@@ -286,12 +314,26 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     t_atom_long n = loader_deferredcount(pd, key);
     if (i < 0 || i >= n)
         return nullptr;
-    const auto &spans = key == gensym("boxes") ? s_json.deferral->boxes : s_json.deferral->lines;
+    const bool boxes = key == gensym("boxes");
+    const auto &spans = boxes ? s_json.deferral->boxes : s_json.deferral->lines;
     const jsonreader_deferral::span &sp = spans[size_t(i)];
+    tyx::loader::spent_text *pages = s_json.pages;
+    // A part asked for again after its turn may lie in pages already given
+    // back: it is not read.
+    if (pages && (boxes ? size_t(i) < s_json.next_box : size_t(i) >= s_json.next_line))
+        return nullptr;
     atom out;
     atom_setsym(&out, gensym(""));
-    if (jsonreader_parsedocument(s_json.name ? s_json.name : "", s_json.text + sp.begin,
-                                 sp.end - sp.begin, &out) != 0)
+    t_max_err err = jsonreader_parsedocument(s_json.name ? s_json.name : "", s_json.text + sp.begin,
+                                             sp.end - sp.begin, &out);
+    if (pages && boxes && size_t(i) == s_json.next_box) {
+        ++s_json.next_box;
+        pages->spend(spans.front().begin, sp.end);
+    } else if (pages && !boxes && size_t(i) + 1 == s_json.next_line) {
+        s_json.next_line = size_t(i);
+        pages->spend(sp.begin, spans.back().end);
+    }
+    if (err != 0)
         return nullptr;
     if (!atomisdictionary(&out)) {
         tyx::values::free_owned(&out); // an array goes with what it holds

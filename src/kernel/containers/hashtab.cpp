@@ -2,6 +2,7 @@
 #include "tyx/hashtab.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "kernel/containers/containers_boot.h"
@@ -52,6 +53,34 @@ void make_symbols()
 }
 
 bool usable(hashtab *x) { return x && x->slots && x->slotcount > 0; }
+
+// A table's slots before its first store: every slot empty, read only. A
+// table with a record of its own (an object's extension, which keeps most of
+// what it holds in that record) often never holds a key, so its slot array
+// is made at the first store.
+constexpr int32_t kSharedSlots = HASHTAB_DEFAULT_SLOTS;
+linklist *const s_no_slots[kSharedSlots] = {};
+
+linklist **no_slots() { return const_cast<linklist **>(s_no_slots); }
+
+bool slots_shared(const hashtab *x) { return x->slots == no_slots(); }
+
+// A slot array of the table's own for the first store; false when memory ran
+// short. Two first stores of different keys at once keep one array.
+bool own_slots(hashtab *x)
+{
+    if (!slots_shared(x))
+        return true;
+    auto *slots = static_cast<linklist **>(
+        sysmem_newptrclear(static_cast<t_atom_long>(x->slotcount * sizeof(linklist *))));
+    if (!slots)
+        return false;
+    linklist **shared = no_slots();
+    if (!__atomic_compare_exchange_n(&x->slots, &shared, slots, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+        sysmem_freeptr(slots);
+    return true;
+}
 
 linklist *slot_of(hashtab *x, void *key)
 {
@@ -360,7 +389,11 @@ void hashtab_addmethods(void)
 
 // ---- tables
 
-hashtab *hashtab_new(t_atom_long slotcount)
+hashtab *hashtab_new(t_atom_long slotcount) { return hashtab_new_withdata(slotcount, 0); }
+
+bool hashtab_data_inline(const hashtab *x) { return x && x->obexdata == x + 1; }
+
+hashtab *hashtab_new_withdata(t_atom_long slotcount, size_t datasize)
 {
     if (!s_hashtabs.table)
         containers_boot();
@@ -370,13 +403,21 @@ hashtab *hashtab_new(t_atom_long slotcount)
         slotcount += 1;
     if (slotcount > kMaxSlots)
         return nullptr;
-    auto *x = static_cast<hashtab *>(object_alloc(s_hashtabs.table));
+    auto *x = static_cast<hashtab *>(object_alloc_extra(s_hashtabs.table, datasize));
     if (!x)
         return nullptr;
     x->slotcount = slotcount;
     x->readonly = 0;
     x->flags = 0;
     x->obexdata = nullptr;
+    if (datasize) {
+        std::memset(x + 1, 0, datasize);
+        x->obexdata = x + 1;
+    }
+    if (datasize && slotcount <= kSharedSlots) {
+        x->slots = no_slots();
+        return x;
+    }
     x->slots = static_cast<linklist **>(
         sysmem_newptrclear(static_cast<t_atom_long>(slotcount * sizeof(linklist *))));
     if (!x->slots) {
@@ -391,11 +432,13 @@ void hashtab_free(hashtab *x)
     if (!x || !x->slots)
         return;
     free_slots(x, false);
-    sysmem_freeptr(x->slots);
+    if (!slots_shared(x))
+        sysmem_freeptr(x->slots);
     x->slots = nullptr;
     // an object extension destroyed directly takes its data record along
     if (x->obexdata) {
-        sysmem_freeptr(x->obexdata);
+        if (!hashtab_data_inline(x))
+            sysmem_freeptr(x->obexdata);
         x->obexdata = nullptr;
     }
 }
@@ -410,6 +453,9 @@ t_max_err hashtab_storeflags(hashtab *x, symbol *key, void *value, t_atom_long f
     if (!usable(x))
         return -1;
     linklist **slot = slot_ref(x, key);
+    if (!*slot && !own_slots(x))
+        return -1;
+    slot = slot_ref(x, key);
     if (*slot) {
         if (hashtab_entry *e = find_entry(*slot, key)) {
             void *old = e->value;

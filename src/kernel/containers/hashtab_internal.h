@@ -13,6 +13,13 @@ mclass *hashtab_entry_class(void);
 
 void hashtab_free(hashtab *x); // class destructor
 
+// A table with datasize zeroed bytes of its own after it, where obexdata
+// points: a record that lives and dies with the table, freed with it. Its
+// slot array is made at its first store.
+hashtab *hashtab_new_withdata(t_atom_long slotcount, size_t datasize);
+// Whether the table's obexdata is such a record (never freed on its own).
+bool hashtab_data_inline(const hashtab *x);
+
 t_max_err hashtab_funall_sorted(hashtab *x, hashtab_fun fun, void *data, hashtab_compare cmp);
 t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, void *data,
                                       hashtab_compare cmp);

@@ -2,6 +2,7 @@
 // checks a connection must pass, the record of the outlets feeding each
 // receiver, and the monitors on a connection.
 #include <atomic>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -44,13 +45,69 @@ bool has_method(void *x, symbol *s)
     return m && m != k_nullfn;
 }
 
+// The outlets feeding one receiver, in the order they were connected. Most
+// receivers have one, kept in the word itself; more go to a vector that the
+// word points at (low bit set), so that a receiver's record is three words.
+class feeder_list {
+public:
+    feeder_list() = default;
+    ~feeder_list()
+    {
+        if (many())
+            delete list();
+    }
+    feeder_list(const feeder_list &) = delete;
+    feeder_list &operator=(const feeder_list &) = delete;
+
+    size_t size() const { return many() ? list()->size() : (word_ ? 1 : 0); }
+    bool empty() const { return size() == 0; }
+    outlet *back() const { return many() ? list()->back() : one(); }
+    void push_back(outlet *x)
+    {
+        if (!word_)
+            word_ = reinterpret_cast<uintptr_t>(x);
+        else if (!many())
+            word_ = reinterpret_cast<uintptr_t>(new std::vector<outlet *>{one(), x}) | 1;
+        else
+            list()->push_back(x);
+    }
+    // The last entry naming x goes.
+    void remove_last(outlet *x)
+    {
+        if (!many()) {
+            if (one() == x)
+                word_ = 0;
+            return;
+        }
+        std::vector<outlet *> &v = *list();
+        for (size_t i = v.size(); i-- > 0;)
+            if (v[i] == x) {
+                v.erase(v.begin() + long(i));
+                break;
+            }
+        if (v.empty()) {
+            delete &v;
+            word_ = 0;
+        }
+    }
+
+private:
+    uintptr_t word_ = 0;
+    bool many() const { return word_ & 1; }
+    outlet *one() const { return reinterpret_cast<outlet *>(word_); }
+    std::vector<outlet *> *list() const
+    {
+        return reinterpret_cast<std::vector<outlet *> *>(word_ & ~uintptr_t(1));
+    }
+};
+
 // The outlets connected to each receiver that is not an inlet (a box's own
 // input, an outlet, a proxy), so that freeing the receiver disconnects them
 // and no outlet is left calling freed memory. Inlets keep their feeding
 // outlets themselves. Changed only inside the timer region.
-std::unordered_map<void *, std::vector<outlet *>> &feeders()
+std::unordered_map<void *, feeder_list> &feeders()
 {
-    static auto *map = new std::unordered_map<void *, std::vector<outlet *>>();
+    static auto *map = new std::unordered_map<void *, feeder_list>();
     return *map;
 }
 
@@ -61,13 +118,8 @@ void feeders_remove(void *receiver, outlet *x)
     auto it = feeders().find(receiver);
     if (it == feeders().end())
         return;
-    auto &v = it->second;
-    for (size_t i = v.size(); i-- > 0;)
-        if (v[i] == x) {
-            v.erase(v.begin() + long(i));
-            break;
-        }
-    if (v.empty())
+    it->second.remove_last(x);
+    if (it->second.empty())
         feeders().erase(it);
 }
 

@@ -110,30 +110,30 @@ mclass *container_class()
     return s_obex.container_class;
 }
 
+// The table and its data record in one block.
 hashtab *make_obex()
 {
-    hashtab *t = hashtab_new(kObexSlots);
+    hashtab *t = hashtab_new_withdata(kObexSlots, sizeof(obex_data));
     if (!t)
         return nullptr;
-    auto *d = static_cast<obex_data *>(sysmem_newptrclear(sizeof(obex_data)));
-    if (!d) {
-        freeobject(t);
-        return nullptr;
-    }
+    auto *d = static_cast<obex_data *>(t->obexdata);
     d->notify = OBEX_NOTIFY_UNKNOWN;
     d->refcount = 1;
-    t->obexdata = d;
     return t;
+}
+
+void free_obex_data(hashtab *t)
+{
+    if (t->obexdata && !hashtab_data_inline(t))
+        sysmem_freeptr(t->obexdata);
+    t->obexdata = nullptr;
 }
 
 void free_obex_table(hashtab *t)
 {
     if (!t)
         return;
-    if (t->obexdata) {
-        sysmem_freeptr(t->obexdata);
-        t->obexdata = nullptr;
-    }
+    free_obex_data(t);
     freeobject(t);
 }
 
@@ -329,10 +329,7 @@ void object_obex_free(void *x)
     hashtab_chuckkey(t, sym("dumpout"));
     hashtab_chuckkey(t, sym("#P"));
     hashtab_chuckkey(t, sym("#B"));
-    if (t->obexdata) {
-        sysmem_freeptr(t->obexdata);
-        t->obexdata = nullptr;
-    }
+    free_obex_data(t);
     // clear the pointer first: values freed with the table must not find it
     mclass *c = object_class(x);
     if (c && c->c_obexoffset > 0)

@@ -17,6 +17,7 @@ enum {
 // a client: OBEX_NOTIFY_UNKNOWN until looked up, null when it has none.
 typedef struct obex_data {
     int32_t flags;
+    int32_t refcount; // beside the flags, so that the record has no padding
     symbol *name_space;
     symbol *name;
     method notify;
@@ -24,7 +25,6 @@ typedef struct obex_data {
     void *patcher;
     void *box;
     void *time;
-    int32_t refcount;
 } obex_data;
 
 #define OBEX_NOTIFY_UNKNOWN ((method)(intptr_t)74)
@@ -60,6 +60,10 @@ void *object_new_typed_flags(symbol *name_space, symbol *classname, t_atom_long 
 // True for a pointer that is safe to read as an object header and carries the
 // object magic word; plain numbers and data blocks give 0.
 t_atom_long object_isobject(const void *p);
+
+// object_alloc with extra zeroed bytes after the class's instance size, for
+// a record that lives and dies with the object.
+void *object_alloc_extra(mclass *c, size_t extra);
 
 // Object references: forward every message they do not understand.
 void *object_reference_new(void *referenced);

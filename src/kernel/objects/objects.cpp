@@ -163,7 +163,9 @@ t_atom_long object_isobject(const void *p)
 
 // ---- allocation
 
-void *object_alloc(mclass *c)
+void *object_alloc(mclass *c) { return object_alloc_extra(c, 0); }
+
+void *object_alloc_extra(mclass *c, size_t extra)
 {
     if (!c || !c->c_messlist)
         return nullptr;
@@ -171,6 +173,7 @@ void *object_alloc(mclass *c)
     size_t size = c->c_size > 0 ? static_cast<size_t>(c->c_size) : 0;
     if (size < header)
         size = header;
+    size += extra;
     auto *x = static_cast<object *>(sysmem_newptr(static_cast<t_atom_long>(size)));
     if (!x)
         return nullptr;
