@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "kernel/objects/obex_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "platform/putback.h"
@@ -69,28 +68,77 @@ t_max_err add_text(t_textfield *tf, const char *text, bool front)
     return 0;
 }
 
-// The attributes the views repaint for; the others are the field's own.
-bool announced(symbol *name)
+// The attributes the views repaint for, with their fields; the others are
+// the field's own.
+struct announced_attr {
+    const char *name;
+    size_t offset;
+    bool four_numbers; // the colour or the margins, else a flag
+};
+const announced_attr k_announced[] = {
+    {"textcolor", offsetof(t_textfield, textcolor), true},
+    {"textmargins", offsetof(t_textfield, textmargins), true},
+    {"noactivate", offsetof(t_textfield, noactivate), false},
+    {"readonly", offsetof(t_textfield, readonly), false},
+    {"wordwrap", offsetof(t_textfield, wordwrap), false},
+    {"useellipsis", offsetof(t_textfield, useellipsis), false},
+    {"autoscroll", offsetof(t_textfield, autoscroll), false},
+    {"wantsreturn", offsetof(t_textfield, wantsreturn), false},
+    {"wantstab", offsetof(t_textfield, wantstab), false},
+    {"underline", offsetof(t_textfield, underline), false},
+};
+
+const announced_attr *announced(symbol *name)
 {
-    static symbol *const s_names[] = {sym("textcolor"),  sym("textmargins"), sym("noactivate"),
-                                      sym("readonly"),   sym("wordwrap"),    sym("useellipsis"),
-                                      sym("autoscroll"), sym("wantsreturn"), sym("wantstab"),
-                                      sym("underline")};
-    for (symbol *s : s_names)
-        if (s == name)
-            return true;
-    return false;
+    for (const announced_attr &a : k_announced)
+        if (name && std::strcmp(name->s_name, a.name) == 0)
+            return &a;
+    return nullptr;
+}
+
+symbol *attr_name(void *attr)
+{
+    static symbol *const s_getname = sym("getname");
+    return attr ? reinterpret_cast<symbol *>(object_method(attr, s_getname)) : nullptr;
+}
+
+// The setter of an announced attribute: stores the value, then tells the
+// field itself of the change. The field hears its own attribute changes this
+// way, not through the kernel's self-notification, which would give every
+// box's text field an extension table of its own.
+t_max_err announced_set(t_textfield *tf, void *attr, t_atom_long argc, atom *argv)
+{
+    static symbol *const s_modified = sym("attr_modified");
+    const announced_attr *a = announced(attr_name(attr));
+    if (!tf || !a)
+        return -1;
+    char *field = reinterpret_cast<char *>(tf) + a->offset;
+    if (a->four_numbers) {
+        auto *values = reinterpret_cast<double *>(field);
+        for (t_atom_long i = 0; argv && i < argc && i < 4; ++i)
+            values[i] = atom_getfloat(argv + i);
+    } else if (argc > 0 && argv) {
+        *field = static_cast<char>(atom_getlong(argv));
+    }
+    textfield_notify(tf, nullptr, s_modified, tf, attr);
+    return 0;
+}
+
+// An announced attribute gets the setter that tells the field.
+method setter_of(const char *name)
+{
+    return announced(sym(name)) ? TYX_METHOD(announced_set) : nullptr;
 }
 
 void add_attr(mclass *c, const char *name, const char *type, t_atom_long flags, size_t offset)
 {
-    class_addattr(c, attr_offset_new(name, sym(type), flags, nullptr, nullptr,
+    class_addattr(c, attr_offset_new(name, sym(type), flags, nullptr, setter_of(name),
                                      static_cast<t_atom_long>(offset)));
 }
 
 void add_array(mclass *c, const char *name, size_t offset)
 {
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr, nullptr, 0,
+    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr, setter_of(name), 0,
                                            static_cast<t_atom_long>(offset)));
 }
 
@@ -132,7 +180,6 @@ void *textfield_new(symbol *, t_atom_long argc, atom *argv)
     tf->wordwrap = 1;
     tf->wantsreturn = 1;
     tf->visible = 1;
-    object_obex_autostimulate_set(tf, 1);
     if (auto *d = static_cast<dictionary *>(object_dictionaryarg(argc - 1, argv + 1))) {
         const char *given = nullptr;
         if (dictionary_getstring(d, sym("text"), &given) == 0 && given)
@@ -221,10 +268,9 @@ void textfield_seteditview(t_textfield *tf, object *view)
 t_max_err textfield_notify(t_textfield *tf, symbol *, symbol *msg, void *sender, void *data)
 {
     static symbol *const s_modified = sym("attr_modified");
-    static symbol *const s_getname = sym("getname");
     if (!tf || !tf->ready || msg != s_modified || sender != tf || !data)
         return 0;
-    auto *name = reinterpret_cast<symbol *>(object_method(data, s_getname));
+    symbol *name = attr_name(data);
     if (!announced(name))
         return 0;
     t_jpatcher *p = tf->owner ? jbox_patcher(reinterpret_cast<t_jbox *>(tf->owner)) : nullptr;
@@ -250,7 +296,6 @@ void textfield_initclass(void)
                           static_cast<t_atom_long>(sizeof(t_textfield)), nullptr, A_GIMME, 0);
     if (!c)
         return;
-    class_obexoffset_set(c, offsetof(t_textfield, obex));
     const struct {
         method m;
         const char *name;

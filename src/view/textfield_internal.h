@@ -14,7 +14,6 @@
 
 struct t_textfield {
     object ob;
-    void *obex;
     object *owner;        // the box that owns the text
     char *text;           // UTF-8, zero-terminated, capacity + 1 bytes
     t_atom_long capacity; // characters the buffer holds, the zero not counted
