@@ -324,7 +324,8 @@ void jpatcher_api_init(void)
     // localize_init: the shell. jnewobj_initclass: the object box, which the
     // built-in classes register.
     tyx::patcher::newobj_initclass();
-    // textfield_initclass: the patcher view.
+    // The text field, which the patcher view registers.
+    tyx::patcher::textfield_initclass();
     jinlet_initclass();
     joutlet_initclass();
     clipboard_initclass();

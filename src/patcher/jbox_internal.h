@@ -2,9 +2,10 @@
 // text and the small helpers the box sources share.
 //
 // What the box asks of its text field (class "textfield", made in "nobox"
-// with the box as its one argument), by raw call:
+// with the box as its one argument, an object atom), by raw call:
 //   "settext" (const char *text)
-//   "gettextptr" (char **text, long *size)
+//   "gettextptr" (char **text, long *capacity): the buffer and the characters
+//                it has room for, not the text's length
 //   "getlayoutinfo" (1, double *width in/out, double *height,
 //                    t_atom_long *lines, double *minwidth, double *minheight)
 // and its attributes "ready", "dontsave" and "textcolor".

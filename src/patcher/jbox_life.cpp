@@ -377,9 +377,12 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         // The text field is the views' class: made when they have registered
         // it, never looked for on disk (a box would search the folders each).
         static symbol *const s_nobox = TYX_SYM("nobox"), *const s_textfield = TYX_SYM("textfield");
-        b->b_textfield = class_getifloaded(s_nobox, s_textfield)
-                             ? static_cast<object *>(object_new(s_nobox, s_textfield, &b->b_ob))
-                             : nullptr;
+        atom owner;
+        atom_setobj(&owner, &b->b_ob);
+        b->b_textfield =
+            class_getifloaded(s_nobox, s_textfield)
+                ? static_cast<object *>(object_new_typed(s_nobox, s_textfield, 1, &owner))
+                : nullptr;
         if (b->b_textbuf)
             jbox_updatetextfield(b);
         else if (!text.empty())

@@ -22,6 +22,7 @@ struct patcher_hook_table {
     std::atomic<loadqueue_fn> loadqueue_remove{nullptr};
     std::atomic<initclass_fn> newobj_initclass{nullptr};
     std::atomic<initclass_fn> tester_initclass{nullptr};
+    std::atomic<initclass_fn> textfield_initclass{nullptr};
     std::atomic<preference_font_fn> preference_font{nullptr};
     std::atomic<default_color_fn> default_color{nullptr};
     std::atomic<defaults_instance_fn> defaults_instance{nullptr};
@@ -87,6 +88,17 @@ initclass_fn set_newobj_initclass(initclass_fn fn)
 void newobj_initclass()
 {
     if (auto fn = registered(s_patcherhooks.newobj_initclass))
+        fn();
+}
+
+initclass_fn set_textfield_initclass(initclass_fn fn)
+{
+    return swap_in(s_patcherhooks.textfield_initclass, fn);
+}
+
+void textfield_initclass()
+{
+    if (auto fn = registered(s_patcherhooks.textfield_initclass))
         fn();
 }
 

@@ -26,6 +26,12 @@ using initclass_fn = void (*)();
 initclass_fn set_newobj_initclass(initclass_fn fn);
 void newobj_initclass();
 
+// The text field's class set-up ("textfield" in "nobox"), the patcher view's,
+// run in the same order. Unregistered: there is no such class, and boxes made
+// with the text-field flag have no text field.
+initclass_fn set_textfield_initclass(initclass_fn fn);
+void textfield_initclass();
+
 // The graphics demonstration box's class set-up ("jgraphics_tester"), run in
 // the same order. Unregistered: there is no such class.
 initclass_fn set_tester_initclass(initclass_fn fn);

@@ -243,12 +243,14 @@ inline bool &layout_follows_font()
     return on;
 }
 
-inline void *textfield_new(object *owner)
+// Made as the patcher view's own text field is: with the box as its one
+// argument, an object atom.
+inline void *textfield_new(symbol *, t_atom_long argc, atom *argv)
 {
     static tyxtest::PerStart<mclass *> made;
     mclass *c = made.get([] { return class_findbyname(S("nobox"), S("textfield")); });
     auto *x = static_cast<faketextfield *>(object_alloc(c));
-    x->owner = owner;
+    x->owner = argc > 0 ? static_cast<object *>(atom_getobj(argv)) : nullptr;
     x->text = new std::string;
     return x;
 }
@@ -285,8 +287,12 @@ inline mclass *textfield_class()
 {
     static tyxtest::PerStart<mclass *> made;
     mclass *c = made.get([] {
+        // The patcher view's text field measures with the real fonts: the
+        // stand-in takes its place for the rest of this start.
+        if (mclass *real = class_findbyname(S("nobox"), S("textfield")))
+            class_free(real);
         mclass *k = class_new("textfield", TYX_METHOD(textfield_new), TYX_METHOD(textfield_free),
-                              sizeof(faketextfield), nullptr, A_CANT, 0);
+                              sizeof(faketextfield), nullptr, A_GIMME, 0);
         class_obexoffset_set(k, offsetof(faketextfield, obex));
         class_addmethod(k, TYX_METHOD(textfield_settext), "settext", A_CANT, 0);
         class_addmethod(k, TYX_METHOD(textfield_gettextptr), "gettextptr", A_CANT, 0);

@@ -159,11 +159,11 @@ void jpatchercontroller_savetext(t_jpatchercontroller *x, t_jundo_commandgroup *
     if (!x || !g || !b)
         return;
     const char *text = nullptr;
-    t_atom_long size = 0;
+    t_atom_long capacity = 0; // of the buffer: the text ends at its zero
     object *tf = b->b_textfield;
     if (tf && zgetfn(tf, sym("gettextptr")))
-        object_method(tf, sym("gettextptr"), &text, &size);
-    std::string copy = text ? std::string(text, strnlen(text, size > 0 ? size : 0x7fffffff)) : "";
+        object_method(tf, sym("gettextptr"), &text, &capacity);
+    std::string copy = text ? std::string(text) : "";
     atom a[3];
     a[0] = moniker_atom(x, b);
     atom_setlong(a + 1, 0);

@@ -1,0 +1,173 @@
+// How a text field measures, lays out and paints its text: in its owner
+// box's font, inside the box rectangle less the text margins.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "graphics/text/fonts_internal.h"
+#include "patcher/accessors_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "tyx/attr.h"
+#include "tyx/classes.h"
+#include "tyx/dispatch.h"
+#include "tyx/jbox.h"
+#include "tyx/stringobject.h"
+#include "tyx/symbols.h"
+#include "view/textfield_internal.h"
+
+namespace {
+
+symbol *sym(const char *s) { return gensym(s); }
+
+// Up to whole units, a hair below a whole number counting as that number
+// (12.00005 stays 12).
+double whole_up(double v) { return std::ceil(v - 0.0001); }
+
+// The text measured: the buffer, or the box's frozen text (its "#"
+// arguments not replaced) when that is longer.
+const char *measured_text(t_textfield *tf)
+{
+    static symbol *const s_frozen = sym("frozen_text");
+    const char *text = tf->text;
+    if (tf->owner && object_attr_get(tf->owner, s_frozen)) {
+        auto *frozen = static_cast<object *>(object_attr_getobj(tf->owner, s_frozen));
+        if (frozen && object_classname(frozen) == sym("string"))
+            if (const char *t = string_getptr(reinterpret_cast<t_string *>(frozen));
+                t && std::strlen(t) > std::strlen(text))
+                text = t;
+    }
+    return text;
+}
+
+// The text a view shows: the owner box's own answer when it has one.
+const char *shown_text(t_textfield *tf, object *view)
+{
+    static symbol *const s_forview = sym("getptr_forview");
+    const char *text = nullptr;
+    if (method m = tf->owner ? zgetfn(tf->owner, s_forview) : nullptr)
+        text = static_cast<const char *>(m(tf->owner, view));
+    else
+        text = textfield_getptr_forview(tf, view);
+    return text ? text : "";
+}
+
+} // namespace
+
+// The patcher view is not built yet, and with it its drawing context
+// (patcherview_get_jgraphics): this asks the model's hook for it, which
+// nothing registers yet, so a view has no context and nothing is painted.
+t_jgraphics *tyx::view::view_context(object *view)
+{
+    return view ? tyx::patcher::view_jgraphics(view) : nullptr;
+}
+
+extern "C" {
+
+t_jfont *textfield_createfont(t_textfield *tf)
+{
+    if (!tf || !tf->owner)
+        return nullptr;
+    t_jfont *font = jbox_createfont(reinterpret_cast<t_jbox *>(tf->owner));
+    if (font && tf->underline)
+        jfont_set_underline(font, 1);
+    return font;
+}
+
+void textfield_getlayoutinfo(t_textfield *tf, t_atom_long n, double *width, double *height,
+                             t_atom_long *lines, double *linewidth, double *lineheight)
+{
+    if (!tf || !width)
+        return;
+    t_jfont *font = textfield_createfont(tf);
+    if (!font)
+        return;
+    std::string text = measured_text(tf);
+    // While typing, an empty last line counts.
+    if (tf->isediting && !text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text += 'M';
+    double mw = 0, mh = 0;
+    jfont_text_measure(font, "M", &mw, &mh);
+    tf->onelinewidth = whole_up(mw);
+    tf->onelineheight = whole_up(mh);
+    if (*width < tf->onelinewidth)
+        *width = tf->onelinewidth;
+    if (height && *height < tf->onelineheight)
+        *height = tf->onelineheight;
+    const double *m = tf->textmargins; // left, top, right, bottom
+    double wrap = tf->wordwrap ? *width - m[0] - m[2] : 1000000000.0;
+    double w = 0, h = 0;
+    t_atom_long count = 0;
+    jfont_text_measure_wrapped(font, text.c_str(), wrap, n, &w, &h, &count);
+    jfont_destroy(font);
+    *width = m[0] + m[2] + whole_up(w);
+    if (height)
+        *height = m[1] + m[3] + whole_up(h);
+    if (lines)
+        *lines = count;
+    if (linewidth)
+        *linewidth = tf->onelinewidth + m[0] + m[2];
+    if (lineheight)
+        *lineheight = tf->onelineheight + m[1] + m[3];
+}
+
+t_max_err textfield_layout_in(t_textfield *tf, t_jgraphics *g, object *view, t_jtextlayout **layout)
+{
+    if (!tf || !layout)
+        return -1;
+    const char *text = shown_text(tf, view);
+    if (!text[0])
+        text = tf->emptytext ? tf->emptytext->s_name : "";
+    t_jtextlayout *made = g ? jtextlayout_withbgcolor(g, nullptr) : nullptr;
+    if (!made) {
+        *layout = nullptr;
+        return -1;
+    }
+    t_jfont *font = textfield_createfont(tf);
+    if (!font) {
+        *layout = made;
+        return -1;
+    }
+    auto *box = reinterpret_cast<t_jbox *>(tf->owner);
+    t_rect r = {0, 0, 0, 0};
+    if (jbox_get_presentation(box))
+        jbox_get_rect_for_view(box, view, &r);
+    else
+        jbox_get_patching_rect(box, &r);
+    const double *m = tf->textmargins;
+    int flags = 0;
+    if (!tf->wordwrap)
+        flags = JGRAPHICS_TEXTLAYOUT_NOWRAP;
+    if (tf->useellipsis)
+        flags = JGRAPHICS_TEXTLAYOUT_NOWRAP | JGRAPHICS_TEXTLAYOUT_USEELLIPSIS;
+    jtextlayout_set(made, text, font, 0, 0, r.width - m[0] - m[2], r.height - m[1] - m[3],
+                    JGRAPHICS_TEXT_JUSTIFICATION_LEFT, flags);
+    jfont_destroy(font);
+    *layout = made;
+    return 0;
+}
+
+t_max_err textfield_newtextlayout(t_textfield *tf, object *view, t_jtextlayout **layout)
+{
+    return textfield_layout_in(tf, tyx::view::view_context(view), view, layout);
+}
+
+void textfield_paint_in(t_textfield *tf, t_jgraphics *g, object *view)
+{
+    if (!tf || !g || (view && view == tf->editview))
+        return;
+    t_jtextlayout *layout = nullptr;
+    if (textfield_layout_in(tf, g, view, &layout) == 0) {
+        const double *c = tf->textcolor;
+        const t_jrgba text = {c[0], c[1], c[2], c[3]}, grey = {0.5, 0.5, 0.5, 1};
+        jtextlayout_settextcolor(layout, tf->text[0] ? &text : &grey);
+        jtextlayout_draw(layout, g);
+    }
+    jtextlayout_destroy(layout);
+}
+
+void textfield_paint(t_textfield *tf, object *view)
+{
+    textfield_paint_in(tf, tyx::view::view_context(view), view);
+}
+
+} // extern "C"
