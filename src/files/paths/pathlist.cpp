@@ -2,7 +2,9 @@
 // folder and its subfolders, never holding one folder twice. The search list
 // also keeps a watcher per folder and the fast cache in step with its nodes.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -126,36 +128,49 @@ std::string ascii_lower(const char *name)
 // no file is opened.
 void scan_names(const std::string &root, bool recursive, pathlist_state &st)
 {
+    // Loops need links: the roots and the folders reached through links are
+    // each read once; a plain subfolder has one parent.
+    auto first_time = [&st](const struct stat &info) {
+        return st.waitingseen.insert({info.st_dev, info.st_ino}).second;
+    };
+    struct stat info;
+    if (stat(root.c_str(), &info) != 0 || (recursive && !first_time(info)))
+        return;
     std::vector<std::string> todo{root};
+    alignas(struct dirent64) char buf[32768];
     while (!todo.empty()) {
         std::string dir = std::move(todo.back());
         todo.pop_back();
-        DIR *d = opendir(dir.c_str());
-        if (!d)
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        struct stat info;
-        if (recursive && (fstat(dirfd(d), &info) != 0 ||
-                          !st.waitingseen.insert({info.st_dev, info.st_ino}).second)) {
-            closedir(d);
-            continue;
-        }
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] == '.')
-                continue;
-            if (!is_ascii(e->d_name))
-                st.waitingunicode = true;
-            st.waitingitems.insert(ascii_lower(e->d_name));
-            bool folder = e->d_type == DT_DIR;
-            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+        ssize_t n;
+        while ((n = getdents64(fd, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const struct dirent64 *>(buf + at);
+                at += e->d_reclen;
+                if (e->d_name[0] == '.')
+                    continue;
+                if (!is_ascii(e->d_name))
+                    st.waitingunicode = true;
+                st.waitingitems.insert(ascii_lower(e->d_name));
+                if (!recursive)
+                    continue;
+                unsigned char type = e->d_type;
                 struct stat sub;
-                folder = fstatat(dirfd(d), e->d_name, &sub, 0) == 0 && S_ISDIR(sub.st_mode);
+                if (type == DT_UNKNOWN && fstatat(fd, e->d_name, &sub, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(sub.st_mode) ? DT_DIR : S_ISLNK(sub.st_mode) ? DT_LNK : DT_REG;
+                bool folder = type == DT_DIR;
+                if (type == DT_LNK)
+                    folder = fstatat(fd, e->d_name, &sub, 0) == 0 && S_ISDIR(sub.st_mode) &&
+                             first_time(sub);
+                if (!folder)
+                    continue;
+                st.waitingnames.insert(e->d_name);
+                todo.push_back(dir + "/" + e->d_name);
             }
-            if (!folder || !recursive)
-                continue;
-            st.waitingnames.insert(e->d_name);
-            todo.push_back(dir + "/" + e->d_name);
         }
-        closedir(d);
+        close(fd);
     }
 }
 
