@@ -53,7 +53,8 @@ struct pathlist_state {
     // What is under the folders waiting, read once while the same builds
     // wait: every folder's name, and every item's name in ASCII lower case.
     std::unordered_set<std::string> waitingnames;
-    std::set<std::string> waitingitems;
+    std::vector<std::string> waitingitems; // sorted when asked
+    bool waitingsorted = true;
     std::set<std::pair<dev_t, ino_t>> waitingseen; // the folders read whole
     bool waitingunicode = false;                   // an item's name is not ASCII
     bool waitingscanned = false;
@@ -153,7 +154,8 @@ void scan_names(const std::string &root, bool recursive, pathlist_state &st)
                     continue;
                 if (!is_ascii(e->d_name))
                     st.waitingunicode = true;
-                st.waitingitems.insert(ascii_lower(e->d_name));
+                st.waitingitems.push_back(ascii_lower(e->d_name));
+                st.waitingsorted = false;
                 if (!recursive)
                     continue;
                 unsigned char type = e->d_type;
@@ -199,6 +201,7 @@ void forget_waiting()
 {
     s_pathlists.waitingnames.clear();
     s_pathlists.waitingitems.clear();
+    s_pathlists.waitingsorted = true;
     s_pathlists.waitingseen.clear();
     s_pathlists.waitingunicode = false;
     s_pathlists.waitingscanned = false;
@@ -232,8 +235,14 @@ bool pathlist_waitingmayholdfile(const char *name)
     // (The cache cuts long names: the stem is kept shorter than its cut.)
     std::string stem = ascii_lower(name);
     stem.resize(std::min({stem.find('.'), stem.size(), size_t{255}}));
-    auto it = s_pathlists.waitingitems.lower_bound(stem);
-    return it != s_pathlists.waitingitems.end() && it->compare(0, stem.size(), stem) == 0;
+    std::vector<std::string> &items = s_pathlists.waitingitems;
+    if (!s_pathlists.waitingsorted) {
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
+        s_pathlists.waitingsorted = true;
+    }
+    auto it = std::lower_bound(items.begin(), items.end(), stem);
+    return it != items.end() && it->compare(0, stem.size(), stem) == 0;
 }
 
 void build_waiting()
