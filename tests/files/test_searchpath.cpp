@@ -267,6 +267,71 @@ TEST_F(SearchPath, NamedFolders)
     EXPECT_TRUE(tyxtest::posted(tyxtest::POST, std::string(" ") + abs));
 }
 
+// The search list as the application's start-up leaves it: empty, `root`
+// waiting for the list's first use and the file cache to be made with it.
+void wait_for_first_use(int16_t root)
+{
+    pathlist_head(LIST_SEARCH);
+    pathlist_clear(pathlist_slot(LIST_SEARCH));
+    if (pathcache_fast *old = path_setcache(nullptr))
+        object_free(old);
+    pathlist_buildlater(root, 1, nullptr);
+    path_buildcache();
+}
+
+// Folders and files looked up by name while start-up's folders wait: a name
+// nothing under them has is answered at once and the list still waits; any
+// other is answered by the walk. Either way the answer is the one the built
+// list gives.
+TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
+{
+    folder("waits/a/deep/xyzzy-defs");
+    put("waits/a/deep/Xyzzy-Thing.tyxpat");
+    put("waits/b/xyzzy-plain.txt");
+    folder("waits/.hidden/xyzzy-hidden");
+    folder("elsewhere/xyzzy-linked");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "waits/b/link");
+    int16_t waits = folder("waits");
+    const struct {
+        const char *name;
+        bool file, walks;
+    } cases[] = {
+        {"xyzzy-defs", false, true},
+        {"xyzzy-linked", false, true},
+        {"xyzzy-hidden", false, false},
+        {"xyzzy-none", false, false},
+        {"a", false, true},
+        {"xyzzy-thing.tyxpat", true, true},
+        {"XYZZY-PLAIN.TXT", true, true},
+        {"xyzzy-plain", true, true},
+        {"xyzzy-none.tyxpat", true, false},
+        {"xyzzy-hidden", true, false},
+    };
+    auto look = [](const char *name, bool file, int16_t *path) {
+        *path = 0;
+        if (!file)
+            return static_cast<int>(path_sysnameinpath(name, path));
+        char buf[TYX_PATH_CHARS];
+        snprintf(buf, sizeof buf, "%s", name);
+        t_fourcc type = 0;
+        return static_cast<int>(locatefile_extended(buf, path, &type, nullptr, 0));
+    };
+    for (const auto &c : cases) {
+        wait_for_first_use(waits);
+        int16_t path = 0;
+        int result = look(c.name, c.file, &path);
+        EXPECT_EQ(pathlist_searchwaiting(), !c.walks) << c.name;
+        wait_for_first_use(waits);
+        pathlist_head(LIST_SEARCH);
+        ASSERT_NE(path_getcache(), nullptr);
+        int16_t built = 0;
+        EXPECT_EQ(result, look(c.name, c.file, &built)) << c.name;
+        EXPECT_EQ(path, built) << c.name;
+    }
+    EXPECT_EQ(look("xyzzy-defs", false, &waits), 0) << "found at all";
+    EXPECT_EQ(look("xyzzy-thing.tyxpat", true, &waits), 0) << "found at all";
+}
+
 TEST_F(SearchPath, PathSlots)
 {
     symbol *none = gensym("<none>");

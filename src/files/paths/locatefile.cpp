@@ -298,6 +298,14 @@ int16_t locatefile_extended(char *name, int16_t *path, t_fourcc *type, const t_f
         } else {
             if (search_completing(pathlist_first(LIST_DEFAULT), name, path, type, types, ntypes, 1))
                 return 0;
+            // While start-up's folders wait to be walked, the search list holds
+            // nothing else and none of them holds an item of this name, the
+            // list has no answer: the walk and the file cache wait too.
+            if (pathlist_searchwaiting() && !*pathlist_slot(LIST_SEARCH) && !path_builtcache() &&
+                !pathlist_waitingmayholdfile(name)) {
+                copy_text(name, saved);
+                return 1;
+            }
             if (pathcache_fast *cache = path_getcache())
                 if (pathcache_fast_locatefile(cache, name, path, type, types, ntypes) == 0)
                     return 0;

@@ -1,10 +1,19 @@
 // The path lists: singly linked lists of folders in search order, built from a
 // folder and its subfolders, never holding one folder twice. The search list
 // also keeps a watcher per folder and the fast cache in step with its nodes.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "files/paths/pathcache_internal.h"
@@ -41,6 +50,14 @@ struct pathlist_state {
     std::atomic<uint64_t> searchgeneration{0};
     std::vector<later_build> later;
     std::vector<void (*)()> whenbuilt; // run once those builds are done
+    // What is under the folders waiting, read once while the same builds
+    // wait: every folder's name, and every item's name in ASCII lower case.
+    std::unordered_set<std::string> waitingnames;
+    std::vector<std::string> waitingitems; // sorted when asked
+    bool waitingsorted = true;
+    std::set<std::pair<dev_t, ino_t>> waitingseen; // the folders read whole
+    bool waitingunicode = false;                   // an item's name is not ASCII
+    bool waitingscanned = false;
 };
 pathlist_state s_pathlists;
 
@@ -88,10 +105,149 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
     path_closefolder(state);
 }
 
+bool is_ascii(const char *name)
+{
+    for (const char *c = name; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return false;
+    return true;
+}
+
+std::string ascii_lower(const char *name)
+{
+    std::string s = name;
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// What is in `root`, and with `recursive` in its subfolders at any depth, but
+// for items whose names begin with ".", which neither a build nor the file
+// cache takes; links to folders followed, each folder read whole once in all
+// the builds (a build of a folder already on the list adds nothing). Names only:
+// no file is opened.
+void scan_names(const std::string &root, bool recursive, pathlist_state &st)
+{
+    // Loops need links: the roots and the folders reached through links are
+    // each read once; a plain subfolder has one parent.
+    auto first_time = [&st](const struct stat &info) {
+        return st.waitingseen.insert({info.st_dev, info.st_ino}).second;
+    };
+    struct stat info;
+    if (stat(root.c_str(), &info) != 0 || (recursive && !first_time(info)))
+        return;
+    std::vector<std::string> todo{root};
+    alignas(struct dirent64) char buf[32768];
+    while (!todo.empty()) {
+        std::string dir = std::move(todo.back());
+        todo.pop_back();
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ssize_t n;
+        while ((n = getdents64(fd, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const struct dirent64 *>(buf + at);
+                at += e->d_reclen;
+                if (e->d_name[0] == '.')
+                    continue;
+                if (!is_ascii(e->d_name))
+                    st.waitingunicode = true;
+                st.waitingitems.push_back(ascii_lower(e->d_name));
+                st.waitingsorted = false;
+                if (!recursive)
+                    continue;
+                unsigned char type = e->d_type;
+                struct stat sub;
+                if (type == DT_UNKNOWN && fstatat(fd, e->d_name, &sub, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(sub.st_mode) ? DT_DIR : S_ISLNK(sub.st_mode) ? DT_LNK : DT_REG;
+                bool folder = type == DT_DIR;
+                if (type == DT_LNK)
+                    folder = fstatat(fd, e->d_name, &sub, 0) == 0 && S_ISDIR(sub.st_mode) &&
+                             first_time(sub);
+                if (!folder)
+                    continue;
+                st.waitingnames.insert(e->d_name);
+                todo.push_back(dir + "/" + e->d_name);
+            }
+        }
+        close(fd);
+    }
+}
+
+void scan_build(const later_build &b)
+{
+    std::string root;
+    if (!child_posix(b.path, "", root))
+        return;
+    std::string last = posix_lastname(root);
+    s_pathlists.waitingnames.insert(last);
+    if (!is_ascii(last.c_str()))
+        s_pathlists.waitingunicode = true;
+    scan_names(root, b.recursive != 0, s_pathlists);
+}
+
+void scan_waiting()
+{
+    if (s_pathlists.waitingscanned)
+        return;
+    s_pathlists.waitingscanned = true;
+    for (const later_build &b : s_pathlists.later)
+        scan_build(b);
+}
+
+void forget_waiting()
+{
+    s_pathlists.waitingnames.clear();
+    s_pathlists.waitingitems.clear();
+    s_pathlists.waitingsorted = true;
+    s_pathlists.waitingseen.clear();
+    s_pathlists.waitingunicode = false;
+    s_pathlists.waitingscanned = false;
+}
+
 } // namespace
+
+bool pathlist_waitingmayhold(const char *name)
+{
+    if (s_pathlists.later.empty())
+        return false;
+    // A name the file system may spell in another Unicode form than the
+    // path layer's is left to the walk.
+    if (!name || !is_ascii(name))
+        return true;
+    scan_waiting();
+    return s_pathlists.waitingunicode || s_pathlists.waitingnames.count(name) != 0;
+}
+
+bool pathlist_waitingmayholdfile(const char *name)
+{
+    if (s_pathlists.later.empty())
+        return false;
+    if (!name || !is_ascii(name))
+        return true;
+    scan_waiting();
+    if (s_pathlists.waitingunicode)
+        return true;
+    // The file cache matches a name less any suffix, case folded: any item
+    // whose name begins with the name's part before its first dot.
+    // (The cache cuts long names: the stem is kept shorter than its cut.)
+    std::string stem = ascii_lower(name);
+    stem.resize(std::min({stem.find('.'), stem.size(), size_t{255}}));
+    std::vector<std::string> &items = s_pathlists.waitingitems;
+    if (!s_pathlists.waitingsorted) {
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
+        s_pathlists.waitingsorted = true;
+    }
+    auto it = std::lower_bound(items.begin(), items.end(), stem);
+    return it != items.end() && it->compare(0, stem.size(), stem) == 0;
+}
 
 void build_waiting()
 {
+    forget_waiting();
     std::vector<later_build> todo;
     todo.swap(s_pathlists.later);
     for (const later_build &b : todo)
@@ -115,6 +271,8 @@ t_pathlink **pathlist_slot(pathlist_id which) { return &s_pathlists.lists[which]
 void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip)
 {
     s_pathlists.later.push_back({path, recursive, skip ? skip : ""});
+    if (s_pathlists.waitingscanned) // what was read stands: the new folder joins it
+        scan_build(s_pathlists.later.back());
 }
 
 bool pathlist_searchwaiting() { return !s_pathlists.later.empty(); }

@@ -34,6 +34,16 @@ void pathlist_build(t_pathlink **list, int16_t path, int16_t recursive, const ch
 // name does not walk them. True while such builds wait.
 void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip);
 bool pathlist_searchwaiting();
+// Whether a folder of this name could join the search list when the waiting
+// builds are done: false when no folder under them has that name (their
+// folders' names are read once, without the walk's watchers and file cache,
+// and kept while the same builds wait). True may name a folder the build
+// passes over.
+bool pathlist_waitingmayhold(const char *name);
+// The same for a file the file cache would find by this name (any item,
+// folders too, whose name begins with the name's part before its first dot,
+// ASCII case folded).
+bool pathlist_waitingmayholdfile(const char *name);
 // Runs fn once the search list holds start-up's folders: at once, or right
 // after they are built and before the list is read.
 void pathlist_whenbuilt(void (*fn)());

@@ -64,7 +64,7 @@ bool last_name_is(int16_t path, const char *name)
 }
 
 // The folder `root` or one of its direct subfolders on the search list.
-bool named_near(int16_t root, const char *name, int16_t *path)
+bool named_near(t_pathlink *list, int16_t root, const char *name, int16_t *path)
 {
     if (!root)
         return false;
@@ -72,7 +72,7 @@ bool named_near(int16_t root, const char *name, int16_t *path)
         *path = root;
         return true;
     }
-    for (t_pathlink *n = pathlist_first(LIST_SEARCH); n; n = n->next)
+    for (t_pathlink *n = list; n; n = n->next)
         if (n->parent == root && last_name_is(n->path, name)) {
             *path = n->path;
             return true;
@@ -197,13 +197,18 @@ int16_t path_sysnameinpath(const char *name, int16_t *path)
 {
     if (!name || !name[0])
         return -1;
+    // While start-up's folders wait to be walked and none of them has this
+    // name, the list as it stands gives the answer the whole list would.
+    t_pathlink *list = pathlist_searchwaiting() && !pathlist_waitingmayhold(name)
+                           ? *pathlist_slot(LIST_SEARCH)
+                           : pathlist_first(LIST_SEARCH);
     int16_t found = 0, support = 0;
-    bool hit = named_near(path_getapppath(), name, &found);
+    bool hit = named_near(list, path_getapppath(), name, &found);
     if (!hit && path_contentspath() && path_getpath(path_contentspath(), "support", &support) == 0)
-        hit = named_near(support, name, &found);
+        hit = named_near(list, support, name, &found);
     if (!hit && !path_singleapp())
-        hit = named_near(path_getsupportpath(), name, &found);
-    for (t_pathlink *n = pathlist_first(LIST_SEARCH); !hit && n; n = n->next)
+        hit = named_near(list, path_getsupportpath(), name, &found);
+    for (t_pathlink *n = list; !hit && n; n = n->next)
         if (last_name_is(n->path, name)) {
             found = n->path;
             hit = true;
