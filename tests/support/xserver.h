@@ -20,10 +20,10 @@ struct xserver {
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             return;
-        // Each test program asks for numbers of its own, spread by its
-        // process: servers of programs started side by side, each probing
-        // upward from 0, could settle on one number between them, and the
-        // first to stop took the other's clients with it.
+        // Never display 0: the toolkit, finding no DISPLAY, tries ":0.0",
+        // so a program meant to run headless beside this one would connect
+        // to a test server there and die when it stops. Numbers are spread
+        // by process so that programs side by side seldom meet.
         int first = 100 + static_cast<int>(getpid() % 400) * 8;
         for (int n = first; n < first + 8 && display.empty(); n++)
             start(n);
