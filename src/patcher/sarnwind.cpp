@@ -3,6 +3,7 @@
 // instances do nothing.
 #include "patcher/putback.h"
 #include "platform/putback.h"
+#include "kernel/objects/classes_internal.h"
 #include "tyx/classes.h"
 #include "tyx/symbols.h"
 
@@ -16,9 +17,11 @@ sarnwind_class s_sarnwind;
 
 } // namespace
 
+// Only the classes made so far are asked: a class set up at start-up has no
+// file to look for along the search path.
 extern "C" void sarnwind_initclass(void)
 {
-    if (s_sarnwind.done || class_findbyname(gensym("nobox"), gensym("sarnwind")))
+    if (s_sarnwind.done || class_getifloaded(gensym("nobox"), gensym("sarnwind")))
         return;
     mclass *c = class_new("sarnwind", nullptr, nullptr, static_cast<t_atom_long>(sizeof(object)),
                           nullptr, 0);

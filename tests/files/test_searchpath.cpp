@@ -3,6 +3,9 @@
 // user's path slots and the options object's messages.
 #include "search_fixture.h"
 
+#include "files/paths/foldernames_internal.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -268,21 +271,26 @@ TEST_F(SearchPath, NamedFolders)
 }
 
 // The search list as the application's start-up leaves it: empty, `root`
-// waiting for the list's first use and the file cache to be made with it.
-void wait_for_first_use(int16_t root)
+// waiting for the list's first use and the file cache to be made with it;
+// with `ahead`, the names under it being read meanwhile.
+void wait_for_first_use(int16_t root, bool ahead = false)
 {
     pathlist_head(LIST_SEARCH);
     pathlist_clear(pathlist_slot(LIST_SEARCH));
     if (pathcache_fast *old = path_setcache(nullptr))
         object_free(old);
     pathlist_buildlater(root, 1, nullptr);
+    if (ahead)
+        pathlist_readahead();
     path_buildcache();
 }
 
 // Folders and files looked up by name while start-up's folders wait: a name
 // nothing under them has is answered at once and the list still waits; any
 // other is answered by the walk. Either way the answer is the one the built
-// list gives.
+// list gives, whether the names were read by the look-up or ahead of it by
+// the reader's threads; a second root joining the wait while they read is
+// read by the look-up.
 TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
 {
     folder("waits/a/deep/xyzzy-defs");
@@ -291,7 +299,12 @@ TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
     folder("waits/.hidden/xyzzy-hidden");
     folder("elsewhere/xyzzy-linked");
     fs::create_directory_symlink(dir / "elsewhere", dir / "waits/b/link");
+    fs::create_directory_symlink(dir / "waits", dir / "waits/a/deep/loop");
+    folder("joins/xyzzy-joined");
+    for (int i = 0; i < 40; ++i) // enough folders for the threads to share
+        folder("waits/many/f" + std::to_string(i) + "/g");
     int16_t waits = folder("waits");
+    int16_t joins = folder("joins");
     const struct {
         const char *name;
         bool file, walks;
@@ -306,6 +319,8 @@ TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
         {"xyzzy-plain", true, true},
         {"xyzzy-none.tyxpat", true, false},
         {"xyzzy-hidden", true, false},
+        {"xyzzy-joined", false, true},
+        {"g", false, true},
     };
     auto look = [](const char *name, bool file, int16_t *path) {
         *path = 0;
@@ -316,20 +331,68 @@ TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
         t_fourcc type = 0;
         return static_cast<int>(locatefile_extended(buf, path, &type, nullptr, 0));
     };
-    for (const auto &c : cases) {
-        wait_for_first_use(waits);
-        int16_t path = 0;
-        int result = look(c.name, c.file, &path);
-        EXPECT_EQ(pathlist_searchwaiting(), !c.walks) << c.name;
-        wait_for_first_use(waits);
-        pathlist_head(LIST_SEARCH);
-        ASSERT_NE(path_getcache(), nullptr);
-        int16_t built = 0;
-        EXPECT_EQ(result, look(c.name, c.file, &built)) << c.name;
-        EXPECT_EQ(path, built) << c.name;
-    }
+    for (bool ahead : {false, true})
+        for (const auto &c : cases) {
+            wait_for_first_use(waits, ahead);
+            pathlist_buildlater(joins, 1, nullptr);
+            int16_t path = 0;
+            int result = look(c.name, c.file, &path);
+            EXPECT_EQ(pathlist_searchwaiting(), !c.walks) << c.name << " ahead " << ahead;
+            wait_for_first_use(waits);
+            pathlist_buildlater(joins, 1, nullptr);
+            pathlist_head(LIST_SEARCH);
+            ASSERT_NE(path_getcache(), nullptr);
+            int16_t built = 0;
+            EXPECT_EQ(result, look(c.name, c.file, &built)) << c.name << " ahead " << ahead;
+            EXPECT_EQ(path, built) << c.name << " ahead " << ahead;
+        }
     EXPECT_EQ(look("xyzzy-defs", false, &waits), 0) << "found at all";
     EXPECT_EQ(look("xyzzy-thing.tyxpat", true, &waits), 0) << "found at all";
+}
+
+// The reader's threads read what one read does: the same folder names and
+// items, links followed once (a loop back to the root included), a name
+// not in ASCII noted; abandoned at once, it stops and hands over nothing.
+TEST_F(SearchPath, TheNamesReadAheadAreTheNamesReadAtOnce)
+{
+    for (int i = 0; i < 30; ++i)
+        put("tree/d" + std::to_string(i) + "/e/File" + std::to_string(i) + ".txt");
+    put("tree/.hidden/secret.txt");
+    put("flat/Top.txt");
+    put("flat/sub/below.txt");
+    put("other/caf\xc3\xa9/x.txt");
+    fs::create_directory_symlink(dir / "tree", dir / "tree/d3/e/loop");
+    fs::create_directory_symlink(dir / "other", dir / "tree/d4/other");
+    std::vector<std::pair<std::string, bool>> roots = {{dir / "tree", true}, {dir / "flat", false}};
+    auto sorted = [](folder_names &f) {
+        std::sort(f.items.begin(), f.items.end());
+        f.items.erase(std::unique(f.items.begin(), f.items.end()), f.items.end());
+        return std::set<std::string>(f.names.begin(), f.names.end());
+    };
+    folder_names once;
+    for (const auto &[root, recursive] : roots)
+        foldernames_read(root, recursive, once);
+    foldernames_reader reader;
+    ASSERT_TRUE(reader.start(roots));
+    folder_names ahead;
+    reader.finish(ahead);
+    EXPECT_FALSE(reader.running());
+    EXPECT_EQ(sorted(ahead), sorted(once));
+    EXPECT_EQ(ahead.items, once.items);
+    EXPECT_TRUE(once.unicode);
+    EXPECT_EQ(ahead.unicode, once.unicode);
+    EXPECT_TRUE(once.names.count("e") && once.names.count("other"));
+    EXPECT_FALSE(once.names.count("loop")) << "a link back to a folder read already";
+    EXPECT_FALSE(once.names.count("sub")) << "a flat root's subfolders are items only";
+    EXPECT_TRUE(std::binary_search(once.items.begin(), once.items.end(), "file7.txt"));
+    EXPECT_FALSE(std::binary_search(once.items.begin(), once.items.end(), "secret.txt"));
+
+    ASSERT_TRUE(reader.start(roots));
+    reader.abandon();
+    EXPECT_FALSE(reader.running());
+    folder_names none;
+    reader.finish(none);
+    EXPECT_TRUE(none.items.empty() && none.names.empty());
 }
 
 TEST_F(SearchPath, PathSlots)

@@ -1,21 +1,15 @@
 // The path lists: singly linked lists of folders in search order, built from a
 // folder and its subfolders, never holding one folder twice. The search list
 // also keeps a watcher per folder and the fast cache in step with its nodes.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "files/paths/foldernames_internal.h"
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
@@ -51,13 +45,11 @@ struct pathlist_state {
     std::vector<later_build> later;
     std::vector<void (*)()> whenbuilt; // run once those builds are done
     // What is under the folders waiting, read once while the same builds
-    // wait: every folder's name, and every item's name in ASCII lower case.
-    std::unordered_set<std::string> waitingnames;
-    std::vector<std::string> waitingitems; // sorted when asked
-    bool waitingsorted = true;
-    std::set<std::pair<dev_t, ino_t>> waitingseen; // the folders read whole
-    bool waitingunicode = false;                   // an item's name is not ASCII
+    // wait, and the reader reading it ahead: the first `readcount` builds.
+    folder_names waiting;
     bool waitingscanned = false;
+    foldernames_reader reader;
+    size_t readcount = 0;
 };
 pathlist_state s_pathlists;
 
@@ -105,87 +97,23 @@ void walk(t_pathlink **list, int16_t folder, int16_t key, const char *skip)
     path_closefolder(state);
 }
 
-bool is_ascii(const char *name)
+// The folder of a build waiting, its last name noted as a folder's.
+bool waiting_root(const later_build &b, std::string &root)
 {
-    for (const char *c = name; *c; ++c)
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return false;
+    if (!child_posix(b.path, "", root))
+        return false;
+    std::string last = posix_lastname(root);
+    s_pathlists.waiting.names.insert(last);
+    if (!foldernames_isascii(last.c_str()))
+        s_pathlists.waiting.unicode = true;
     return true;
-}
-
-std::string ascii_lower(const char *name)
-{
-    std::string s = name;
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// What is in `root`, and with `recursive` in its subfolders at any depth, but
-// for items whose names begin with ".", which neither a build nor the file
-// cache takes; links to folders followed, each folder read whole once in all
-// the builds (a build of a folder already on the list adds nothing). Names only:
-// no file is opened.
-void scan_names(const std::string &root, bool recursive, pathlist_state &st)
-{
-    // Loops need links: the roots and the folders reached through links are
-    // each read once; a plain subfolder has one parent.
-    auto first_time = [&st](const struct stat &info) {
-        return st.waitingseen.insert({info.st_dev, info.st_ino}).second;
-    };
-    struct stat info;
-    if (stat(root.c_str(), &info) != 0 || (recursive && !first_time(info)))
-        return;
-    std::vector<std::string> todo{root};
-    alignas(struct dirent64) char buf[32768];
-    while (!todo.empty()) {
-        std::string dir = std::move(todo.back());
-        todo.pop_back();
-        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ssize_t n;
-        while ((n = getdents64(fd, buf, sizeof buf)) > 0) {
-            for (ssize_t at = 0; at < n;) {
-                const auto *e = reinterpret_cast<const struct dirent64 *>(buf + at);
-                at += e->d_reclen;
-                if (e->d_name[0] == '.')
-                    continue;
-                if (!is_ascii(e->d_name))
-                    st.waitingunicode = true;
-                st.waitingitems.push_back(ascii_lower(e->d_name));
-                st.waitingsorted = false;
-                if (!recursive)
-                    continue;
-                unsigned char type = e->d_type;
-                struct stat sub;
-                if (type == DT_UNKNOWN && fstatat(fd, e->d_name, &sub, AT_SYMLINK_NOFOLLOW) == 0)
-                    type = S_ISDIR(sub.st_mode) ? DT_DIR : S_ISLNK(sub.st_mode) ? DT_LNK : DT_REG;
-                bool folder = type == DT_DIR;
-                if (type == DT_LNK)
-                    folder = fstatat(fd, e->d_name, &sub, 0) == 0 && S_ISDIR(sub.st_mode) &&
-                             first_time(sub);
-                if (!folder)
-                    continue;
-                st.waitingnames.insert(e->d_name);
-                todo.push_back(dir + "/" + e->d_name);
-            }
-        }
-        close(fd);
-    }
 }
 
 void scan_build(const later_build &b)
 {
     std::string root;
-    if (!child_posix(b.path, "", root))
-        return;
-    std::string last = posix_lastname(root);
-    s_pathlists.waitingnames.insert(last);
-    if (!is_ascii(last.c_str()))
-        s_pathlists.waitingunicode = true;
-    scan_names(root, b.recursive != 0, s_pathlists);
+    if (waiting_root(b, root))
+        foldernames_read(root, b.recursive != 0, s_pathlists.waiting);
 }
 
 void scan_waiting()
@@ -193,17 +121,20 @@ void scan_waiting()
     if (s_pathlists.waitingscanned)
         return;
     s_pathlists.waitingscanned = true;
-    for (const later_build &b : s_pathlists.later)
-        scan_build(b);
+    size_t done = 0;
+    if (s_pathlists.reader.running()) {
+        s_pathlists.reader.finish(s_pathlists.waiting);
+        done = s_pathlists.readcount;
+    }
+    // Builds that joined the wait after the reader set out are read here.
+    for (size_t i = done; i < s_pathlists.later.size(); ++i)
+        scan_build(s_pathlists.later[i]);
 }
 
 void forget_waiting()
 {
-    s_pathlists.waitingnames.clear();
-    s_pathlists.waitingitems.clear();
-    s_pathlists.waitingsorted = true;
-    s_pathlists.waitingseen.clear();
-    s_pathlists.waitingunicode = false;
+    s_pathlists.reader.abandon();
+    s_pathlists.waiting = folder_names{};
     s_pathlists.waitingscanned = false;
 }
 
@@ -215,31 +146,31 @@ bool pathlist_waitingmayhold(const char *name)
         return false;
     // A name the file system may spell in another Unicode form than the
     // path layer's is left to the walk.
-    if (!name || !is_ascii(name))
+    if (!name || !foldernames_isascii(name))
         return true;
     scan_waiting();
-    return s_pathlists.waitingunicode || s_pathlists.waitingnames.count(name) != 0;
+    return s_pathlists.waiting.unicode || s_pathlists.waiting.names.count(name) != 0;
 }
 
 bool pathlist_waitingmayholdfile(const char *name)
 {
     if (s_pathlists.later.empty())
         return false;
-    if (!name || !is_ascii(name))
+    if (!name || !foldernames_isascii(name))
         return true;
     scan_waiting();
-    if (s_pathlists.waitingunicode)
+    if (s_pathlists.waiting.unicode)
         return true;
     // The file cache matches a name less any suffix, case folded: any item
     // whose name begins with the name's part before its first dot.
     // (The cache cuts long names: the stem is kept shorter than its cut.)
-    std::string stem = ascii_lower(name);
+    std::string stem = foldernames_lower(name);
     stem.resize(std::min({stem.find('.'), stem.size(), size_t{255}}));
-    std::vector<std::string> &items = s_pathlists.waitingitems;
-    if (!s_pathlists.waitingsorted) {
+    std::vector<std::string> &items = s_pathlists.waiting.items;
+    if (!s_pathlists.waiting.sorted) {
         std::sort(items.begin(), items.end());
         items.erase(std::unique(items.begin(), items.end()), items.end());
-        s_pathlists.waitingsorted = true;
+        s_pathlists.waiting.sorted = true;
     }
     auto it = std::lower_bound(items.begin(), items.end(), stem);
     return it != items.end() && it->compare(0, stem.size(), stem) == 0;
@@ -276,6 +207,20 @@ void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip)
 }
 
 bool pathlist_searchwaiting() { return !s_pathlists.later.empty(); }
+
+void pathlist_readahead()
+{
+    if (s_pathlists.waitingscanned || s_pathlists.reader.running() || s_pathlists.later.empty())
+        return;
+    std::vector<std::pair<std::string, bool>> roots;
+    for (const later_build &b : s_pathlists.later) {
+        std::string root;
+        if (waiting_root(b, root))
+            roots.emplace_back(std::move(root), b.recursive != 0);
+    }
+    // Without a thread the first look-up that needs them reads them itself.
+    s_pathlists.readcount = s_pathlists.reader.start(roots) ? s_pathlists.later.size() : 0;
+}
 
 void pathlist_whenbuilt(void (*fn)())
 {
@@ -512,6 +457,7 @@ int16_t path_addsearchpath(int16_t path, int16_t parent)
 void pathlist_putback()
 {
     using namespace tyx::files;
+    s_pathlists.reader.abandon();
     for (t_pathlink *&list : s_pathlists.lists)
         pathlist_clear(&list);
     tyx::putback(s_pathlists);

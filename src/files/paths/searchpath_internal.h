@@ -34,6 +34,9 @@ void pathlist_build(t_pathlink **list, int16_t path, int16_t recursive, const ch
 // name does not walk them. True while such builds wait.
 void pathlist_buildlater(int16_t path, int16_t recursive, const char *skip);
 bool pathlist_searchwaiting();
+// Sets the names under the folders waiting to be read on a thread of their
+// own, which the first look-up that needs them waits for.
+void pathlist_readahead();
 // Whether a folder of this name could join the search list when the waiting
 // builds are done: false when no folder under them has that name (their
 // folders' names are read once, without the walk's watchers and file cache,

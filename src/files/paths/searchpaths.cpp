@@ -117,6 +117,7 @@ void searchlists_init()
             build(contents, 1, nullptr);
             pathlist_build(pathlist_head(LIST_SUPPORT), contents, 1, nullptr);
         }
+        pathlist_readahead();
     }
     bind("__pathlist_search__", pathlist_slot(LIST_SEARCH)); // built at its first use
     bind("__pathlist_startup__", pathlist_head(LIST_STARTUP));
