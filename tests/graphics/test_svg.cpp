@@ -101,6 +101,53 @@ TEST(Svg, TextThatIsNoDocumentAndDocumentsThatDrawNothing)
     jsvg_destroy(svg);
 }
 
+// Documents whose drawing would take the toolkit hours and all memory (a
+// curve far past float's exact range, dashes short against their path) are
+// refused with the reason; dashing at a sane scale draws.
+TEST(Svg, DocumentsTooCostlyToDrawAreRefused)
+{
+    tyx_test_start();
+    auto doc = [](const std::string &inner) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">" + inner +
+               "</svg>";
+    };
+    const struct {
+        std::string text;
+        const char *refused; // the reason, or null when it draws
+    } cases[] = {
+        {doc("<path d=\"M 2e31 28 C 10 14, 20 14, 8 30\"/>"), "coordinates out of range"},
+        {doc("<g transform=\"scale(1e8)\"><rect width=\"2\" height=\"2\"/></g>"),
+         "coordinates out of range"},
+        {doc("<path d=\"M0 0 L 10000 10000\" stroke=\"black\" "
+             "stroke-dasharray=\"0.00001 0.00001\"/>"),
+         "dashes too fine to draw"},
+        {doc("<style>.d { stroke-dasharray: 0, 0 }</style>"
+             "<path class=\"d\" d=\"M0 0 L 9000 0\" stroke=\"black\"/>"),
+         "dashes too fine to draw"},
+        {doc("<path d=\"M0 5 L 40 5\" stroke=\"black\" stroke-width=\"4\" "
+             "stroke-dasharray=\"1,2\"/>"),
+         nullptr},
+        {doc("<path d=\"M0 5 L 40 5\" stroke=\"black\" stroke-width=\"4\" "
+             "style=\"stroke-dasharray: 4 4\"/>"),
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        console_takerows();
+        t_jsvg *svg = jsvg_create_from_xmlstring(c.text.c_str());
+        if (c.refused) {
+            EXPECT_EQ(svg, nullptr) << c.text;
+            EXPECT_TRUE(posted(ERROR, std::string("jsvg_create_from_xmlstring: ") + c.refused))
+                << c.text;
+            continue;
+        }
+        ASSERT_NE(svg, nullptr) << c.text;
+        gfxtest::canvas canvas(40, 10);
+        jsvg_render(svg, canvas.g);
+        EXPECT_FALSE(canvas.blank()) << c.text;
+        jsvg_destroy(svg);
+    }
+}
+
 TEST_F(ImageTest, ADocumentReachesNothingOutsideItself)
 {
     // A picture file beside the document, linked by name and by full path.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <expat.h>
@@ -123,6 +125,90 @@ void keep_inside(juce::XmlElement &e)
         keep_inside(*child);
 }
 
+// The shortest dash pattern anywhere in the text (an attribute, a style or a
+// style sheet), read as the drawable's builder reads it: a zero-length dash
+// is drawn 0.001 long, a single zero is no dashing. 0 when nothing is dashed.
+double shortest_dash_period(const std::string &t)
+{
+    static const char word[] = "stroke-dasharray";
+    double shortest = 0;
+    for (size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) {
+        const char *c = t.c_str() + at + sizeof word - 1;
+        while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '=' || *c == ':' ||
+               *c == '"' || *c == '\'')
+            ++c;
+        double period = 0;
+        int count = 0;
+        for (;;) {
+            char *end = nullptr;
+            double v = std::strtod(c, &end);
+            if (end == c)
+                break;
+            period += v > 0 ? v : 0.001;
+            ++count;
+            c = end;
+            while (std::isalpha(static_cast<unsigned char>(*c)) || *c == '%' || *c == ' ' ||
+                   *c == ',' || *c == '\t' || *c == '\n' || *c == '\r')
+                ++c;
+        }
+        if (count == 1 && period <= 0.001)
+            continue;
+        if (count > 0 && (shortest == 0 || period < shortest))
+            shortest = period;
+    }
+    return shortest;
+}
+
+// The longest of the paths, in their own units, and whether every path and
+// the whole drawing lie within float's exact range: the toolkit splits curves
+// into lines and dashes until they are fine enough, so coordinates beyond it
+// or dashes short against a path take it hours and all memory.
+constexpr float k_max_coordinate = 16777216.0f; // 2^24
+
+bool within(const juce::Rectangle<float> &r)
+{
+    return std::isfinite(r.getX()) && std::isfinite(r.getY()) && std::isfinite(r.getRight()) &&
+           std::isfinite(r.getBottom()) && std::abs(r.getX()) <= k_max_coordinate &&
+           std::abs(r.getY()) <= k_max_coordinate && std::abs(r.getRight()) <= k_max_coordinate &&
+           std::abs(r.getBottom()) <= k_max_coordinate;
+}
+
+bool paths_within(juce::Component &c, bool dashed, float &longest)
+{
+    if (auto *p = dynamic_cast<juce::DrawablePath *>(&c)) {
+        if (!within(p->getPath().getBounds()))
+            return false;
+        if (dashed)
+            longest = std::max(longest, p->getPath().getLength());
+    }
+    for (juce::Component *child : c.getChildren())
+        if (!paths_within(*child, dashed, longest))
+            return false;
+    return true;
+}
+
+// Why a document is not drawn, or null: read first with every stroke left
+// out, which builds its paths without splitting any.
+const char *too_costly(const std::string &text)
+{
+    juce::String plain = juce::String::fromUTF8(text.data(), int(text.size()));
+    juce::XmlDocument doc(plain.replace("stroke", "strok_"));
+    std::unique_ptr<juce::XmlElement> root = doc.getDocumentElement(false);
+    if (!root)
+        return nullptr;
+    keep_inside(*root);
+    std::unique_ptr<juce::Drawable> d = juce::Drawable::createFromSVG(*root);
+    if (!d)
+        return nullptr;
+    double period = shortest_dash_period(text);
+    float longest = 0;
+    if (!paths_within(*d, period > 0, longest) || !within(d->getDrawableBounds()))
+        return "coordinates out of range";
+    if (period > 0 && longest / period > k_max_svg_dashes)
+        return "dashes too fine to draw";
+    return nullptr;
+}
+
 } // namespace
 
 t_jsvg *jsvg_from_text(const std::string &text, const char *caller)
@@ -147,6 +233,10 @@ t_jsvg *jsvg_from_text(const std::string &text, const char *caller)
     if (!root)
         return nullptr;
     keep_inside(*root);
+    if (const char *why = too_costly(text)) {
+        error("%s: %s", caller, why);
+        return nullptr;
+    }
     auto *svg = new t_jsvg;
     svg->drawable = juce::Drawable::createFromSVG(*root);
     return svg;
