@@ -15,7 +15,9 @@ namespace tyx::files {
 namespace {
 
 // A link to a folder met in a listing: followed only the first time its
-// folder is met.
+// folder is met, but its name noted every time (which folder is read first,
+// a root or the link, depends on the order the folders are read in; a name
+// noted too many only makes a look-up walk).
 struct folder_link {
     std::string path;
     std::string name;
@@ -103,11 +105,11 @@ void foldernames_read(const std::string &root, bool recursive, folder_names &int
         subs.clear();
         links.clear();
         read_folder(dir, recursive, into, subs, links);
-        for (folder_link &l : links)
-            if (into.seen.insert(l.id).second) {
-                into.names.insert(l.name);
+        for (folder_link &l : links) {
+            into.names.insert(l.name);
+            if (into.seen.insert(l.id).second)
                 subs.push_back(std::move(l.path));
-            }
+        }
         std::move(subs.begin(), subs.end(), std::back_inserter(todo));
     }
 }
@@ -178,11 +180,11 @@ void foldernames_reader::work(size_t k)
         links.clear();
         read_folder(dir, recursive, mine, subs, links);
         held.lock();
-        for (folder_link &l : links)
-            if (seen_.insert(l.id).second) {
-                mine.names.insert(l.name);
+        for (folder_link &l : links) {
+            mine.names.insert(l.name);
+            if (seen_.insert(l.id).second)
                 subs.push_back(std::move(l.path));
-            }
+        }
         for (std::string &s : subs)
             todo_.emplace_back(std::move(s), true);
         --busy_;

@@ -36,7 +36,8 @@ std::string foldernames_lower(const char *name);
 // What is in `root`, and with `recursive` in its subfolders at any depth;
 // links to folders followed, each root and each folder reached through a
 // link read once across every call with the same `into` (a build of a folder
-// already on the list adds nothing). Names only: no file is opened.
+// already on the list adds nothing), a link's name noted either way. Names
+// only: no file is opened.
 void foldernames_read(const std::string &root, bool recursive, folder_names &into);
 
 // `from` added to `into`.
