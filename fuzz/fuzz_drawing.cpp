@@ -34,6 +34,11 @@ int side(double v)
     return std::isfinite(v) ? static_cast<int>(std::fmod(std::fabs(v), 16.0)) : 0;
 }
 
+// Any number as an int, for the enumerations' values, which the calls must
+// take whatever they are (a cast of one outside int's range would be
+// undefined).
+int any_int(double v) { return std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int>(v) : -1; }
+
 constexpr int kMostSteps = 200;
 constexpr int kMostSaves = 32;
 
@@ -124,11 +129,11 @@ void step(t_jgraphics *g, const char *op, const numbers &a, long argc, const ato
     else if (is("width"))
         jgraphics_set_line_width(g, a[0]);
     else if (is("cap"))
-        jgraphics_set_line_cap(g, static_cast<t_jgraphics_line_cap>(a[0]));
+        jgraphics_set_line_cap(g, static_cast<t_jgraphics_line_cap>(any_int(a[0])));
     else if (is("join"))
-        jgraphics_set_line_join(g, static_cast<t_jgraphics_line_join>(a[0]));
+        jgraphics_set_line_join(g, static_cast<t_jgraphics_line_join>(any_int(a[0])));
     else if (is("rule"))
-        jgraphics_set_fill_rule(g, static_cast<t_jgraphics_fill_rule>(a[0]));
+        jgraphics_set_fill_rule(g, static_cast<t_jgraphics_fill_rule>(any_int(a[0])));
     else if (is("dash"))
         jgraphics_set_dash(g, a.v, static_cast<int>(a.count), 0);
     else if (is("save")) {

@@ -101,6 +101,25 @@ TEST(Svg, TextThatIsNoDocumentAndDocumentsThatDrawNothing)
     jsvg_destroy(svg);
 }
 
+// Path data that ends where a line's coordinate should be is read to its end
+// and no further, and draws what comes before.
+TEST(Svg, PathDataEndingBeforeACoordinateDrawsWhatItHas)
+{
+    tyx_test_start();
+    for (const char *d :
+         {"M0 5 H 40 h", "M0 5 H 40 v", "M0 5 H 40 V ,", "M0 5 H 40 h x,", "M0 5 L 40 5 h  "}) {
+        std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                       "height=\"10\"><path d=\"") +
+                           d + "\" stroke=\"black\" stroke-width=\"4\"/></svg>";
+        t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
+        ASSERT_NE(svg, nullptr) << d;
+        gfxtest::canvas canvas(40, 10);
+        jsvg_render(svg, canvas.g);
+        EXPECT_FALSE(canvas.blank()) << d;
+        jsvg_destroy(svg);
+    }
+}
+
 // Documents whose drawing would take the toolkit hours and all memory (a
 // curve far past float's exact range, dashes short against their path) are
 // refused with the reason; dashing at a sane scale draws.

@@ -125,6 +125,24 @@ void keep_inside(juce::XmlElement &e)
         keep_inside(*child);
 }
 
+// Path data ends in a character no command reads: the toolkit's path reader
+// steps one character past a horizontal or vertical line's missing
+// coordinate, which at the end of the data is past the end of the text.
+void end_path_data(juce::XmlElement &e)
+{
+    if (e.hasAttribute("d"))
+        e.setAttribute("d", e.getStringAttribute("d") + " x");
+    for (auto *child : e.getChildIterator())
+        end_path_data(*child);
+}
+
+// A document's elements as the drawable's builder is given them.
+void prepare(juce::XmlElement &root)
+{
+    keep_inside(root);
+    end_path_data(root);
+}
+
 // The shortest dash pattern anywhere in the text (an attribute, a style or a
 // style sheet), read as the drawable's builder reads it: a zero-length dash
 // is drawn 0.001 long, a single zero is no dashing. 0 when nothing is dashed.
@@ -196,7 +214,7 @@ const char *too_costly(const std::string &text)
     std::unique_ptr<juce::XmlElement> root = doc.getDocumentElement(false);
     if (!root)
         return nullptr;
-    keep_inside(*root);
+    prepare(*root);
     std::unique_ptr<juce::Drawable> d = juce::Drawable::createFromSVG(*root);
     if (!d)
         return nullptr;
@@ -232,7 +250,7 @@ t_jsvg *jsvg_from_text(const std::string &text, const char *caller)
     std::unique_ptr<juce::XmlElement> root = doc.getDocumentElement(false);
     if (!root)
         return nullptr;
-    keep_inside(*root);
+    prepare(*root);
     if (const char *why = too_costly(text)) {
         error("%s: %s", caller, why);
         return nullptr;
