@@ -201,6 +201,49 @@ TEST_F(JsonReader, OneReaderParsesAgainFromTheStart)
     object_free(byname);
 }
 
+// A reader kept for many documents (as a large patcher's boxes are read)
+// keeps its buffers between them: each document still reads as it would
+// with a reader of its own, after a failure, a deep or a long one too.
+TEST_F(JsonReader, AReaderKeptForManyDocumentsReadsEachAsAFreshOneWould)
+{
+    std::string deep = std::string(100, '[') + "1" + std::string(100, ']');
+    std::string wide = "[";
+    for (int i = 0; i < 300; ++i) {
+        if (i)
+            wide += ",";
+        wide += std::to_string(i);
+    }
+    wide += "]";
+    const std::string texts[] = {
+        "{\"box\" : {\"id\" : \"obj-1\", \"patching_rect\" : [1.0, 2.0, 40.0, 22.0]}}",
+        "{\"a\" : [1, ", // cut short
+        deep,
+        "{\"long\" : \"" + std::string(20000, 'x') + "\"}",
+        "{\"a\" : [1,2] x}", // fails inside
+        wide,
+        "{\"box\" : {\"id\" : \"obj-2\", \"text\" : \"+ 1\"}}",
+    };
+    jsonreader *kept = jsonreader_new();
+    ASSERT_NE(kept, nullptr);
+    for (const std::string &text : texts) {
+        const auto n = static_cast<t_ptr_size>(text.size());
+        tyxtest::row_texts();
+        atom fresh{}, again{};
+        t_max_err want = jsonreader_parsedocument("f.tyxpat", text.data(), n, &fresh);
+        std::vector<std::string> want_rows = tyxtest::row_texts();
+        EXPECT_EQ(jsonreader_parsedocument_with(kept, "f.tyxpat", text.data(), n, &again), want)
+            << text.substr(0, 40);
+        EXPECT_EQ(tyxtest::row_texts(), want_rows) << text.substr(0, 40);
+        EXPECT_EQ(jsontest::describe(again), jsontest::describe(fresh)) << text.substr(0, 40);
+        tyx::values::free_owned(&fresh);
+        tyx::values::free_owned(&again);
+    }
+    atom out{};
+    EXPECT_EQ(jsonreader_parsedocument_with(nullptr, "f", "{}", 2, &out), -1);
+    EXPECT_EQ(jsonreader_parsedocument_with(kept, "f", "{}", 2, nullptr), -1);
+    object_free(kept);
+}
+
 TEST_F(JsonReader, ADocumentCutShortIsAnErrorWithWhereItStopped)
 {
     struct Case {

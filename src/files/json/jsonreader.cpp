@@ -35,6 +35,8 @@ jsonreader_classes s_jsonreaders;
 
 constexpr t_ptr_size kTokenStart = 8192;
 constexpr t_atom_long kEntryStart = 4;
+// Spare entries whose atom block grew beyond this are freed after a parse.
+constexpr t_atom_long kEntryKept = 64;
 
 // ---- stack entries
 //
@@ -547,8 +549,12 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
     return C_WHITE;
 }
 
-// Frees the stack, and with it what its entries hold unless the value went
-// to the caller; then the spare entries and the token buffer.
+// Empties the stack, freeing what its entries hold unless the value went to
+// the caller. The stack list, the token buffer and the spare entries stay
+// for the reader's next parse, so that a reader used for many small texts
+// (a patcher's boxes one at a time) allocates them once; a token buffer or
+// an entry's atom block that grew past its starting size goes, so that one
+// large text leaves no large blocks behind.
 void end_parse(jsonreader *r, bool handed_out)
 {
     r->endmode = r->top ? r->top->mode : -1;
@@ -561,6 +567,30 @@ void end_parse(jsonreader *r, bool handed_out)
                     tyx::values::free_owned(e->atoms + i);
             entry_release(r, e);
         }
+    }
+    for (jsonreader_stack_entry **at = &r->spare; *at;) {
+        jsonreader_stack_entry *e = *at;
+        if (e->capacity > kEntryKept) {
+            *at = e->nextspare;
+            object_free(e);
+        } else {
+            at = &e->nextspare;
+        }
+    }
+    r->top = nullptr;
+    if (r->token && r->tokcap > kTokenStart) {
+        sysmem_freeptr(r->token);
+        r->token = nullptr;
+        r->tokcap = 0;
+    }
+    r->toklen = 0;
+}
+
+// What end_parse keeps for the next parse goes with the reader.
+void reader_free(jsonreader *r)
+{
+    end_parse(r, false);
+    if (r->stack) {
         object_free(r->stack);
         r->stack = nullptr;
     }
@@ -568,15 +598,12 @@ void end_parse(jsonreader *r, bool handed_out)
         r->spare = e->nextspare;
         object_free(e);
     }
-    r->top = nullptr;
     if (r->token) {
         sysmem_freeptr(r->token);
         r->token = nullptr;
     }
     r->toklen = r->tokcap = 0;
 }
-
-void reader_free(jsonreader *r) { end_parse(r, false); }
 
 // The "parse" and "parse_len" methods.
 t_max_err parse_method(jsonreader *r, const char *text, atom *out)
@@ -651,16 +678,18 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
     r->toodeep = 0;
     r->skipdepth = 0;
     r->at = 0;
-    r->token = static_cast<char *>(sysmem_newptr(kTokenStart));
-    r->tokcap = r->token ? kTokenStart : 0;
+    if (!r->token) {
+        r->token = static_cast<char *>(sysmem_newptr(kTokenStart));
+        r->tokcap = r->token ? kTokenStart : 0;
+    }
     r->toklen = 0;
-    r->stack = linklist_new();
+    if (!r->stack && (r->stack = linklist_new()))
+        linklist_readonly(r->stack, 1);
     if (!r->token || !r->stack) {
         r->result = -1;
         end_parse(r, false);
         return -1;
     }
-    linklist_readonly(r->stack, 1);
     if (push(r, JSON_MODE_DONE) != 0) {
         r->result = -1;
         end_parse(r, false);

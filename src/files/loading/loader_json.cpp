@@ -55,6 +55,8 @@ struct jsoncache_state {
     tyx::loader::spent_text *pages = nullptr;
     size_t next_box = 0;
     size_t next_line = 0;
+    // The reader those boxes and cords are read with, made at the first.
+    jsonreader *reader = nullptr;
 };
 jsoncache_state s_json;
 
@@ -210,6 +212,8 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                         was.pages = s_json.pages;
                         was.next_box = s_json.next_box;
                         was.next_line = s_json.next_line;
+                        was.reader = s_json.reader;
+                        s_json.reader = nullptr;
                         s_json.text = text;
                         s_json.name = name;
                         s_json.deferral = defer;
@@ -220,6 +224,9 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                     }
                     ~Deferred()
                     {
+                        if (s_json.reader)
+                            object_free(s_json.reader);
+                        s_json.reader = was.reader;
                         s_json.text = was.text;
                         s_json.name = was.name;
                         s_json.deferral = was.deferral;
@@ -324,8 +331,14 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
         return nullptr;
     atom out;
     atom_setsym(&out, gensym(""));
-    t_max_err err = jsonreader_parsedocument(s_json.name ? s_json.name : "", s_json.text + sp.begin,
-                                             sp.end - sp.begin, &out);
+    if (!s_json.reader)
+        s_json.reader = jsonreader_new();
+    const char *name = s_json.name ? s_json.name : "";
+    t_max_err err =
+        s_json.reader
+            ? jsonreader_parsedocument_with(s_json.reader, name, s_json.text + sp.begin,
+                                            sp.end - sp.begin, &out)
+            : jsonreader_parsedocument(name, s_json.text + sp.begin, sp.end - sp.begin, &out);
     if (pages && boxes && size_t(i) == s_json.next_box) {
         ++s_json.next_box;
         pages->spend(spans.front().begin, sp.end);
@@ -366,5 +379,7 @@ void loaderjson_putback()
     g_jpatcher_loaddepth = 0;
     if (s_json.cache)
         object_free(s_json.cache);
+    if (s_json.reader)
+        object_free(s_json.reader);
     tyx::putback(s_json);
 }

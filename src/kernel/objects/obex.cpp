@@ -184,6 +184,8 @@ t_max_err object_obex_set(void *xv, hashtab *obex)
     mclass *c = object_class(x);
     if (!c)
         return -1;
+    if (hashtab *was = object_obex_get(x); was && was != obex)
+        registry_extension_replaced(x);
     if (c->c_obexoffset > 0) {
         *offset_ref(x, c) = obex;
         return 0;
