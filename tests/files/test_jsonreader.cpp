@@ -244,6 +244,46 @@ TEST_F(JsonReader, AReaderKeptForManyDocumentsReadsEachAsAFreshOneWould)
     object_free(kept);
 }
 
+// A kept reader's keys are the symbols gensym gives for their text every
+// time: also a key of three dashes after the context changed, and a key cut
+// to the longest symbol.
+TEST_F(JsonReader, AKeptReadersKeysAreTheSymbolsOfTheirTextEachTime)
+{
+    const std::string cut(TYX_SYMBOL_MAXLEN + 5, 'k');
+    jsonreader *kept = jsonreader_new();
+    ASSERT_NE(kept, nullptr);
+    auto key_of = [&](const std::string &key) {
+        std::string text = "{\"" + key + "\":1}";
+        atom out{};
+        EXPECT_EQ(jsonreader_parsedocument_with(kept, "k", text.data(),
+                                                static_cast<t_ptr_size>(text.size()), &out),
+                  0);
+        symbol *got = nullptr;
+        t_atom_long n = 0;
+        symbol **keys = nullptr;
+        if (atomisdictionary(&out) &&
+            dictionary_getkeys(reinterpret_cast<dictionary *>(atom_getobj(&out)), &n, &keys) == 0 &&
+            n == 1)
+            got = keys[0];
+        if (keys)
+            dictionary_freekeys(reinterpret_cast<dictionary *>(atom_getobj(&out)), n, keys);
+        tyx::values::free_owned(&out);
+        return got;
+    };
+    utils_setcontext(12);
+    t_atom_long was = utils_usecontext(0);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(key_of("---k"), gensym("---k"));
+        EXPECT_EQ(key_of("id"), gensym("id"));
+        EXPECT_EQ(key_of(cut), gensym(cut.c_str()));
+    }
+    utils_usecontext(1);
+    EXPECT_EQ(key_of("---k"), gensym("012k"));
+    EXPECT_EQ(key_of("id"), gensym("id"));
+    utils_usecontext(was);
+    object_free(kept);
+}
+
 TEST_F(JsonReader, ADocumentCutShortIsAnErrorWithWhereItStopped)
 {
     struct Case {

@@ -330,6 +330,24 @@ t_max_err pop(jsonreader *r, int32_t mode)
     return 0;
 }
 
+// The symbol of a key's text, from the reader's keys when it was read
+// before. Only a symbol whose name is the text itself is kept there: a long
+// name cut short, or one of three dashes that the context may change, is
+// asked for each time.
+symbol *key_symbol_of(jsonreader *r, const char *t, t_ptr_size len)
+{
+    uint32_t h = 2166136261u;
+    for (t_ptr_size i = 0; i < len; ++i)
+        h = (h ^ static_cast<unsigned char>(t[i])) * 16777619u;
+    symbol *&slot = r->keys[h % (sizeof r->keys / sizeof r->keys[0])];
+    if (slot && std::strcmp(slot->s_name, t) == 0)
+        return slot;
+    symbol *key = gensym(t);
+    if (key && std::strcmp(key->s_name, t) == 0 && std::strncmp(t, "---", 3) != 0)
+        slot = key;
+    return key;
+}
+
 // The atom of a finished string token, appended to the top entry.
 bool append_string(jsonreader *r)
 {
@@ -337,7 +355,7 @@ bool append_string(jsonreader *r)
     atom a{};
     if (r->top->mode == JSON_MODE_KEY) {
         // A key is the symbol of its text whatever the text reads like.
-        symbol *key = gensym(t);
+        symbol *key = key_symbol_of(r, t, r->toklen);
         if (!key)
             return false;
         atom_setsym(&a, key);

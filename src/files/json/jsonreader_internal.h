@@ -84,6 +84,9 @@ struct jsonreader {
     jsonreader_deferral *defer;
     int32_t skipdepth;
     t_ptr_size at;
+    // The symbols of the member keys read last, by a hash of their text: a
+    // document's few keys come again in every object.
+    symbol *keys[64];
 };
 
 // Stack entry modes.

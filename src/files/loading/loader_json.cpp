@@ -12,6 +12,7 @@
 #include "files/loading/putback.h"
 #include "files/loading/spenttext.h"
 #include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
@@ -309,9 +310,9 @@ t_atom_long loader_deferredcount(dictionary *pd, symbol *key)
 {
     if (!pd || pd != s_json.deferred || pd != s_json.consumable || !s_json.deferral || !key)
         return -1;
-    if (key == gensym("boxes"))
+    if (key == TYX_SYM("boxes"))
         return t_atom_long(s_json.deferral->boxes.size());
-    if (key == gensym("lines"))
+    if (key == TYX_SYM("lines"))
         return t_atom_long(s_json.deferral->lines.size());
     return -1;
 }
@@ -321,7 +322,7 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     t_atom_long n = loader_deferredcount(pd, key);
     if (i < 0 || i >= n)
         return nullptr;
-    const bool boxes = key == gensym("boxes");
+    const bool boxes = key == TYX_SYM("boxes");
     const auto &spans = boxes ? s_json.deferral->boxes : s_json.deferral->lines;
     const jsonreader_deferral::span &sp = spans[size_t(i)];
     tyx::loader::spent_text *pages = s_json.pages;
@@ -330,7 +331,7 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     if (pages && (boxes ? size_t(i) < s_json.next_box : size_t(i) >= s_json.next_line))
         return nullptr;
     atom out;
-    atom_setsym(&out, gensym(""));
+    atom_setsym(&out, TYX_SYM(""));
     if (!s_json.reader)
         s_json.reader = jsonreader_new();
     const char *name = s_json.name ? s_json.name : "";
