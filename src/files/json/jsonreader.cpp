@@ -469,10 +469,12 @@ bool run_action(jsonreader *r, int8_t action)
 // else a float, both read as the C locale reads them.
 atom number_atom(jsonreader *r, int32_t state)
 {
+    atom a{};
+    if (r->skipdepth)
+        return a; // inside an element left as text: nothing is made of it
     r->token[r->toklen] = '\0';
     const char *t = r->token;
     const char *end = t + r->toklen;
-    atom a{};
     if (state == S_ZERO || state == S_INT) {
         const char *stop;
         atom_setlong(&a, numtext_long(t, &stop));
