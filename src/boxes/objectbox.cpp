@@ -414,11 +414,11 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
         // Messages the object was made from but cannot write back itself
         // are kept, so that a save and a load make it again.
         if (o && !x->b.b_bogus)
-            for (const char *k : {"save", "save2"})
-                if (!zgetfn(o, sym(k)) && dictionary_hasentry(d, sym(k))) {
+            for (symbol *k : {BOX_SYM("save"), BOX_SYM("save2")})
+                if (!zgetfn(o, k) && dictionary_hasentry(d, k)) {
                     if (!x->kept && !(x->kept = dictionary_new()))
                         break;
-                    symbol *one[2] = {sym(k), nullptr};
+                    symbol *one[2] = {k, nullptr};
                     dictionary_copyentries(d, x->kept, one);
                 }
         g_tyx_newest = nullptr;

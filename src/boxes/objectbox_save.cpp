@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "boxes/boxsupport_internal.h"
 #include "boxes/objectbox_internal.h"
 #include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
@@ -71,10 +72,10 @@ std::vector<atom> binbuf_atoms(t_binbuf *b)
     return out;
 }
 
-dictionary *sub_dictionary(dictionary *d, const char *key)
+dictionary *sub_dictionary(dictionary *d, symbol *key)
 {
     object *o = nullptr;
-    if (dictionary_getdictionary(d, sym(key), &o) != 0 || !o)
+    if (dictionary_getdictionary(d, key, &o) != 0 || !o)
         return nullptr;
     return reinterpret_cast<dictionary *>(o);
 }
@@ -104,7 +105,7 @@ void set_attribute_attributes(void *obj, dictionary *attrs)
     symbol **keys = nullptr;
     dictionary_getkeys(attrs, &n, &keys);
     for (t_atom_long i = 0; i < n; ++i)
-        if (dictionary *inner = sub_dictionary(attrs, keys[i]->s_name))
+        if (dictionary *inner = sub_dictionary(attrs, keys[i]))
             if (void *attr = object_attr_get(obj, keys[i]))
                 set_attributes(attr, inner, false);
     if (keys)
@@ -168,7 +169,7 @@ void jnewobj_appendattrattributes(void *obj, dictionary *d, symbol *flag, t_atom
 
 void jnewobj_getobjectattributes(t_jnewobj *x, dictionary *d, t_atom_long freeze)
 {
-    const char *key = freeze ? "frozen_object_attributes" : "saved_object_attributes";
+    symbol *key = freeze ? BOX_SYM("frozen_object_attributes") : BOX_SYM("saved_object_attributes");
     if (x->b.b_object)
         set_attributes(x->b.b_object, sub_dictionary(d, key), freeze != 0);
 }
@@ -176,14 +177,15 @@ void jnewobj_getobjectattributes(t_jnewobj *x, dictionary *d, t_atom_long freeze
 void jnewobj_getattrattributes(t_jnewobj *x, dictionary *d)
 {
     if (x->b.b_object)
-        set_attribute_attributes(x->b.b_object, sub_dictionary(d, "saved_attribute_attributes"));
+        set_attribute_attributes(x->b.b_object,
+                                 sub_dictionary(d, BOX_SYM("saved_attribute_attributes")));
 }
 
 // "save2", then the held object's saved attributes.
 void jnewobj_restore(t_jnewobj *x, dictionary *d)
 {
     Atoms save2;
-    if (dictionary_copyatoms(d, sym("save2"), &save2.n, &save2.av) == 0 && save2.n > 0)
+    if (dictionary_copyatoms(d, BOX_SYM("save2"), &save2.n, &save2.av) == 0 && save2.n > 0)
         if (t_atombuf *buf = atombuf_new(save2.n, save2.av)) {
             atombuf_eval(buf, 0, nullptr, nullptr);
             atombuf_free(buf);

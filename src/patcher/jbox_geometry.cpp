@@ -27,11 +27,11 @@ bool view_flag(object *view, const char *attr)
 
 // The two values of an attribute-attribute of "patching_size", when it has
 // at least two.
-bool size_limit(t_jbox *b, const char *meta, double out[2])
+bool size_limit(t_jbox *b, symbol *meta, double out[2])
 {
     t_atom_long n = 0;
     atom *av = nullptr;
-    bool ok = object_attr_attr_getvalueof(b, TYX_SYM("patching_size"), sym(meta), &n, &av) == 0 &&
+    bool ok = object_attr_attr_getvalueof(b, TYX_SYM("patching_size"), meta, &n, &av) == 0 &&
               n >= 2 && av;
     if (ok) {
         out[0] = atom_getfloat(av);
@@ -101,11 +101,11 @@ void jbox_checksize(t_jbox *b, symbol *which, t_rect *r)
             return;
     }
     double limit[2];
-    if (size_limit(b, "min", limit)) {
+    if (size_limit(b, TYX_SYM("min"), limit)) {
         r->width = std::max(r->width, limit[0]);
         r->height = std::max(r->height, limit[1]);
     }
-    if (size_limit(b, "max", limit)) {
+    if (size_limit(b, TYX_SYM("max"), limit)) {
         r->width = std::min(r->width, limit[0]);
         r->height = std::min(r->height, limit[1]);
     }

@@ -98,13 +98,13 @@ void resolve_end(t_jpatcher *p, t_atom_long argc, const atom *argv, t_jbox **box
     *index = resolve_index(argv[1]);
 }
 
-void resolve_end_of(t_jpatcher *p, dictionary *d, const char *key, t_jbox **box, int32_t *index)
+void resolve_end_of(t_jpatcher *p, dictionary *d, symbol *key, t_jbox **box, int32_t *index)
 {
     t_atom_long n = 0;
     atom *av = nullptr;
     *box = nullptr;
     *index = -1;
-    if (dictionary_hasentry(d, sym(key)) && dictionary_getatoms(d, sym(key), &n, &av) == 0)
+    if (dictionary_hasentry(d, key) && dictionary_getatoms(d, key, &n, &av) == 0)
         resolve_end(p, n, av, box, index);
 }
 
@@ -413,13 +413,13 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     t_jbox *box1 = nullptr, *box2 = nullptr;
     int32_t outletnum = -1, inletnum = -1;
     if (d)
-        resolve_end_of(p, d, "source", &box1, &outletnum);
+        resolve_end_of(p, d, TYX_SYM("source"), &box1, &outletnum);
     else
         resolve_end(p, argc - 1, argv + 1, &box1, &outletnum);
     if (box1 && !box1->b_bogus && jbox_numoutlets(box1) <= outletnum)
         object_error(box1, "jpatchline_new: index out of range");
     if (d)
-        resolve_end_of(p, d, "destination", &box2, &inletnum);
+        resolve_end_of(p, d, TYX_SYM("destination"), &box2, &inletnum);
     else if (argc >= 3)
         resolve_end(p, argc - 3, argv + 3, &box2, &inletnum);
 

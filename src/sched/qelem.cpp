@@ -34,10 +34,35 @@ struct queue_state {
     // How many elements are queued, changed under the mutex and read without
     // it by the check every freed object makes.
     std::atomic<int> queued{0};
+    // How many of them are deferred calls, which name a receiver: a freed
+    // object that owns no elements needs the queue walked only while some
+    // are queued.
+    std::atomic<int> defers{0};
     std::once_flag first_qelem;
 };
 queue_state s_queue;
 std::mutex g_queue_mutex;
+
+// The counts of an element joining or leaving the queue; the mutex held.
+void count_in(const qelem *q)
+{
+    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
+    if (is_defer_qelem(q))
+        s_queue.defers.fetch_add(1, std::memory_order_relaxed);
+}
+
+void count_out(const qelem *q)
+{
+    s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
+    if (is_defer_qelem(q))
+        s_queue.defers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void count_none()
+{
+    s_queue.queued.store(0, std::memory_order_relaxed);
+    s_queue.defers.store(0, std::memory_order_relaxed);
+}
 
 // Both unlinks need the mutex held.
 void unlink_locked(qelem *q)
@@ -49,7 +74,7 @@ void unlink_locked(qelem *q)
                 s_queue.tail = prev;
             }
             q->q_next = nullptr;
-            s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
+            count_out(q);
             return;
         }
     }
@@ -60,7 +85,7 @@ void append_locked(qelem *q)
     q->q_next = nullptr;
     s_queue.tail->q_next = q;
     s_queue.tail = q;
-    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
+    count_in(q);
 }
 
 struct QueueLock {
@@ -84,7 +109,7 @@ qelem *qelem_new(void *arg, method fn)
         std::lock_guard<std::mutex> g(g_queue_mutex);
         s_queue.stub.q_next = nullptr;
         s_queue.tail = &s_queue.stub;
-        s_queue.queued.store(0, std::memory_order_relaxed);
+        count_none();
         gensym("qelem_setowner")->s_thing =
             reinterpret_cast<object *>(reinterpret_cast<void *>(&qelem_setowner));
     });
@@ -124,7 +149,7 @@ void qelem_front(qelem *q)
     if (s_queue.tail == &s_queue.stub) {
         s_queue.tail = q;
     }
-    s_queue.queued.fetch_add(1, std::memory_order_relaxed);
+    count_in(q);
 }
 
 void qelem_unset(qelem *q)
@@ -189,7 +214,7 @@ void sched_dequeue(void)
             s_queue.tail = &s_queue.stub;
         }
         q->q_next = nullptr;
-        s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
+        count_out(q);
         method fn = q->q_fn;
         void *arg = q->q_arg;
         g.unlock();
@@ -215,7 +240,8 @@ void sched_purgeqelems(object *x)
     }
     const bool purge = sched_purge_get(x) != 0;
     qelem *dropped = nullptr;
-    if (s_queue.queued.load(std::memory_order_acquire) > 0) {
+    if (purge ? s_queue.queued.load(std::memory_order_acquire) > 0
+              : s_queue.defers.load(std::memory_order_acquire) > 0) {
         QueueLock l;
         for (qelem *prev = &s_queue.stub; prev->q_next;) {
             qelem *q = prev->q_next;
@@ -227,7 +253,7 @@ void sched_purgeqelems(object *x)
                 q->q_set = 0;
                 q->q_next = dropped;
                 dropped = q;
-                s_queue.queued.fetch_sub(1, std::memory_order_relaxed);
+                count_out(q);
                 continue;
             }
             // A waiting call without owner ("idlepriority") for this receiver
@@ -282,7 +308,7 @@ void qelem_putback()
         waiting = s_queue.stub.q_next;
         s_queue.stub.q_next = nullptr;
         s_queue.tail = &s_queue.stub;
-        s_queue.queued.store(0, std::memory_order_relaxed);
+        count_none();
     }
     while (qelem *q = waiting) {
         waiting = q->q_next;

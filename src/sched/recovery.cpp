@@ -148,6 +148,10 @@ void stackouch(void)
 
 void stackouch_forget(struct object *x)
 {
+    // Every freed object asks: most are not the owner, which a plain read
+    // tells without a locked exchange.
+    if (__atomic_load_n(&g_tyx_overflow_owner, __ATOMIC_ACQUIRE) != x)
+        return;
     object *expected = x;
     __atomic_compare_exchange_n(&g_tyx_overflow_owner, &expected, nullptr, false, __ATOMIC_ACQ_REL,
                                 __ATOMIC_ACQUIRE);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graphics/text/fonts_internal.h"
+#include "graphics/text/switches_internal.h"
 #include "patcher/accessors_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/attr.h"
@@ -51,6 +52,75 @@ const char *shown_text(t_textfield *tf, object *view)
     return text ? text : "";
 }
 
+// The last few texts measured on this thread, by font and text: boxes of
+// one font and text (a patcher of many alike) and a box measured again
+// before it changed (once when it is made, again when it is placed) take
+// the measure from here. Good while the text generation stays.
+struct measure_key {
+    t_jbox_fontparams font{};
+    bool underline = false;
+    uint32_t generation = 0;
+    bool operator==(const measure_key &o) const
+    {
+        return font.name == o.font.name && font.slant == o.font.slant &&
+               font.weight == o.font.weight && font.size == o.font.size &&
+               underline == o.underline && generation == o.generation;
+    }
+};
+
+struct measure {
+    bool used = false;
+    measure_key key;
+    double mw = 0, mh = 0; // of "M"
+    std::string text;
+    double wrap = 0;
+    t_atom_long n = 0;
+    double w = 0, h = 0;
+    t_atom_long count = 0;
+};
+
+constexpr int kMeasuresKept = 8;
+
+struct measures {
+    measure kept[kMeasuresKept];
+    int next = 0;
+};
+thread_local measures t_measures;
+
+const measure *find_font(const measure_key &key)
+{
+    for (const measure &m : t_measures.kept)
+        if (m.used && m.key == key)
+            return &m;
+    return nullptr;
+}
+
+const measure *find_text(const measure_key &key, const std::string &text, double wrap,
+                         t_atom_long n)
+{
+    for (const measure &m : t_measures.kept)
+        if (m.used && m.key == key && m.wrap == wrap && m.n == n && m.text == text)
+            return &m;
+    return nullptr;
+}
+
+void keep(const measure_key &key, const std::string &text, double wrap, t_atom_long n, double mw,
+          double mh, double w, double h, t_atom_long count)
+{
+    measure &m = t_measures.kept[t_measures.next];
+    t_measures.next = (t_measures.next + 1) % kMeasuresKept;
+    m.used = true;
+    m.key = key;
+    m.text = text;
+    m.wrap = wrap;
+    m.n = n;
+    m.mw = mw;
+    m.mh = mh;
+    m.w = w;
+    m.h = h;
+    m.count = count;
+}
+
 } // namespace
 
 // The patcher view is not built yet, and with it its drawing context
@@ -76,17 +146,30 @@ t_jfont *textfield_createfont(t_textfield *tf)
 void textfield_getlayoutinfo(t_textfield *tf, t_atom_long n, double *width, double *height,
                              t_atom_long *lines, double *linewidth, double *lineheight)
 {
-    if (!tf || !width)
+    if (!tf || !width || !tf->owner)
         return;
-    t_jfont *font = textfield_createfont(tf);
-    if (!font)
-        return;
+    measure_key key;
+    jbox_getfontparams(reinterpret_cast<t_jbox *>(tf->owner), &key.font);
+    key.underline = tf->underline != 0;
+    key.generation = tyx::graphics::text::text_generation();
+    const measure *seen = find_font(key);
+    t_jfont *font = nullptr;
+    if (!seen) {
+        font = textfield_createfont(tf);
+        if (!font)
+            return;
+    }
     std::string text = measured_text(tf);
     // While typing, an empty last line counts.
     if (tf->isediting && !text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text += 'M';
     double mw = 0, mh = 0;
-    jfont_text_measure(font, "M", &mw, &mh);
+    if (seen) {
+        mw = seen->mw;
+        mh = seen->mh;
+    } else {
+        jfont_text_measure(font, "M", &mw, &mh);
+    }
     tf->onelinewidth = whole_up(mw);
     tf->onelineheight = whole_up(mh);
     if (*width < tf->onelinewidth)
@@ -97,8 +180,18 @@ void textfield_getlayoutinfo(t_textfield *tf, t_atom_long n, double *width, doub
     double wrap = tf->wordwrap ? *width - m[0] - m[2] : 1000000000.0;
     double w = 0, h = 0;
     t_atom_long count = 0;
-    jfont_text_measure_wrapped(font, text.c_str(), wrap, n, &w, &h, &count);
-    jfont_destroy(font);
+    if (const measure *same = seen ? find_text(key, text, wrap, n) : nullptr) {
+        w = same->w;
+        h = same->h;
+        count = same->count;
+    } else {
+        if (!font && !(font = textfield_createfont(tf)))
+            return;
+        jfont_text_measure_wrapped(font, text.c_str(), wrap, n, &w, &h, &count);
+        keep(key, text, wrap, n, mw, mh, w, h, count);
+    }
+    if (font)
+        jfont_destroy(font);
     *width = m[0] + m[2] + whole_up(w);
     if (height)
         *height = m[1] + m[3] + whole_up(h);

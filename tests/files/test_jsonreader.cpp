@@ -201,6 +201,89 @@ TEST_F(JsonReader, OneReaderParsesAgainFromTheStart)
     object_free(byname);
 }
 
+// A reader kept for many documents (as a large patcher's boxes are read)
+// keeps its buffers between them: each document still reads as it would
+// with a reader of its own, after a failure, a deep or a long one too.
+TEST_F(JsonReader, AReaderKeptForManyDocumentsReadsEachAsAFreshOneWould)
+{
+    std::string deep = std::string(100, '[') + "1" + std::string(100, ']');
+    std::string wide = "[";
+    for (int i = 0; i < 300; ++i) {
+        if (i)
+            wide += ",";
+        wide += std::to_string(i);
+    }
+    wide += "]";
+    const std::string texts[] = {
+        "{\"box\" : {\"id\" : \"obj-1\", \"patching_rect\" : [1.0, 2.0, 40.0, 22.0]}}",
+        "{\"a\" : [1, ", // cut short
+        deep,
+        "{\"long\" : \"" + std::string(20000, 'x') + "\"}",
+        "{\"a\" : [1,2] x}", // fails inside
+        wide,
+        "{\"box\" : {\"id\" : \"obj-2\", \"text\" : \"+ 1\"}}",
+    };
+    jsonreader *kept = jsonreader_new();
+    ASSERT_NE(kept, nullptr);
+    for (const std::string &text : texts) {
+        const auto n = static_cast<t_ptr_size>(text.size());
+        tyxtest::row_texts();
+        atom fresh{}, again{};
+        t_max_err want = jsonreader_parsedocument("f.tyxpat", text.data(), n, &fresh);
+        std::vector<std::string> want_rows = tyxtest::row_texts();
+        EXPECT_EQ(jsonreader_parsedocument_with(kept, "f.tyxpat", text.data(), n, &again), want)
+            << text.substr(0, 40);
+        EXPECT_EQ(tyxtest::row_texts(), want_rows) << text.substr(0, 40);
+        EXPECT_EQ(jsontest::describe(again), jsontest::describe(fresh)) << text.substr(0, 40);
+        tyx::values::free_owned(&fresh);
+        tyx::values::free_owned(&again);
+    }
+    atom out{};
+    EXPECT_EQ(jsonreader_parsedocument_with(nullptr, "f", "{}", 2, &out), -1);
+    EXPECT_EQ(jsonreader_parsedocument_with(kept, "f", "{}", 2, nullptr), -1);
+    object_free(kept);
+}
+
+// A kept reader's keys are the symbols gensym gives for their text every
+// time: also a key of three dashes after the context changed, and a key cut
+// to the longest symbol.
+TEST_F(JsonReader, AKeptReadersKeysAreTheSymbolsOfTheirTextEachTime)
+{
+    const std::string cut(TYX_SYMBOL_MAXLEN + 5, 'k');
+    jsonreader *kept = jsonreader_new();
+    ASSERT_NE(kept, nullptr);
+    auto key_of = [&](const std::string &key) {
+        std::string text = "{\"" + key + "\":1}";
+        atom out{};
+        EXPECT_EQ(jsonreader_parsedocument_with(kept, "k", text.data(),
+                                                static_cast<t_ptr_size>(text.size()), &out),
+                  0);
+        symbol *got = nullptr;
+        t_atom_long n = 0;
+        symbol **keys = nullptr;
+        if (atomisdictionary(&out) &&
+            dictionary_getkeys(reinterpret_cast<dictionary *>(atom_getobj(&out)), &n, &keys) == 0 &&
+            n == 1)
+            got = keys[0];
+        if (keys)
+            dictionary_freekeys(reinterpret_cast<dictionary *>(atom_getobj(&out)), n, keys);
+        tyx::values::free_owned(&out);
+        return got;
+    };
+    utils_setcontext(12);
+    t_atom_long was = utils_usecontext(0);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(key_of("---k"), gensym("---k"));
+        EXPECT_EQ(key_of("id"), gensym("id"));
+        EXPECT_EQ(key_of(cut), gensym(cut.c_str()));
+    }
+    utils_usecontext(1);
+    EXPECT_EQ(key_of("---k"), gensym("012k"));
+    EXPECT_EQ(key_of("id"), gensym("id"));
+    utils_usecontext(was);
+    object_free(kept);
+}
+
 TEST_F(JsonReader, ADocumentCutShortIsAnErrorWithWhereItStopped)
 {
     struct Case {

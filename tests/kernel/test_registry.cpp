@@ -323,6 +323,23 @@ TEST(Registry, ObjectWithoutExtensionTakesItsNameAlongWhenFreed)
     object_free(client);
 }
 
+// An object registered with an extension that is taken away afterwards is
+// freed without one: its name must still go with it.
+TEST(Registry, AnObjectWhoseExtensionWasTakenAwayTakesItsNameAlongWhenFreed)
+{
+    counted *x = new_counted();
+    symbol *name = fresh("bared");
+    EXPECT_EQ(object_register(nobox(), name, x), x);
+    hashtab *was = object_obex_get(x);
+    ASSERT_NE(was, nullptr);
+    ASSERT_EQ(object_obex_set(x, nullptr), 0);
+    EXPECT_EQ(object_obex_data(x), nullptr);
+    EXPECT_EQ(object_findregistered(nobox(), name), x);
+    freeobject(x);
+    EXPECT_EQ(object_findregistered(nobox(), name), nullptr);
+    object_free(was);
+}
+
 // A registration that fails for want of memory leaves nothing behind: the
 // object stays the caller's, unregistered, its name not taken; one that
 // succeeds goes with the object. Objects with and without an extension.

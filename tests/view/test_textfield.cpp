@@ -14,6 +14,9 @@
 #include "tyx/jpath.h"
 #include "tyx/jsurface.h"
 #include "tyx/textfield.h"
+#include "graphics/text/faces_internal.h"
+#include "graphics/text/fonts_internal.h"
+#include "graphics/text/switches_internal.h"
 #include "view/textfield_internal.h"
 
 using namespace patchertest;
@@ -328,6 +331,35 @@ TEST_F(TextField, MeasuresThroughTheBoxFont)
     EXPECT_GT(big.height, s.height);
     EXPECT_GT(big.width, s.width);
     EXPECT_GT(big.lineheight, s.lineheight);
+}
+
+// Boxes of one font and text share a measure, which holds only while the
+// text would measure the same: another family behind the box's font name,
+// or another text engine, measures again.
+TEST_F(TextField, AMeasureIsTakenAgainOnlyWhileTheFontsStayAsTheyWere)
+{
+    if (!tyx::graphics::text::installed_families().contains("Liberation Mono"))
+        GTEST_SKIP() << "no Liberation Mono installed";
+    t_jbox *a = box("iiii"), *b = box("iiii");
+    measure ma = layout(a, 1000), mb = layout(b, 1000);
+    EXPECT_EQ(mb.width, ma.width);
+    EXPECT_EQ(mb.linewidth, ma.linewidth);
+    // "Arial" is not installed here: it comes out as the fallback family.
+    juce::String was = tyx::graphics::text::fallback_family();
+    jfont_set_juce_fallback_fontname("Liberation Mono");
+    measure mono = layout(a, 1000);
+    EXPECT_GT(mono.width, ma.width) << "a narrow text is wider in a fixed-width family";
+    jfont_set_juce_fallback_fontname(was.toRawUTF8());
+    EXPECT_EQ(layout(b, 1000).width, ma.width);
+
+    // The engine switched, and switched back: each time anew.
+    const int engine = jgraphics_getnativetextrendering();
+    uint32_t before = tyx::graphics::text::text_generation();
+    jgraphics_setnativetextrendering(engine ? 0 : 1);
+    uint32_t switched = tyx::graphics::text::text_generation();
+    EXPECT_NE(switched, before);
+    jgraphics_setnativetextrendering(engine);
+    EXPECT_NE(tyx::graphics::text::text_generation(), switched);
 }
 
 // While an editor is open, a text ending in a new line measures its empty

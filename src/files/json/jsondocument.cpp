@@ -7,23 +7,16 @@
 #include "tyx/obex.h"
 #include "tyx/post.h"
 
-t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length, atom *out)
-{
-    return jsonreader_parsedeferred(name, text, length, out, nullptr);
-}
+namespace {
 
-t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_size length, atom *out,
-                                   jsonreader_deferral *defer)
+t_max_err parse_whole(jsonreader *r, const char *name, const char *text, t_ptr_size length,
+                      atom *out, jsonreader_deferral *defer)
 {
-    if (!out)
-        return -1;
-    jsonreader *r = jsonreader_new();
-    if (!r)
-        return -1;
     r->defer = defer;
     atom value{};
     value.a_type = A_NOTHING;
     t_max_err err = text ? jsonreader_parse_len(r, text, length, &value) : -1;
+    r->defer = nullptr;
     if (err == 0 && value.a_type == A_NOTHING)
         err = -1; // the reader stopped inside the value
     if (err != 0) {
@@ -35,6 +28,33 @@ t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_siz
     } else {
         *out = value;
     }
+    return err;
+}
+
+} // namespace
+
+t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length, atom *out)
+{
+    return jsonreader_parsedeferred(name, text, length, out, nullptr);
+}
+
+t_max_err jsonreader_parsedocument_with(jsonreader *r, const char *name, const char *text,
+                                        t_ptr_size length, atom *out)
+{
+    if (!out || !r)
+        return -1;
+    return parse_whole(r, name, text, length, out, nullptr);
+}
+
+t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_size length, atom *out,
+                                   jsonreader_deferral *defer)
+{
+    if (!out)
+        return -1;
+    jsonreader *r = jsonreader_new();
+    if (!r)
+        return -1;
+    t_max_err err = parse_whole(r, name, text, length, out, defer);
     object_free(r);
     return err;
 }

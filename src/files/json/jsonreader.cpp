@@ -35,6 +35,8 @@ jsonreader_classes s_jsonreaders;
 
 constexpr t_ptr_size kTokenStart = 8192;
 constexpr t_atom_long kEntryStart = 4;
+// Spare entries whose atom block grew beyond this are freed after a parse.
+constexpr t_atom_long kEntryKept = 64;
 
 // ---- stack entries
 //
@@ -328,6 +330,24 @@ t_max_err pop(jsonreader *r, int32_t mode)
     return 0;
 }
 
+// The symbol of a key's text, from the reader's keys when it was read
+// before. Only a symbol whose name is the text itself is kept there: a long
+// name cut short, or one of three dashes that the context may change, is
+// asked for each time.
+symbol *key_symbol_of(jsonreader *r, const char *t, t_ptr_size len)
+{
+    uint32_t h = 2166136261u;
+    for (t_ptr_size i = 0; i < len; ++i)
+        h = (h ^ static_cast<unsigned char>(t[i])) * 16777619u;
+    symbol *&slot = r->keys[h % (sizeof r->keys / sizeof r->keys[0])];
+    if (slot && std::strcmp(slot->s_name, t) == 0)
+        return slot;
+    symbol *key = gensym(t);
+    if (key && std::strcmp(key->s_name, t) == 0 && std::strncmp(t, "---", 3) != 0)
+        slot = key;
+    return key;
+}
+
 // The atom of a finished string token, appended to the top entry.
 bool append_string(jsonreader *r)
 {
@@ -335,7 +355,7 @@ bool append_string(jsonreader *r)
     atom a{};
     if (r->top->mode == JSON_MODE_KEY) {
         // A key is the symbol of its text whatever the text reads like.
-        symbol *key = gensym(t);
+        symbol *key = key_symbol_of(r, t, r->toklen);
         if (!key)
             return false;
         atom_setsym(&a, key);
@@ -449,10 +469,12 @@ bool run_action(jsonreader *r, int8_t action)
 // else a float, both read as the C locale reads them.
 atom number_atom(jsonreader *r, int32_t state)
 {
+    atom a{};
+    if (r->skipdepth)
+        return a; // inside an element left as text: nothing is made of it
     r->token[r->toklen] = '\0';
     const char *t = r->token;
     const char *end = t + r->toklen;
-    atom a{};
     if (state == S_ZERO || state == S_INT) {
         const char *stop;
         atom_setlong(&a, numtext_long(t, &stop));
@@ -547,8 +569,12 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
     return C_WHITE;
 }
 
-// Frees the stack, and with it what its entries hold unless the value went
-// to the caller; then the spare entries and the token buffer.
+// Empties the stack, freeing what its entries hold unless the value went to
+// the caller. The stack list, the token buffer and the spare entries stay
+// for the reader's next parse, so that a reader used for many small texts
+// (a patcher's boxes one at a time) allocates them once; a token buffer or
+// an entry's atom block that grew past its starting size goes, so that one
+// large text leaves no large blocks behind.
 void end_parse(jsonreader *r, bool handed_out)
 {
     r->endmode = r->top ? r->top->mode : -1;
@@ -561,6 +587,30 @@ void end_parse(jsonreader *r, bool handed_out)
                     tyx::values::free_owned(e->atoms + i);
             entry_release(r, e);
         }
+    }
+    for (jsonreader_stack_entry **at = &r->spare; *at;) {
+        jsonreader_stack_entry *e = *at;
+        if (e->capacity > kEntryKept) {
+            *at = e->nextspare;
+            object_free(e);
+        } else {
+            at = &e->nextspare;
+        }
+    }
+    r->top = nullptr;
+    if (r->token && r->tokcap > kTokenStart) {
+        sysmem_freeptr(r->token);
+        r->token = nullptr;
+        r->tokcap = 0;
+    }
+    r->toklen = 0;
+}
+
+// What end_parse keeps for the next parse goes with the reader.
+void reader_free(jsonreader *r)
+{
+    end_parse(r, false);
+    if (r->stack) {
         object_free(r->stack);
         r->stack = nullptr;
     }
@@ -568,15 +618,12 @@ void end_parse(jsonreader *r, bool handed_out)
         r->spare = e->nextspare;
         object_free(e);
     }
-    r->top = nullptr;
     if (r->token) {
         sysmem_freeptr(r->token);
         r->token = nullptr;
     }
     r->toklen = r->tokcap = 0;
 }
-
-void reader_free(jsonreader *r) { end_parse(r, false); }
 
 // The "parse" and "parse_len" methods.
 t_max_err parse_method(jsonreader *r, const char *text, atom *out)
@@ -651,16 +698,18 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
     r->toodeep = 0;
     r->skipdepth = 0;
     r->at = 0;
-    r->token = static_cast<char *>(sysmem_newptr(kTokenStart));
-    r->tokcap = r->token ? kTokenStart : 0;
+    if (!r->token) {
+        r->token = static_cast<char *>(sysmem_newptr(kTokenStart));
+        r->tokcap = r->token ? kTokenStart : 0;
+    }
     r->toklen = 0;
-    r->stack = linklist_new();
+    if (!r->stack && (r->stack = linklist_new()))
+        linklist_readonly(r->stack, 1);
     if (!r->token || !r->stack) {
         r->result = -1;
         end_parse(r, false);
         return -1;
     }
-    linklist_readonly(r->stack, 1);
     if (push(r, JSON_MODE_DONE) != 0) {
         r->result = -1;
         end_parse(r, false);

@@ -61,19 +61,19 @@ struct jsonreader {
     t_ptr_size position; // after a parse: where it stopped
     int32_t state;       // 0 to 29, or the action code a number ended with
     symbol *pendingkey;  // the member key completed last, or null
-    linklist *stack;     // mode entries, top at index 0; only during a parse
+    linklist *stack;     // mode entries, top at index 0; empty between parses
     int32_t result;      // of the last parse: 0 or -1
     t_atom_long line;    // 1 for the first line
     t_ptr_size breakpos; // index of the last line break
     t_atom_long column;  // character counter within the line
     int32_t endmode;     // mode of the top entry when the parse ended, -1 for none
-    char *token;         // the string or number being read; only during a parse
+    char *token;         // the string or number being read; kept for the next parse
     t_ptr_size toklen;
     t_ptr_size tokcap;
     int32_t escaped; // the current string held a \u escape
     // Beyond the record: the open containers and whether the last parse
     // stopped at the nesting limit; the top entry, kept at hand; entries
-    // popped during the parse, kept for the next push.
+    // popped, kept for the next push (also by the next parse).
     int32_t depth;
     int32_t toodeep;
     jsonreader_stack_entry *top;
@@ -84,6 +84,9 @@ struct jsonreader {
     jsonreader_deferral *defer;
     int32_t skipdepth;
     t_ptr_size at;
+    // The symbols of the member keys read last, by a hash of their text: a
+    // document's few keys come again in every object.
+    symbol *keys[64];
 };
 
 // Stack entry modes.
@@ -135,6 +138,12 @@ t_max_err jsonreader_errorstring(jsonreader *x, const char *text, char *buffer);
 // and the reading of dictionary files.
 t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_size length,
                                    atom *out);
+
+// As jsonreader_parsedocument, with a reader the caller keeps for several
+// documents (its buffers are then allocated once); r serves one thread at a
+// time.
+t_max_err jsonreader_parsedocument_with(jsonreader *r, const char *name, const char *text,
+                                        t_ptr_size length, atom *out);
 
 // As jsonreader_parsedocument, but the object elements of the document's
 // "patcher" "boxes" and "lines" arrays are checked and left as spans of the

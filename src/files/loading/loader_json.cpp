@@ -12,6 +12,7 @@
 #include "files/loading/putback.h"
 #include "files/loading/spenttext.h"
 #include "kernel/dictionaries/atomarray_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
@@ -55,6 +56,8 @@ struct jsoncache_state {
     tyx::loader::spent_text *pages = nullptr;
     size_t next_box = 0;
     size_t next_line = 0;
+    // The reader those boxes and cords are read with, made at the first.
+    jsonreader *reader = nullptr;
 };
 jsoncache_state s_json;
 
@@ -210,6 +213,8 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                         was.pages = s_json.pages;
                         was.next_box = s_json.next_box;
                         was.next_line = s_json.next_line;
+                        was.reader = s_json.reader;
+                        s_json.reader = nullptr;
                         s_json.text = text;
                         s_json.name = name;
                         s_json.deferral = defer;
@@ -220,6 +225,9 @@ void *jpatcher_load(const char *name, int16_t path, int16_t argc, atom *argv)
                     }
                     ~Deferred()
                     {
+                        if (s_json.reader)
+                            object_free(s_json.reader);
+                        s_json.reader = was.reader;
                         s_json.text = was.text;
                         s_json.name = was.name;
                         s_json.deferral = was.deferral;
@@ -302,9 +310,9 @@ t_atom_long loader_deferredcount(dictionary *pd, symbol *key)
 {
     if (!pd || pd != s_json.deferred || pd != s_json.consumable || !s_json.deferral || !key)
         return -1;
-    if (key == gensym("boxes"))
+    if (key == TYX_SYM("boxes"))
         return t_atom_long(s_json.deferral->boxes.size());
-    if (key == gensym("lines"))
+    if (key == TYX_SYM("lines"))
         return t_atom_long(s_json.deferral->lines.size());
     return -1;
 }
@@ -314,7 +322,7 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     t_atom_long n = loader_deferredcount(pd, key);
     if (i < 0 || i >= n)
         return nullptr;
-    const bool boxes = key == gensym("boxes");
+    const bool boxes = key == TYX_SYM("boxes");
     const auto &spans = boxes ? s_json.deferral->boxes : s_json.deferral->lines;
     const jsonreader_deferral::span &sp = spans[size_t(i)];
     tyx::loader::spent_text *pages = s_json.pages;
@@ -323,9 +331,15 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     if (pages && (boxes ? size_t(i) < s_json.next_box : size_t(i) >= s_json.next_line))
         return nullptr;
     atom out;
-    atom_setsym(&out, gensym(""));
-    t_max_err err = jsonreader_parsedocument(s_json.name ? s_json.name : "", s_json.text + sp.begin,
-                                             sp.end - sp.begin, &out);
+    atom_setsym(&out, TYX_SYM(""));
+    if (!s_json.reader)
+        s_json.reader = jsonreader_new();
+    const char *name = s_json.name ? s_json.name : "";
+    t_max_err err =
+        s_json.reader
+            ? jsonreader_parsedocument_with(s_json.reader, name, s_json.text + sp.begin,
+                                            sp.end - sp.begin, &out)
+            : jsonreader_parsedocument(name, s_json.text + sp.begin, sp.end - sp.begin, &out);
     if (pages && boxes && size_t(i) == s_json.next_box) {
         ++s_json.next_box;
         pages->spend(spans.front().begin, sp.end);
@@ -366,5 +380,7 @@ void loaderjson_putback()
     g_jpatcher_loaddepth = 0;
     if (s_json.cache)
         object_free(s_json.cache);
+    if (s_json.reader)
+        object_free(s_json.reader);
     tyx::putback(s_json);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "graphics/text/switches_internal.h"
 #include "platform/putback.h"
 
 namespace tyx::graphics::text {
@@ -184,6 +185,7 @@ void set_default_family(const juce::String &name)
     name_defaults();
     g_faces.last_style = -1;
     g_faces.default_name = name;
+    text_changed();
 }
 
 juce::String fallback_family()
@@ -197,6 +199,7 @@ void set_fallback_family(const juce::String &name)
     name_defaults();
     g_faces.last_style = -1;
     g_faces.fallback_name = name;
+    text_changed();
 }
 
 face *face_for(const juce::String &family, bool bold, bool italic)
@@ -275,6 +278,10 @@ double face_scale(const face *f, const juce::Font &font)
     return static_cast<double>(font.getHeight()) / (f->ascender - f->descender);
 }
 
-void faces_putback() { tyx::putback(g_faces); }
+void faces_putback()
+{
+    tyx::putback(g_faces);
+    text_changed();
+}
 
 } // namespace tyx::graphics::text

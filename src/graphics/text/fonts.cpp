@@ -182,17 +182,32 @@ t_atom_long jbox_get_font_slant(struct _jbox *box)
     return jbox_fontface_to_weight_slant(box, nullptr, nullptr);
 }
 
+void jbox_getfontparams(struct _jbox *box, t_jbox_fontparams *params)
+{
+    *params = t_jbox_fontparams{};
+    if (!box)
+        return;
+    jbox_fontface_to_weight_slant(box, &params->weight, &params->slant);
+    // Read as attributes: the box record is the patcher model's.
+    static symbol *const s_fontname = gensym("fontname"), *const s_fontsize = gensym("fontsize");
+    params->name = object_attr_getsym(box, s_fontname);
+    params->size = object_attr_getfloat(box, s_fontsize);
+}
+
+t_jfont *jbox_createfont_from(const t_jbox_fontparams *params)
+{
+    const symbol *name = params->name;
+    return jfont_create(name ? name->s_name : nullptr, static_cast<int>(params->slant),
+                        static_cast<int>(params->weight), params->size);
+}
+
 t_jfont *jbox_createfont(struct _jbox *box)
 {
     if (!box)
         return nullptr;
-    t_atom_long weight = 0, slant = 0;
-    jbox_fontface_to_weight_slant(box, &weight, &slant);
-    // Read as attributes: the box record is the patcher model's.
-    static symbol *const s_fontname = gensym("fontname"), *const s_fontsize = gensym("fontsize");
-    symbol *name = object_attr_getsym(box, s_fontname);
-    return jfont_create(name ? name->s_name : nullptr, static_cast<int>(slant),
-                        static_cast<int>(weight), object_attr_getfloat(box, s_fontsize));
+    t_jbox_fontparams params;
+    jbox_getfontparams(box, &params);
+    return jbox_createfont_from(&params);
 }
 
 } // extern "C"

@@ -35,4 +35,13 @@ void jfont_copy_juce_platform_fontname(char *buffer, size_t size);
 t_atom_long jgraphics_fontname_hasglyph(const char *name, t_atom_long character);
 // A new font of the box's "fontname", face and "fontsize"; null for null.
 t_jfont *jbox_createfont(struct _jbox *box);
+// What jbox_createfont makes a box's font of, and the font of those; a null
+// box gives all zero.
+typedef struct {
+    symbol *name; // null for none
+    t_atom_long slant, weight;
+    double size;
+} t_jbox_fontparams;
+void jbox_getfontparams(struct _jbox *box, t_jbox_fontparams *params);
+t_jfont *jbox_createfont_from(const t_jbox_fontparams *params);
 }

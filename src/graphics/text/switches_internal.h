@@ -4,6 +4,8 @@
 // written on the main thread; the preferences set them.
 #pragma once
 
+#include <cstdint>
+
 namespace tyx::graphics::text {
 
 bool native_text();
@@ -12,6 +14,13 @@ bool native_text_to_transparent_images();
 void set_native_text_to_transparent_images(bool on);
 float max_char_height_for_smoothing();
 void set_max_char_height_for_smoothing(float height);
+
+// A number that changes whenever text of one font name, face and size may
+// measure otherwise than before: the engine switched, the default or
+// fallback family changed, or the system started again. Measures kept by
+// the layers above are good only while it stays.
+uint32_t text_generation();
+void text_changed();
 
 void switches_putback();
 

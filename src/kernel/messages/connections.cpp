@@ -111,7 +111,19 @@ std::unordered_map<void *, feeder_list> &feeders()
     return *map;
 }
 
-void feeders_add(void *receiver, outlet *x) { feeders()[receiver].push_back(x); }
+// How many receivers the map holds, readable outside the region: an object
+// freed while it is zero has no feeders to leave. The kernel's shut-down
+// puts it back with the map.
+struct feeder_count {
+    std::atomic<size_t> receivers{0};
+};
+feeder_count s_feeders;
+
+void feeders_add(void *receiver, outlet *x)
+{
+    feeders()[receiver].push_back(x);
+    s_feeders.receivers.store(feeders().size(), std::memory_order_release);
+}
 
 void feeders_remove(void *receiver, outlet *x)
 {
@@ -119,8 +131,10 @@ void feeders_remove(void *receiver, outlet *x)
     if (it == feeders().end())
         return;
     it->second.remove_last(x);
-    if (it->second.empty())
+    if (it->second.empty()) {
         feeders().erase(it);
+        s_feeders.receivers.store(feeders().size(), std::memory_order_release);
+    }
 }
 
 dll *find_connection(outlet *x, void *receiver)
@@ -194,6 +208,8 @@ void notify_owner(outlet *x, int depth)
 } // namespace
 
 namespace tyx::outlets {
+
+bool may_have_feeders() { return s_feeders.receivers.load(std::memory_order_acquire) != 0; }
 
 void leave_feeders(void *receiver)
 {
@@ -387,4 +403,8 @@ void outlet_removemonitor(outlet *x, void *receiver, symbol *key, t_atom_long fl
 } // extern "C"
 
 // Connections left between objects nobody freed are forgotten with the run.
-void connections_putback(void) { feeders().clear(); }
+void connections_putback(void)
+{
+    feeders().clear();
+    tyx::putback(s_feeders);
+}

@@ -19,6 +19,9 @@ void cache_method(outlet *x, dll *n);
 // Disconnects every outlet still connected to the receiver. Call inside the
 // timer region.
 void leave_feeders(void *receiver);
+// False when no receiver but inlets has outlets connected to it (then
+// leave_feeders has nothing to do); read without the region.
+bool may_have_feeders();
 
 // outlet_rm, with the route made again (or not: the outlet is being freed and
 // its route was dropped). Timer region held.

@@ -80,9 +80,11 @@ bool tyx::inout::is_outlet(const void *x)
 
 void tyx::inout::destroy_all(object *x)
 {
-    critical_enter(nullptr);
-    leave_feeders(x);
-    critical_exit(nullptr);
+    if (may_have_feeders()) {
+        critical_enter(nullptr);
+        leave_feeders(x);
+        critical_exit(nullptr);
+    }
     while (outlet *o = x->o_outlet) {
         freeobject(o);
         if (x->o_outlet == o) // not unlinked by its destructor: never loop on it

@@ -23,6 +23,7 @@
 #include "kernel/objects/putback.h"
 #include "kernel/objects/registry_internal.h"
 #include "kernel/objects/smallobjects_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -184,6 +185,8 @@ t_max_err object_obex_set(void *xv, hashtab *obex)
     mclass *c = object_class(x);
     if (!c)
         return -1;
+    if (hashtab *was = object_obex_get(x); was && was != obex)
+        registry_extension_replaced(x);
     if (c->c_obexoffset > 0) {
         *offset_ref(x, c) = obex;
         return 0;
@@ -310,7 +313,7 @@ t_max_err object_obex_chuck(void *x, symbol *key)
 void object_obex_dumpout(void *x, symbol *s, t_atom_long argc, atom *argv)
 {
     void *out = nullptr;
-    if (object_obex_lookup(x, sym("dumpout"), &out) != 0 || !out)
+    if (object_obex_lookup(x, TYX_SYM("dumpout"), &out) != 0 || !out)
         return;
     outlet_anything(static_cast<outlet *>(out), s,
                     static_cast<int16_t>(argc > 32767 ? 32767 : (argc < 0 ? 0 : argc)), argv);
@@ -326,9 +329,9 @@ void object_obex_free(void *x)
             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(t)));
         return;
     }
-    hashtab_chuckkey(t, sym("dumpout"));
-    hashtab_chuckkey(t, sym("#P"));
-    hashtab_chuckkey(t, sym("#B"));
+    hashtab_chuckkey(t, TYX_SYM("dumpout"));
+    hashtab_chuckkey(t, TYX_SYM("#P"));
+    hashtab_chuckkey(t, TYX_SYM("#B"));
     free_obex_data(t);
     // clear the pointer first: values freed with the table must not find it
     mclass *c = object_class(x);

@@ -3,6 +3,7 @@
 // clients. Changes run inside the global (timer) critical region.
 #include "tyx/registry.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "kernel/console/post_internal.h"
@@ -31,6 +32,9 @@ struct registry_state {
     hashtab *pmap = nullptr;       // object -> reg_object_pmap
     mclass *reg_class = nullptr;
     mclass *pmap_class = nullptr;
+    // How many map records are bare: while none is, freeing an object
+    // without extension data has nothing to look up.
+    std::atomic<t_atom_long> bare{0};
 };
 registry_state s_reg;
 
@@ -65,7 +69,19 @@ void reg_object_free(reg_object *r)
     }
 }
 
-void pmap_free(reg_object_pmap *) {}
+void pmap_free(reg_object_pmap *pm)
+{
+    if (pm->bare)
+        s_reg.bare.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void mark_bare(reg_object_pmap *pm)
+{
+    if (pm->bare)
+        return;
+    pm->bare = 1;
+    s_reg.bare.fetch_add(1, std::memory_order_release);
+}
 
 reg_object *new_record(symbol *name, void *x)
 {
@@ -236,7 +252,10 @@ void *object_register(symbol *n, symbol *s, void *x)
             pm->thing = x;
             pm->name = s;
             pm->name_space = n;
+            pm->bare = 0;
             mapped = hashtab_store(s_reg.pmap, static_cast<symbol *>(x), pm) == 0;
+            if (mapped && !object_obex_data(x))
+                mark_bare(pm);
         }
         if (!mapped) {
             if (pm)
@@ -267,7 +286,7 @@ void *object_register(symbol *n, symbol *s, void *x)
 // the pointer map tells where it is registered.
 static t_max_err unregister_without_data(void *x)
 {
-    if (!s_reg.pmap)
+    if (!s_reg.pmap || s_reg.bare.load(std::memory_order_acquire) == 0)
         return 0;
     Region region;
     void *found = nullptr;
@@ -290,6 +309,17 @@ static t_max_err unregister_without_data(void *x)
     if (symbol_isunique(name))
         symbol_unique_release(name);
     return 0;
+}
+
+void registry_extension_replaced(void *x)
+{
+    obex_data *d = object_obex_data(x);
+    if (!s_reg.pmap || !d || !(d->flags & OBEX_FLAG_REGISTERED))
+        return;
+    Region region;
+    void *found = nullptr;
+    if (hashtab_lookup(s_reg.pmap, static_cast<symbol *>(x), &found) == 0 && found)
+        mark_bare(static_cast<reg_object_pmap *>(found));
 }
 
 t_max_err object_unregister(void *x)

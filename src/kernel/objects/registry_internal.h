@@ -20,10 +20,18 @@ struct reg_object_pmap {
     void *thing;
     symbol *name;
     symbol *name_space;
+    // The object may be unregistered without extension data (it had none
+    // when registered, or its extension was replaced since): only such
+    // records are looked for when an object without data is freed.
+    int32_t bare;
 };
 
 // The record of a name in a namespace, or null.
 reg_object *registry_record(symbol *name_space, symbol *name);
+
+// The object's extension is about to be replaced: when the object is
+// registered, its record is marked bare (see reg_object_pmap).
+void registry_extension_replaced(void *x);
 
 // Calls the client's "notify" method (cached in its extension data) with
 // (client, sender name, message, sender, data); nothing when it has none.

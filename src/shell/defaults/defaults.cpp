@@ -3,7 +3,9 @@
 // the patcher model, and the saved values.
 #include "shell/defaults/defaults_internal.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,12 +51,37 @@ struct defaults_state {
 };
 defaults_state g_defaults;
 
-symbol *entry_name(symbol *classname, symbol *attrname)
+symbol *make_entry_name(symbol *classname, symbol *attrname)
 {
-    if (classname == gensym("newex"))
-        classname = gensym("newobj");
+    static symbol *const s_newex = gensym("newex"), *const s_newobj = gensym("newobj");
+    if (classname == s_newex)
+        classname = s_newobj;
     std::string n = std::string(classname->s_name) + "_" + attrname->s_name;
     return gensym(n.c_str());
+}
+
+// The entry names made last on this thread, by class and attribute name:
+// every box made asks for those of its class's attributes. Symbols stay,
+// so a name found here is always the one make_entry_name gives.
+struct entry_names {
+    static constexpr size_t kSlots = 256;
+    struct slot {
+        symbol *classname, *attrname, *entry;
+    } slots[kSlots] = {};
+};
+thread_local entry_names t_entry_names;
+
+symbol *entry_name(symbol *classname, symbol *attrname)
+{
+    auto mix = reinterpret_cast<uintptr_t>(classname) * 31 + reinterpret_cast<uintptr_t>(attrname);
+    entry_names::slot &s = t_entry_names.slots[(mix >> 4) % entry_names::kSlots];
+    if (s.entry && s.classname == classname && s.attrname == attrname)
+        return s.entry;
+    symbol *entry = make_entry_name(classname, attrname);
+    // A name of three dashes may come out otherwise once the context changes.
+    if (entry && std::strncmp(classname->s_name, "---", 3) != 0)
+        s = {classname, attrname, entry};
+    return entry;
 }
 
 t_max_err entry_get(void *, void *attr, t_atom_long *count, atom **atoms)
