@@ -143,8 +143,20 @@ TEST(Svg, DocumentsTooCostlyToDrawAreRefused)
         {doc("<style>.d { stroke-dasharray: 0, 0 }</style>"
              "<path class=\"d\" d=\"M0 0 L 9000 0\" stroke=\"black\"/>"),
          "dashes too fine to draw"},
+        // Read as the builder reads them: one length alone, a letter for a
+        // length, a character reference.
+        {doc("<path d=\"M0 0 L 10000 10000\" stroke=\"black\" stroke-dasharray=\"0.0001\"/>"),
+         "dashes too fine to draw"},
+        {doc("<path d=\"M0 0 L 10000 10000\" stroke=\"black\" stroke-dasharray=\"x 1e-5\"/>"),
+         "dashes too fine to draw"},
+        {doc("<path d=\"M0 0 L 10000 10000\" stroke=\"black\" "
+             "stroke-dasharray=\"&#48;.00001 &#48;.00001\"/>"),
+         "dashes too fine to draw"},
         {doc("<path d=\"M0 5 L 40 5\" stroke=\"black\" stroke-width=\"4\" "
              "stroke-dasharray=\"1,2\"/>"),
+         nullptr},
+        {doc("<path d=\"M0 5 L 40 5\" stroke=\"black\" stroke-width=\"4\" "
+             "stroke-dasharray=\"none\"/>"),
          nullptr},
         {doc("<path d=\"M0 5 L 40 5\" stroke=\"black\" stroke-width=\"4\" "
              "style=\"stroke-dasharray: 4 4\"/>"),

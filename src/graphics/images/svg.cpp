@@ -143,38 +143,69 @@ void prepare(juce::XmlElement &root)
     end_path_data(root);
 }
 
-// The shortest dash pattern anywhere in the text (an attribute, a style or a
-// style sheet), read as the drawable's builder reads it: a zero-length dash
-// is drawn 0.001 long, a single zero is no dashing. 0 when nothing is dashed.
-double shortest_dash_period(const std::string &t)
+// How many dashes a dash list draws along one unit of path, read as the
+// drawable's builder reads it: any run of a number and letters is a length
+// (letters alone are 0), a length of 0 or less is drawn 0.001 long, and a
+// single one of those is no dashing; 0 when nothing is dashed.
+double dashes_per_unit(const char *c)
+{
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    auto letter = [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; };
+    double period = 0, first = 0;
+    int count = 0;
+    for (;;) {
+        while (std::isspace(static_cast<unsigned char>(*c)) || *c == ',')
+            ++c;
+        const char *start = c;
+        if (digit(*c) || *c == '-' || *c == '+')
+            ++c;
+        while (digit(*c))
+            ++c;
+        if (*c == '.')
+            for (++c; digit(*c);)
+                ++c;
+        if ((*c == 'e' || *c == 'E') && (digit(c[1]) || c[1] == '-' || c[1] == '+'))
+            for (c += 2; digit(*c);)
+                ++c;
+        while (letter(*c))
+            ++c;
+        if (c == start)
+            break;
+        double v = std::strtod(std::string(start, c).c_str(), nullptr);
+        if (!std::isfinite(v))
+            v = 0;
+        if (count++ == 0)
+            first = v;
+        period += v > 0 ? v : 0.001;
+    }
+    if (count == 0 || (count == 1 && first <= 0))
+        return 0;
+    return count / period;
+}
+
+// The finest dashing anywhere in the document, as dashes_per_unit: in a
+// "stroke-dasharray" attribute, a style attribute or a style sheet.
+double finest_dashing(const juce::XmlElement &e)
 {
     static const char word[] = "stroke-dasharray";
-    double shortest = 0;
-    for (size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) {
-        const char *c = t.c_str() + at + sizeof word - 1;
-        while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '=' || *c == ':' ||
-               *c == '"' || *c == '\'')
-            ++c;
-        double period = 0;
-        int count = 0;
-        for (;;) {
-            char *end = nullptr;
-            double v = std::strtod(c, &end);
-            if (end == c)
-                break;
-            period += v > 0 ? v : 0.001;
-            ++count;
-            c = end;
-            while (std::isalpha(static_cast<unsigned char>(*c)) || *c == '%' || *c == ' ' ||
-                   *c == ',' || *c == '\t' || *c == '\n' || *c == '\r')
+    double finest = 0;
+    auto scan = [&finest](const std::string &t) {
+        for (size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) {
+            const char *c = t.c_str() + at + sizeof word - 1;
+            while (std::isspace(static_cast<unsigned char>(*c)) || *c == ':')
                 ++c;
+            finest = std::max(finest, dashes_per_unit(c));
         }
-        if (count == 1 && period <= 0.001)
-            continue;
-        if (count > 0 && (shortest == 0 || period < shortest))
-            shortest = period;
-    }
-    return shortest;
+    };
+    if (e.hasAttribute(word))
+        finest = std::max(finest, dashes_per_unit(e.getStringAttribute(word).toRawUTF8()));
+    if (e.hasAttribute("style"))
+        scan(e.getStringAttribute("style").toStdString());
+    if (e.hasTagNameIgnoringNamespace("style"))
+        scan(e.getAllSubText().toStdString());
+    for (auto *child : e.getChildIterator())
+        finest = std::max(finest, finest_dashing(*child));
+    return finest;
 }
 
 // The longest of the paths, in their own units, and whether every path and
@@ -207,7 +238,7 @@ bool paths_within(juce::Component &c, bool dashed, float &longest)
 
 // Why a document is not drawn, or null: read first with every stroke left
 // out, which builds its paths without splitting any.
-const char *too_costly(const std::string &text)
+const char *too_costly(const std::string &text, const juce::XmlElement &given)
 {
     juce::String plain = juce::String::fromUTF8(text.data(), int(text.size()));
     juce::XmlDocument doc(plain.replace("stroke", "strok_"));
@@ -218,11 +249,11 @@ const char *too_costly(const std::string &text)
     std::unique_ptr<juce::Drawable> d = juce::Drawable::createFromSVG(*root);
     if (!d)
         return nullptr;
-    double period = shortest_dash_period(text);
+    double dashes = finest_dashing(given);
     float longest = 0;
-    if (!paths_within(*d, period > 0, longest) || !within(d->getDrawableBounds()))
+    if (!paths_within(*d, dashes > 0, longest) || !within(d->getDrawableBounds()))
         return "coordinates out of range";
-    if (period > 0 && longest / period > k_max_svg_dashes)
+    if (dashes > 0 && longest * dashes > k_max_svg_dashes)
         return "dashes too fine to draw";
     return nullptr;
 }
@@ -251,7 +282,7 @@ t_jsvg *jsvg_from_text(const std::string &text, const char *caller)
     if (!root)
         return nullptr;
     prepare(*root);
-    if (const char *why = too_costly(text)) {
+    if (const char *why = too_costly(text, *root)) {
         error("%s: %s", caller, why);
         return nullptr;
     }

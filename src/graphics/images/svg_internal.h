@@ -8,7 +8,7 @@
 // The deepest nesting of elements a document may have.
 constexpr int k_max_svg_depth = 200;
 // The most dashes a document may ask of its longest path.
-constexpr double k_max_svg_dashes = 100000;
+constexpr double k_max_svg_dashes = 20000;
 
 // A document from its text, or null; refused documents are reported under
 // the caller's name.
