@@ -101,6 +101,27 @@ TEST(Svg, TextThatIsNoDocumentAndDocumentsThatDrawNothing)
     jsvg_destroy(svg);
 }
 
+// Processing instructions are no drawing's business and are dropped, before
+// the document element or inside it next to text (where the toolkit's
+// reader would go round for ever).
+TEST(Svg, ProcessingInstructionsAreDropped)
+{
+    tyx_test_start();
+    const std::string rect = "<rect width=\"40\" height=\"10\" fill=\"black\"/>";
+    for (const std::string &text :
+         {"<?xml-stylesheet href=\"a.css\"?><svg xmlns=\"http://www.w3.org/2000/svg\">" + rect +
+              "</svg>",
+          "<svg xmlns=\"http://www.w3.org/2000/svg\"> <?pi?>e" + rect + "t<?pi x?>t</svg>",
+          "<svg xmlns=\"http://www.w3.org/2000/svg\">" + rect + "<?a?><?b?>text</svg><?after?>"}) {
+        t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
+        ASSERT_NE(svg, nullptr) << text;
+        gfxtest::canvas canvas(40, 10);
+        jsvg_render(svg, canvas.g);
+        EXPECT_FALSE(canvas.blank()) << text;
+        jsvg_destroy(svg);
+    }
+}
+
 // Path data that ends where a line's coordinate should be is read to its end
 // and no further, and draws what comes before.
 TEST(Svg, PathDataEndingBeforeACoordinateDrawsWhatItHas)

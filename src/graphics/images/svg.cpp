@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <expat.h>
 
@@ -81,14 +83,47 @@ int nesting(const std::string &t)
     return deepest;
 }
 
-bool well_formed(const std::string &t)
+// Whether expat reads the text as well formed XML, and where its processing
+// instructions are (the XML declaration is not one).
+struct instruction_spans {
+    XML_Parser parser;
+    std::vector<std::pair<size_t, size_t>> spans; // start, length
+};
+
+bool well_formed(const std::string &t, std::vector<std::pair<size_t, size_t>> &instructions)
 {
     XML_Parser p = XML_ParserCreate(nullptr);
     if (!p)
         return false;
+    instruction_spans found{p, {}};
+    XML_SetUserData(p, &found);
+    XML_SetProcessingInstructionHandler(p, [](void *data, const XML_Char *, const XML_Char *) {
+        auto *f = static_cast<instruction_spans *>(data);
+        f->spans.emplace_back(static_cast<size_t>(XML_GetCurrentByteIndex(f->parser)),
+                              static_cast<size_t>(XML_GetCurrentByteCount(f->parser)));
+    });
     bool ok = XML_Parse(p, t.data(), int(t.size()), 1) == XML_STATUS_OK;
     XML_ParserFree(p);
+    instructions = std::move(found.spans);
     return ok;
+}
+
+// The text without its processing instructions, which no drawing reads: the
+// toolkit's reader goes round for ever on one followed by text inside an
+// element.
+std::string without(const std::string &t, const std::vector<std::pair<size_t, size_t>> &spans)
+{
+    std::string out;
+    out.reserve(t.size());
+    size_t from = 0;
+    for (const auto &[at, length] : spans) {
+        if (at < from || at + length > t.size())
+            continue;
+        out.append(t, from, at - from);
+        from = at + length;
+    }
+    out.append(t, from, std::string::npos);
+    return out;
 }
 
 bool defines_entities(const std::string &t)
@@ -260,22 +295,24 @@ const char *too_costly(const std::string &text, const juce::XmlElement &given)
 
 } // namespace
 
-t_jsvg *jsvg_from_text(const std::string &text, const char *caller)
+t_jsvg *jsvg_from_text(const std::string &given, const char *caller)
 {
-    if (text.size() > k_max_svg_bytes) {
+    if (given.size() > k_max_svg_bytes) {
         error("%s: document too large", caller);
         return nullptr;
     }
-    if (defines_entities(text)) {
+    if (defines_entities(given)) {
         error("%s: documents that define entities are not read", caller);
         return nullptr;
     }
-    if (nesting(text) > k_max_svg_depth) {
+    if (nesting(given) > k_max_svg_depth) {
         error("%s: elements nested too deeply", caller);
         return nullptr;
     }
-    if (!well_formed(text))
+    std::vector<std::pair<size_t, size_t>> instructions;
+    if (!well_formed(given, instructions))
         return nullptr;
+    const std::string text = instructions.empty() ? given : without(given, instructions);
     // No input source: nothing outside the text is ever read.
     juce::XmlDocument doc(juce::String::fromUTF8(text.data(), int(text.size())));
     std::unique_ptr<juce::XmlElement> root = doc.getDocumentElement(false);
