@@ -101,6 +101,17 @@ TEST(Svg, TextThatIsNoDocumentAndDocumentsThatDrawNothing)
     jsvg_destroy(svg);
 }
 
+// The document is read and draws something into a 40 x 10 canvas.
+void expect_draws(const std::string &text)
+{
+    t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
+    ASSERT_NE(svg, nullptr) << text;
+    gfxtest::canvas canvas(40, 10);
+    jsvg_render(svg, canvas.g);
+    EXPECT_FALSE(canvas.blank()) << text;
+    jsvg_destroy(svg);
+}
+
 // Processing instructions are no drawing's business and are dropped, before
 // the document element or inside it next to text (where the toolkit's
 // reader would go round for ever).
@@ -112,14 +123,8 @@ TEST(Svg, ProcessingInstructionsAreDropped)
          {"<?xml-stylesheet href=\"a.css\"?><svg xmlns=\"http://www.w3.org/2000/svg\">" + rect +
               "</svg>",
           "<svg xmlns=\"http://www.w3.org/2000/svg\"> <?pi?>e" + rect + "t<?pi x?>t</svg>",
-          "<svg xmlns=\"http://www.w3.org/2000/svg\">" + rect + "<?a?><?b?>text</svg><?after?>"}) {
-        t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
-        ASSERT_NE(svg, nullptr) << text;
-        gfxtest::canvas canvas(40, 10);
-        jsvg_render(svg, canvas.g);
-        EXPECT_FALSE(canvas.blank()) << text;
-        jsvg_destroy(svg);
-    }
+          "<svg xmlns=\"http://www.w3.org/2000/svg\">" + rect + "<?a?><?b?>text</svg><?after?>"})
+        expect_draws(text);
 }
 
 // Path data that ends where a line's coordinate should be is read to its end
@@ -129,15 +134,9 @@ TEST(Svg, PathDataEndingBeforeACoordinateDrawsWhatItHas)
     tyx_test_start();
     for (const char *d :
          {"M0 5 H 40 h", "M0 5 H 40 v", "M0 5 H 40 V ,", "M0 5 H 40 h x,", "M0 5 L 40 5 h  "}) {
-        std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
-                                       "height=\"10\"><path d=\"") +
-                           d + "\" stroke=\"black\" stroke-width=\"4\"/></svg>";
-        t_jsvg *svg = jsvg_create_from_xmlstring(text.c_str());
-        ASSERT_NE(svg, nullptr) << d;
-        gfxtest::canvas canvas(40, 10);
-        jsvg_render(svg, canvas.g);
-        EXPECT_FALSE(canvas.blank()) << d;
-        jsvg_destroy(svg);
+        expect_draws(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                 "height=\"10\"><path d=\"") +
+                     d + "\" stroke=\"black\" stroke-width=\"4\"/></svg>");
     }
 }
 
@@ -185,18 +184,13 @@ TEST(Svg, DocumentsTooCostlyToDrawAreRefused)
     };
     for (const auto &c : cases) {
         console_takerows();
-        t_jsvg *svg = jsvg_create_from_xmlstring(c.text.c_str());
-        if (c.refused) {
-            EXPECT_EQ(svg, nullptr) << c.text;
-            EXPECT_TRUE(posted(ERROR, std::string("jsvg_create_from_xmlstring: ") + c.refused))
-                << c.text;
+        if (!c.refused) {
+            expect_draws(c.text);
             continue;
         }
-        ASSERT_NE(svg, nullptr) << c.text;
-        gfxtest::canvas canvas(40, 10);
-        jsvg_render(svg, canvas.g);
-        EXPECT_FALSE(canvas.blank()) << c.text;
-        jsvg_destroy(svg);
+        EXPECT_EQ(jsvg_create_from_xmlstring(c.text.c_str()), nullptr) << c.text;
+        EXPECT_TRUE(posted(ERROR, std::string("jsvg_create_from_xmlstring: ") + c.refused))
+            << c.text;
     }
 }
 
