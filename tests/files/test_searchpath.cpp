@@ -377,6 +377,10 @@ TEST_F(SearchPath, TheNamesReadAheadAreTheNamesReadAtOnce)
     folder_names ahead;
     reader.finish(ahead);
     EXPECT_FALSE(reader.running());
+    // The threads hand their items over sorted, each once.
+    EXPECT_TRUE(ahead.sorted);
+    EXPECT_TRUE(std::is_sorted(ahead.items.begin(), ahead.items.end()));
+    EXPECT_EQ(std::adjacent_find(ahead.items.begin(), ahead.items.end()), ahead.items.end());
     EXPECT_EQ(sorted(ahead), sorted(once));
     EXPECT_EQ(ahead.items, once.items);
     EXPECT_TRUE(once.unicode);

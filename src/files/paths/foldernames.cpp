@@ -114,12 +114,30 @@ void foldernames_read(const std::string &root, bool recursive, folder_names &int
     }
 }
 
+void foldernames_sort(folder_names &f)
+{
+    if (f.sorted)
+        return;
+    std::sort(f.items.begin(), f.items.end());
+    f.items.erase(std::unique(f.items.begin(), f.items.end()), f.items.end());
+    f.sorted = true;
+}
+
 void foldernames_merge(folder_names &into, folder_names &&from)
 {
     into.names.merge(from.names);
     if (into.items.empty()) {
         into.items = std::move(from.items);
         into.sorted = from.sorted;
+    } else if (into.sorted && from.sorted) {
+        std::vector<std::string> both;
+        both.reserve(into.items.size() + from.items.size());
+        std::merge(std::make_move_iterator(into.items.begin()),
+                   std::make_move_iterator(into.items.end()),
+                   std::make_move_iterator(from.items.begin()),
+                   std::make_move_iterator(from.items.end()), std::back_inserter(both));
+        both.erase(std::unique(both.begin(), both.end()), both.end());
+        into.items = std::move(both);
     } else if (!from.items.empty()) {
         into.items.insert(into.items.end(), std::make_move_iterator(from.items.begin()),
                           std::make_move_iterator(from.items.end()));
@@ -192,6 +210,10 @@ void foldernames_reader::work(size_t k)
             changed_.notify_all();
     }
     changed_.notify_all();
+    held.unlock();
+    // Sorted here, off the thread that asks: the first file look-up would.
+    if (!stop_.load(std::memory_order_relaxed))
+        foldernames_sort(mine);
 }
 
 void foldernames_reader::join()

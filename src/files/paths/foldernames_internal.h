@@ -23,8 +23,8 @@ namespace tyx::files {
 // takes.
 struct folder_names {
     std::unordered_set<std::string> names;
-    std::vector<std::string> items; // sorted when asked
-    bool sorted = true;
+    std::vector<std::string> items;         // sorted when asked
+    bool sorted = true;                     // and each once
     std::set<std::pair<dev_t, ino_t>> seen; // the folders read whole
     bool unicode = false;                   // an item's name is not ASCII
 };
@@ -40,7 +40,9 @@ std::string foldernames_lower(const char *name);
 // only: no file is opened.
 void foldernames_read(const std::string &root, bool recursive, folder_names &into);
 
-// `from` added to `into`.
+// The items sorted, each once.
+void foldernames_sort(folder_names &f);
+// `from` added to `into` (in order when both are sorted).
 void foldernames_merge(folder_names &into, folder_names &&from);
 
 // A start-up folder's names read by a few threads while the rest of start-up

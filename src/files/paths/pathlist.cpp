@@ -166,12 +166,8 @@ bool pathlist_waitingmayholdfile(const char *name)
     // (The cache cuts long names: the stem is kept shorter than its cut.)
     std::string stem = foldernames_lower(name);
     stem.resize(std::min({stem.find('.'), stem.size(), size_t{255}}));
-    std::vector<std::string> &items = s_pathlists.waiting.items;
-    if (!s_pathlists.waiting.sorted) {
-        std::sort(items.begin(), items.end());
-        items.erase(std::unique(items.begin(), items.end()), items.end());
-        s_pathlists.waiting.sorted = true;
-    }
+    foldernames_sort(s_pathlists.waiting);
+    const std::vector<std::string> &items = s_pathlists.waiting.items;
     auto it = std::lower_bound(items.begin(), items.end(), stem);
     return it != items.end() && it->compare(0, stem.size(), stem) == 0;
 }
