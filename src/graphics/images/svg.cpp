@@ -271,20 +271,42 @@ bool paths_within(juce::Component &c, bool dashed, float &longest)
     return true;
 }
 
-// Why a document is not drawn, or null: read first with every stroke left
-// out, which builds its paths without splitting any.
-const char *too_costly(const std::string &text, const juce::XmlElement &given)
+// The document without its strokes: every attribute named for one goes, and
+// "stroke" in every value and text (styles, style sheets and the names they
+// refer by alike) is spelt so that no property reads it. Its images go too:
+// decoding them again tells nothing of its paths.
+void leave_out_strokes(juce::XmlElement &e)
 {
-    juce::String plain = juce::String::fromUTF8(text.data(), int(text.size()));
-    juce::XmlDocument doc(plain.replace("stroke", "strok_"));
-    std::unique_ptr<juce::XmlElement> root = doc.getDocumentElement(false);
-    if (!root)
-        return nullptr;
-    prepare(*root);
-    std::unique_ptr<juce::Drawable> d = juce::Drawable::createFromSVG(*root);
+    if (e.isTextElement()) {
+        if (e.getText().contains("stroke"))
+            e.setText(e.getText().replace("stroke", "strok_"));
+        return;
+    }
+    if (e.hasTagNameIgnoringNamespace("image")) {
+        e.removeAttribute("xlink:href");
+        e.removeAttribute("href");
+    }
+    for (int i = e.getNumAttributes(); --i >= 0;) {
+        juce::String name = e.getAttributeName(i);
+        if (name.contains("stroke"))
+            e.removeAttribute(name);
+        else if (e.getAttributeValue(i).contains("stroke"))
+            e.setAttribute(name, e.getAttributeValue(i).replace("stroke", "strok_"));
+    }
+    for (auto *child : e.getChildIterator())
+        leave_out_strokes(*child);
+}
+
+// Why a prepared document is not drawn, or null: its paths are found in a
+// copy drawn without strokes, which builds them without splitting any.
+const char *too_costly(const juce::XmlElement &root)
+{
+    juce::XmlElement plain(root);
+    leave_out_strokes(plain);
+    std::unique_ptr<juce::Drawable> d = juce::Drawable::createFromSVG(plain);
     if (!d)
         return nullptr;
-    double dashes = finest_dashing(given);
+    double dashes = finest_dashing(root);
     float longest = 0;
     if (!paths_within(*d, dashes > 0, longest) || !within(d->getDrawableBounds()))
         return "coordinates out of range";
@@ -319,7 +341,7 @@ t_jsvg *jsvg_from_text(const std::string &given, const char *caller)
     if (!root)
         return nullptr;
     prepare(*root);
-    if (const char *why = too_costly(text, *root)) {
+    if (const char *why = too_costly(*root)) {
         error("%s: %s", caller, why);
         return nullptr;
     }
