@@ -62,6 +62,18 @@ void read_folder(const std::string &dir, bool recursive, folder_names &into,
     close(fd);
 }
 
+// The links of a listing: each name noted, and the folders not met before
+// added to `subs`.
+void follow_links(std::vector<folder_link> &links, folder_names &into,
+                  std::set<std::pair<dev_t, ino_t>> &seen, std::vector<std::string> &subs)
+{
+    for (folder_link &l : links) {
+        into.names.insert(l.name);
+        if (seen.insert(l.id).second)
+            subs.push_back(std::move(l.path));
+    }
+}
+
 // Whether `root` is to be read: a recursive root once (loops need links: the
 // roots and the folders reached through links are each read once; a plain
 // subfolder has one parent).
@@ -105,11 +117,7 @@ void foldernames_read(const std::string &root, bool recursive, folder_names &int
         subs.clear();
         links.clear();
         read_folder(dir, recursive, into, subs, links);
-        for (folder_link &l : links) {
-            into.names.insert(l.name);
-            if (into.seen.insert(l.id).second)
-                subs.push_back(std::move(l.path));
-        }
+        follow_links(links, into, into.seen, subs);
         std::move(subs.begin(), subs.end(), std::back_inserter(todo));
     }
 }
@@ -198,11 +206,7 @@ void foldernames_reader::work(size_t k)
         links.clear();
         read_folder(dir, recursive, mine, subs, links);
         held.lock();
-        for (folder_link &l : links) {
-            mine.names.insert(l.name);
-            if (seen_.insert(l.id).second)
-                subs.push_back(std::move(l.path));
-        }
+        follow_links(links, mine, seen_, subs);
         for (std::string &s : subs)
             todo_.emplace_back(std::move(s), true);
         --busy_;

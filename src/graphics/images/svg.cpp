@@ -251,10 +251,8 @@ constexpr float k_max_coordinate = 16777216.0f; // 2^24
 
 bool within(const juce::Rectangle<float> &r)
 {
-    return std::isfinite(r.getX()) && std::isfinite(r.getY()) && std::isfinite(r.getRight()) &&
-           std::isfinite(r.getBottom()) && std::abs(r.getX()) <= k_max_coordinate &&
-           std::abs(r.getY()) <= k_max_coordinate && std::abs(r.getRight()) <= k_max_coordinate &&
-           std::abs(r.getBottom()) <= k_max_coordinate;
+    auto ok = [](float v) { return std::isfinite(v) && std::abs(v) <= k_max_coordinate; };
+    return ok(r.getX()) && ok(r.getY()) && ok(r.getRight()) && ok(r.getBottom());
 }
 
 bool paths_within(juce::Component &c, bool dashed, float &longest)
