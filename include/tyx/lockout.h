@@ -2,8 +2,9 @@
  *
  * The lockout flag is raised by code that the scheduler must not disturb
  * (queue and clock changes, freeing objects, loading, heap free lists);
- * the scheduler and the queues read it. Callers keep the value returned by
- * lockout_set and restore it, so raises nest.
+ * the scheduler and the queues read it. Each thread has its own flag.
+ * Callers keep the value returned by lockout_set and restore it, so raises
+ * nest.
  */
 #ifndef TYX_LOCKOUT_H
 #define TYX_LOCKOUT_H
@@ -12,7 +13,8 @@
 
 TYX_BEGIN_DECLS
 
-/* Stores the low byte of v in the lockout flag; returns the previous value. */
+/* Stores the low byte of v in the calling thread's lockout flag; returns the
+ * value it had. */
 int16_t lockout_set(int16_t v);
 
 /* Counts one event: the main thread's serial number on the main thread, the

@@ -20,6 +20,7 @@
 #include "support/fixture.h"
 #include "tyx/atoms.h"
 #include "tyx/lockout.h"
+#include "tyx/memory.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -360,6 +361,69 @@ TEST(Lockout, SetReturnsThePreviousValueSoCallsNest)
     EXPECT_EQ(lockout_get(), 0);
     EXPECT_EQ(lockout_set(0x1203), 0); // only the low byte is kept
     EXPECT_EQ(lockout_set(0), 3);
+}
+
+// Raises on other threads, in the order that used to leave a shared flag
+// raised for good: the second raiser must not keep the first one's 1.
+TEST(Lockout, EachThreadRaisesAndRestoresItsOwnFlag)
+{
+    std::atomic<int> step{0};
+    auto wait_for = [&](int n) {
+        while (step.load() < n)
+            std::this_thread::yield();
+    };
+    int16_t first_prev = -1, second_prev = -1, first_after = -1, second_after = -1;
+    int16_t main_during = -1;
+    std::thread first([&] {
+        first_prev = lockout_set(1);
+        step = 1;
+        wait_for(2);
+        lockout_set(first_prev); // the first raiser lowers before the second
+        step = 3;
+        first_after = lockout_get();
+    });
+    std::thread second([&] {
+        wait_for(1);
+        second_prev = lockout_set(1);
+        step = 2;
+        wait_for(3);
+        lockout_set(second_prev);
+        second_after = lockout_get();
+    });
+    wait_for(2);
+    main_during = lockout_get();
+    first.join();
+    second.join();
+    EXPECT_EQ(first_prev, 0);
+    EXPECT_EQ(second_prev, 0);
+    EXPECT_EQ(first_after, 0);
+    EXPECT_EQ(second_after, 0);
+    EXPECT_EQ(main_during, 0); // the other threads' raises are theirs
+    EXPECT_EQ(lockout_get(), 0);
+}
+
+// The heaps raise the flag around their free lists from every thread at once;
+// afterwards no thread's flag, the main thread's included, is left raised.
+TEST(Lockout, HeapsOnManyThreadsLeaveEveryFlagClear)
+{
+    int16_t outer = lockout_set(1); // a raise on this thread survives theirs
+    std::vector<int16_t> after(4, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                void *p = getbytes(static_cast<int16_t>(16 + (i % 8) * 16));
+                int16_t was = lockout_set(1);
+                freebytes(p, static_cast<int16_t>(16 + (i % 8) * 16));
+                lockout_set(was);
+            }
+            after[t] = lockout_get();
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(after, std::vector<int16_t>(4, 0));
+    EXPECT_EQ(lockout_set(outer), 1);
+    EXPECT_EQ(lockout_get(), 0);
 }
 
 TEST(EventNumbers, MainAndOtherThreadsCountApart)

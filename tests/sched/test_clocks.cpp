@@ -473,14 +473,17 @@ struct UnwindThenTagged {
 TEST_F(Clocks, UnwindOffTheMainThreadAbandonsOnlyTheClockInHand)
 {
     UnwindThenTagged c;
-    on_thread([] {
+    int16_t lockout_there = -1;
+    on_thread([&] {
         sysexception_set(0);
         systimer_settime(20);
         sched_poll();
+        lockout_there = lockout_get();
     });
     EXPECT_EQ(g_unwinds, 1);
     EXPECT_EQ(c.log.order, std::vector<int>{2}); // the poll went on with its next pass
     EXPECT_EQ(sched_isinpoll(), 0);
+    EXPECT_EQ(lockout_there, 0);
     EXPECT_EQ(lockout_get(), 0);
 }
 

@@ -201,7 +201,7 @@ memoryheap *heap_general() { return &s_general; }
 memoryheap *heap_16() { return &s_16; }
 std::mutex &heap_mutex() { return s_mutex; }
 
-heap_listlock::heap_listlock() : lock_(s_mutex) { old_ = lockout_raise_local(); }
+heap_listlock::heap_listlock() : lock_(s_mutex) { old_ = lockout_set(1); }
 
 heap_listlock::~heap_listlock() { release(); }
 
@@ -210,7 +210,7 @@ void heap_listlock::release()
     if (!held_)
         return;
     held_ = false;
-    lockout_restore_local(old_);
+    lockout_set(old_);
     lock_.unlock();
 }
 
@@ -226,16 +226,16 @@ void *heap_alloc(memoryheap *h, size_t size, size_t live)
     void *block = nullptr;
     {
         std::unique_lock<std::mutex> lock(s_mutex);
-        int16_t old = lockout_raise_local();
+        int16_t old = lockout_set(1);
         h->handed += rounded;
         if (void *head = h->freelists[cls]) {
             TYX_UNPOISON(link_of(h, head), sizeof(void *));
             h->freelists[cls] = *link_of(h, head);
-            lockout_restore_local(old);
+            lockout_set(old);
             TYX_UNPOISON(head, live);
             return head;
         }
-        lockout_restore_local(old);
+        lockout_set(old);
 
         if (!h->spare)
             make_spare(h);
@@ -306,14 +306,14 @@ int heap_take(memoryheap *h, size_t rounded, int want, void **chain)
     bool low_note = false, ate_note = false;
     {
         std::lock_guard<std::mutex> lock(s_mutex);
-        int16_t old = lockout_raise_local();
+        int16_t old = lockout_set(1);
         while (got < want && h->freelists[cls]) {
             void *b = h->freelists[cls];
             TYX_UNPOISON(link_of(h, b), sizeof(void *));
             h->freelists[cls] = *link_of(h, b);
             append(b);
         }
-        lockout_restore_local(old);
+        lockout_set(old);
         // Carved in address order, so that a batch is handed out in it.
         while (got < want) {
             if (!h->spare)
@@ -352,13 +352,13 @@ void heap_give(memoryheap *h, size_t rounded, void *chain, int n)
         return;
     size_t cls = rounded >> h->shift;
     std::lock_guard<std::mutex> lock(s_mutex);
-    int16_t old = lockout_raise_local();
+    int16_t old = lockout_set(1);
     void *last = chain;
     for (int i = 1; i < n && *link_of(h, last); ++i)
         last = *link_of(h, last);
     *link_of(h, last) = h->freelists[cls];
     h->freelists[cls] = chain;
-    lockout_restore_local(old);
+    lockout_set(old);
 }
 
 void heap_add_totals_locked(memoryheap *h, uint64_t handed, uint64_t given)

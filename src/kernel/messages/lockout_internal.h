@@ -1,18 +1,13 @@
-// Raising and restoring the lockout flag from code that already serialises
-// itself (the heaps, under their mutex): plain loads and stores instead of an
-// atomic exchange, since only the heap mutex holder does this at a time.
+// The kernel's own view of the lockout flag and its debug switch.
 #pragma once
 
 #include <cstdint>
 
 #include "tyx/lockout.h"
 
-int16_t lockout_raise_local();
-void lockout_restore_local(int16_t old);
-
 TYX_BEGIN_DECLS
 
-// The present value of the lockout flag.
+// The present value of the calling thread's lockout flag.
 int16_t lockout_get(void);
 
 // The kernel debug flag: non-zero makes the kernel post extra notes
