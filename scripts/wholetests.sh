@@ -35,7 +35,8 @@ run_one() {
   if (cd "$folder" && env "${variables[@]}" timeout 1800 "$program" \
         --gtest_shuffle --gtest_random_seed="$seed") > "$log" 2>&1 &&
       ! grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log"; then
-    echo "wholetests: $name passed: $(grep -E '^\[  PASSED  \]' "$log" | head -n 1)"
+    # the last count is the program's own; a test may run a child program first
+    echo "wholetests: $name passed: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
   else
     echo "wholetests: $name FAILED with seed $seed ($log)"
     grep -E '^\[  FAILED  \]' "$log" | sort -u || true
