@@ -488,6 +488,41 @@ TEST_F(InOut, FreedInletLeavesTheOutletsThatFedIt)
     EXPECT_TRUE(rows_of_kind(3).empty()); // no internal errors on the way
 }
 
+
+// A box connected to directly leaves its feeding outlets when freed, whatever
+// its class: the first receiver of a class, one of a class seen before, and
+// those of more receiving classes than a run usually has; an object of a
+// class never connected to is freed without any of that.
+TEST_F(InOut, FreedBoxLeavesTheOutletsThatFedItWhateverItsClass)
+{
+    const int kClasses = 24;
+    Box *src = source();
+    std::vector<Box *> dsts;
+    for (int k = 0; k < kClasses; ++k) {
+        std::string name = "test_receiver" + std::to_string(k);
+        mclass *c = test_class(name.c_str(), {{"int", {A_LONG}}}, {M(box_int)});
+        for (int twice = 0; twice < 2; ++twice) {
+            Box *b = box(c, 100 * k + twice);
+            ASSERT_EQ(outlet_add(src->out, b), 0);
+            dsts.push_back(b);
+        }
+    }
+    Box *never = box(test_class("test_unconnected", {{"int", {A_LONG}}}, {M(box_int)}), 9999);
+    forget(never);
+    freeobject(never);
+    for (size_t i = 0; i < dsts.size(); ++i) {
+        forget(dsts[i]);
+        freeobject(dsts[i]);
+        g_log.clear();
+        outlet_int(src->out, 5);
+        ASSERT_EQ(g_log.size(), dsts.size() - i - 1) << "after freeing receiver " << i;
+        for (size_t j = i + 1; j < dsts.size(); ++j)
+            EXPECT_NE(std::find(g_log.begin(), g_log.end(), std::to_string(dsts[j]->id) + ":int 5"),
+                      g_log.end());
+    }
+    EXPECT_EQ(outlet_get(src->out), nullptr);
+    EXPECT_TRUE(rows_of_kind(3).empty());
+}
 // Freeing the sender first is just as clean: its outlet leaves the inlet, so
 // freeing the receiver later finds nothing stale.
 TEST_F(InOut, FreedOutletLeavesTheInletsItFed)

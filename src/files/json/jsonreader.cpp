@@ -20,7 +20,6 @@
 #include "tyx/post.h"
 #include "tyx/stringobject.h"
 #include "tyx/symbols.h"
-#include "kernel/containers/linklist_internal.h"
 
 using namespace tyx::json;
 
@@ -40,9 +39,9 @@ constexpr t_atom_long kEntryKept = 64;
 
 // ---- stack entries
 //
-// An entry popped goes to the reader's spares with its atom block and list
-// element, and the next push takes it again: a parse allocates entries only
-// as deep as its text nests.
+// An entry popped goes to the reader's spares with its atom block, and the
+// next push takes it again: a parse allocates entries only as deep as its
+// text nests.
 
 void entry_free(jsonreader_stack_entry *e)
 {
@@ -50,10 +49,7 @@ void entry_free(jsonreader_stack_entry *e)
         return;
     if (e->atoms)
         sysmem_freeptr(e->atoms);
-    if (e->node)
-        sysmem_freeptr(e->node);
     e->atoms = nullptr;
-    e->node = nullptr;
 }
 
 jsonreader_stack_entry *entry_new(jsonreader *r, int32_t mode)
@@ -68,15 +64,14 @@ jsonreader_stack_entry *entry_new(jsonreader *r, int32_t mode)
         e->reader = r;
         e->capacity = kEntryStart;
         e->atoms = static_cast<atom *>(sysmem_newptr(kEntryStart * sizeof(atom)));
-        e->node = static_cast<llelem *>(sysmem_newptrclear(sizeof(llelem)));
-        if (!e->atoms || !e->node) {
+        if (!e->atoms) {
             object_free(e);
             return nullptr;
         }
-        e->node->thing = e;
     }
     e->mode = mode;
     e->count = 0;
+    e->below = nullptr;
     e->nextspare = nullptr;
     return e;
 }
@@ -105,17 +100,15 @@ bool entry_append(jsonreader_stack_entry *e, const atom &a)
 }
 
 // The entry below the top, or null.
-jsonreader_stack_entry *parent_of(jsonreader *r)
-{
-    llelem *head = r->stack->l_head;
-    return (head && head->next) ? static_cast<jsonreader_stack_entry *>(head->next->thing)
-                                : nullptr;
-}
+jsonreader_stack_entry *parent_of(jsonreader *r) { return r->top ? r->top->below : nullptr; }
 
-void set_top(jsonreader *r)
+// The entry k places below the top (0: the top), or null.
+jsonreader_stack_entry *entry_at(jsonreader *r, int k)
 {
-    llelem *head = r->stack->l_head;
-    r->top = head ? static_cast<jsonreader_stack_entry *>(head->thing) : nullptr;
+    jsonreader_stack_entry *e = r->top;
+    for (int i = 0; e && i < k; ++i)
+        e = e->below;
+    return e;
 }
 
 // The key of a member entry, or null.
@@ -133,13 +126,7 @@ std::vector<jsonreader_deferral::span> *deferred_array(jsonreader *r)
     static symbol *const s_patcher = gensym("patcher");
     static symbol *const s_boxes = gensym("boxes");
     static symbol *const s_lines = gensym("lines");
-    llelem *n = r->stack->l_head;
-    auto at = [&](int k) -> jsonreader_stack_entry * {
-        llelem *m = n;
-        for (int i = 0; m && i < k; ++i)
-            m = m->next;
-        return m ? static_cast<jsonreader_stack_entry *>(m->thing) : nullptr;
-    };
+    auto at = [r](int k) { return entry_at(r, k); };
     symbol *key = member_key(at(0));
     if (key != s_boxes && key != s_lines)
         return nullptr;
@@ -161,13 +148,7 @@ void count_key(jsonreader *r, symbol *key)
     static symbol *const s_lines = gensym("lines");
     if (key != s_patcher && key != s_boxes && key != s_lines)
         return;
-    llelem *n = r->stack->l_head; // the key entry itself
-    auto at = [&](int k) -> jsonreader_stack_entry * {
-        llelem *m = n;
-        for (int i = 0; m && i < k; ++i)
-            m = m->next;
-        return m ? static_cast<jsonreader_stack_entry *>(m->thing) : nullptr;
-    };
+    auto at = [r](int k) { return entry_at(r, k); }; // 0: the key entry itself
     auto mode = [&](int k) { return at(k) ? at(k)->mode : 0; };
     jsonreader_deferral *d = r->defer;
     if (key == s_patcher && mode(1) == JSON_MODE_DICTIONARY && mode(2) == JSON_MODE_DONE &&
@@ -225,7 +206,7 @@ t_max_err push(jsonreader *r, int32_t mode)
         atom_setsym(&a, r->pendingkey ? r->pendingkey : gensym(""));
         entry_append(e, a);
     }
-    linklist_insertnodeindex(r->stack, e->node, 0);
+    e->below = r->top;
     if (mode == JSON_MODE_DICTIONARY || mode == JSON_MODE_ARRAY)
         ++r->depth;
     r->top = e;
@@ -324,9 +305,8 @@ t_max_err pop(jsonreader *r, int32_t mode)
     default:
         break;
     }
-    linklist_removenode(r->stack, e->node);
+    r->top = e->below;
     entry_release(r, e);
-    set_top(r);
     return 0;
 }
 
@@ -570,7 +550,7 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
 }
 
 // Empties the stack, freeing what its entries hold unless the value went to
-// the caller. The stack list, the token buffer and the spare entries stay
+// the caller. The token buffer and the spare entries stay
 // for the reader's next parse, so that a reader used for many small texts
 // (a patcher's boxes one at a time) allocates them once; a token buffer or
 // an entry's atom block that grew past its starting size goes, so that one
@@ -578,15 +558,12 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
 void end_parse(jsonreader *r, bool handed_out)
 {
     r->endmode = r->top ? r->top->mode : -1;
-    if (r->stack) {
-        while (llelem *head = r->stack->l_head) {
-            auto *e = static_cast<jsonreader_stack_entry *>(head->thing);
-            linklist_removenode(r->stack, head);
-            if (!handed_out)
-                for (t_atom_long i = 0; i < e->count; ++i)
-                    tyx::values::free_owned(e->atoms + i);
-            entry_release(r, e);
-        }
+    while (jsonreader_stack_entry *e = r->top) {
+        r->top = e->below;
+        if (!handed_out)
+            for (t_atom_long i = 0; i < e->count; ++i)
+                tyx::values::free_owned(e->atoms + i);
+        entry_release(r, e);
     }
     for (jsonreader_stack_entry **at = &r->spare; *at;) {
         jsonreader_stack_entry *e = *at;
@@ -610,10 +587,6 @@ void end_parse(jsonreader *r, bool handed_out)
 void reader_free(jsonreader *r)
 {
     end_parse(r, false);
-    if (r->stack) {
-        object_free(r->stack);
-        r->stack = nullptr;
-    }
     while (jsonreader_stack_entry *e = r->spare) {
         r->spare = e->nextspare;
         object_free(e);
@@ -703,9 +676,7 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
         r->tokcap = r->token ? kTokenStart : 0;
     }
     r->toklen = 0;
-    if (!r->stack && (r->stack = linklist_new()))
-        linklist_readonly(r->stack, 1);
-    if (!r->token || !r->stack) {
+    if (!r->token) {
         r->result = -1;
         end_parse(r, false);
         return -1;

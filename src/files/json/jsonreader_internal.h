@@ -61,7 +61,6 @@ struct jsonreader {
     t_ptr_size position; // after a parse: where it stopped
     int32_t state;       // 0 to 29, or the action code a number ended with
     symbol *pendingkey;  // the member key completed last, or null
-    linklist *stack;     // mode entries, top at index 0; empty between parses
     int32_t result;      // of the last parse: 0 or -1
     t_atom_long line;    // 1 for the first line
     t_ptr_size breakpos; // index of the last line break
@@ -72,7 +71,8 @@ struct jsonreader {
     t_ptr_size tokcap;
     int32_t escaped; // the current string held a \u escape
     // Beyond the record: the open containers and whether the last parse
-    // stopped at the nesting limit; the top entry, kept at hand; entries
+    // stopped at the nesting limit; the stack of mode entries by its top
+    // entry, each entry linking the one below (null between parses); entries
     // popped, kept for the next push (also by the next parse).
     int32_t depth;
     int32_t toodeep;
@@ -105,9 +105,9 @@ struct jsonreader_stack_entry {
     t_atom_long count;
     atom *atoms; // room for 4 at creation, doubling
     t_atom_long capacity;
-    // Beyond the record: the entry's own element of the stack list, and the
-    // next spare entry while it is not on the stack.
-    llelem *node;
+    // Beyond the record: the entry below it while it is on the stack, and the
+    // next spare entry while it is not.
+    jsonreader_stack_entry *below;
     jsonreader_stack_entry *nextspare;
 };
 

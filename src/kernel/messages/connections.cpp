@@ -112,15 +112,40 @@ std::unordered_map<void *, feeder_list> &feeders()
 }
 
 // How many receivers the map holds, readable outside the region: an object
-// freed while it is zero has no feeders to leave. The kernel's shut-down
-// puts it back with the map.
+// freed while it is zero has no feeders to leave. Beside it the classes of
+// every receiver the map was given, so that freeing one of the many objects
+// that are never connected to (dictionaries, strings, lists, cords) needs no
+// look-up in a map of every box; once more classes than it holds have
+// receivers, every object is looked up. The kernel's shut-down puts it back
+// with the map.
+constexpr int kReceiverClasses = 16;
 struct feeder_count {
     std::atomic<size_t> receivers{0};
+    std::atomic<mclass *> classes[kReceiverClasses] = {};
+    std::atomic<int> nclasses{0}; // kReceiverClasses + 1: any class
 };
 feeder_count s_feeders;
 
+// Called inside the timer region, so the adders are ordered; a slot is
+// written before the count that publishes it.
+void note_receiver_class(void *receiver)
+{
+    mclass *c = object_class(receiver);
+    int n = s_feeders.nclasses.load(std::memory_order_relaxed);
+    if (n > kReceiverClasses)
+        return;
+    for (int i = 0; i < n; ++i)
+        if (s_feeders.classes[i].load(std::memory_order_relaxed) == c)
+            return;
+    if (n < kReceiverClasses && c)
+        s_feeders.classes[n].store(c, std::memory_order_relaxed);
+    s_feeders.nclasses.store(n < kReceiverClasses && c ? n + 1 : kReceiverClasses + 1,
+                             std::memory_order_release);
+}
+
 void feeders_add(void *receiver, outlet *x)
 {
+    note_receiver_class(receiver);
     feeders()[receiver].push_back(x);
     s_feeders.receivers.store(feeders().size(), std::memory_order_release);
 }
@@ -210,6 +235,20 @@ void notify_owner(outlet *x, int depth)
 namespace tyx::outlets {
 
 bool may_have_feeders() { return s_feeders.receivers.load(std::memory_order_acquire) != 0; }
+
+bool may_have_feeders(void *receiver)
+{
+    if (!may_have_feeders())
+        return false;
+    int n = s_feeders.nclasses.load(std::memory_order_acquire);
+    if (n > kReceiverClasses)
+        return true;
+    mclass *c = object_class(receiver);
+    for (int i = 0; i < n; ++i)
+        if (s_feeders.classes[i].load(std::memory_order_relaxed) == c)
+            return true;
+    return false;
+}
 
 void leave_feeders(void *receiver)
 {

@@ -22,6 +22,9 @@ void leave_feeders(void *receiver);
 // False when no receiver but inlets has outlets connected to it (then
 // leave_feeders has nothing to do); read without the region.
 bool may_have_feeders();
+// As may_have_feeders for one object: false also when no receiver of its
+// class was ever connected to.
+bool may_have_feeders(void *receiver);
 
 // outlet_rm, with the route made again (or not: the outlet is being freed and
 // its route was dropped). Timer region held.

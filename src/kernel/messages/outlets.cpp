@@ -80,7 +80,7 @@ bool tyx::inout::is_outlet(const void *x)
 
 void tyx::inout::destroy_all(object *x)
 {
-    if (may_have_feeders()) {
+    if (may_have_feeders(x)) {
         critical_enter(nullptr);
         leave_feeders(x);
         critical_exit(nullptr);
