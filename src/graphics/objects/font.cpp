@@ -17,9 +17,13 @@ constexpr double k_fontscale = 1.0;
 double jfont_heightratio(const juce::Font &font)
 {
     // The toolkit gives the inverse: its point height is the character
-    // height of the system's sizes.
-    juce::Typeface::Ptr face = font.getTypefacePtr();
-    float factor = face ? face->getHeightToPointsFactor() : 0.0f;
+    // height of the system's sizes. Native text reads it from its own face,
+    // so that no toolkit typeface is made (its first one scans every font).
+    float factor = tyx::graphics::text::native_ascent_factor(font);
+    if (!(factor > 0)) {
+        juce::Typeface::Ptr face = font.getTypefacePtr();
+        factor = face ? face->getHeightToPointsFactor() : 0.0f;
+    }
     return factor > 0 ? 1.0 / factor : 1.0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "graphics/text/faces_internal.h"
 #include "graphics/text/switches_internal.h"
 
 namespace tyx::graphics::text {
@@ -332,7 +333,7 @@ float NativeGlyphArrangement::getGlyphTop(int index) const
         return toolkit_glyph(toolkit.get(), index) ? toolkit->getGlyph(index).getTop() : 0;
     int first = 0;
     const text_line *l = getLineWithGlyphIndex(index, &first);
-    return l ? l->y - l->font.getAscent() : 0;
+    return l ? l->y - font_ascent(l->font) : 0;
 }
 
 float NativeGlyphArrangement::getGlyphBottom(int index) const
@@ -341,7 +342,7 @@ float NativeGlyphArrangement::getGlyphBottom(int index) const
         return toolkit_glyph(toolkit.get(), index) ? toolkit->getGlyph(index).getBottom() : 0;
     int first = 0;
     const text_line *l = getLineWithGlyphIndex(index, &first);
-    return l ? l->y + l->font.getDescent() : 0;
+    return l ? l->y + font_descent(l->font) : 0;
 }
 
 void NativeGlyphArrangement::getGlyphBox(int index, float &left, float &top, float &right,

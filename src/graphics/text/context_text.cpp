@@ -4,6 +4,7 @@
 #include "graphics/objects/font_internal.h"
 #include "graphics/sources/pattern_internal.h"
 #include "graphics/text/engine_internal.h"
+#include "graphics/text/faces_internal.h"
 #include "tyx/jpath.h"
 
 extern "C" {
@@ -21,7 +22,8 @@ void jgraphics_select_font_face(t_jgraphics *g, const char *family, t_jgraphics_
         return;
     // The new face keeps the current character height: taking the full
     // height instead would grow the font at every change of face.
-    t_jfont *f = jfont_create(family, slant, weight, g->state->font.font.getHeightInPoints());
+    t_jfont *f =
+        jfont_create(family, slant, weight, tyx::graphics::text::font_points(g->state->font.font));
     g->state->font.font = f->font;
     jfont_destroy(f);
 }

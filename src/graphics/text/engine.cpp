@@ -44,7 +44,7 @@ bool native_allowed(const native_target *t)
            (t->image.getFormat() == juce::Image::ARGB && native_text_to_transparent_images());
 }
 
-float char_height(const juce::Font &font) { return font.getHeightInPoints(); }
+float char_height(const juce::Font &font) { return font_points(font); }
 
 void native_measure(const juce::Font &font, const char32_t *text, size_t n, float *out)
 {

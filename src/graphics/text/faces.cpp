@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "graphics/text/switches_internal.h"
 #include "platform/putback.h"
@@ -28,8 +29,12 @@ struct owned_face {
 };
 
 struct faces_record {
+    // The toolkit's list (its own scan of the font folders) and fontconfig's,
+    // each made at its first use.
     bool listed = false;
     juce::StringArray families;
+    bool listed_native = false;
+    juce::StringArray native_families;
     bool named = false;
     juce::String default_name, fallback_name;
     FT_Library library = nullptr;
@@ -109,6 +114,43 @@ bool match_file(const juce::String &family, bool bold, bool italic, std::string 
     return ok;
 }
 
+// The families of the faces fontconfig knows in the files the toolkit's own
+// scan reads (".ttf", ".otf", ".pfb", ".pcf"), each face by its first family
+// name, sorted and once each as the toolkit lists them. The font folders are
+// not read: fontconfig answers from its caches.
+juce::StringArray fontconfig_families()
+{
+    g_faces.matched = true;
+    juce::StringArray out;
+    FcPattern *p = FcPatternCreate();
+    FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, FC_FILE, nullptr);
+    FcFontSet *fs = p && os ? FcFontList(nullptr, p, os) : nullptr;
+    if (fs) {
+        std::set<juce::String> names;
+        for (int i = 0; i < fs->nfont; ++i) {
+            FcChar8 *family = nullptr, *file = nullptr;
+            if (FcPatternGetString(fs->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch ||
+                FcPatternGetString(fs->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            juce::String path = juce::String::fromUTF8(reinterpret_cast<const char *>(file));
+            juce::String ext = path.fromLastOccurrenceOf(".", false, false);
+            if (!path.containsChar('.') ||
+                !(ext.equalsIgnoreCase("ttf") || ext.equalsIgnoreCase("otf") ||
+                  ext.equalsIgnoreCase("pfb") || ext.equalsIgnoreCase("pcf")))
+                continue;
+            names.insert(juce::String::fromUTF8(reinterpret_cast<const char *>(family)));
+        }
+        for (const juce::String &n : names)
+            out.add(n);
+        FcFontSetDestroy(fs);
+    }
+    if (os)
+        FcObjectSetDestroy(os);
+    if (p)
+        FcPatternDestroy(p);
+    return out;
+}
+
 face *open_face(const std::string &file, int index)
 {
     std::string key = file + "#" + std::to_string(index);
@@ -134,6 +176,8 @@ face *open_face(const std::string &file, int index)
         f.ascender = f.units_per_em * 4 / 5;
         f.descender = -f.units_per_em / 5;
     }
+    if (ft->ascender - ft->descender > 0)
+        f.ascent_factor = ft->ascender / static_cast<float>(ft->ascender - ft->descender);
     f.kerning = FT_HAS_KERNING(ft);
     for (int i = 0; i < 256; ++i) {
         f.ascii[i] = -1;
@@ -148,6 +192,13 @@ face *open_face(const std::string &file, int index)
 
 const juce::StringArray &installed_families()
 {
+    if (native_text()) {
+        if (!g_faces.listed_native) {
+            g_faces.listed_native = true;
+            g_faces.native_families = fontconfig_families();
+        }
+        return g_faces.native_families;
+    }
     if (!g_faces.listed) {
         g_faces.listed = true;
         g_faces.families = juce::Font::findAllTypefaceNames();
@@ -276,6 +327,32 @@ double face_scale(const face *f, const juce::Font &font)
     if (!f)
         return 0;
     return static_cast<double>(font.getHeight()) / (f->ascender - f->descender);
+}
+
+float native_ascent_factor(const juce::Font &font)
+{
+    if (!native_text() || font.getTypefaceName().startsWithChar('<'))
+        return 0;
+    face *f = face_for(font);
+    return f ? f->ascent_factor : 0;
+}
+
+float font_ascent(const juce::Font &font)
+{
+    float factor = native_ascent_factor(font);
+    return factor > 0 ? font.getHeight() * factor : font.getAscent();
+}
+
+float font_descent(const juce::Font &font)
+{
+    float factor = native_ascent_factor(font);
+    return factor > 0 ? font.getHeight() - font.getHeight() * factor : font.getDescent();
+}
+
+float font_points(const juce::Font &font)
+{
+    float factor = native_ascent_factor(font);
+    return factor > 0 ? font.getHeight() * factor : font.getHeightInPoints();
 }
 
 void faces_putback()

@@ -10,7 +10,9 @@
 
 namespace tyx::graphics::text {
 
-// The installed families, in the toolkit's order (sorted, one each).
+// The installed families, in the toolkit's order (sorted, one each): with
+// native text on, the families fontconfig knows (no font folder is read and
+// no toolkit font made); otherwise the toolkit's own list.
 const juce::StringArray &installed_families();
 
 // The installed family a font name is drawn in: the name itself when it is
@@ -34,6 +36,9 @@ struct face {
     void *ft = nullptr; // FT_Face
     int32_t ascender = 0, descender = 0, units_per_em = 1;
     bool kerning = false;
+    // The ascender over the ascender-to-descender span, in single precision
+    // as the toolkit reckons its typeface's ascent; 0 when the face has no span.
+    float ascent_factor = 0;
     // Advances in font units of the first 256 characters (-1: not yet read).
     int32_t ascii[256];
     uint32_t glyph_of_ascii[256];
@@ -53,6 +58,16 @@ int32_t face_kerning(face *f, uint32_t left, uint32_t right);
 // Pixels per font unit of a toolkit font: its full height over the face's
 // ascender to descender span, as the toolkit scales its own glyphs.
 double face_scale(const face *f, const juce::Font &font);
+
+// A font's ascent factor (its typeface's ascent and height-to-points factor),
+// ascent, descent and point height. With native text
+// on they come from the font's native face (a family name, not one of the
+// toolkit's placeholder names such as "<Sans-Serif>"), the same figures the
+// toolkit's typeface gives but without making one; otherwise the toolkit's.
+float native_ascent_factor(const juce::Font &font); // 0: the toolkit's are used
+float font_ascent(const juce::Font &font);
+float font_descent(const juce::Font &font);
+float font_points(const juce::Font &font);
 
 void faces_putback();
 

@@ -80,8 +80,8 @@ void jfont_extents(t_jfont *font, t_jfont_extents *extents)
 {
     if (!font || !extents)
         return;
-    extents->ascent = font->font.getAscent();
-    extents->descent = font->font.getDescent();
+    extents->ascent = font_ascent(font->font);
+    extents->descent = font_descent(font->font);
     extents->height = font->font.getHeight();
     extents->max_x_advance = 0;
     extents->max_y_advance = 0;

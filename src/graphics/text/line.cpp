@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "graphics/text/faces_internal.h"
+
 namespace tyx::graphics::text {
 
 bool is_line_break(char32_t c) { return c == U'\r' || c == U'\n'; }
@@ -44,8 +46,8 @@ void text_line::bounds(float &l, float &t, float &r, float &b) const
 {
     l = x;
     r = right();
-    t = y - font.getAscent();
-    b = y + font.getDescent();
+    t = y - font_ascent(font);
+    b = y + font_descent(font);
 }
 
 void text_line::chop_line_breaks()

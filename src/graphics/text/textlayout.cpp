@@ -6,6 +6,7 @@
 #include "graphics/context/context_internal.h"
 #include "graphics/objects/font_internal.h"
 #include "graphics/text/arrangement_internal.h"
+#include "graphics/text/faces_internal.h"
 #include "graphics/text/target_internal.h"
 
 using namespace tyx::graphics::text;
@@ -43,7 +44,7 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
     juce::String text = from_utf8(utf8);
     int j = justification & 127;
     bool place = (j & (16 | 32 | 64)) != 0;
-    double first = place ? 0 : y + f.getAscent();
+    double first = place ? 0 : y + font_ascent(f);
     auto fx = static_cast<float>(jgraphics_round(x)), fy = static_cast<float>(jgraphics_round(y));
     auto baseline = static_cast<float>(jgraphics_round(first));
     auto w = static_cast<float>(width), h = static_cast<float>(height);
