@@ -118,8 +118,11 @@ char *reserved_arena(size_t bytes)
     }
     if (static_cast<size_t>(s_reserve_end - s_reserve_next) < bytes)
         return nullptr;
+    // Populated at once: an arena is made ahead of its use (as the spare),
+    // so its pages are faulted in here in one call instead of one fault a
+    // page as its blocks are first written.
     void *p = mmap(s_reserve_next, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     s_reserve_next += bytes;
