@@ -3,6 +3,7 @@
 #include "kernel/containers_fixture.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "kernel/containers/hashtab_internal.h"
 #include "support/failpoints.h"
@@ -576,4 +577,88 @@ TEST(Hashtab, ShortMemory)
         return failed;
     });
     EXPECT_GE(made, 5); // the list, the key array, an element per entry
+}
+
+// Spreading a table over more slots keeps every entry, value and owner; a
+// visit running on it, or memory running short, leaves it as it was.
+TEST(Hashtab, ResizeKeepsEveryEntry)
+{
+    Table x(3);
+    freed() = 0;
+    std::vector<symbol *> keys;
+    for (int i = 0; i < 200; ++i) {
+        keys.push_back(k(("spread" + std::to_string(i)).c_str()));
+        hashtab_store(x.t, keys.back(), new_counted(i));
+    }
+    hashtab_readonly(x.t, 1);
+    ASSERT_EQ(hashtab_resize(x.t, 100), 0);
+    EXPECT_EQ(x.t->slotcount, 101);
+    EXPECT_EQ(hashtab_getsize(x.t), 200);
+    int longest = 0;
+    for (int32_t i = 0; i < x.t->slotcount; ++i)
+        if (linklist *l = x.t->slots[i]) {
+            EXPECT_EQ(l->l_readonly, 1) << i;
+            longest = std::max(longest, int(linklist_getsize(l)));
+        }
+    EXPECT_LT(longest, 20) << "the entries are spread";
+    for (int i = 0; i < 200; ++i) {
+        void *v = nullptr;
+        ASSERT_EQ(hashtab_lookup(x.t, keys[size_t(i)], &v), 0) << i;
+        EXPECT_EQ(static_cast<counted *>(v)->id, i);
+        hashtab_entry *e = nullptr;
+        ASSERT_EQ(hashtab_lookupentry(x.t, keys[size_t(i)], &e), 0);
+        EXPECT_EQ(e->owner, x.t);
+    }
+    EXPECT_EQ(freed(), 0) << "nothing freed by the move";
+    hashtab_readonly(x.t, 0);
+    EXPECT_EQ(hashtab_chuckkey(x.t, keys[7]), 0);
+    EXPECT_EQ(hashtab_delete(x.t, keys[8]), 0);
+    EXPECT_EQ(freed(), 1);
+    EXPECT_EQ(hashtab_getsize(x.t), 198);
+    object_free(x.t);
+    x.t = nullptr;
+    EXPECT_EQ(freed(), 199);
+}
+
+namespace {
+
+struct Resizer {
+    t_max_err result = 0;
+    static t_atom_long visit(hashtab_entry *e, void *me)
+    {
+        static_cast<Resizer *>(me)->result = hashtab_resize(e->owner, 31);
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(Hashtab, ResizeRefusedWhileVisitedOrShortOfMemory)
+{
+    Table x(5, OBJ_FLAG_DATA);
+    hashtab_store(x.t, k("a"), nullptr);
+    hashtab_store(x.t, k("b"), nullptr);
+    Resizer r;
+    hashtab_funall(x.t, Resizer::visit, &r);
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(x.t->slotcount, 5);
+    EXPECT_EQ(hashtab_resize(x.t, 0), -1);
+    EXPECT_EQ(hashtab_resize(x.t, 5), 0);
+    TYX_NEEDS_FAILPOINTS();
+    using tyxtest::Failing;
+    using tyxtest::site;
+    long made = tyxtest::each_allocation_failing([&x](long n) {
+        Failing f(site::alloc, n);
+        const int32_t was = x.t->slotcount;
+        t_max_err err = hashtab_resize(x.t, was == 5 ? 41 : 5);
+        bool failed = f.failed() > 0;
+        EXPECT_EQ(err != 0, failed);
+        EXPECT_EQ(x.t->slotcount, failed ? was : (was == 5 ? 41 : 5));
+        void *v = &x;
+        EXPECT_EQ(hashtab_lookup(x.t, k("a"), &v), 0);
+        EXPECT_EQ(hashtab_lookup(x.t, k("b"), &v), 0);
+        EXPECT_EQ(hashtab_getsize(x.t), 2);
+        return failed;
+    });
+    EXPECT_GE(made, 2); // the slot array and the new slot lists
 }

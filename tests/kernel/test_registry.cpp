@@ -3,6 +3,10 @@
 // registrations that run out of memory.
 #include "kernel/containers_fixture.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/symbols/symbols_internal.h"
@@ -371,4 +375,56 @@ TEST(Registry, ARegistrationThatRunsOutOfMemoryLeavesTheObjectToItsCaller)
         });
         EXPECT_GT(allocations, 0) << (tiny ? "tiny" : "with extension");
     }
+}
+
+// Many thousands of registered objects (a patcher of that many boxes): the
+// namespace's table and the pointer map spread as they fill, while another
+// thread looks up the names registered so far; every name still finds its
+// object and every object takes its name along when freed.
+TEST(Registry, ManyRegisteredObjectsSpreadTheirTablesWhileLookedUp)
+{
+    symbol *ns = fresh("crowd");
+    constexpr int kObjects = 30000;
+    std::vector<counted *> objects(kObjects, nullptr);
+    std::vector<symbol *> names;
+    // Names that differ in their first eight bytes, which are all the
+    // symbol table hashes.
+    const std::string tail = fresh("")->s_name;
+    for (int i = 0; i < kObjects; ++i)
+        names.push_back(gensym((std::to_string(100000 + i) + "crowd" + tail).c_str()));
+    std::atomic<int> registered{0};
+    std::atomic<bool> done{false};
+    std::atomic<long> misses{0}, looked{0};
+    std::thread reader([&] {
+        for (int i = 0; !done.load(std::memory_order_acquire); ++i) {
+            int n = registered.load(std::memory_order_acquire);
+            if (n == 0)
+                continue;
+            int at = i % n;
+            if (object_findregistered(ns, names[size_t(at)]) != objects[size_t(at)])
+                misses.fetch_add(1, std::memory_order_relaxed);
+            looked.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int i = 0; i < kObjects; ++i) {
+        counted *x = new_counted(i);
+        ASSERT_EQ(object_register(ns, names[size_t(i)], x), x) << i;
+        objects[size_t(i)] = x;
+        registered.store(i + 1, std::memory_order_release);
+    }
+    done.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_GT(looked.load(), 0);
+    hashtab *t = reg_object_namespace_lookup(ns);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->slotcount, kObjects / 4) << "the table spread";
+    for (int i = 0; i < kObjects; i += 7)
+        EXPECT_EQ(object_findregistered(ns, names[size_t(i)]), objects[size_t(i)]) << i;
+    freed() = 0;
+    for (counted *x : objects)
+        object_free(x);
+    EXPECT_EQ(freed(), kObjects);
+    EXPECT_EQ(hashtab_getsize(t), 0);
+    EXPECT_EQ(object_findregistered(ns, names[5]), nullptr);
 }

@@ -574,6 +574,77 @@ t_max_err hashtab_chuck(hashtab *x)
     return 0;
 }
 
+t_atom_long hashtab_chainlength(hashtab *x, symbol *key)
+{
+    if (!usable(x))
+        return 0;
+    linklist *l = slot_of(x, key);
+    return l ? linklist_getsize(l) : 0;
+}
+
+t_max_err hashtab_resize(hashtab *x, t_atom_long slotcount)
+{
+    if (!usable(x) || slotcount <= 0 || slotcount > kMaxSlots)
+        return -1;
+    if (slotcount % 2 == 0)
+        ++slotcount;
+    if (slotcount == x->slotcount)
+        return 0;
+    // The slot lists of a visit stay until it ends.
+    for (TableVisit *v = t_visits; v; v = v->link)
+        if (v->table == x)
+            return -1;
+    const bool shared = slots_shared(x);
+    if (!shared)
+        for (int32_t i = 0; i < x->slotcount; ++i)
+            if (x->slots[i] && x->slots[i]->l_visits)
+                return -1;
+    auto *slots = static_cast<linklist **>(
+        sysmem_newptrclear(static_cast<t_atom_long>(slotcount * sizeof(linklist *))));
+    if (!slots)
+        return -1;
+    auto drop = [](linklist **lists, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            if (linklist *l = lists[i]) {
+                for (llelem *e = l->l_head; e; e = e->next)
+                    e->thing = nullptr; // the entries are the table's still
+                release_list(l);
+            }
+    };
+    bool ok = true;
+    for (int32_t i = 0; ok && !shared && i < x->slotcount; ++i) {
+        linklist *l = x->slots[i];
+        for (llelem *e = l ? l->l_head : nullptr; ok && e; e = e->next) {
+            auto *en = static_cast<hashtab_entry *>(e->thing);
+            if (!en)
+                continue;
+            uint32_t k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(en->key));
+            linklist *&to = slots[k % static_cast<uint32_t>(slotcount)];
+            if (!to)
+                to = linklist_new();
+            ok = to && linklist_append(to, en) >= 0;
+        }
+    }
+    if (!ok) { // the table stays as it was
+        drop(slots, static_cast<int32_t>(slotcount));
+        sysmem_freeptr(slots);
+        return -1;
+    }
+    linklist **old = x->slots;
+    const int32_t oldcount = x->slotcount;
+    x->slots = slots;
+    x->slotcount = static_cast<int32_t>(slotcount);
+    if (x->readonly)
+        for (int32_t i = 0; i < x->slotcount; ++i)
+            if (slots[i])
+                linklist_readonly(slots[i], 1);
+    if (!shared) {
+        drop(old, oldcount);
+        sysmem_freeptr(old);
+    }
+    return 0;
+}
+
 t_atom_long hashtab_getsize(hashtab *x)
 {
     if (!usable(x))

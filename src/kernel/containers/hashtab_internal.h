@@ -25,6 +25,14 @@ t_max_err hashtab_merge_funall_sorted(hashtab *a, hashtab *b, hashtab_fun fun, v
                                       hashtab_compare cmp);
 t_max_err hashtab_readonly(hashtab *x, t_atom_long flag);
 
+// Entries in the slot list the key falls in.
+t_atom_long hashtab_chainlength(hashtab *x, symbol *key);
+// The entries spread over slotcount slots (raised to odd), the table's order
+// of keys changing with them. Nothing else may use the table meanwhile: the
+// caller excludes the other threads. -1, the table as it was, when memory ran
+// short or a visit of the table runs.
+t_max_err hashtab_resize(hashtab *x, t_atom_long slotcount);
+
 // Entries.
 hashtab_entry *hashtab_entry_new(symbol *key, void *value);
 void hashtab_entry_free(hashtab_entry *x);

@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
+#include <shared_mutex>
 
 #include "kernel/console/post_internal.h"
+#include "kernel/containers/hashtab_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "kernel/objects/putback.h"
@@ -43,6 +46,8 @@ constexpr int32_t kPmapSlots = 3499;
 constexpr int32_t kClientSlots = 13;
 
 symbol *sym(const char *s) { return gensym(s); }
+
+std::shared_mutex s_spreading;
 
 struct Region {
     Region() { critical_enter(nullptr); }
@@ -114,6 +119,21 @@ hashtab *namespace_table(symbol *ns, bool make)
     return nt;
 }
 
+// A namespace's table or the pointer map whose slot for the key just stored
+// has grown crowded is given more slots, so that registering stays constant
+// in time however many objects are registered (a patcher of many thousands
+// of boxes). Every change of these tables is in the region and the look-ups
+// outside it read under s_spreading, so spreading one, in the region and
+// holding s_spreading alone, has the table to itself.
+void spread(hashtab *t, symbol *key)
+{
+    constexpr t_atom_long kCrowded = 8;
+    if (!t || hashtab_chainlength(t, key) <= kCrowded || hashtab_getsize(t) <= 2 * t->slotcount)
+        return;
+    std::unique_lock<std::shared_mutex> alone(s_spreading);
+    hashtab_resize(t, 4 * t_atom_long(t->slotcount) + 1);
+}
+
 // One more reference of a registered object and of its record.
 void add_reference(void *x, reg_object *r)
 {
@@ -138,6 +158,9 @@ reg_object *registry_record(symbol *ns, symbol *name)
     hashtab *t = namespace_table(ns, false);
     if (!t || !name)
         return nullptr;
+    // Not in the region, which a look-up from any thread would wait on: a
+    // table being spread is excluded instead.
+    std::shared_lock<std::shared_mutex> reading(s_spreading);
     void *r = nullptr;
     if (hashtab_lookup(t, name, &r) != 0)
         return nullptr;
@@ -244,6 +267,7 @@ void *object_register(symbol *n, symbol *s, void *x)
             freeobject(r);
             return nullptr;
         }
+        spread(tab, s);
         set_registered(x, n, s);
         auto *pm = s_reg.pmap_class ? static_cast<reg_object_pmap *>(object_alloc(s_reg.pmap_class))
                                     : nullptr;
@@ -254,6 +278,8 @@ void *object_register(symbol *n, symbol *s, void *x)
             pm->name_space = n;
             pm->bare = 0;
             mapped = hashtab_store(s_reg.pmap, static_cast<symbol *>(x), pm) == 0;
+            if (mapped)
+                spread(s_reg.pmap, static_cast<symbol *>(x));
             if (mapped && !object_obex_data(x))
                 mark_bare(pm);
         }
