@@ -337,3 +337,50 @@ TEST(Path, HitTestsAreMadeInDeviceSpace)
 }
 
 } // namespace
+
+// Rounding the corners of a path whose segments go on after a close, or that
+// ends with a move: the figure stays the one given, its last point too, and
+// the path is one every walk reaches the end of.
+TEST(Path, RoundingCornersAfterACloseOrBeforeALastMove)
+{
+    struct Case {
+        const char *what;
+        double rect[4];
+        double line[2];   // a segment after the rectangle's close
+        double moveto[2]; // then a last move, when not NaN
+        double x2, y2;    // the extents' far corner, a last move's point counted
+    } const cases[] = {
+        {"a line after an empty rectangle", {0, 0, 0, 0}, {0, 0}, {NAN, NAN}, 0, 0},
+        {"a line out of a square", {0, 0, 10, 10}, {20, 20}, {NAN, NAN}, 20, 20},
+        {"a last move", {0, 0, 10, 10}, {NAN, NAN}, {30, 40}, 30, 40},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        canvas c;
+        jgraphics_rectangle(c.g, k.rect[0], k.rect[1], k.rect[2], k.rect[3]);
+        if (!std::isnan(k.line[0]))
+            jgraphics_line_to(c.g, k.line[0], k.line[1]);
+        if (!std::isnan(k.moveto[0]))
+            jgraphics_move_to(c.g, k.moveto[0], k.moveto[1]);
+        jgraphics_path_roundcorners(c.g, 3);
+        // A walk that flattens the path reads it to its end.
+        int segments = 0;
+        for (juce::PathFlatteningIterator it(c.g->path); it.next();)
+            ++segments;
+        EXPECT_GE(segments, k.rect[2] > 0 ? 4 : 0);
+        EXPECT_EQ(jgraphics_path_intersects_line(c.g, -5, -5, 50, 50), k.rect[2] > 0 ? 1 : 0);
+        extents e = extents_of(c.g);
+        EXPECT_EQ(e.x2, k.x2);
+        EXPECT_EQ(e.y2, k.y2);
+        double x = 0, y = 0;
+        jgraphics_get_current_point(c.g, &x, &y);
+        if (!std::isnan(k.moveto[0])) {
+            EXPECT_EQ(x, k.moveto[0]);
+            EXPECT_EQ(y, k.moveto[1]);
+        } else if (!std::isnan(k.line[0])) {
+            EXPECT_EQ(x, k.line[0]);
+            EXPECT_EQ(y, k.line[1]);
+        }
+        jgraphics_stroke(c.g);
+    }
+}

@@ -611,6 +611,8 @@ TEST(Hashtab, ResizeKeepsEveryEntry)
     }
     EXPECT_EQ(freed(), 0) << "nothing freed by the move";
     hashtab_readonly(x.t, 0);
+    void *chucked = nullptr;
+    ASSERT_EQ(hashtab_lookup(x.t, keys[7], &chucked), 0);
     EXPECT_EQ(hashtab_chuckkey(x.t, keys[7]), 0);
     EXPECT_EQ(hashtab_delete(x.t, keys[8]), 0);
     EXPECT_EQ(freed(), 1);
@@ -618,6 +620,7 @@ TEST(Hashtab, ResizeKeepsEveryEntry)
     object_free(x.t);
     x.t = nullptr;
     EXPECT_EQ(freed(), 199);
+    object_free(chucked); // the table let it go
 }
 
 namespace {

@@ -20,6 +20,58 @@ juce::Point<float> device(t_jgraphics *g, double x, double y)
     return transformed(g->state->user, x, y);
 }
 
+// The toolkit's corner rounding takes a line after a closed subpath for a
+// corner of that subpath and writes its rounding over the close, and reads
+// past the end of a path that ends with a move: the path it gives is then no
+// path its own iterators can walk. It is handed the same figure with a move
+// to the closed subpath's start before each segment that follows a close,
+// and without a last move, which is added back to what it gives.
+juce::Path rounded(const juce::Path &path, float radius)
+{
+    using element = juce::Path::Iterator;
+    juce::Path safe;
+    safe.setUsingNonZeroWinding(path.isUsingNonZeroWinding());
+    juce::Point<float> start, held;
+    bool closed = false, holding = false;
+    auto flush = [&] {
+        if (holding)
+            safe.startNewSubPath(held);
+        holding = false;
+    };
+    element it(path);
+    while (it.next()) {
+        switch (it.elementType) {
+        case element::startNewSubPath:
+            flush();
+            held = start = {it.x1, it.y1};
+            holding = true;
+            closed = false;
+            continue;
+        case element::closePath:
+            flush();
+            safe.closeSubPath();
+            closed = true;
+            continue;
+        default:
+            break;
+        }
+        flush();
+        if (closed)
+            safe.startNewSubPath(start);
+        closed = false;
+        if (it.elementType == element::lineTo)
+            safe.lineTo(it.x1, it.y1);
+        else if (it.elementType == element::quadraticTo)
+            safe.quadraticTo(it.x1, it.y1, it.x2, it.y2);
+        else
+            safe.cubicTo(it.x1, it.y1, it.x2, it.y2, it.x3, it.y3);
+    }
+    juce::Path out = safe.createPathWithRoundedCorners(radius);
+    if (holding)
+        out.startNewSubPath(held);
+    return out;
+}
+
 } // namespace
 
 extern "C" {
@@ -114,7 +166,7 @@ void jgraphics_append_path(t_jgraphics *g, t_jpath *path)
 void jgraphics_path_roundcorners(t_jgraphics *g, double cornerradius)
 {
     if (g && std::isfinite(cornerradius))
-        g->path = g->path.createPathWithRoundedCorners(float(cornerradius));
+        g->path = rounded(g->path, float(cornerradius));
 }
 
 } // extern "C"
