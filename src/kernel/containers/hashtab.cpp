@@ -1,4 +1,5 @@
-// The hash table: a fixed number of slots, each a linked list of entries.
+// The hash table: slots, each a linked list of entries; the owner of a table
+// that fills may spread it over more slots.
 #include "tyx/hashtab.h"
 
 #include <cstdarg>

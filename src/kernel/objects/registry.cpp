@@ -1,6 +1,7 @@
 // The registry of named objects: namespaces of registration records with
 // reference counts, registering and unregistering, attaching and detaching
-// clients. Changes run inside the global (timer) critical region.
+// clients. Changes run inside the global (timer) critical region; a table
+// that fills spreads over more slots.
 #include "tyx/registry.h"
 
 #include <atomic>
