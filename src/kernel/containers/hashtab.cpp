@@ -83,17 +83,15 @@ bool own_slots(hashtab *x)
     return true;
 }
 
-linklist *slot_of(hashtab *x, void *key)
+// The slot a key falls in among count slots: its pointer's low 32 bits.
+uint32_t slot_index(const void *key, int32_t count)
 {
-    uint32_t k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
-    return x->slots[k % static_cast<uint32_t>(x->slotcount)];
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key)) % static_cast<uint32_t>(count);
 }
 
-linklist **slot_ref(hashtab *x, void *key)
-{
-    uint32_t k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
-    return &x->slots[k % static_cast<uint32_t>(x->slotcount)];
-}
+linklist *slot_of(hashtab *x, void *key) { return x->slots[slot_index(key, x->slotcount)]; }
+
+linklist **slot_ref(hashtab *x, void *key) { return &x->slots[slot_index(key, x->slotcount)]; }
 
 // The key's entry in a slot list (which may be null), and its index there.
 hashtab_entry *find_entry(linklist *l, symbol *key, t_atom_long *index = nullptr)
@@ -619,8 +617,7 @@ t_max_err hashtab_resize(hashtab *x, t_atom_long slotcount)
             auto *en = static_cast<hashtab_entry *>(e->thing);
             if (!en)
                 continue;
-            uint32_t k = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(en->key));
-            linklist *&to = slots[k % static_cast<uint32_t>(slotcount)];
+            linklist *&to = slots[slot_index(en->key, static_cast<int32_t>(slotcount))];
             if (!to)
                 to = linklist_new();
             ok = to && linklist_append(to, en) >= 0;
