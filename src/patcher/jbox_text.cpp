@@ -75,6 +75,64 @@ void update_font(t_jbox *b, symbol *name, double size, char face)
     jbox_fontchanged(b);
 }
 
+// The width that gives a text the line count asked, searched from t0 a
+// pixel at a time: widening while it has more lines than asked, narrowing
+// while fewer, until the count is the one asked, or the width has passed
+// below the smallest width or above 1200 (then the larger of the smallest
+// and the old width). The line count never grows as the width grows, so the
+// first width of that walk whose count has reached the one asked is found by
+// halving, in a dozen layouts where a long text would take hundreds; the
+// answer and the text height, of the last layout the walk would have made,
+// are the walk's own.
+double relined_width(t_jbox *b, t_atom_long lines, t_atom_long n, double t0, double h,
+                     double oldwidth, double *textheight)
+{
+    double step = lines < n ? 1 : -1;
+    double tw = 0, mw = 0, mh = 0;
+    t_atom_long count = 0;
+    auto layout = [&](double t) {
+        jbox_layout(b, t, h, &tw, textheight, &count, &mw, &mh);
+        return count;
+    };
+    layout(t0);
+    // A text field that gives no finite smallest width would keep a narrowing
+    // walk going for ever; so would a start far outside any box's width.
+    double smallest = std::isfinite(mw) ? mw : 0;
+    auto at = [&](t_atom_long k) { return t0 + step * static_cast<double>(k); };
+    // The walk's last step: the first width below the smallest or above 1200.
+    t_atom_long last = 0;
+    if (std::isfinite(t0) && !(t0 < smallest || t0 > 1200))
+        last = static_cast<t_atom_long>(
+            std::floor(std::min(step > 0 ? 1200 - t0 : t0 - smallest, 1e6)) + 1);
+    auto outside = [&](t_atom_long k) {
+        return !std::isfinite(at(k)) || at(k) < smallest || at(k) > 1200;
+    };
+    // The closed form may be a step out either way through rounding.
+    for (int i = 0; i < 2 && last > 0 && outside(last - 1); ++i)
+        --last;
+    for (int i = 0; i < 2 && !outside(last); ++i)
+        ++last;
+    auto reached = [&](t_atom_long k) {
+        t_atom_long c = k ? layout(at(k)) : count;
+        return step > 0 ? c <= lines : c >= lines;
+    };
+    t_atom_long first = -1;
+    if (reached(0)) {
+        first = 0;
+    } else if (reached(last)) {
+        t_atom_long lo = 0, hi = last; // not reached at lo, reached at hi
+        while (hi - lo > 1) {
+            t_atom_long mid = lo + (hi - lo) / 2;
+            (reached(mid) ? hi : lo) = mid;
+        }
+        first = hi;
+    }
+    bool found = first >= 0 && layout(at(first)) == lines;
+    if (!found)
+        layout(at(last));
+    return found ? at(first) : std::max(smallest, oldwidth);
+}
+
 } // namespace
 
 bool jbox_layout(t_jbox *b, double width, double height, double *textwidth, double *textheight,
@@ -201,20 +259,7 @@ void jbox_reline(t_jbox *b, symbol *which, t_atom_long lines)
         }
         return;
     }
-    double step = lines < n ? 1 : -1;
-    double t = std::max(mw, tw), width = 0;
-    for (;;) {
-        jbox_layout(b, t, h, &tw, &th, &n, &mw, &mh);
-        if (n == lines) {
-            width = t;
-            break;
-        }
-        if (t < mw || t > 1200) {
-            width = std::max(mw, r.width);
-            break;
-        }
-        t += step;
-    }
+    double width = relined_width(b, lines, n, std::max(mw, tw), h, r.width, &th);
     setrect(b, which, {r.x, r.y, width, th});
     jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("textchanged"));
 }

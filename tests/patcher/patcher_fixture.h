@@ -265,11 +265,19 @@ inline void textfield_gettextptr(faketextfield *x, char **text, t_atom_long *siz
     *size = static_cast<t_atom_long>(x->text->size());
 }
 
+// The layouts asked of the stand-in text fields since the count was reset.
+inline long &layouts_made()
+{
+    static long n = 0;
+    return n;
+}
+
 // Wraps at whole characters: the width it may use gives the characters a
 // line holds, the text's length the lines.
 inline void textfield_getlayoutinfo(faketextfield *x, t_atom_long, double *width, double *height,
                                     t_atom_long *lines, double *minwidth, double *minheight)
 {
+    ++layouts_made();
     double cw = kCharWidth;
     if (layout_follows_font() && x->owner)
         cw = kCharWidth * reinterpret_cast<t_jbox *>(x->owner)->b_fontsize / 12;

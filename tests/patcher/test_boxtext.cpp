@@ -109,6 +109,68 @@ TEST_F(BoxText, RelineLaysTheTextOutForALineCount)
     }
 }
 
+// The search for a line count finds what a walk a pixel at a time finds
+// (the walk is written out here, step for step), width and height, for
+// every text length, start width and count, and it does so in a few layouts
+// where the walk takes hundreds: a long text in a narrow box asked for one
+// line would otherwise be laid out once a pixel.
+TEST_F(BoxText, RelineFindsTheWalksWidthInAFewLayouts)
+{
+    // Sets the rectangle as the walk would, and counts its layouts.
+    auto walk = [](t_jbox *b, t_atom_long lines) {
+        long before = layouts_made();
+        std::vector<double> r = rect_of(b, "patching_rect");
+        double tw = 0, th = 0, mw = 0, mh = 0;
+        t_atom_long n = 0;
+        jbox_layout(b, r[2], r[3], &tw, &th, &n, &mw, &mh);
+        double h = std::max(r[3], mh);
+        if (n == lines || n == 0) {
+            if (tw > r[2])
+                jbox_setrect(b, S("patching_rect"), r[0], r[1], tw, h);
+            return layouts_made() - before;
+        }
+        double step = lines < n ? 1 : -1, t = std::max(mw, tw), width = 0;
+        for (;;) {
+            jbox_layout(b, t, h, &tw, &th, &n, &mw, &mh);
+            if (n == lines) {
+                width = t;
+                break;
+            }
+            if (t < mw || t > 1200) {
+                width = std::max(mw, r[2]);
+                break;
+            }
+            t += step;
+        }
+        long walked = layouts_made() - before;
+        jbox_setrect(b, S("patching_rect"), r[0], r[1], width, th);
+        return walked;
+    };
+    long most = 0, longest_walk = 0;
+    for (size_t len : {1, 2, 5, 13, 40, 97, 250}) {
+        std::string text(len, 'x');
+        for (double width : {20.0, 50.0, 133.0, 700.0}) {
+            for (t_atom_long lines : {1, 2, 3, 7, 40}) {
+                t_jbox *walked_box = text_box(text.c_str(), width);
+                long walked = walk(walked_box, lines);
+                std::vector<double> want = rect_of(walked_box, "patching_rect");
+                object_free(walked_box);
+                t_jbox *b = text_box(text.c_str(), width);
+                long before = layouts_made();
+                object_method(b, S("reline"), S("patching_rect"),
+                              reinterpret_cast<void *>(static_cast<intptr_t>(lines)));
+                most = std::max(most, layouts_made() - before);
+                longest_walk = std::max(longest_walk, walked);
+                std::vector<double> r = rect_of(b, "patching_rect");
+                EXPECT_EQ(r, want) << len << " characters, " << width << ", " << lines;
+                object_free(b);
+            }
+        }
+    }
+    EXPECT_GT(longest_walk, 1000) << "the cases include walks of a thousand pixels";
+    EXPECT_LE(most, 30) << "layouts in one search, checks of the rectangle set included";
+}
+
 // "bfixwidth" wraps at 600 at most, and never leaves the box narrower than
 // its ports need.
 TEST_F(BoxText, FixWidthWrapsAt600AndKeepsThePortsRoom)
