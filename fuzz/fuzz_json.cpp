@@ -5,8 +5,10 @@
 // keys merged where dropping those bytes makes two of them one. Writing the
 // second reading gives the same text again, and so does writing a clone. A
 // reading that leaves a patcher's boxes and cords as text agrees with the
-// whole one.
+// whole one, and fails with the same error rows; a plain text built straight
+// into its values gives what the byte by byte reading gives.
 // coverage: src/files/json/jsonreader.cpp src/files/json/jsonreader_errors.cpp
+// coverage: src/files/json/jsonplain.cpp
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -124,10 +126,24 @@ void check_deferred(const char *text, size_t size, bool whole_ok, const atom *wh
     jsonreader_deferral defer;
     atom out{};
     out.a_type = A_NOTHING;
+    console_takerows();
     bool ok =
         jsonreader_parsedeferred("fuzz", text, static_cast<t_ptr_size>(size), &out, &defer) == 0;
     if (ok != whole_ok)
         __builtin_trap();
+    if (!ok) {
+        // The same error, where the whole reading finds it.
+        std::vector<ConsoleRow> left = console_takerows();
+        atom again{};
+        jsonreader_parsedocument("fuzz", text, static_cast<t_ptr_size>(size), &again);
+        tyx::values::free_owned(&again);
+        std::vector<ConsoleRow> read = console_takerows();
+        if (left.size() != read.size())
+            __builtin_trap();
+        for (size_t i = 0; i < left.size(); ++i)
+            if (left[i].text != read[i].text)
+                __builtin_trap();
+    }
     if (!ok || defer.invalid || !whole || !atom_holds_dictionary(whole)) {
         tyx::values::free_owned(&out);
         return;
@@ -174,7 +190,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     jsonreader *r = jsonreader_new();
     const char *text = reinterpret_cast<const char *>(data);
     atom first;
-    if (!read(r, text, size, &first)) {
+    bool first_ok = read(r, text, size, &first);
+    // The byte by byte reading, which a plain text is spared, gives the same
+    // and leaves the reader as it is left.
+    jsonreader *bytewise = jsonreader_new();
+    bytewise->noplain = 1;
+    atom slow;
+    if (read(bytewise, text, size, &slow) != first_ok || (first_ok && norm(slow) != norm(first)) ||
+        bytewise->line != r->line || bytewise->column != r->column ||
+        bytewise->position != r->position || bytewise->breakpos != r->breakpos ||
+        bytewise->state != r->state)
+        __builtin_trap();
+    if (first_ok)
+        tyx::values::free_owned(&slow);
+    object_free(bytewise);
+    if (!first_ok) {
         char why[256];
         jsonreader_errorstring(r, text, why);
         object_free(r);

@@ -371,3 +371,204 @@ TEST_F(JsonReader, EveryAllocationFailingEndsTheParseCleanly)
     });
     EXPECT_GT(allocations, 20);
 }
+
+// A patcher read with its boxes and cords left as text passes over a plain
+// element whole and reads any other byte by byte: either way it succeeds or
+// fails as the whole reading does, with the same error rows (the line and
+// character after elements passed over, line breaks of every kind in them,
+// included), and its spans are the elements' texts.
+TEST_F(JsonReader, ElementsLeftAsTextReadAsTheWholeReadingDoes)
+{
+    auto doc = [](const std::string &boxes, const std::string &lines = "") {
+        return "{\"patcher\":{\"fileversion\":1,\n\"boxes\":[" + boxes + "],\n\"lines\":[" + lines +
+               "]}}";
+    };
+    const std::string plain =
+        "{\"box\":{\"id\":\"obj-1\",\"n\":[0,-0,7,-1.5,2e3,1E-2,0.25e+1],"
+        "\"t\":true,\"f\":false,\"z\":null,\"e\":{},\"a\":[],\"d\":{\"x\":[[1]]}}}";
+    std::string deep = "{\"box\":", close = "}", deepobj = deep, closeobj = close;
+    for (int i = 0; i < 507; ++i) {
+        deep += "[";
+        close = "]" + close;
+        deepobj += "{\"k\":";
+        closeobj = "}" + closeobj;
+    }
+    struct Case {
+        std::string text;
+        size_t spans; // box spans on success
+    } cases[] = {
+        {doc(plain + ",\n" + plain), 2},
+        {doc(" \t{ } , {\"box\" : { \"id\" : \"obj-2\" } } "), 2},
+        // read byte by byte: escapes, other bytes, numbers only the reader takes
+        {doc("{\"box\":{\"text\":\"a\\\"b\\u00e9\"}},{\"box\":{\"text\":\"\xc3\xa9\"}}"), 2},
+        {doc("{\"box\":{\"n\":[1.,1.e2]}},{\"box\":{\"x\":\"a\x01"
+             "b\"}}"),
+         2},
+        {doc("{\"box\":{\"id\":\"x\"}}", "{\"patchline\":{\"source\":[\"a\",0]}}"), 1},
+        // errors inside an element, and after elements with line breaks
+        {doc("{\"box\":{\"n\":01}}"), 0},
+        {doc("{\"box\":{\"n\":0e5}}"), 0},
+        {doc("{\"box\":{\"n\":[-0E+1]}}"), 0},
+        {doc("{\"box\":{\"n\":[0.0e5,-0.5E-1,10e2]}}"), 1},
+        {doc("{\"box\":{\"n\":1,}}"), 0},
+        {doc("{\"box\":\r\n{\"a\":\r1,\n\"b\":\n\r2}},\n{\"box\":{\"c\":tru}}"), 0},
+        {doc(plain + ",\r\n" + plain + ",\r\r\n{\"box\":{\"id\":\"x\" \"y\"}}"), 0},
+        {doc("{\"box\":{\"t\":\"a\tb\"}}"), 0},
+        {doc(plain + "," + plain + ",{\"box\":{\"n\":01}}"), 0},
+        {doc("{\"box\":\n{\"a\":1}},{\"box\":{\"c\":tru}}"), 0},
+        {doc(plain + ",{\"box\":"), 0},
+        // an error after the elements names the key read last in them
+        {"{\"patcher\":{\"boxes\":[{\"box\":{\"t\":[1],\"u\":\"x\"}}]x}}", 0},
+        {"{\"patcher\":{\"boxes\":[{\"box\":{\"a\":{}}}]x}}", 0},
+        {"{\"patcher\":{\"boxes\":[{\"box\":{\"a\":{},\"b\":1}}],\"lines\":[{}]=}}", 0},
+        // nesting at the reader's limit, and one past it
+        {doc(deep + "[]" + close), 1},
+        {doc(deep + "[[]]" + close), 0},
+        {doc(deepobj + "{}" + closeobj), 1},
+        {doc(deepobj + "{\"k\":{}}" + closeobj), 0},
+    };
+    for (const Case &c : cases) {
+        console_takerows();
+        atom whole{};
+        t_max_err whole_err = jsonreader_parsedocument(
+            "p", c.text.c_str(), static_cast<t_ptr_size>(c.text.size()), &whole);
+        std::vector<tyxtest::Row> whole_rows = tyxtest::rows();
+        jsonreader_deferral defer;
+        atom left{};
+        t_max_err left_err = jsonreader_parsedeferred(
+            "p", c.text.c_str(), static_cast<t_ptr_size>(c.text.size()), &left, &defer);
+        EXPECT_EQ(left_err, whole_err) << c.text;
+        EXPECT_EQ(tyxtest::rows(), whole_rows) << c.text;
+        EXPECT_EQ(whole_err == 0, c.spans > 0) << c.text;
+        if (whole_err == 0) {
+            EXPECT_EQ(defer.boxes.size(), c.spans) << c.text;
+            for (const auto &s : defer.boxes) {
+                std::string span = c.text.substr(s.begin, s.end - s.begin);
+                atom e{};
+                EXPECT_TRUE(span.front() == '{' && span.back() == '}') << span;
+                EXPECT_EQ(jsonreader_parsedocument("p", span.c_str(),
+                                                   static_cast<t_ptr_size>(span.size()), &e),
+                          0)
+                    << span;
+                tyx::values::free_owned(&e);
+            }
+        }
+        tyx::values::free_owned(&whole);
+        tyx::values::free_owned(&left);
+    }
+}
+
+// Every short run of number characters, and the literals cut and spelt
+// wrong, as a member value and as an element: the read that leaves the
+// element as text fails exactly when the whole read does, with its rows.
+TEST_F(JsonReader, EveryShortNumberIsLeftAsTextAsTheWholeReadingReadsIt)
+{
+    std::vector<std::string> tokens = {"true",  "false", "null",  "tru",  "nul",
+                                       "falsy", "truex", "nullx", "True", "t"};
+    const std::string alphabet = "-0123.eE+";
+    std::vector<std::string> shorter = {""};
+    for (int len = 1; len <= 4; ++len) {
+        std::vector<std::string> longer;
+        for (const std::string &s : shorter)
+            for (char c : alphabet)
+                longer.push_back(s + c);
+        tokens.insert(tokens.end(), longer.begin(), longer.end());
+        shorter = longer;
+    }
+    long differ = 0;
+    for (const std::string &token : tokens) {
+        for (const std::string &element :
+             {"{\"box\":{\"n\":" + token + "}}", "{\"box\":{\"n\":[" + token + " ]}}"}) {
+            std::string text = "{\"patcher\":{\"boxes\":[" + element + "]}}";
+            console_takerows();
+            atom whole{}, left{};
+            t_max_err whole_err = jsonreader_parsedocument(
+                "p", text.c_str(), static_cast<t_ptr_size>(text.size()), &whole);
+            std::vector<tyxtest::Row> whole_rows = tyxtest::rows();
+            jsonreader_deferral defer;
+            t_max_err left_err = jsonreader_parsedeferred(
+                "p", text.c_str(), static_cast<t_ptr_size>(text.size()), &left, &defer);
+            if (left_err != whole_err || tyxtest::rows() != whole_rows)
+                ADD_FAILURE() << text << (++differ > 20 ? "" : "");
+            tyx::values::free_owned(&whole);
+            tyx::values::free_owned(&left);
+            if (differ > 20)
+                return;
+        }
+    }
+}
+
+// A plain text is built straight into its values: what it gives, and the
+// reader's counters and state after, are those of the byte by byte reading
+// (held beside it here), for every form a plain text may take; a text that
+// is not plain is read byte by byte.
+TEST_F(JsonReader, APlainTextGivesWhatTheByteByByteReadingGives)
+{
+    std::string deep, close;
+    for (int i = 0; i < 510; ++i) {
+        deep += "[";
+        close += "]";
+    }
+    std::vector<std::string> texts = {
+        "{}",
+        "[]",
+        " \t\r\n{ } \n",
+        "\r\r\n[1]\n\r",
+        "[1]\0trailing",
+        "\n[1]",
+        "{\"a\":1,\"b\":[],\"c\":{}}",
+        "{\"a\":{\"b\":[1,{\"c\":[[2],[]]}]}}",
+        "{\"a\":true,\"b\":false,\"c\":null}",
+        "[true, 1, false, null]",
+        "{\"a\":1,\"b\":2,\"a\":3}",
+        "[0, -0, 7, -12, 0.5, -0.25, 1.5e2, 2E-1, 0.0e5, 10e2, -3E+2]",
+        "[2147483647, 2147483648, -2147483648, -2147483649, 99999999999999999999]",
+        "[1e39, -1e39, 1e-50, 3.4028235e38]",
+        "[\";\", \",\", \"$1\", \"$9\", \"$1x\", \"$12\", \"$0\"]",
+        "[\"\", \" \", \"a b\", \"~!@#%^&*()_+`-={}|[]:;'<>?,./\"]",
+        "{\"\":1, \" \":2, \"---\":3, \"$1\":4}",
+        deep + close,
+        deep + "[]" + close,
+        // not plain: read byte by byte, by both readers alike
+        "[\"a\\nb\"]",
+        "[\"\xc3\xa9\"]",
+        "[1.]",
+        "[0e5]",
+        "{\"a\":1}x",
+        "[1,]",
+        "[\"a\x01"
+        "b\"]",
+        deep + "[[]]" + close,
+        "{\"a\":tru}",
+        "5",
+        "",
+    };
+    // a text with a NUL inside holds it
+    texts[4] = std::string("[1]\0trailing", 12);
+    jsonreader *bytewise = jsonreader_new(), *plain = jsonreader_new();
+    bytewise->noplain = 1;
+    for (const std::string &text : texts) {
+        atom a{}, b{};
+        a.a_type = b.a_type = A_NOTHING;
+        auto length = static_cast<t_ptr_size>(text.size());
+        t_max_err ea = jsonreader_parse_len(bytewise, text.data(), length, &a);
+        t_max_err eb = jsonreader_parse_len(plain, text.data(), length, &b);
+        EXPECT_EQ(eb, ea) << text;
+        EXPECT_EQ(jsontest::describe(b, true), jsontest::describe(a, true)) << text;
+        EXPECT_EQ(jsontest::describe(b), jsontest::describe(a)) << text;
+        EXPECT_EQ(plain->line, bytewise->line) << text;
+        EXPECT_EQ(plain->column, bytewise->column) << text;
+        EXPECT_EQ(plain->breakpos, bytewise->breakpos) << text;
+        EXPECT_EQ(plain->position, bytewise->position) << text;
+        EXPECT_EQ(plain->state, bytewise->state) << text;
+        EXPECT_EQ(plain->endmode, bytewise->endmode) << text;
+        char wa[256], wb[256];
+        jsonreader_errorstring(bytewise, text.c_str(), wa);
+        jsonreader_errorstring(plain, text.c_str(), wb);
+        EXPECT_STREQ(wb, wa) << text;
+        tyx::values::free_owned(&a);
+        tyx::values::free_owned(&b);
+    }
+    object_free(bytewise);
+    object_free(plain);
+}

@@ -310,24 +310,6 @@ t_max_err pop(jsonreader *r, int32_t mode)
     return 0;
 }
 
-// The symbol of a key's text, from the reader's keys when it was read
-// before. Only a symbol whose name is the text itself is kept there: a long
-// name cut short, or one of three dashes that the context may change, is
-// asked for each time.
-symbol *key_symbol_of(jsonreader *r, const char *t, t_ptr_size len)
-{
-    uint32_t h = 2166136261u;
-    for (t_ptr_size i = 0; i < len; ++i)
-        h = (h ^ static_cast<unsigned char>(t[i])) * 16777619u;
-    symbol *&slot = r->keys[h % (sizeof r->keys / sizeof r->keys[0])];
-    if (slot && std::strcmp(slot->s_name, t) == 0)
-        return slot;
-    symbol *key = gensym(t);
-    if (key && std::strcmp(key->s_name, t) == 0 && std::strncmp(t, "---", 3) != 0)
-        slot = key;
-    return key;
-}
-
 // The atom of a finished string token, appended to the top entry.
 bool append_string(jsonreader *r)
 {
@@ -335,7 +317,7 @@ bool append_string(jsonreader *r)
     atom a{};
     if (r->top->mode == JSON_MODE_KEY) {
         // A key is the symbol of its text whatever the text reads like.
-        symbol *key = key_symbol_of(r, t, r->toklen);
+        symbol *key = jsonreader_keysymbol(r, t, r->toklen);
         if (!key)
             return false;
         atom_setsym(&a, key);
@@ -343,38 +325,8 @@ bool append_string(jsonreader *r)
     }
     if (r->skipdepth)
         return entry_append(r->top, a); // stands for the string
-    bool made = false;
-    if (!r->escaped) {
-        if (t[0] == ';' && t[1] == '\0') {
-            a.a_type = A_SEMI;
-            made = true;
-        } else if (t[0] == ',' && t[1] == '\0') {
-            a.a_type = A_COMMA;
-            made = true;
-        } else if (t[0] == '$' && t[1] >= '1' && t[1] <= '9') {
-            if (t[2] == '\0') {
-                a.a_type = A_DOLLAR;
-                a.a_w.w_long = t[1] - '0';
-                made = true;
-            } else if (!(t[2] >= '1' && t[2] <= '9')) {
-                a.a_type = A_DOLLSYM;
-                a.a_w.w_sym = gensym(t + 1);
-                if (!a.a_w.w_sym)
-                    return false;
-                made = true;
-            }
-        }
-    }
-    if (!made) {
-        // A string that could not keep its text would lose it silently.
-        t_string *s = string_new(t);
-        if (!s || !string_getptr(s)) {
-            if (s)
-                object_free(s);
-            return false;
-        }
-        atom_setobj(&a, s);
-    }
+    if (!jsonreader_stringatom(t, r->escaped != 0, &a))
+        return false;
     if (!entry_append(r->top, a)) {
         tyx::values::free_owned(&a);
         return false;
@@ -453,22 +405,7 @@ atom number_atom(jsonreader *r, int32_t state)
     if (r->skipdepth)
         return a; // inside an element left as text: nothing is made of it
     r->token[r->toklen] = '\0';
-    const char *t = r->token;
-    const char *end = t + r->toklen;
-    if (state == S_ZERO || state == S_INT) {
-        const char *stop;
-        atom_setlong(&a, numtext_long(t, &stop));
-        return a;
-    }
-    float f = 0;
-    auto res = std::from_chars(t, end, f);
-    if (res.ec != std::errc()) {
-        const char *stop;
-        f = numtext_float(t, &stop);
-    }
-    a.a_type = A_FLOAT;
-    a.a_w.w_float = f;
-    return a;
+    return jsonreader_numberatom(r->token, r->toklen, state == S_ZERO || state == S_INT);
 }
 
 bool grow_token(jsonreader *r)
@@ -483,6 +420,7 @@ bool grow_token(jsonreader *r)
     r->tokcap *= 2;
     return true;
 }
+
 
 // Appends a code point as UTF-8 (one, two or three bytes; each escape on its
 // own, so a surrogate pair gives two three-byte sequences).
@@ -549,6 +487,40 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
     return C_WHITE;
 }
 
+// Passes over the plain element left as text whose opening brace, at pos,
+// the reader has just acted on, leaving the reader as reading it byte by
+// byte would have left it at its closing brace: the counters moved on, the
+// span recorded, and the key read last kept for an error further on. The
+// index of the closing brace; -1 for an element that is not plain (nothing
+// changed), -2 when a step fails.
+t_ptr_size pass_over_plain(jsonreader *r, t_ptr_size pos)
+{
+    json_plainobject seen{};
+    t_ptr_size end = json_plainobject_end(r->text, pos, r->length, kJsonMaxDepth - r->depth, &seen);
+    if (end < 0)
+        return -1;
+    r->line += seen.lines;
+    if (seen.lastbreak >= 0) {
+        r->breakpos = seen.lastbreak;
+        r->column = 1 + static_cast<t_atom_long>(end - seen.lastbreak);
+    } else {
+        r->column += static_cast<t_atom_long>(end - pos);
+    }
+    r->at = end;
+    if (pop(r, JSON_MODE_KEY) || pop(r, JSON_MODE_DICTIONARY))
+        return -2;
+    if (seen.lastkey >= 0) {
+        if (!jsonreader_growtoken(r, seen.lastkeylength + 8))
+            return -2;
+        std::memcpy(r->token, r->text + seen.lastkey, static_cast<size_t>(seen.lastkeylength));
+        r->token[seen.lastkeylength] = '\0';
+        r->pendingkey = jsonreader_keysymbol(r, r->token, seen.lastkeylength);
+        if (!r->pendingkey)
+            return -2;
+    }
+    return end;
+}
+
 // Empties the stack, freeing what its entries hold unless the value went to
 // the caller. The token buffer and the spare entries stay
 // for the reader's next parse, so that a reader used for many small texts
@@ -610,6 +582,90 @@ t_max_err parse_len_method(jsonreader *r, const char *text, t_ptr_size length, a
 }
 
 } // namespace
+
+// The symbol of a key's text, from the reader's keys when it was read
+// before. Only a symbol whose name is the text itself is kept there: a long
+// name cut short, or one of three dashes that the context may change, is
+// asked for each time.
+symbol *jsonreader_keysymbol(jsonreader *r, const char *t, t_ptr_size len)
+{
+    uint32_t h = 2166136261u;
+    for (t_ptr_size i = 0; i < len; ++i)
+        h = (h ^ static_cast<unsigned char>(t[i])) * 16777619u;
+    symbol *&slot = r->keys[h % (sizeof r->keys / sizeof r->keys[0])];
+    if (slot && std::strcmp(slot->s_name, t) == 0)
+        return slot;
+    symbol *key = gensym(t);
+    if (key && std::strcmp(key->s_name, t) == 0 && std::strncmp(t, "---", 3) != 0)
+        slot = key;
+    return key;
+}
+
+bool jsonreader_stringatom(const char *t, bool escaped, atom *out)
+{
+    atom a{};
+    bool made = false;
+    if (!escaped) {
+        if (t[0] == ';' && t[1] == '\0') {
+            a.a_type = A_SEMI;
+            made = true;
+        } else if (t[0] == ',' && t[1] == '\0') {
+            a.a_type = A_COMMA;
+            made = true;
+        } else if (t[0] == '$' && t[1] >= '1' && t[1] <= '9') {
+            if (t[2] == '\0') {
+                a.a_type = A_DOLLAR;
+                a.a_w.w_long = t[1] - '0';
+                made = true;
+            } else if (!(t[2] >= '1' && t[2] <= '9')) {
+                a.a_type = A_DOLLSYM;
+                a.a_w.w_sym = gensym(t + 1);
+                if (!a.a_w.w_sym)
+                    return false;
+                made = true;
+            }
+        }
+    }
+    if (!made) {
+        // A string that could not keep its text would lose it silently.
+        t_string *s = string_new(t);
+        if (!s || !string_getptr(s)) {
+            if (s)
+                object_free(s);
+            return false;
+        }
+        atom_setobj(&a, s);
+    }
+    *out = a;
+    return true;
+}
+
+bool jsonreader_growtoken(jsonreader *r, t_ptr_size size)
+{
+    while (r->tokcap < size)
+        if (!grow_token(r))
+            return false;
+    return true;
+}
+
+atom jsonreader_numberatom(const char *t, t_ptr_size length, bool integral)
+{
+    atom a{};
+    if (integral) {
+        const char *stop;
+        atom_setlong(&a, numtext_long(t, &stop));
+        return a;
+    }
+    float f = 0;
+    auto res = std::from_chars(t, t + length, f);
+    if (res.ec != std::errc()) {
+        const char *stop;
+        f = numtext_float(t, &stop);
+    }
+    a.a_type = A_FLOAT;
+    a.a_w.w_float = f;
+    return a;
+}
 
 void jsonreader_initclass(void)
 {
@@ -681,6 +737,15 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
         end_parse(r, false);
         return -1;
     }
+    if (!r->defer && !r->noplain) {
+        if (int got = json_parseplain(r, text, length, out)) {
+            r->result = got > 0 ? 0 : -1;
+            if (got > 0)
+                r->state = S_DONE;
+            end_parse(r, got > 0);
+            return r->result;
+        }
+    }
     if (push(r, JSON_MODE_DONE) != 0) {
         r->result = -1;
         end_parse(r, false);
@@ -748,11 +813,30 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
         if (next < ERR) {
             save();
             r->at = pos;
+            bool skipping = r->skipdepth != 0;
             if (!run_action(r, next)) {
                 r->result = -1;
                 break;
             }
             state = r->state;
+            if (!skipping && r->skipdepth) {
+                // An element left as text: a plain one is passed over whole.
+                save();
+                t_ptr_size end = pass_over_plain(r, pos);
+                if (end == -2) {
+                    r->result = -1;
+                    break;
+                }
+                if (end >= 0) {
+                    line = r->line;
+                    column = r->column;
+                    breakpos = r->breakpos;
+                    tok = r->token;
+                    tokcap = r->tokcap;
+                    state = S_DONE;
+                    pos = end;
+                }
+            }
             continue;
         }
         if (next == S_STRING || is_number_state(next)) {

@@ -87,6 +87,9 @@ struct jsonreader {
     // The symbols of the member keys read last, by a hash of their text: a
     // document's few keys come again in every object.
     symbol *keys[64];
+    // Nonzero: every text is read byte by byte, a plain one too (for tests
+    // that hold the two readings side by side).
+    int32_t noplain;
 };
 
 // Stack entry modes.
@@ -158,3 +161,36 @@ t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_siz
 const char *json_skipsection(const char *text, char open, char close);
 const char *json_skipobject(const char *text);
 const char *json_skiparray(const char *text);
+
+// The index of the brace that closes the object opening at text[open], when
+// everything up to it is plain JSON the reader takes as it stands: strings
+// of printable ASCII without escapes, numbers in their strict form, the
+// three literals, spaces, tabs and line breaks, and no more than depthleft
+// containers nested inside it; seen then says what reading it would have
+// left behind. -1 otherwise (the reader then reads it byte by byte, and
+// finds any error where it stands).
+struct json_plainobject {
+    t_atom_long lines;        // line breaks in it, CR LF counting once
+    t_ptr_size lastbreak;     // index of the last of them, -1 for none
+    t_ptr_size lastkey;       // first byte of the key completed last, or -1
+    t_ptr_size lastkeylength; // (-1 too when an empty object closed after it)
+};
+t_ptr_size json_plainobject_end(const char *text, t_ptr_size open, t_ptr_size length,
+                                int32_t depthleft, json_plainobject *seen);
+
+// Reads a plain text (see jsonplain.cpp) straight into its value, leaving
+// the reader's counters as the byte by byte reading would: 1 and the value
+// in out; 0 for a text that is not plain (nothing read); -1 when a value
+// cannot be made.
+int json_parseplain(jsonreader *r, const char *text, t_ptr_size length, atom *out);
+
+// The pieces both readings share: the symbol of a key's text (NUL ended),
+// from the reader's keys when it was read before; the atom of a string
+// value's text (NUL ended; escaped: it held a \u escape), false when it
+// cannot be made; the atom of a number's text, a long when integral.
+symbol *jsonreader_keysymbol(jsonreader *r, const char *t, t_ptr_size length);
+bool jsonreader_stringatom(const char *t, bool escaped, atom *out);
+atom jsonreader_numberatom(const char *t, t_ptr_size length, bool integral);
+// Grows the reader's token buffer to hold at least size bytes; false when it
+// cannot.
+bool jsonreader_growtoken(jsonreader *r, t_ptr_size size);
