@@ -2,6 +2,7 @@
 // in their arguments.
 #include "kernel/dictionaries/dictionary_internal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,22 @@ symbol *symbol_of_string(const atom &a)
     return gensym(p ? p : "");
 }
 
+// Whether atom_replacearg may replace the atom: a name or string beginning
+// with the marker and a digit, or with the marker '$' a dollar atom.
+bool may_replace(const atom &a, char marker)
+{
+    if (marker == '\0')
+        return false;
+    const char *text = nullptr;
+    if (a.a_type == A_SYM && a.a_w.w_sym)
+        text = a.a_w.w_sym->s_name;
+    else if (atomisstring(&a))
+        text = string_getptr(reinterpret_cast<t_string *>(a.a_w.w_obj));
+    if (text)
+        return text[0] == marker && text[1] >= '0' && text[1] <= '9';
+    return marker == '$' && (a.a_type == A_DOLLAR || a.a_type == A_DOLLSYM);
+}
+
 } // namespace
 
 t_atom_long dictionary_replaceargs(dictionary *d, symbol *key, t_atom_long argc, atom *argv,
@@ -39,6 +56,16 @@ t_atom_long dictionary_replaceargs(dictionary *d, symbol *key, t_atom_long argc,
     atom *stored = nullptr;
     if (dictionary_getatoms_ext(d, key, 0, &n, &stored) != 0 || n <= 0)
         return 0;
+    // Most entries hold nothing to replace: they are left as they are, with
+    // nothing copied.
+    if (std::none_of(stored, stored + n,
+                     [marker](const atom &a) { return may_replace(a, marker); })) {
+        if (count && atoms) {
+            *count = 0;
+            *atoms = nullptr;
+        }
+        return 0;
+    }
     // The atoms as they were: the caller's copy when it asks for one, and in
     // every case what the old texts are compared with and where the replaced
     // strings are freed from.
