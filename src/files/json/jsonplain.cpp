@@ -127,18 +127,36 @@ struct plain_scan {
             return (t[p] == '-' || digit(t[p])) && number();
         }
     }
+    // Past an opening bracket and the white space after it, or past a value
+    // and what follows it: 1 past the closing bracket, 0 past a comma and the
+    // white space after it (at the next member or element), -1 at anything
+    // else. An opening bracket takes no comma.
+    int step(char close, bool opening)
+    {
+        if (opening)
+            ++p;
+        if (!ws())
+            return -1;
+        if (t[p] == close) {
+            ++p;
+            return 1;
+        }
+        if (opening)
+            return 0;
+        if (t[p] != ',')
+            return -1;
+        ++p;
+        return ws() ? 0 : -1;
+    }
     // At an opening brace; past its closing one.
     bool members(int32_t depthleft)
     {
-        ++p;
-        if (!ws())
-            return false;
-        if (t[p] == '}') {
-            ++p;
-            lastkey = -1;
-            return true;
-        }
-        for (;;) {
+        int at = step('}', true);
+        if (at == 1)
+            lastkey = -1; // an empty object ends with no key
+        for (; at != 1; at = step('}', false)) {
+            if (at < 0)
+                return false;
             t_ptr_size key = p + 1;
             if (t[p] != '"' || !string())
                 return false;
@@ -147,41 +165,17 @@ struct plain_scan {
             if (!ws() || t[p] != ':')
                 return false;
             ++p;
-            if (!ws() || !value(depthleft) || !ws())
-                return false;
-            if (t[p] == '}') {
-                ++p;
-                return true;
-            }
-            if (t[p] != ',')
-                return false;
-            ++p;
-            if (!ws())
+            if (!ws() || !value(depthleft))
                 return false;
         }
+        return true;
     }
     bool elements(int32_t depthleft)
     {
-        ++p;
-        if (!ws())
-            return false;
-        if (t[p] == ']') {
-            ++p;
-            return true;
-        }
-        for (;;) {
-            if (!value(depthleft) || !ws())
+        for (int at = step(']', true); at != 1; at = step(']', false))
+            if (at < 0 || !value(depthleft))
                 return false;
-            if (t[p] == ']') {
-                ++p;
-                return true;
-            }
-            if (t[p] != ',')
-                return false;
-            ++p;
-            if (!ws())
-                return false;
-        }
+        return true;
     }
 };
 
