@@ -321,9 +321,8 @@ struct plain_build {
 
 } // namespace
 
-
-t_ptr_size json_plainobject_end(const char *text, t_ptr_size open, t_ptr_size length,
-                                int32_t depthleft, json_plainobject *seen)
+t_ptr_size json_plain_end(const char *text, t_ptr_size open, t_ptr_size length, int32_t depthleft,
+                          json_plainseen *seen)
 {
     if (!text || !seen || open < 0 || open >= length || depthleft < 0 ||
         (text[open] != '{' && text[open] != '['))
@@ -343,8 +342,8 @@ int json_parseplain(jsonreader *r, const char *text, t_ptr_size length, atom *ou
     plain_scan lead{reinterpret_cast<const unsigned char *>(text), length, 0};
     lead.ws();
     t_ptr_size at = lead.p;
-    json_plainobject seen{};
-    t_ptr_size end = json_plainobject_end(text, at, length, kJsonMaxDepth - 1, &seen);
+    json_plainseen seen{};
+    t_ptr_size end = json_plain_end(text, at, length, kJsonMaxDepth - 1, &seen);
     if (end < 0)
         return 0;
     // Only white space may follow, up to the end or a NUL (which ends the text).

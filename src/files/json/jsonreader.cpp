@@ -421,7 +421,6 @@ bool grow_token(jsonreader *r)
     return true;
 }
 
-
 // Appends a code point as UTF-8 (one, two or three bytes; each escape on its
 // own, so a surrogate pair gives two three-byte sequences).
 void put_codepoint(jsonreader *r, unsigned code)
@@ -495,8 +494,8 @@ int8_t a0_class(const unsigned char *t, t_ptr_size pos)
 // changed), -2 when a step fails.
 t_ptr_size pass_over_plain(jsonreader *r, t_ptr_size pos)
 {
-    json_plainobject seen{};
-    t_ptr_size end = json_plainobject_end(r->text, pos, r->length, kJsonMaxDepth - r->depth, &seen);
+    json_plainseen seen{};
+    t_ptr_size end = json_plain_end(r->text, pos, r->length, kJsonMaxDepth - r->depth, &seen);
     if (end < 0)
         return -1;
     r->line += seen.lines;

@@ -162,21 +162,21 @@ const char *json_skipsection(const char *text, char open, char close);
 const char *json_skipobject(const char *text);
 const char *json_skiparray(const char *text);
 
-// The index of the brace that closes the object opening at text[open], when
-// everything up to it is plain JSON the reader takes as it stands: strings
+// The index of the bracket that closes the object or array opening at
+// text[open], when everything up to it is plain JSON the reader takes as it stands: strings
 // of printable ASCII without escapes, numbers in their strict form, the
 // three literals, spaces, tabs and line breaks, and no more than depthleft
 // containers nested inside it; seen then says what reading it would have
 // left behind. -1 otherwise (the reader then reads it byte by byte, and
 // finds any error where it stands).
-struct json_plainobject {
+struct json_plainseen {
     t_atom_long lines;        // line breaks in it, CR LF counting once
     t_ptr_size lastbreak;     // index of the last of them, -1 for none
     t_ptr_size lastkey;       // first byte of the key completed last, or -1
     t_ptr_size lastkeylength; // (-1 too when an empty object closed after it)
 };
-t_ptr_size json_plainobject_end(const char *text, t_ptr_size open, t_ptr_size length,
-                                int32_t depthleft, json_plainobject *seen);
+t_ptr_size json_plain_end(const char *text, t_ptr_size open, t_ptr_size length, int32_t depthleft,
+                          json_plainseen *seen);
 
 // Reads a plain text (see jsonplain.cpp) straight into its value, leaving
 // the reader's counters as the byte by byte reading would: 1 and the value
