@@ -272,7 +272,13 @@ TEST_F(Cache, FoldersGoInAsFoldersAndHiddenNamesStayOut)
     pathcache_fast_addfolder(cache, c);
     pathcache_fast_clear(cache);
     EXPECT_EQ(pathcache_fast_getsize(cache), 0);
-    EXPECT_EQ(pathcache_fast_addfolder(cache, folder("c/sub") + 1000), -1);
+    // A path id no folder has: the tests before this one in the same
+    // process may have given out any number of ids.
+    int16_t unknown = folder("c/sub");
+    char pathname[TYX_PATH_CHARS];
+    while (path_topathname(++unknown, "", pathname) == 0)
+        ;
+    EXPECT_EQ(pathcache_fast_addfolder(cache, unknown), -1);
     object_free(cache);
 }
 
