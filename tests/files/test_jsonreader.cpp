@@ -1,7 +1,8 @@
 // The JSON reader: a table of texts and what they give (literals, numbers,
 // escapes, special tokens, white space and ignored bytes), a table of
-// failures with the reader's own texts, and the document reading that
-// refuses a text cut short.
+// failures with the reader's own texts, the document reading that refuses
+// a text cut short, a patcher's elements left as text, and a plain text read
+// as the byte by byte reading reads it.
 #include "files/json_support.h"
 
 #include "support/console.h"

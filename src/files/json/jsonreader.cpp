@@ -1,7 +1,9 @@
 // The JSON reader: one forward pass over the bytes, driven by the class and
 // transition tables; a stack of mode entries collects the atoms of every open
 // object, member, key and array, and finished values are handed down to their
-// container. The error texts are in jsonreader_errors.cpp.
+// container. A plain text, and a plain element of a patcher left as text,
+// take the shorter way of jsonplain.cpp, which leaves the reader as this
+// pass would. The error texts are in jsonreader_errors.cpp.
 #include "files/json/jsonreader_internal.h"
 
 #include <charconv>
