@@ -11,6 +11,7 @@
 #include "kernel/atoms/atoms_internal.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/messages/eval_internal.h"
+#include "platform/scratch.h"
 #include "tyx/atoms.h"
 #include "tyx/lexer.h"
 #include "tyx/post.h"
@@ -88,7 +89,8 @@ void atombuf_text(t_atombuf **x, char **text, t_atom_long len)
         return;
     atombuf_free(*x);
     *x = nullptr;
-    static thread_local char token[TYX_LEXER_BUFSIZE];
+    static thread_local tyx::thread_scratch<TYX_LEXER_BUFSIZE> t_token;
+    char *token = t_token.get();
     std::vector<atom> batch;
     batch.reserve(64);
     if (text && *text && len > 0) {

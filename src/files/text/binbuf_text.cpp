@@ -8,6 +8,7 @@
 #include "files/text/binbuf_internal.h"
 #include "files/text/charset_internal.h"
 #include "kernel/atoms/numtext.h"
+#include "platform/scratch.h"
 #include "tyx/atoms.h"
 #include "tyx/charset.h"
 #include "tyx/classes.h"
@@ -87,7 +88,8 @@ int16_t read_text(t_binbuf *x, t_handle h, t_atom_long size, bool append)
         text = converted;
         size = w > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<t_atom_long>(w);
     }
-    static thread_local char token[TYX_LEXER_BUFSIZE];
+    static thread_local tyx::thread_scratch<TYX_LEXER_BUFSIZE> t_token;
+    char *token = t_token.get();
     std::vector<atom> batch(kBinbufBatch);
     t_atom_long pos = 0, n = 0;
     int16_t result = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/xml/xmltree_internal.h"
+#include "platform/scratch.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/critical.h"
@@ -109,7 +110,8 @@ t_max_err give_atoms(const atom *src, t_atom_long n, t_atom_long *count, atom **
 // Text read as atoms with the lexer, at most XMLTREE_MAX_ATOMS.
 t_atom_long lex_text(const char *text, atom *out)
 {
-    static thread_local char buf[TYX_LEXER_BUFSIZE];
+    static thread_local tyx::thread_scratch<TYX_LEXER_BUFSIZE> t_buf;
+    char *buf = t_buf.get();
     t_atom_long len = (t_atom_long)strlen(text), pos = 0, n = 0;
     while (n < XMLTREE_MAX_ATOMS && readatom(buf, &text, &pos, len, &out[n]))
         n++;

@@ -7,6 +7,7 @@
 #include "kernel/objects/hooks.h"
 #include "kernel/objects/putback.h"
 #include "platform/putback.h"
+#include "platform/scratch.h"
 #include "tyx/atoms.h"
 #include "tyx/lexer.h"
 #include "tyx/memory.h"
@@ -57,7 +58,8 @@ bool output_for(t_atom_long n, t_atom_long *count, atom **atoms)
 // Reads at most max atoms of the text into out (null: only counts them).
 t_atom_long parse_into(const char *text, t_atom_long max, atom *out)
 {
-    thread_local char buf[TYX_LEXER_BUFSIZE];
+    thread_local tyx::thread_scratch<TYX_LEXER_BUFSIZE> t_buf;
+    char *buf = t_buf.get();
     auto len = static_cast<t_atom_long>(std::strlen(text));
     t_atom_long pos = 0, n = 0;
     atom a;

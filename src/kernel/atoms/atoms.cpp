@@ -11,6 +11,7 @@
 #include "kernel/atoms/numtext.h"
 #include "kernel/console/post_internal.h"
 #include "kernel/symbols/symbols_internal.h"
+#include "platform/scratch.h"
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/stringobject.h"
@@ -363,14 +364,15 @@ t_atom_long atom_replacearg(atom *a, t_atom_long count, const atom *args, char m
     };
     // A new symbol: argument n's text followed by the rest of the name.
     auto replace_text = [&](t_atom_long n, const char *rest) {
-        static thread_local char buf[TYX_ATOM_TEXTSIZE];
+        static thread_local tyx::thread_scratch<TYX_ATOM_TEXTSIZE> t_buf;
+        char *buf = t_buf.get();
         if (n >= 0 && n < count)
-            strncpy_zero(buf, atom_string(args + n), sizeof buf);
+            strncpy_zero(buf, atom_string(args + n), t_buf.size);
         else if (keepunresolved)
-            snprintf_zero(buf, sizeof buf, "#%ld", static_cast<long>(n));
+            snprintf_zero(buf, t_buf.size, "#%ld", static_cast<long>(n));
         else
-            strncpy_zero(buf, "0", sizeof buf);
-        strncat_zero(buf, rest, sizeof buf);
+            strncpy_zero(buf, "0", t_buf.size);
+        strncat_zero(buf, rest, t_buf.size);
         // A string stays a string.
         if (oldstring)
             atom_setobj(a, string_new(buf));

@@ -6,6 +6,7 @@
 
 #include "kernel/atoms/atoms_internal.h"
 #include "kernel/atoms/lexer_internal.h"
+#include "platform/scratch.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/lexer.h"
@@ -41,15 +42,16 @@ extern "C" {
 
 const char *atom_string(const atom *a)
 {
-    thread_local char buf[TYX_ATOM_TEXTSIZE];
+    thread_local tyx::thread_scratch<TYX_ATOM_TEXTSIZE> t_buf;
+    char *buf = t_buf.get();
     if (!a)
         return "(end)";
     switch (a->a_type) {
     case A_LONG:
-        snprintf_zero(buf, sizeof buf, "%ld", static_cast<long>(a->a_w.w_long));
+        snprintf_zero(buf, t_buf.size, "%ld", static_cast<long>(a->a_w.w_long));
         return buf;
     case A_FLOAT:
-        snprintf_zero(buf, sizeof buf, "%.2f", static_cast<double>(a->a_w.w_float));
+        snprintf_zero(buf, t_buf.size, "%.2f", static_cast<double>(a->a_w.w_float));
         return buf;
     case A_SYM:
         return sym_name(a->a_w.w_sym);
@@ -60,10 +62,10 @@ const char *atom_string(const atom *a)
     case A_COMMA:
         return ",";
     case A_DOLLAR:
-        snprintf_zero(buf, sizeof buf, "$%ld", static_cast<long>(a->a_w.w_long));
+        snprintf_zero(buf, t_buf.size, "$%ld", static_cast<long>(a->a_w.w_long));
         return buf;
     case A_DOLLSYM:
-        snprintf_zero(buf, sizeof buf, "$%s", sym_name(a->a_w.w_sym));
+        snprintf_zero(buf, t_buf.size, "$%s", sym_name(a->a_w.w_sym));
         return buf;
     case A_NOTHING:
         return "(end)";
@@ -159,10 +161,11 @@ void atomprint(const atom *a, char *text)
 
 const char *attostr(t_atom_long type, word w)
 {
-    thread_local char buf[TYX_ATOM_TEXTSIZE];
+    thread_local tyx::thread_scratch<TYX_ATOM_TEXTSIZE> t_buf;
+    char *buf = t_buf.get();
     switch (type) {
     case A_LONG:
-        snprintf_zero(buf, sizeof buf, "%ld", static_cast<long>(w.w_long));
+        snprintf_zero(buf, t_buf.size, "%ld", static_cast<long>(w.w_long));
         return buf;
     case A_SYM:
         return sym_name(w.w_sym);
@@ -173,10 +176,10 @@ const char *attostr(t_atom_long type, word w)
     case A_COMMA:
         return ",";
     case A_DOLLAR:
-        snprintf_zero(buf, sizeof buf, "$%ld", static_cast<long>(w.w_long));
+        snprintf_zero(buf, t_buf.size, "$%ld", static_cast<long>(w.w_long));
         return buf;
     case A_DOLLSYM:
-        snprintf_zero(buf, sizeof buf, "$%s", sym_name(w.w_sym));
+        snprintf_zero(buf, t_buf.size, "$%s", sym_name(w.w_sym));
         return buf;
     case A_NOTHING:
         return "(end)";

@@ -10,6 +10,7 @@
 #include "kernel/atoms/numtext.h"
 #include "kernel/objects/putback.h"
 #include "platform/putback.h"
+#include "platform/scratch.h"
 #include "tyx/atoms.h"
 #include "tyx/symbols.h"
 
@@ -228,7 +229,8 @@ extern "C" void strtoatoms_bounded(const char *s, t_atom_long capacity, t_atom_l
     *count = 0;
     if (!s || !av || capacity <= 0)
         return;
-    static thread_local char buf[TYX_LEXER_BUFSIZE];
+    static thread_local tyx::thread_scratch<TYX_LEXER_BUFSIZE> t_buf;
+    char *buf = t_buf.get();
     size_t slen = std::strlen(s);
     t_atom_long len = slen > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<t_atom_long>(slen);
     t_atom_long pos = 0;
