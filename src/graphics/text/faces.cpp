@@ -12,7 +12,9 @@
 #include <new>
 #include <set>
 
+#include "graphics/text/fontfiles_internal.h"
 #include "graphics/text/switches_internal.h"
+#include "graphics/text/typeface_internal.h"
 #include "platform/putback.h"
 
 namespace tyx::graphics::text {
@@ -29,7 +31,7 @@ struct owned_face {
 };
 
 struct faces_record {
-    // The toolkit's list (its own scan of the font folders) and fontconfig's,
+    // The toolkit's list (the font files it would read) and fontconfig's,
     // each made at its first use.
     bool listed = false;
     juce::StringArray families;
@@ -73,6 +75,7 @@ void name_defaults()
     if (g_faces.named)
         return;
     g_faces.named = true;
+    typeface_install();
     for (const char *choice : {"Liberation Sans", "DejaVu Sans"})
         if (const juce::String *f = find_installed(choice)) {
             g_faces.fallback_name = *f;
@@ -201,7 +204,7 @@ const juce::StringArray &installed_families()
     }
     if (!g_faces.listed) {
         g_faces.listed = true;
-        g_faces.families = juce::Font::findAllTypefaceNames();
+        g_faces.families = font_file_families();
     }
     return g_faces.families;
 }

@@ -12,7 +12,8 @@ namespace tyx::graphics::text {
 
 // The installed families, in the toolkit's order (sorted, one each): with
 // native text on, the families fontconfig knows (no font folder is read and
-// no toolkit font made); otherwise the toolkit's own list.
+// no toolkit font made); otherwise the families of the toolkit's font files
+// (the font-file list).
 const juce::StringArray &installed_families();
 
 // The installed family a font name is drawn in: the name itself when it is

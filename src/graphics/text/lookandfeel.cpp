@@ -2,6 +2,7 @@
 #include "graphics/text/lookandfeel_internal.h"
 
 #include "graphics/text/hooks_internal.h"
+#include "graphics/text/typeface_internal.h"
 
 namespace tyx::graphics::text {
 
@@ -27,6 +28,14 @@ void TextLookAndFeel::drawLabel(juce::Graphics &g, juce::Label &label)
         g.setColour(label.findColour(juce::Label::outlineColourId));
     }
     g.drawRect(label.getLocalBounds());
+}
+
+juce::Typeface::Ptr TextLookAndFeel::getTypefaceForFont(const juce::Font &font)
+{
+    // The placeholder name keeps the look-and-feel's own default typeface.
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        return LookAndFeel_V4::getTypefaceForFont(font);
+    return typeface_for(font);
 }
 
 } // namespace tyx::graphics::text

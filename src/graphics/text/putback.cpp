@@ -3,8 +3,10 @@
 
 #include "graphics/text/faces_internal.h"
 #include "graphics/text/fontinfo_internal.h"
+#include "graphics/text/fontfiles_internal.h"
 #include "graphics/text/fonts_internal.h"
 #include "graphics/text/switches_internal.h"
+#include "graphics/text/typeface_internal.h"
 
 void text_putback()
 {
@@ -13,4 +15,6 @@ void text_putback()
     fonts_putback();
     fontinfo_putback();
     faces_putback();
+    typeface_putback();
+    fontfiles_putback();
 }

@@ -1,0 +1,186 @@
+// The toolkit's list of font files, read again in the same steps: where the
+// toolkit looks, what it takes, how it names and orders what it finds.
+#include "graphics/text/fontfiles_internal.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+#include "platform/putback.h"
+
+namespace tyx::graphics::text {
+
+namespace {
+
+struct fontfiles_record {
+    bool read = false;
+    std::shared_ptr<FT_LibraryRec_> library;
+    std::vector<font_file> files;
+};
+
+std::mutex g_mutex;
+fontfiles_record g_list;
+
+// The folders: JUCE_FONT_PATH, else the <dir> entries of the first
+// fonts.conf that reads ("xdg" ones under the data home), else the old X11
+// folder.
+juce::StringArray font_folders()
+{
+    juce::StringArray folders;
+    folders.addTokens(juce::String(juce::CharPointer_UTF8(std::getenv("JUCE_FONT_PATH"))), ";,",
+                      "");
+    folders.removeEmptyStrings(true);
+    if (folders.isEmpty()) {
+        std::unique_ptr<juce::XmlElement> conf;
+        for (const char *path :
+             {"/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf",
+              "/usr/local/etc/fonts/fonts.conf", "/usr/share/defaults/fonts/fonts.conf"})
+            if ((conf = juce::parseXML(juce::File(path))))
+                break;
+        if (conf) {
+            for (auto *e : conf->getChildWithTagNameIterator("dir")) {
+                juce::String folder = e->getAllSubText().trim();
+                if (folder.isEmpty())
+                    continue;
+                if (e->getStringAttribute("prefix") == "xdg") {
+                    juce::String home =
+                        juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
+                    if (home.trimStart().isEmpty())
+                        home = "~/.local/share";
+                    folder = juce::File(home).getChildFile(folder).getFullPathName();
+                }
+                folders.add(folder);
+            }
+        }
+    }
+    if (folders.isEmpty())
+        folders.add("/usr/X11R6/lib/X11/fonts");
+    folders.removeDuplicates(false);
+    return folders;
+}
+
+bool sans_serif_name(const juce::String &family)
+{
+    for (const char *name : {"Sans", "Verdana", "Arial", "Ubuntu"})
+        if (family.containsIgnoreCase(name))
+            return true;
+    return false;
+}
+
+void read_file(FT_Library library, const juce::File &file, std::vector<font_file> &out)
+{
+    int index = 0, faces = 0;
+    do {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, file.getFullPathName().toUTF8(), index, &face) != 0)
+            face = nullptr;
+        if (face) {
+            if (index == 0)
+                faces = static_cast<int>(face->num_faces);
+            if (face->face_flags & FT_FACE_FLAG_SCALABLE) {
+                font_file f;
+                f.path = file.getFullPathName();
+                f.index = index;
+                // Named as the toolkit names them, byte by byte.
+                f.family = juce::String(face->family_name);
+                f.style = juce::String(face->style_name);
+                f.monospaced = (face->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0;
+                f.sans_serif = sans_serif_name(f.family);
+                out.push_back(std::move(f));
+            }
+            FT_Done_Face(face);
+        }
+        ++index;
+    } while (index < faces);
+}
+
+int style_rank(const juce::String &style)
+{
+    if (style == "Regular")
+        return 0;
+    if (style == "Roman")
+        return 1;
+    if (style == "Book")
+        return 2;
+    if (style.containsIgnoreCase("Bold"))
+        return 3;
+    if (style.containsIgnoreCase("Italic"))
+        return 4;
+    return 5;
+}
+
+void read_list()
+{
+    g_list.read = true;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || !library)
+        return;
+    g_list.library = std::shared_ptr<FT_LibraryRec_>(library, FT_Done_FreeType);
+    std::vector<font_file> &files = g_list.files;
+    for (const juce::String &folder : font_folders())
+        for (const auto &entry : juce::RangedDirectoryIterator(
+                 juce::File::getCurrentWorkingDirectory().getChildFile(folder), true))
+            if (entry.getFile().hasFileExtension("ttf;pfb;pcf;otf"))
+                read_file(library, entry.getFile(), files);
+    auto key = [](const font_file &f) {
+        return std::make_tuple(f.family, style_rank(f.style), f.style, f.sans_serif, f.monospaced,
+                               f.index, juce::File(f.path));
+    };
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const font_file &a, const font_file &b) { return key(a) < key(b); });
+}
+
+const fontfiles_record &list()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_list.read)
+        read_list();
+    return g_list;
+}
+
+} // namespace
+
+const std::vector<font_file> &font_files() { return list().files; }
+
+juce::StringArray font_file_families()
+{
+    std::set<juce::String> names;
+    for (const font_file &f : font_files())
+        names.insert(f.family);
+    juce::StringArray out;
+    for (const juce::String &n : names)
+        out.add(n);
+    return out;
+}
+
+juce::StringArray font_file_styles(const juce::String &family)
+{
+    juce::StringArray out;
+    for (const font_file &f : font_files())
+        if (f.family == family)
+            out.addIfNotAlreadyThere(f.style);
+    return out;
+}
+
+const font_file *font_file_for(const juce::String &family, const juce::String &style)
+{
+    for (const font_file &f : font_files())
+        if (f.family == family && f.style.equalsIgnoreCase(style))
+            return &f;
+    return nullptr;
+}
+
+std::shared_ptr<FT_LibraryRec_> font_library() { return list().library; }
+
+void fontfiles_putback()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    tyx::putback(g_list);
+}
+
+} // namespace tyx::graphics::text
