@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "platform/putback.h"
 
@@ -127,12 +128,20 @@ void read_list()
                  juce::File::getCurrentWorkingDirectory().getChildFile(folder), true))
             if (entry.getFile().hasFileExtension("ttf;pfb;pcf;otf"))
                 read_file(library, entry.getFile(), files);
-    auto key = [](const font_file &f) {
-        return std::make_tuple(f.family, style_rank(f.style), f.style, f.sans_serif, f.monospaced,
-                               f.index, juce::File(f.path));
-    };
-    std::stable_sort(files.begin(), files.end(),
-                     [&](const font_file &a, const font_file &b) { return key(a) < key(b); });
+    // Paths compare as the toolkit's files do here, letter case counting.
+    std::vector<std::pair<int, size_t>> ranks;
+    for (size_t i = 0; i < files.size(); ++i)
+        ranks.emplace_back(style_rank(files[i].style), i);
+    std::sort(ranks.begin(), ranks.end(), [&](const auto &x, const auto &y) {
+        const font_file &a = files[x.second], &b = files[y.second];
+        return std::tie(a.family, x.first, a.style, a.sans_serif, a.monospaced, a.index, a.path) <
+               std::tie(b.family, y.first, b.style, b.sans_serif, b.monospaced, b.index, b.path);
+    });
+    std::vector<font_file> sorted;
+    sorted.reserve(files.size());
+    for (const auto &r : ranks)
+        sorted.push_back(std::move(files[r.second]));
+    files = std::move(sorted);
 }
 
 const fontfiles_record &list()
