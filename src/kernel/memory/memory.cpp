@@ -29,10 +29,12 @@ sysmem_header *header_of(void *p)
 
 // A block from the system allocator with its header: "LARG", or in direct
 // mode also "SMAL" for a block the general heap would have served.
-void *large_new(t_atom_long size, uint32_t kind = TYX_MEM_LARG)
+// Cleared, a block comes from calloc: a large one is then the system's
+// fresh zero pages, touched only where it is used.
+void *large_new(t_atom_long size, uint32_t kind = TYX_MEM_LARG, bool clear = false)
 {
-    auto *h = static_cast<sysmem_header *>(
-        std::malloc(static_cast<size_t>(size) + sizeof(sysmem_header)));
+    const size_t total = static_cast<size_t>(size) + sizeof(sysmem_header);
+    auto *h = static_cast<sysmem_header *>(clear ? std::calloc(1, total) : std::malloc(total));
     if (!h)
         return nullptr;
     *h = sysmem_header{size, kind, TYX_MEM_GOOD, 0};
@@ -231,10 +233,17 @@ extern "C" void *sysmem_newptr(t_atom_long size)
 
 extern "C" void *sysmem_newptrclear(t_atom_long size)
 {
-    void *p = sysmem_newptr(size);
-    if (p)
-        std::memset(p, 0, static_cast<size_t>(size));
-    return p;
+    if (size <= 0)
+        return nullptr;
+    if (heaps_exist() && size <= kHeapPtrLimit) {
+        void *p = getbytes(static_cast<int16_t>(size));
+        if (p)
+            std::memset(p, 0, static_cast<size_t>(size));
+        return p;
+    }
+    if (tyx::failpoints::fail(tyx::failpoints::site::alloc))
+        return nullptr;
+    return large_new(size, TYX_MEM_LARG, true);
 }
 
 extern "C" t_atom_long sysmem_ptrsize(void *p)
