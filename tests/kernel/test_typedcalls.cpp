@@ -155,6 +155,21 @@ TEST_F(AttrTest, AtomsFromText)
     EXPECT_EQ(av, two);
     EXPECT_EQ(atoms_text(2, two), "7 8");
     EXPECT_EQ(atom_setparse(nullptr, &av, "1"), -2);
+
+    // Texts on both sides of the length read once, and one far past it:
+    // every word comes back, in an array of exactly its count.
+    for (int words : {1, 15, 16, 17, 40, 300}) {
+        std::string text;
+        for (int i = 0; i < words; ++i)
+            text += (i ? " " : "") + (i % 3 ? std::to_string(i) : "w" + std::to_string(i));
+        n = 0;
+        av = nullptr;
+        ASSERT_EQ(atom_setparse(&n, &av, text.c_str()), 0);
+        EXPECT_EQ(n, words);
+        EXPECT_EQ(sysmem_ptrsize(av), words * static_cast<t_atom_long>(sizeof(atom)));
+        EXPECT_EQ(text_of(std::vector<atom>(av, av + n), 0), text);
+        sysmem_freeptr(av);
+    }
 }
 
 TEST_F(AttrTest, AtomsFromAFormat)

@@ -184,8 +184,17 @@ t_max_err atom_setparse(t_atom_long *count, atom **atoms, const char *text)
         *count = parse_into(text, *count, *atoms);
         return 0;
     }
-    // Read twice: once to count, once into an array of exactly that size.
-    t_atom_long n = parse_into(text, kParseMax, nullptr);
+    // A short text is read once, into a small array, and copied; a longer
+    // one twice: once to count, once into an array of exactly that size.
+    constexpr t_atom_long kShort = kParseMax < 16 ? kParseMax : 16;
+    atom shortlist[kShort];
+    t_atom_long n = parse_into(text, kShort, shortlist);
+    if (n < kShort) {
+        if (output_for(n, count, atoms) && *atoms)
+            std::memcpy(*atoms, shortlist, static_cast<size_t>(n) * sizeof(atom));
+        return 0;
+    }
+    n = parse_into(text, kParseMax, nullptr);
     if (!output_for(n, count, atoms))
         return 0; // no memory: an empty list
     if (*atoms)
