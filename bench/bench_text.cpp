@@ -1,7 +1,9 @@
 // Measuring and laying out 1,000 box texts of 20 characters, wrapped at a
 // box's width: through the text layout of the drawing interface, with the
 // native engine and with the toolkit's glyphs, against the toolkit's own
-// glyph arrangement on the same texts in the same run.
+// glyph arrangement on the same texts in the same run; and the first
+// measure of every printable character in a typeface just made, by the
+// system's typeface against the toolkit's own.
 #include <benchmark/benchmark.h>
 
 #include <juce_graphics/juce_graphics.h>
@@ -12,6 +14,7 @@
 
 #include "graphics/text/faces_internal.h"
 #include "graphics/text/switches_internal.h"
+#include "graphics/text/typeface_internal.h"
 #include "tyx/jtextlayout.h"
 
 namespace {
@@ -80,5 +83,34 @@ void BM_JuceGlyphArrangement(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_JuceGlyphArrangement)->Unit(benchmark::kMillisecond);
+
+// A typeface made and each printable character measured once: what a
+// patcher's first texts cost in glyphs.
+template <class Make> void first_glyphs(benchmark::State &state, Make make)
+{
+    juce::Font font(tyx::graphics::text::resolve_family("Arial"), 12.0f, juce::Font::plain);
+    juce::String printable;
+    for (juce::juce_wchar c = 32; c < 127; ++c)
+        printable += juce::String::charToString(c);
+    double sum = 0;
+    for (auto _ : state) {
+        juce::Typeface::Ptr face = make(font);
+        sum += face->getStringWidth(printable);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * printable.length());
+}
+
+void BM_FirstGlyphsSystemTypeface(benchmark::State &state)
+{
+    first_glyphs(state, tyx::graphics::text::typeface_for);
+}
+BENCHMARK(BM_FirstGlyphsSystemTypeface)->Unit(benchmark::kMillisecond);
+
+void BM_FirstGlyphsToolkitTypeface(benchmark::State &state)
+{
+    first_glyphs(state, juce::Font::getDefaultTypefaceForFont);
+}
+BENCHMARK(BM_FirstGlyphsToolkitTypeface)->Unit(benchmark::kMillisecond);
 
 } // namespace

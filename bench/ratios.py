@@ -123,6 +123,7 @@ print("text (bench_text)")
 tx = run("bench_text")
 show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
           ("BM_TextLayoutToolkit", "BM_JuceGlyphArrangement")], unit="ns a text")
+show(tx, [("BM_FirstGlyphsSystemTypeface", "BM_FirstGlyphsToolkitTypeface")], unit="ns a glyph")
 
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
