@@ -8,10 +8,17 @@
 
 #include "graphics/text/faces_internal.h"
 #include "graphics/text/fontfiles_internal.h"
+#include "graphics/text/lookandfeel_internal.h"
 #include "graphics/text/typeface_internal.h"
 #include "support/start.h"
 
 using namespace tyx::graphics::text;
+
+// The toolkit's hook for typeface lookups, which a look-and-feel sets.
+namespace juce {
+using GetTypefaceForFont = Typeface::Ptr (*)(const Font &);
+extern GetTypefaceForFont juce_getTypefaceForFont;
+} // namespace juce
 
 namespace {
 
@@ -140,6 +147,32 @@ TEST(Typeface, ThePlaceholdersAreTheToolkitsAndGlyphsAreItsOutlines)
                   theirs->getOutlineForGlyph(static_cast<int>(c), b));
         EXPECT_EQ(a.toString(), b.toString()) << static_cast<int>(c);
     }
+}
+
+// The system's look-and-feel, once made, keeps the toolkit's lookups on the
+// system's typefaces (its own default for the placeholder name), and
+// installing the lookup leaves a look-and-feel's hook alone.
+TEST(Typeface, TheLookAndFeelGivesTheSystemsTypefaces)
+{
+    tyx_test_start();
+    juce::GetTypefaceForFont lookup = juce::juce_getTypefaceForFont;
+    {
+        TextLookAndFeel ours;
+        juce::GetTypefaceForFont theirs = juce::juce_getTypefaceForFont;
+        EXPECT_NE(theirs, nullptr);
+        typeface_install();
+        EXPECT_EQ(juce::juce_getTypefaceForFont, theirs);
+
+        juce::Font font(default_family(), 12.0f, juce::Font::bold);
+        juce::Typeface::Ptr t = ours.getTypefaceForFont(font);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(dynamic_cast<juce::CustomTypeface *>(t.get()), nullptr);
+        EXPECT_EQ(t->getStyle(), typeface_for(font)->getStyle());
+        juce::Font placeholder(juce::Font::getDefaultSansSerifFontName(), 12.0f, 0);
+        EXPECT_NE(dynamic_cast<juce::CustomTypeface *>(ours.getTypefaceForFont(placeholder).get()),
+                  nullptr);
+    }
+    juce::juce_getTypefaceForFont = lookup;
 }
 
 } // namespace
