@@ -123,11 +123,20 @@ TEST(Typeface, EveryPrintablePairKernsAsInTheToolkitsTypeface)
 }
 
 // Placeholder names, and names the list has not, are the toolkit's own
-// typefaces; the system's fonts find the system's typefaces and draw their
-// glyphs with the toolkit's outlines.
+// typefaces; with no look-and-feel taking the lookups (a test before may
+// have made one), the system's fonts find the system's typefaces, even a
+// font the toolkit had looked up before, and draw their glyphs with the
+// toolkit's outlines.
 TEST(Typeface, ThePlaceholdersAreTheToolkitsAndGlyphsAreItsOutlines)
 {
     tyx_test_start();
+    const juce::String family = default_family();
+    juce::GetTypefaceForFont lookup = juce::juce_getTypefaceForFont;
+    juce::juce_getTypefaceForFont = nullptr;
+    juce::Typeface::clearTypefaceCache();
+    juce::Font before(family, 12.0f, juce::Font::plain);
+    EXPECT_NE(dynamic_cast<juce::CustomTypeface *>(before.getTypefacePtr().get()), nullptr);
+    typeface_install();
     juce::Font placeholder(juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain);
     juce::Typeface::Ptr p = typeface_for(placeholder);
     ASSERT_NE(p, nullptr);
@@ -135,7 +144,7 @@ TEST(Typeface, ThePlaceholdersAreTheToolkitsAndGlyphsAreItsOutlines)
     juce::Font unknown("No Such Family", 12.0f, juce::Font::plain);
     EXPECT_NE(dynamic_cast<juce::CustomTypeface *>(typeface_for(unknown).get()), nullptr);
 
-    juce::Font font(resolve_family("Arial"), 12.0f, juce::Font::plain);
+    juce::Font font(family, 12.0f, juce::Font::plain);
     juce::Typeface::Ptr ours = font.getTypefacePtr();
     ASSERT_NE(ours, nullptr);
     EXPECT_EQ(dynamic_cast<juce::CustomTypeface *>(ours.get()), nullptr);
@@ -147,6 +156,8 @@ TEST(Typeface, ThePlaceholdersAreTheToolkitsAndGlyphsAreItsOutlines)
                   theirs->getOutlineForGlyph(static_cast<int>(c), b));
         EXPECT_EQ(a.toString(), b.toString()) << static_cast<int>(c);
     }
+    typeface_putback();
+    juce::juce_getTypefaceForFont = lookup;
 }
 
 // The system's look-and-feel, once made, keeps the toolkit's lookups on the

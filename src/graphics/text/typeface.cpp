@@ -236,16 +236,23 @@ juce::Typeface::Ptr typeface_for(const juce::Font &font)
     return juce::Font::getDefaultTypefaceForFont(font);
 }
 
+// The toolkit keeps the typefaces its lookups gave, by family and style:
+// those given before the lookup changed are let go, so that every font
+// made from now on finds the lookup's.
 void typeface_install()
 {
-    if (!juce::juce_getTypefaceForFont)
-        juce::juce_getTypefaceForFont = typeface_for;
+    if (juce::juce_getTypefaceForFont)
+        return;
+    juce::juce_getTypefaceForFont = typeface_for;
+    juce::Typeface::clearTypefaceCache();
 }
 
 void typeface_putback()
 {
-    if (juce::juce_getTypefaceForFont == typeface_for)
-        juce::juce_getTypefaceForFont = nullptr;
+    if (juce::juce_getTypefaceForFont != typeface_for)
+        return;
+    juce::juce_getTypefaceForFont = nullptr;
+    juce::Typeface::clearTypefaceCache();
 }
 
 } // namespace tyx::graphics::text
