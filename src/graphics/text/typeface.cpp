@@ -236,21 +236,16 @@ juce::Typeface::Ptr typeface_for(const juce::Font &font)
     return juce::Font::getDefaultTypefaceForFont(font);
 }
 
-// The toolkit keeps the typefaces its lookups gave, by family and style.
-// When the system starts again after being put back, those given in
-// between are let go, so that every font made from now on finds the
-// system's; the first start has none to let go (no text is measured before
-// it), and letting go also empties the toolkit's glyph cache, which is
-// not free.
+// The toolkit keeps the typefaces its lookups gave, by family and style:
+// those given before the lookup came here (before the system started, or
+// while a look-and-feel had it) are let go, so that every font made from
+// now on finds the system's.
 void typeface_install()
 {
-    static bool routed_before = false;
     if (juce::juce_getTypefaceForFont)
         return;
     juce::juce_getTypefaceForFont = typeface_for;
-    if (routed_before)
-        juce::Typeface::clearTypefaceCache();
-    routed_before = true;
+    juce::Typeface::clearTypefaceCache();
 }
 
 void typeface_putback()
