@@ -160,8 +160,13 @@ TEST_F(AttrTest, AtomsFromText)
     // every word comes back, in an array of exactly its count.
     for (int words : {1, 15, 16, 17, 40, 300}) {
         std::string text;
-        for (int i = 0; i < words; ++i)
-            text += (i ? " " : "") + (i % 3 ? std::to_string(i) : "w" + std::to_string(i));
+        for (int i = 0; i < words; ++i) {
+            if (i)
+                text += ' ';
+            if (i % 3 == 0)
+                text += 'w';
+            text += std::to_string(i);
+        }
         n = 0;
         av = nullptr;
         ASSERT_EQ(atom_setparse(&n, &av, text.c_str()), 0);
