@@ -25,14 +25,13 @@ bool view_flag(object *view, const char *attr)
     return view && object_attr_getlong(view, sym(attr)) != 0;
 }
 
-// The two values of an attribute-attribute of "patching_size", when it has
-// at least two.
-bool size_limit(t_jbox *b, symbol *meta, double out[2])
+// The two values of an attribute-attribute of the box's "patching_size"
+// attribute, when it has at least two.
+bool size_limit(void *size_attr, symbol *meta, double out[2])
 {
     t_atom_long n = 0;
     atom *av = nullptr;
-    bool ok = object_attr_attr_getvalueof(b, TYX_SYM("patching_size"), meta, &n, &av) == 0 &&
-              n >= 2 && av;
+    bool ok = size_attr && object_attr_getvalueof(size_attr, meta, &n, &av) == 0 && n >= 2 && av;
     if (ok) {
         out[0] = atom_getfloat(av);
         out[1] = atom_getfloat(av + 1);
@@ -100,12 +99,14 @@ void jbox_checksize(t_jbox *b, symbol *which, t_rect *r)
         if (!m(b, r, which))
             return;
     }
+    // The attribute is found once for both limits.
+    void *size_attr = object_attr_get(b, TYX_SYM("patching_size"));
     double limit[2];
-    if (size_limit(b, TYX_SYM("min"), limit)) {
+    if (size_limit(size_attr, TYX_SYM("min"), limit)) {
         r->width = std::max(r->width, limit[0]);
         r->height = std::max(r->height, limit[1]);
     }
-    if (size_limit(b, TYX_SYM("max"), limit)) {
+    if (size_limit(size_attr, TYX_SYM("max"), limit)) {
         r->width = std::min(r->width, limit[0]);
         r->height = std::min(r->height, limit[1]);
     }

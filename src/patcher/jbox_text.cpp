@@ -59,7 +59,7 @@ void update_font(t_jbox *b, symbol *name, double size, char face)
     int n = 0;
     method measure = tyx::patcher::preference_flag(s_fix) ? zgetfn(b, s_measure) : nullptr;
     if (measure) {
-        kept[n++] = {sym("patching_rect"), 0, 0};
+        kept[n++] = {TYX_SYM("patching_rect"), 0, 0};
         if (b->b_presentation)
             kept[n++] = {presentation(), 0, 0};
         for (int i = 0; i < n; ++i)

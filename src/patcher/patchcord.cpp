@@ -108,10 +108,10 @@ void resolve_end_of(t_jpatcher *p, dictionary *d, symbol *key, t_jbox **box, int
         resolve_end(p, n, av, box, index);
 }
 
-void notify(t_jpatchline *x, const char *what)
+void notify(t_jpatchline *x, symbol *what)
 {
     if (x->patcher)
-        jpatcher_linenotify(x->patcher, &x->ob, sym(what));
+        jpatcher_linenotify(x->patcher, &x->ob, what);
 }
 
 // True when the port is still one of the box's: a box that changed its
@@ -471,7 +471,7 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     }
     jpatchline_initpaintmethod(x);
     jpatcher_linkline(p, x);
-    notify(x, "newobject");
+    notify(x, TYX_SYM("newobject"));
     if (d) {
         t_atom_long id = 0, flags = 0;
         if (dictionary_getlong(d, TYX_SYM("watchpoint_id"), &id) == 0 &&
@@ -488,7 +488,7 @@ void jpatchline_free(t_jpatchline *x)
         jpatchline_unplug(x);
     }
     if (x->linked)
-        notify(x, "free");
+        notify(x, TYX_SYM("free"));
     if (x->patcher)
         jpatcher_unlinkline(x->patcher, x);
     if (x->midpoints.xy)
@@ -615,7 +615,7 @@ void jpatchline_notifychanged(t_jpatchline *x)
         return;
     // The path is rebuilt before its next use.
     jpatchline_droppath(x);
-    notify(x, "linechanged");
+    notify(x, TYX_SYM("linechanged"));
 }
 
 t_max_err jpatchline_patchlineupdate(t_jpatchline *x, t_atom_long kind)
@@ -636,7 +636,7 @@ void jpatchline_sethidden(t_jpatchline *x, t_atom_long flag)
     if (!x)
         return;
     x->hidden = flag ? 1 : 0;
-    notify(x, "hidden");
+    notify(x, TYX_SYM("hidden"));
 }
 
 t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)

@@ -1,6 +1,7 @@
 // Finding a patcher's relations, boxes and views, and its plain accessors.
 #include <cstring>
 
+#include "kernel/symbols/symbols_internal.h"
 #include "patcher/attrvalues.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
@@ -241,7 +242,7 @@ void jpatcher_getdefaultcolor(t_jpatcher *x, symbol *attrname, t_jrgba *c)
     mclass *cls = x ? object_class(x) : jpatcher_class();
     t_atom_long n = 0;
     atom *av = nullptr;
-    if (cls && class_attr_attr_getvalueof(cls, attrname, gensym("default"), &n, &av) == 0 &&
+    if (cls && class_attr_attr_getvalueof(cls, attrname, TYX_SYM("default"), &n, &av) == 0 &&
         n >= 4 && av)
         *c = {single(atom_getfloat(av)), single(atom_getfloat(av + 1)),
               single(atom_getfloat(av + 2)), single(atom_getfloat(av + 3))};

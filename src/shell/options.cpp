@@ -7,6 +7,7 @@
 
 #include "kernel/messages/dispatch_internal.h"
 #include "kernel/messages/inout_internal.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/putback.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
@@ -198,14 +199,16 @@ extern "C" void m_obj_init(void)
     });
     // The patcher model's flags ("fixwidthonfontchange", "autocompletion")
     // are preferences of the same names.
-    tyx::patcher::set_preference_flag(
-        [](symbol *name) { return name ? preferences_getlong(name->s_name) : 0; });
+    tyx::patcher::set_preference_flag([](symbol *name) -> t_atom_long {
+        t_tyx *x = options_object();
+        return x && name ? object_attr_getlong(x, name) : 0;
+    });
     dll_initclass();
 }
 
 t_tyx *options_object()
 {
-    object *o = gensym("tyx")->s_thing;
+    object *o = TYX_SYM("tyx")->s_thing;
     return o && s_options.cls && object_class(o) == s_options.cls ? reinterpret_cast<t_tyx *>(o)
                                                                   : nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "kernel/dictionaries/atomarray_internal.h"
 #include "kernel/objects/putback.h"
+#include "kernel/symbols/symbols_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
@@ -113,7 +114,7 @@ dictionary *dictionary_prototypefromclass(mclass *c)
 {
     if (!c)
         return nullptr;
-    symbol *key = gensym("prototype");
+    symbol *key = TYX_SYM("prototype");
     if (void *p = class_extra_lookup(c, key))
         return static_cast<dictionary *>(p);
     dictionary *d = dictionary_new();
@@ -131,7 +132,7 @@ t_max_err dictionary_copyunique_defaults(dictionary *d, mclass *c)
 {
     if (!d || !c)
         return 0;
-    auto *proto = static_cast<dictionary *>(class_extra_lookup(c, gensym("prototype")));
+    auto *proto = static_cast<dictionary *>(class_extra_lookup(c, TYX_SYM("prototype")));
     if (!proto || proto == d)
         return 0;
     dictionary_defaults_query query = s_defaultshook.query.load(std::memory_order_acquire);

@@ -1,5 +1,6 @@
 // Inlets: the extra inputs of a box, the owner's inlet chain, and the
 // standard receiver methods that spread a list over a box's inputs.
+#include <atomic>
 #include <mutex>
 
 #include "kernel/atoms/numconvert.h"
@@ -272,8 +273,16 @@ static inlet *numbered_inlet(void *owner, int16_t n, symbol *sel, char prefix0, 
         post("inlet %ld out of range", long(n));
         return nullptr;
     }
-    char name[4] = {prefix0, prefix1, char('0' + n), 0};
-    return c_inlet_new(owner, owner, sel, gensym(name));
+    // "in1" to "in9" and "ft1" to "ft9", looked up once each.
+    static std::atomic<symbol *> s_names[2][10];
+    std::atomic<symbol *> &slot = s_names[prefix0 == 'i' ? 0 : 1][n];
+    symbol *name = slot.load(std::memory_order_acquire);
+    if (!name) {
+        char text[4] = {prefix0, prefix1, char('0' + n), 0};
+        name = gensym(text);
+        slot.store(name, std::memory_order_release);
+    }
+    return c_inlet_new(owner, owner, sel, name);
 }
 
 inlet *intin(void *owner, int16_t n) { return numbered_inlet(owner, n, ps_int, 'i', 'n'); }

@@ -188,64 +188,59 @@ void *preferences_class_defineoption(mclass *cls, const char *name, const char *
     return tyx::prefs::define_option(cls, name, label, category, b, flags);
 }
 
+// A preference's name as the options object's attribute, made once per call:
+// a reading that finds no such attribute answers nothing, as the typed
+// getters do for a missing attribute.
 symbol *preferences_getsym(const char *name)
 {
     void *x = tyx_instance();
-    if (!x || !name || !object_attr_get(x, gensym(name)))
-        return nullptr;
-    return object_attr_getsym(x, gensym(name));
+    return x && name ? object_attr_getsym(x, gensym(name)) : nullptr;
 }
 
 void preferences_setsym(const char *name, symbol *value)
 {
     void *x = tyx_instance();
-    if (x && name && object_attr_get(x, gensym(name)))
-        object_attr_setsym(x, gensym(name), value);
+    if (symbol *s = x && name ? gensym(name) : nullptr; s && object_attr_get(x, s))
+        object_attr_setsym(x, s, value);
 }
 
 t_atom_long preferences_getlong(const char *name)
 {
     void *x = tyx_instance();
-    if (!x || !name || !object_attr_get(x, gensym(name)))
-        return 0;
-    return object_attr_getlong(x, gensym(name));
+    return x && name ? object_attr_getlong(x, gensym(name)) : 0;
 }
 
 void preferences_setlong(const char *name, t_atom_long value)
 {
     void *x = tyx_instance();
-    if (x && name && object_attr_get(x, gensym(name)))
-        object_attr_setlong(x, gensym(name), value);
+    if (symbol *s = x && name ? gensym(name) : nullptr; s && object_attr_get(x, s))
+        object_attr_setlong(x, s, value);
 }
 
 double preferences_getfloat(const char *name)
 {
     void *x = tyx_instance();
-    if (!x || !name || !object_attr_get(x, gensym(name)))
-        return 0;
-    return object_attr_getfloat(x, gensym(name));
+    return x && name ? object_attr_getfloat(x, gensym(name)) : 0;
 }
 
 void preferences_setfloat(const char *name, float value)
 {
     void *x = tyx_instance();
-    if (x && name && object_attr_get(x, gensym(name)))
-        object_attr_setfloat(x, gensym(name), value);
+    if (symbol *s = x && name ? gensym(name) : nullptr; s && object_attr_get(x, s))
+        object_attr_setfloat(x, s, value);
 }
 
 char preferences_getchar(const char *name)
 {
     void *x = tyx_instance();
-    if (!x || !name || !object_attr_get(x, gensym(name)))
-        return 0;
-    return object_attr_getchar(x, gensym(name));
+    return x && name ? object_attr_getchar(x, gensym(name)) : 0;
 }
 
 void preferences_setchar(const char *name, char value)
 {
     void *x = tyx_instance();
-    if (x && name && object_attr_get(x, gensym(name)))
-        object_attr_setchar(x, gensym(name), value);
+    if (symbol *s = x && name ? gensym(name) : nullptr; s && object_attr_get(x, s))
+        object_attr_setchar(x, s, value);
 }
 
 void preferences_getatoms(const char *name, t_atom_long *count, atom **atoms)
@@ -253,19 +248,20 @@ void preferences_getatoms(const char *name, t_atom_long *count, atom **atoms)
     void *x = tyx_instance();
     if (!count || !atoms)
         return;
-    if (!x || !name || !object_attr_get(x, gensym(name))) {
+    symbol *s = x && name ? gensym(name) : nullptr;
+    if (!s || !object_attr_get(x, s)) {
         if (!*atoms)
             *count = 0;
         return;
     }
-    object_attr_getvalueof(x, gensym(name), count, atoms);
+    object_attr_getvalueof(x, s, count, atoms);
 }
 
 void preferences_setatoms(const char *name, t_atom_long count, atom *atoms)
 {
     void *x = tyx_instance();
-    if (x && name && object_attr_get(x, gensym(name)))
-        object_attr_setvalueof(x, gensym(name), count, atoms);
+    if (symbol *s = x && name ? gensym(name) : nullptr; s && object_attr_get(x, s))
+        object_attr_setvalueof(x, s, count, atoms);
 }
 
 } // extern "C"
