@@ -228,9 +228,12 @@ int sched_purge_get(object *x)
 
 void sched_purgeclocks(object *x)
 {
-    if (!x || !sched_purge_get(x)) {
-        return;
-    }
+    if (x && sched_purge_get(x))
+        sched_purgeclocks_owned(x);
+}
+
+void sched_purgeclocks_owned(object *x)
+{
     // Unlink the owner's clocks under the region, chaining them through their
     // next fields; free the scheduled calls among them after leaving it.
     t_clock *dropped = nullptr;

@@ -56,6 +56,9 @@ void sched_midiinit(int flag);
 void sched_purge_set(struct object *x);
 int sched_purge_get(struct object *x);
 void sched_purgeclocks(struct object *x);
+// The same without the check of the owner's purge flag, for a caller that
+// has made it.
+void sched_purgeclocks_owned(struct object *x);
 
 t_sched_takeover *sched_gettakeover(void);
 

@@ -27,10 +27,14 @@
 
 namespace {
 
+// The class's purge flag is read once for the clocks and the queue.
 void object_freed(object *x)
 {
-    sched_purgeclocks(x);
-    sched_purgeqelems(x);
+    bool purge = x && sched_purge_get(x);
+    if (purge)
+        sched_purgeclocks_owned(x);
+    if (x)
+        sched_purgeqelems_as(x, purge);
     stackouch_forget(x);
 }
 

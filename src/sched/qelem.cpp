@@ -235,10 +235,12 @@ void sched_dequeue(void)
 
 void sched_purgeqelems(object *x)
 {
-    if (!x) {
-        return;
-    }
-    const bool purge = sched_purge_get(x) != 0;
+    if (x)
+        sched_purgeqelems_as(x, sched_purge_get(x) != 0);
+}
+
+void sched_purgeqelems_as(object *x, bool purge)
+{
     qelem *dropped = nullptr;
     if (purge ? s_queue.queued.load(std::memory_order_acquire) > 0
               : s_queue.defers.load(std::memory_order_acquire) > 0) {

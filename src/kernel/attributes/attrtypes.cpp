@@ -5,6 +5,7 @@
 
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/messages/callthunks.h"
+#include "kernel/objects/obex_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"
 #include "tyx/hashtab.h"
@@ -277,9 +278,10 @@ t_max_err get_value(void *x, symbol *name, t_atom_long *count, atom **atoms)
 hashtab *instance_table(void *x, bool make)
 {
     static symbol *const s_attributes = gensym("attributes");
-    void *t = nullptr;
-    if (object_obex_lookup(x, s_attributes, &t) == 0 && t)
-        return static_cast<hashtab *>(t);
+    // The extension keeps the table in its record's own slot: read there, as
+    // the extension's lookup of "attributes" would, on every attribute lookup.
+    if (obex_data *d = object_obex_data(x); d && d->attributes)
+        return static_cast<hashtab *>(d->attributes);
     if (!make)
         return nullptr;
     hashtab *made = hashtab_new(13);

@@ -373,7 +373,7 @@ t_max_err object_unregister(void *x)
                 post("unregistering: %s in %llx. ref count now %d", name->s_name,
                      (unsigned long long)(uintptr_t)d->name_space, (int)r->refcount);
             if (may_free && r->refcount <= 0) {
-                object_notify(x, sym("free"), nullptr);
+                object_notify(x, TYX_SYM("free"), nullptr);
                 notified = true;
                 d->flags &= ~OBEX_FLAG_REGISTERED;
                 d->name = nullptr;
@@ -395,7 +395,7 @@ t_max_err object_unregister(void *x)
     if (!d)
         result = unregister_without_data(x);
     if (result == 0 && !notified && may_free && d && (d->flags & OBEX_FLAG_SELFATTACHED))
-        object_notify(x, sym("free"), nullptr);
+        object_notify(x, TYX_SYM("free"), nullptr);
     return result;
 }
 
