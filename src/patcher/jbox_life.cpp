@@ -108,7 +108,18 @@ std::string box_text(dictionary *d)
     return {};
 }
 
-void apply(t_jbox *b, dictionary *d, symbol *key) { dictionary_getattribute(d, key, key, b); }
+// A box attribute from the box dictionary, else from the class's prototype,
+// read as dictionary_getattribute reads it; the caller finds the prototype
+// once for all the attributes it applies.
+void apply(t_jbox *b, dictionary *d, dictionary *proto, symbol *key)
+{
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    if ((!d || dictionary_getatoms(d, key, &n, &av) != 0) &&
+        (!proto || dictionary_getatoms(proto, key, &n, &av) != 0))
+        return;
+    object_attr_setvalueof(b, key, n, av);
+}
 
 // The text object a box's frozen-text attribute holds, read from the
 // attribute itself: neither freeing the box nor checking the attribute may
@@ -333,7 +344,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         }
         for (symbol *key :
              {TYX_SYM("patching_rect"), TYX_SYM("patching_position"), TYX_SYM("presentation")})
-            apply(b, d, key);
+            apply(b, d, proto, key);
         t_atom_long n = 0;
         atom *av = nullptr;
         if (dictionary_getatoms(d, TYX_SYM("presentation_rect"), &n, &av) == 0 && n >= 4 &&
@@ -342,11 +353,11 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         for (symbol *key : {TYX_SYM("presentation_position"), TYX_SYM("hint"), TYX_SYM("hidden"),
                             TYX_SYM("fontname"), TYX_SYM("fontface"), TYX_SYM("fontsize"),
                             TYX_SYM("color"), TYX_SYM("varname")})
-            apply(b, d, key);
+            apply(b, d, proto, key);
         dictionary_getsym(d, TYX_SYM("id"), &askedid);
         for (symbol *key : {TYX_SYM("background"), TYX_SYM("ignoreclick"), TYX_SYM("boxalpha"),
                             TYX_SYM("annotation"), TYX_SYM("hinttrack")})
-            apply(b, d, key);
+            apply(b, d, proto, key);
         symbol *protoname = nullptr;
         if (dictionary_getsym(d, TYX_SYM("prototypename"), &protoname) == 0 && protoname)
             b->b_prototypename = protoname;
@@ -357,8 +368,8 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         dictionary_getdeflong(d, TYX_SYM("fixwidth"), &fixwidth, 0);
         dictionary_getdeflong(d, TYX_SYM("linecount"), &linecount, 1);
         dictionary_getdeflong(d, TYX_SYM("presentation_linecount"), &presentation_linecount, 1);
-        apply(b, d, TYX_SYM("nextfocus"));
-        apply(b, d, TYX_SYM("prevfocus"));
+        apply(b, d, proto, TYX_SYM("nextfocus"));
+        apply(b, d, proto, TYX_SYM("prevfocus"));
     }
 
     if (askedid && askedid->s_name[0] && !jpatcher_getboxfromid(p, askedid)) {
@@ -387,7 +398,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
             jbox_updatetextfield(b);
         else if (!text.empty())
             jbox_settext(b, text.c_str());
-        apply(b, d, TYX_SYM("textcolor"));
+        apply(b, d, proto, TYX_SYM("textcolor"));
     }
     if (fixwidth && zgetfn(b, TYX_SYM("bfixwidth")))
         object_method_typed(b, TYX_SYM("bfixwidth"), 0, nullptr, nullptr);
