@@ -140,6 +140,42 @@ TEST_F(BoxLife, PoundArgumentsAreShownReplacedAndSavedFrozen)
     object_free(p);
 }
 
+// An attribute the box dictionary does not give comes from the class's
+// prototype (its attribute's default); one it gives is the dictionary's. A
+// class made from its dictionary finds the defaults copied into it; one that
+// takes the patcher first gets the dictionary as it was written.
+TEST_F(BoxLife, AttributesTheDictionaryLacksComeFromTheClassPrototype)
+{
+    for (bool fromdictionary : {true, false}) {
+        SCOPED_TRACE(fromdictionary ? "made from its dictionary" : "patcher first");
+        const char *name = fromdictionary ? "bl_hinted" : "bl_hinted_args";
+        if (!class_findbyname(S("box"), S(name))) {
+            mclass *c = class_new(name, TYX_METHOD(tbox_new), TYX_METHOD(tbox_free), sizeof(tbox),
+                                  nullptr, A_GIMME, 0);
+            if (fromdictionary)
+                c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+            jbox_initclass(c, boxflag_textbuf);
+            class_attr_addattr_parse(c, "hint", "default", S("symbol"), 0, "fromprototype");
+            box_flags()[S(name)] = boxflag_textbuf;
+            ASSERT_EQ(class_register(S("box"), c), 0);
+        }
+        t_jpatcher *p = empty_patcher();
+        std::string cls = std::string("@tyxclass ") + name;
+        t_jbox *plain = box_from(p, (cls + " @patching_rect 0 0 50 20").c_str());
+        t_jbox *given = box_from(p, (cls + " @patching_rect 0 40 50 20 @hint given").c_str());
+        t_jbox *other = box_from(p, "@tyxclass bl_box @patching_rect 0 80 50 20");
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(given, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(object_attr_getsym(plain, S("hint")), S("fromprototype"));
+        EXPECT_EQ(object_attr_getsym(given, S("hint")), S("given"));
+        EXPECT_NE(object_attr_getsym(other, S("hint")), S("fromprototype"))
+            << "another class's prototype is its own";
+        EXPECT_EQ(rect_of(given, "patching_rect"), (std::vector<double>{0, 40, 50, 20}));
+        object_free(p);
+    }
+}
+
 TEST_F(BoxLife, ScriptingNamesAreMadeUnique)
 {
     t_jpatcher *p = empty_patcher();
