@@ -107,10 +107,7 @@ void freeobject(void *xv)
     // Drop one extension reference and one registration; when references
     // remain, undo the level count, leave the region, restore the lockout flag
     // and return: the object stays.
-    // (The extension's record is found once for the drop; unregistering may
-    // change it, so the count is read from it afresh.)
-    if (obex_data *d = object_obex_data(x))
-        __atomic_sub_fetch(&d->refcount, 1, __ATOMIC_ACQ_REL);
+    object_obex_refdrop(x);
     if (object_unregister(x) != 0 || object_obex_refcount(x) > 0) {
         g_freeing.fetch_sub(1, std::memory_order_relaxed);
         critical_exit(nullptr);
