@@ -29,11 +29,9 @@ void sched_dequeue(void);
 t_atom_long sched_printqueue(void);
 // Removes the queued elements owned by x; from freeobject.
 void sched_purgeqelems(struct object *x);
-#ifdef __cplusplus
 // The same, told whether the owner's class asks for its elements to go (its
 // purge flag), for a caller that has read it already.
 void sched_purgeqelems_as(struct object *x, bool purge);
-#endif
 
 void sysqelem_initclass(void);
 sysqelem *sysqelem_new(void *data, method fn, void *spare1, void *spare2);
