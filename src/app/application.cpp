@@ -15,6 +15,7 @@
 #include "files/paths/searchpath_internal.h"
 #include "app/consoleout.h"
 #include "kernel/console/console_internal.h"
+#include "kernel/objects/putback.h"
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
@@ -77,6 +78,8 @@ void TyxApplication::shutdown()
 {
     quitsignals_remove();
     tyxapplication_destroyeventtimer(app_object());
+    // The process ends after this shut-down: nothing starts again in it.
+    kernel_setprocessending();
     tyx_shutdown();
 }
 

@@ -383,6 +383,10 @@ t_atom_long object_sendbox(void *x, symbol *s, t_atom_long argc, atom *argv)
 // and only then do the records and their lists go.
 void classes_putback(void)
 {
+    // The records stay listed, so that they are still reachable when the
+    // process ends.
+    if (kernel_processending())
+        return;
     std::vector<mclass *> made;
     {
         std::lock_guard<std::mutex> lock(g_made_mutex);

@@ -14,6 +14,13 @@ TYX_BEGIN_DECLS
 // symbols, every class (plug-ins' and tests' too), and the report sink.
 void kernel_shutdown(void);
 
+// Said by the application just before its last shut-down, after which the
+// process ends: the classes' tables, which only hold memory by then, are left
+// to the system instead of being freed object by object (some twenty
+// thousand objects). A kernel that is to start again is never told.
+void kernel_setprocessending(void);
+t_atom_long kernel_processending(void);
+
 // What the layers above registered.
 void hooks_putback(void);
 void freeobject_putback(void);
