@@ -45,16 +45,23 @@ hashtab *ensure_methods_table(mclass *c)
 }
 
 // Every class record made and not yet freed, oldest first: the kernel's
-// shut-down frees the classes left, newest first.
+// shut-down frees the classes left, newest first. The list is never
+// destroyed, so that the classes a process ends with stay reachable to the
+// end, past the destructors of the program's statics.
 std::mutex g_made_mutex;
-std::vector<mclass *> g_made;
+std::vector<mclass *> &made_list()
+{
+    static auto *list = new std::vector<mclass *>;
+    return *list;
+}
 
 void forget(mclass *c)
 {
     std::lock_guard<std::mutex> lock(g_made_mutex);
-    for (size_t i = g_made.size(); i-- > 0;)
-        if (g_made[i] == c) {
-            g_made.erase(g_made.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<mclass *> &made = made_list();
+    for (size_t i = made.size(); i-- > 0;)
+        if (made[i] == c) {
+            made.erase(made.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
 }
@@ -115,7 +122,7 @@ namespace tyx::classes {
 void track(mclass *c)
 {
     std::lock_guard<std::mutex> lock(g_made_mutex);
-    g_made.push_back(c);
+    made_list().push_back(c);
 }
 
 void read_types(char *types, int max, int first, va_list ap)
@@ -390,7 +397,7 @@ void classes_putback(void)
     std::vector<mclass *> made;
     {
         std::lock_guard<std::mutex> lock(g_made_mutex);
-        made.swap(g_made);
+        made.swap(made_list());
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
         mclass *c = *it;
