@@ -41,6 +41,14 @@ function(tyx_test_folder)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   tyx_warnings(test_${T_NAME})
-  gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TYX_TEST_ENVIRONMENT}")
+  gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60)
+  # The environment is set on the discovered tests once CTest has read them:
+  # passed through the discovery's own properties, a list keeps only its first
+  # variable.
+  set(_set ${CMAKE_CURRENT_BINARY_DIR}/test_${T_NAME}_environment.cmake)
+  file(WRITE ${_set} "if(DEFINED test_${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    \"${TYX_TEST_ENVIRONMENT}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_set})
 endfunction()
