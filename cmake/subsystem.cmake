@@ -46,7 +46,7 @@ function(tyx_test_folder)
   # passed through the discovery's own properties, a list keeps only its first
   # variable.
   set(_set ${CMAKE_CURRENT_BINARY_DIR}/test_${T_NAME}_environment.cmake)
-  file(WRITE ${_set} "if(DEFINED test_${T_NAME}_TESTS)\n"
+  file(WRITE ${_set} "if(test_${T_NAME}_TESTS)\n"
     "  set_tests_properties(\${test_${T_NAME}_TESTS} PROPERTIES ENVIRONMENT\n"
     "    \"${TYX_TEST_ENVIRONMENT}\")\n"
     "endif()\n")
