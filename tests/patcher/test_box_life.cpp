@@ -140,6 +140,47 @@ TEST_F(BoxLife, PoundArgumentsAreShownReplacedAndSavedFrozen)
     object_free(p);
 }
 
+// The JSON reader gives text values as string objects: a "#2" held as one is
+// replaced as a name is (the attribute frozen, its value as written), and a
+// box with no "#" anywhere keeps every value as given, with nothing frozen.
+TEST_F(BoxLife, PoundArgumentsHeldAsStringsAreReplacedAndPlainBoxesKeepTheirValues)
+{
+    t_jpatcher *p = patcher_from("@arguments 1001 1 2");
+    dictionary *d = dictionary_sprintf("@tyxclass bl_box @patching_rect 10 20 50 20");
+    dictionary_appendstring(d, S("hint"), "#2");
+    atom a, made;
+    atom_setobj(&a, d);
+    jpatcher_newobject(p, S("newobject"), 1, &a, &made);
+    auto *b = static_cast<t_jbox *>(atom_getobj(&made));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(object_attr_attr_getlong(b, S("hint"), S("frozen")), 1);
+    object_free(d);
+
+    t_jbox *plain = box_from(p, "@tyxclass bl_box @patching_rect 10 60 50 20 @hint plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(object_attr_getsym(plain, S("hint")), S("plain"));
+    EXPECT_EQ(rect_of(plain, "patching_rect"), (std::vector<double>{10, 60, 50, 20}));
+    EXPECT_EQ(object_attr_attr_getlong(plain, S("hint"), S("frozen")), 0);
+    EXPECT_EQ(object_attr_attr_getlong(plain, S("patching_rect"), S("frozen")), 0);
+    object_free(p);
+}
+
+// A box dictionary with many entries: its attributes are found wherever they
+// stand among them.
+TEST_F(BoxLife, AttributesAreFoundAmongManyEntries)
+{
+    t_jpatcher *p = empty_patcher();
+    std::string text = "@tyxclass bl_box";
+    for (int i = 0; i < 40; ++i)
+        text += " @extra" + std::to_string(i) + " " + std::to_string(i);
+    text += " @hint last @patching_rect 1 2 30 40";
+    t_jbox *b = box_from(p, text.c_str());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(object_attr_getsym(b, S("hint")), S("last"));
+    EXPECT_EQ(rect_of(b, "patching_rect"), (std::vector<double>{1, 2, 30, 40}));
+    object_free(p);
+}
+
 // An attribute the box dictionary does not give comes from the class's
 // prototype (its attribute's default); one it gives is the dictionary's. A
 // class made from its dictionary finds the defaults copied into it; one that
