@@ -1,6 +1,7 @@
 // The life of a box: made from its box dictionary, made ready, told of its
 // own changes, named, written back into a box dictionary and freed; and the
 // small standard messages every box answers.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ public:
     }
     bool may_hold(symbol *key) const
     {
+        if (!(bits_ & bit(key)))
+            return false;
         if (count_ > kMost)
             return true;
         for (int i = 0; i < count_; ++i)
@@ -131,16 +134,25 @@ public:
 
 private:
     static constexpr int kMost = 32;
+    // One bit for each key held, from the symbol's address: most keys asked
+    // for are answered by their bit alone.
+    static uint64_t bit(symbol *key)
+    {
+        return uint64_t(1) << ((reinterpret_cast<uintptr_t>(key) >> 4) & 63);
+    }
     static void note(dictionary_entry *e, void *self)
     {
         auto *h = static_cast<held_keys *>(self);
+        symbol *key = dictionary_entry_getkey(e);
+        h->bits_ |= bit(key);
         if (h->count_ < kMost)
-            h->keys_[h->count_] = dictionary_entry_getkey(e);
+            h->keys_[h->count_] = key;
         if (h->count_ <= kMost)
             ++h->count_;
     }
     symbol *keys_[kMost];
     int count_ = 0;
+    uint64_t bits_ = 0;
 };
 
 // A box's dictionary and its class's prototype, with the keys each holds.

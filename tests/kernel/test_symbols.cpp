@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -259,6 +260,20 @@ TEST_F(Symbols, UniqueNamesAreFresh)
     symbol *a = symbol_unique();
     symbol *b = symbol_unique();
     EXPECT_EQ(std::stoi(b->s_name + 4), std::stoi(a->s_name + 4) + 1);
+}
+
+// The name is written as "u%03d%06u" writes it, whatever the two numbers.
+TEST(UniqueName, IsWrittenAsTheFormatWritesIt)
+{
+    const t_atom_long tags[] = {0, 7, 42, 999, 1000, 123456, -1, -42, -999, -1000005};
+    const uint32_t counts[] = {0, 1, 999999, 1000000, 4294967295u};
+    for (t_atom_long r : tags)
+        for (uint32_t n : counts) {
+            char want[32], got[32];
+            std::snprintf(want, sizeof want, "u%03d%06u", static_cast<int>(r % 1000), n);
+            tyx::symbols::unique_name(got, r, n);
+            EXPECT_STREQ(got, want) << "r " << r << ", n " << n;
+        }
 }
 
 TEST_F(Symbols, ReleasedNamesAreReusedOnlyAboveTenThousand)

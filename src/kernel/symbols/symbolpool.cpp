@@ -2,7 +2,6 @@
 // the pool when the registry unregisters it; once more than 10000 wait, the
 // oldest is handed out again instead of a new one being made.
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 
 #include "kernel/messages/lockout_internal.h"
@@ -25,7 +24,40 @@ linklist *s_pool = nullptr; // made on the first release, freed at the kernel's 
 // Kept across a restart, as the symbols are: a name is never handed out twice.
 std::atomic<uint32_t> s_counter{0};
 
+// The digits of v, at least width of them.
+char *put_digits(char *p, unsigned long long v, int width)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (int i = n; i < width; ++i)
+        *p++ = '0';
+    while (n)
+        *p++ = digits[--n];
+    return p;
+}
+
 } // namespace
+
+// Written by hand rather than by snprintf, which took most of the time of
+// naming a box.
+void tyx::symbols::unique_name(char *out, t_atom_long r, uint32_t n)
+{
+    char *p = out;
+    *p++ = 'u';
+    int tag = static_cast<int>(r % 1000);
+    if (tag < 0) {
+        *p++ = '-';
+        p = put_digits(p, static_cast<unsigned long long>(-static_cast<long long>(tag)), 2);
+    } else {
+        p = put_digits(p, static_cast<unsigned long long>(tag), 3);
+    }
+    p = put_digits(p, n, 6);
+    *p = '\0';
+}
 
 extern "C" symbol *symbol_unique(void)
 {
@@ -45,7 +77,7 @@ extern "C" symbol *symbol_unique(void)
     uint32_t n = s_counter.fetch_add(1, std::memory_order_relaxed) + 1;
     t_atom_long r = rerand();
     char name[32];
-    std::snprintf(name, sizeof name, "u%03d%06u", static_cast<int>(r % 1000), n);
+    tyx::symbols::unique_name(name, r, n);
     return gensym(name);
 }
 

@@ -39,6 +39,13 @@ extern symbol *ps_portname[6];
 
 TYX_END_DECLS
 
+namespace tyx::symbols {
+// The text of a generated unique name: "u", r % 1000 in three places (a sign
+// taking one), then n in six at least, as "u%03d%06u" writes them; out holds
+// 32 characters.
+void unique_name(char *out, t_atom_long r, uint32_t n);
+} // namespace tyx::symbols
+
 // The symbol of a literal name, looked up once where it is written (a hot
 // path asks for the same few names again and again): TYX_SYM("id").
 #define TYX_SYM(literal)                                                                           \
