@@ -107,8 +107,12 @@ void freeobject(void *xv)
     // Drop one extension reference and one registration; when references
     // remain, undo the level count, leave the region, restore the lockout flag
     // and return: the object stays.
-    object_obex_refdrop(x);
-    if (object_unregister(x) != 0 || object_obex_refcount(x) > 0) {
+    // An object without an extension (most small ones) holds no references:
+    // asked once, not once by each step.
+    const bool counted = object_obex_get(x) != nullptr;
+    if (counted)
+        object_obex_refdrop(x);
+    if (object_unregister(x) != 0 || (counted && object_obex_refcount(x) > 0)) {
         g_freeing.fetch_sub(1, std::memory_order_relaxed);
         critical_exit(nullptr);
         lockout_set(oldlock);
