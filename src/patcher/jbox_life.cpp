@@ -1,7 +1,6 @@
 // The life of a box: made from its box dictionary, made ready, told of its
 // own changes, named, written back into a box dictionary and freed; and the
 // small standard messages every box answers.
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,77 +108,9 @@ std::string box_text(dictionary *d)
     return {};
 }
 
-// The keys a dictionary holds, noted in one walk: a box asks its dictionary
-// and its class's prototype for some twenty attributes it seldom has, and
-// each miss would otherwise be a locked lookup of its own. A dictionary with
-// more keys than are noted answers that it may hold any key.
-class held_keys {
-public:
-    explicit held_keys(dictionary *d)
-    {
-        if (d)
-            dictionary_funall(d, &held_keys::note, this);
-    }
-    bool may_hold(symbol *key) const
-    {
-        if (!(bits_ & bit(key)))
-            return false;
-        if (count_ > kMost)
-            return true;
-        for (int i = 0; i < count_; ++i)
-            if (keys_[i] == key)
-                return true;
-        return false;
-    }
-
-private:
-    static constexpr int kMost = 32;
-    // One bit for each key held, from the symbol's address: most keys asked
-    // for are answered by their bit alone.
-    static uint64_t bit(symbol *key)
-    {
-        return uint64_t(1) << ((reinterpret_cast<uintptr_t>(key) >> 4) & 63);
-    }
-    static void note(dictionary_entry *e, void *self)
-    {
-        auto *h = static_cast<held_keys *>(self);
-        symbol *key = dictionary_entry_getkey(e);
-        h->bits_ |= bit(key);
-        if (h->count_ < kMost)
-            h->keys_[h->count_] = key;
-        if (h->count_ <= kMost)
-            ++h->count_;
-    }
-    symbol *keys_[kMost];
-    int count_ = 0;
-    uint64_t bits_ = 0;
-};
-
-// A box's dictionary and its class's prototype, with the keys each holds.
-struct box_sources {
-    dictionary *d;
-    dictionary *proto;
-    held_keys in_d;
-    held_keys in_proto;
-    box_sources(dictionary *dict, dictionary *prototype)
-        : d(dict), proto(prototype), in_d(dict), in_proto(prototype)
-    {}
-};
-
 // A box attribute from the box dictionary, else from the class's prototype,
-// read as dictionary_getattribute reads it.
-void apply(t_jbox *b, const box_sources &from, symbol *key)
-{
-    t_atom_long n = 0;
-    atom *av = nullptr;
-    if ((!from.d || !from.in_d.may_hold(key) || dictionary_getatoms(from.d, key, &n, &av) != 0) &&
-        (!from.proto || !from.in_proto.may_hold(key) ||
-         dictionary_getatoms(from.proto, key, &n, &av) != 0))
-        return;
-    object_attr_setvalueof(b, key, n, av);
-}
-
-// The same for one attribute, looked up directly.
+// read as dictionary_getattribute reads it; the caller finds the prototype
+// once for all the attributes it applies.
 void apply(t_jbox *b, dictionary *d, dictionary *proto, symbol *key)
 {
     t_atom_long n = 0;
@@ -188,51 +119,6 @@ void apply(t_jbox *b, dictionary *d, dictionary *proto, symbol *key)
         (!proto || dictionary_getatoms(proto, key, &n, &av) != 0))
         return;
     object_attr_setvalueof(b, key, n, av);
-}
-
-// Whether an atom a "#" argument may replace: a name or a string that begins
-// with the marker and a digit.
-bool may_take_argument(const atom &a, char marker)
-{
-    const char *text = nullptr;
-    if (a.a_type == A_SYM && a.a_w.w_sym)
-        text = a.a_w.w_sym->s_name;
-    else if (atomisstring(&a))
-        text = string_getptr(reinterpret_cast<t_string *>(a.a_w.w_obj));
-    return text && text[0] == marker && text[1] >= '0' && text[1] <= '9';
-}
-
-// Whether any entry of a box dictionary but its text may take a "#"
-// argument, looking into arrays; most boxes have none, and are then spared a
-// lookup and a replacement pass for each of their entries.
-bool may_take_arguments(dictionary *d, char marker)
-{
-    struct scan {
-        char marker;
-        bool found;
-    } s{marker, false};
-    dictionary_funall(
-        d,
-        [](dictionary_entry *e, void *p) {
-            auto *sc = static_cast<scan *>(p);
-            symbol *key = dictionary_entry_getkey(e);
-            if (sc->found || key == TYX_SYM("text") || key == TYX_SYM("replaced_args") ||
-                key == TYX_SYM("#P"))
-                return;
-            atom v;
-            dictionary_entry_getvalue(e, &v);
-            if (atomisatomarray(&v)) {
-                t_atom_long n = 0;
-                atom *av = nullptr;
-                atomarray_getatoms(static_cast<atomarray *>(atom_getobj(&v)), &n, &av);
-                for (t_atom_long i = 0; i < n && av && !sc->found; ++i)
-                    sc->found = may_take_argument(av[i], sc->marker);
-            } else {
-                sc->found = may_take_argument(v, sc->marker);
-            }
-        },
-        &s);
-    return s.found;
 }
 
 // The text object a box's frozen-text attribute holds, read from the
@@ -270,7 +156,10 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
                 object_free(frozen);
         }
     }
-    if (!may_take_arguments(d, '#'))
+    // Most boxes hold no "#" anywhere but in their text: they are spared a
+    // lookup and a replacement pass for each of their entries.
+    static symbol *const s_skipped[] = {sym("text"), sym("replaced_args"), sym("#P")};
+    if (!dictionary_mayreplaceargs(d, '#', s_skipped, 3))
         return;
     t_atom_long nkeys = 0;
     symbol **keys = nullptr;
@@ -458,12 +347,9 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
                 (proto && dictionary_copyatoms(proto, TYX_SYM("rect"), &r.n, &r.av) == 0))
                 dictionary_appendatoms(d, TYX_SYM("patching_rect"), r.n, r.av);
         }
-        // Read after the two changes above: the keys noted are the ones the
-        // attributes below are read from.
-        const box_sources from(d, proto);
         for (symbol *key :
              {TYX_SYM("patching_rect"), TYX_SYM("patching_position"), TYX_SYM("presentation")})
-            apply(b, from, key);
+            apply(b, d, proto, key);
         t_atom_long n = 0;
         atom *av = nullptr;
         if (dictionary_getatoms(d, TYX_SYM("presentation_rect"), &n, &av) == 0 && n >= 4 &&
@@ -472,11 +358,11 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         for (symbol *key : {TYX_SYM("presentation_position"), TYX_SYM("hint"), TYX_SYM("hidden"),
                             TYX_SYM("fontname"), TYX_SYM("fontface"), TYX_SYM("fontsize"),
                             TYX_SYM("color"), TYX_SYM("varname")})
-            apply(b, from, key);
+            apply(b, d, proto, key);
         dictionary_getsym(d, TYX_SYM("id"), &askedid);
         for (symbol *key : {TYX_SYM("background"), TYX_SYM("ignoreclick"), TYX_SYM("boxalpha"),
                             TYX_SYM("annotation"), TYX_SYM("hinttrack")})
-            apply(b, from, key);
+            apply(b, d, proto, key);
         symbol *protoname = nullptr;
         if (dictionary_getsym(d, TYX_SYM("prototypename"), &protoname) == 0 && protoname)
             b->b_prototypename = protoname;
@@ -487,8 +373,8 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         dictionary_getdeflong(d, TYX_SYM("fixwidth"), &fixwidth, 0);
         dictionary_getdeflong(d, TYX_SYM("linecount"), &linecount, 1);
         dictionary_getdeflong(d, TYX_SYM("presentation_linecount"), &presentation_linecount, 1);
-        apply(b, from, TYX_SYM("nextfocus"));
-        apply(b, from, TYX_SYM("prevfocus"));
+        apply(b, d, proto, TYX_SYM("nextfocus"));
+        apply(b, d, proto, TYX_SYM("prevfocus"));
     }
 
     if (askedid && askedid->s_name[0] && !jpatcher_getboxfromid(p, askedid)) {

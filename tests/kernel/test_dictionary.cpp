@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "kernel/containers_fixture.h"
 #include "support/failpoints.h"
@@ -491,6 +493,83 @@ TEST_F(DictTest, ArgumentReplacementReportsWhatChanged)
     t_atom_long v = 0;
     EXPECT_EQ(dictionary_getlong(d, k("str2"), &v), 0);
     EXPECT_EQ(v, 5);
+}
+
+// Whether any entry but the keys skipped holds what a replacement may take:
+// names and strings with the marker and a digit, in arrays too; dollar atoms
+// for the dollar marker only.
+TEST_F(DictTest, AnyEntryMayTakeArgumentsIsAskedBeforeReplacing)
+{
+    symbol *skip[] = {k("text")};
+    struct row {
+        const char *what;
+        void (*fill)(dictionary *);
+        char marker;
+        bool may;
+    } rows[] = {
+        {"nothing to replace",
+         [](dictionary *d) {
+             atom r[] = {L(1), F(2), S("#"), S("x#1")};
+             dictionary_appendatoms(d, gensym("rect"), 4, r);
+             dictionary_appendstring(d, gensym("name"), "plain");
+         },
+         '#', false},
+        {"only the skipped key",
+         [](dictionary *d) { dictionary_appendsym(d, gensym("text"), gensym("#1")); }, '#', false},
+        {"a name in an array",
+         [](dictionary *d) {
+             atom r[] = {L(1), S("#2")};
+             dictionary_appendatoms(d, gensym("rect"), 2, r);
+         },
+         '#', true},
+        {"a string", [](dictionary *d) { dictionary_appendstring(d, gensym("hint"), "#1x"); }, '#',
+         true},
+        {"a dollar atom, dollar marker",
+         [](dictionary *d) {
+             atom a = T(A_DOLLAR, 1);
+             dictionary_appendatom(d, gensym("arg"), &a);
+         },
+         '$', true},
+        {"a dollar atom, other marker",
+         [](dictionary *d) {
+             atom a = T(A_DOLLAR, 1);
+             dictionary_appendatom(d, gensym("arg"), &a);
+         },
+         '#', false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        Dict d;
+        r.fill(d);
+        EXPECT_EQ(dictionary_mayreplaceargs(d, r.marker, skip, 1), r.may);
+    }
+    EXPECT_FALSE(dictionary_mayreplaceargs(nullptr, '#', skip, 1));
+}
+
+// Lookups answer for every key stored, removed or stored again, however many
+// keys share what the dictionary keeps to answer quickly for keys it lacks.
+TEST_F(DictTest, EveryKeyIsFoundAfterStoresAndRemovals)
+{
+    Dict d;
+    std::vector<symbol *> keys;
+    for (int i = 0; i < 300; ++i) {
+        keys.push_back(gensym(("key" + std::to_string(i)).c_str()));
+        dictionary_appendlong(d, keys.back(), i);
+    }
+    for (int i = 0; i < 300; i += 3)
+        dictionary_deleteentry(d, keys[i]);
+    for (int i = 0; i < 300; i += 6)
+        dictionary_appendlong(d, keys[i], -i);
+    for (int i = 0; i < 300; ++i) {
+        bool held = i % 3 != 0 || i % 6 == 0;
+        EXPECT_EQ(dictionary_hasentry(d, keys[i]) != 0, held) << i;
+        t_atom_long v = 0;
+        if (held) {
+            EXPECT_EQ(dictionary_getlong(d, keys[i], &v), 0) << i;
+            EXPECT_EQ(v, i % 6 == 0 ? -i : i) << i;
+        }
+    }
+    EXPECT_EQ(dictionary_hasentry(d, k("never stored")), 0);
 }
 
 TEST_F(DictTest, ClassPrototypeAndDefaults)

@@ -44,6 +44,15 @@ uint32_t slot_index(const symbol *key)
 
 dictionary_entry **slot_of(dictionary *d, const symbol *key) { return &d->slots[slot_index(key)]; }
 
+// The key's bit among a dictionary's key bits. Most lookups ask for keys the
+// dictionary does not hold (a box reads some twenty attributes it seldom
+// has); a key whose bit no stored key set is answered without the lock.
+// Bits are never cleared: a key removed leaves at worst a lookup that walks.
+uint64_t key_bit(const symbol *key)
+{
+    return uint64_t(1) << ((reinterpret_cast<uintptr_t>(key) >> 4) & 63);
+}
+
 dictionary_entry *entry_of(llelem *n) { return static_cast<dictionary_entry *>(n->thing); }
 
 // The table and the list under the list's lock, unless read-only.
@@ -244,6 +253,7 @@ dictionary *dictionary_new(void)
         return nullptr;
     publish_count(s_instances.fetch_add(1, std::memory_order_relaxed) + 1);
     d->slots = nullptr;
+    d->keybits = 0;
     d->entries = linklist_new();
     if (!d->entries) {
         object_free(d);
@@ -285,6 +295,8 @@ void dictionary_free(dictionary *d)
 dictionary_entry *dictionary_findentry(dictionary *d, symbol *key)
 {
     if (!d || !d->entries)
+        return nullptr;
+    if (!(__atomic_load_n(&d->keybits, __ATOMIC_RELAXED) & key_bit(key)))
         return nullptr;
     TableLock lock(d);
     return find_locked(d, key);
@@ -348,6 +360,8 @@ t_max_err dictionary_appendatom_flags(dictionary *d, symbol *key, const atom *va
                     old->value.a_w.w_obj == value->a_w.w_obj;
         remove_entry(d, old, same);
     }
+    // The bit is set before the entry can be found.
+    __atomic_fetch_or(&d->keybits, key_bit(key), __ATOMIC_RELAXED);
     {
         TableLock lock(d);
         if (d->slots)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kernel/containers/stringobject_internal.h"
+#include "kernel/containers/linklist_internal.h"
+#include "kernel/dictionaries/atomarray_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -47,6 +49,29 @@ bool may_replace(const atom &a, char marker)
 }
 
 } // namespace
+
+bool dictionary_mayreplaceargs(dictionary *d, char marker, symbol *const *skip, int nskip)
+{
+    if (!d || !d->entries)
+        return false;
+    bool found = false;
+    linklist_critical_enter(d->entries);
+    for (llelem *n = d->entries->l_head; n && !found; n = n->next) {
+        const auto *e = static_cast<const dictionary_entry *>(n->thing);
+        if (std::find(skip, skip + nskip, e->key) != skip + nskip)
+            continue;
+        if (atom_holds_atomarray(&e->value)) {
+            const auto *arr = reinterpret_cast<const atomarray *>(e->value.a_w.w_obj);
+            found = arr->av && std::any_of(arr->av, arr->av + arr->ac, [marker](const atom &a) {
+                        return may_replace(a, marker);
+                    });
+        } else {
+            found = may_replace(e->value, marker);
+        }
+    }
+    linklist_critical_exit(d->entries);
+    return found;
+}
 
 t_atom_long dictionary_replaceargs(dictionary *d, symbol *key, t_atom_long argc, atom *argv,
                                    char marker, t_atom_long keepunresolved, t_atom_long *count,

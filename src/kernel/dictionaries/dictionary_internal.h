@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 
 #include "tyx/dictionary.h"
 #include "tyx/linklist.h"
@@ -34,6 +35,7 @@ struct dictionary {
     object d_ob;
     linklist *entries;        // the entries in the order of storing
     dictionary_entry **slots; // kDictionarySlots chains, or null while small
+    uint64_t keybits;         // a bit for each key ever stored, from its address
 };
 
 // Entry flags that make an object value a reference.
@@ -61,6 +63,11 @@ void dictionary_entry_free(dictionary_entry *x);
 // when the entry cannot be made or listed, else the key table's result.
 t_max_err dictionary_appendatom_flags(dictionary *d, symbol *key, const atom *value,
                                       t_atom_long flags);
+// Whether an entry but those of the keys skipped holds an atom that
+// dictionary_replaceargs with the marker may replace (in an array too):
+// a caller that replaces in every entry asks first, and most dictionaries
+// hold none.
+bool dictionary_mayreplaceargs(dictionary *d, char marker, symbol *const *skip, int nskip);
 // As dictionary_getatoms; convert 0 leaves string values alone.
 t_max_err dictionary_getatoms_ext(dictionary *d, symbol *key, t_atom_long convert,
                                   t_atom_long *count, atom **atoms);
