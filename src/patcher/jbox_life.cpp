@@ -2,6 +2,7 @@
 // own changes, named, written back into a box dictionary and freed; and the
 // small standard messages every box answers.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ void replace_pound_args(t_jbox *b, dictionary *d, const std::string &text, t_ato
     // Most boxes hold no "#" anywhere but in their text: they are spared a
     // lookup and a replacement pass for each of their entries.
     static symbol *const s_skipped[] = {sym("text"), sym("replaced_args"), sym("#P")};
-    if (!dictionary_mayreplaceargs(d, '#', s_skipped, 3))
+    if (!dictionary_mayreplaceargs(d, '#', s_skipped, int(std::size(s_skipped))))
         return;
     t_atom_long nkeys = 0;
     symbol **keys = nullptr;

@@ -106,9 +106,8 @@ void freeobject(void *xv)
 
     // Drop one extension reference and one registration; when references
     // remain, undo the level count, leave the region, restore the lockout flag
-    // and return: the object stays.
-    // An object without an extension (most small ones) holds no references:
-    // asked once, not once by each step.
+    // and return: the object stays. An object without an extension (most
+    // small ones) holds no references: that is asked once, not by each step.
     const bool counted = object_obex_get(x) != nullptr;
     if (counted)
         object_obex_refdrop(x);
