@@ -348,12 +348,17 @@ extern "C" void *ifthen_new(symbol *, t_atom_long argc, atom *argv)
     // inputs the condition leaves alone.
     for (int i = 0; i < kExInputs; ++i) {
         x->inputs[i] = atom{};
-        if (x->types[i] == IN_FLOAT)
+        if (x->types[i] == IN_FLOAT) {
             atom_setfloat(&x->inputs[i], 0);
-        else if (x->types[i] == IN_SYM)
-            x->inputs[i].a_type = A_SYM; // no symbol yet
-        else
+        } else if (x->types[i] == IN_SYM) {
+            // No symbol yet. The pointer is cleared by name: not every
+            // compiler clears more of the union than its first member, the
+            // 32-bit integer, when the atom is.
+            x->inputs[i].a_type = A_SYM;
+            x->inputs[i].a_w.w_sym = nullptr;
+        } else {
             atom_setlong(&x->inputs[i], 0);
+        }
     }
     // Outlets, each at the head of the chain: the right one first, then the
     // left one unless no message goes out of an outlet.

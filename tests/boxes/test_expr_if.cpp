@@ -85,6 +85,7 @@ const Exchange k_exchanges[] = {
     {"if $i1 then $i1 $f2 foo", {{0, "5"}}, {"list 5 0 foo"}, {}},
     {"if $i1 then set $i1", {{0, "5"}}, {"set 5"}, {}},
     {"if $i1 then $i12 $s3", {{0, "3"}}, {"list 3 "}, {}},
+    {"if $i1 > $i2 then out2 $i1 else $s4", {{0, "bang"}}, {""}, {}},
     {"if 1 then bang", {{0, "in9 1"}, {0, "ft9 1"}, {0, "bang"}}, {"bang"}, {}},
     {"if $i1 then $i1 else $i1", {{0, "symbol 4"}}, {"int 4"}, {}},
     {"if $i1 + $s2[0] then bang", {{0, "symbol 1 pos"}, {0, "1"}}, {"bang", "bang"}, {}},
