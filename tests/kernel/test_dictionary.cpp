@@ -572,6 +572,44 @@ TEST_F(DictTest, EveryKeyIsFoundAfterStoresAndRemovals)
     EXPECT_EQ(dictionary_hasentry(d, k("never stored")), 0);
 }
 
+// Clearing takes every entry out at once, a key table grown past the small
+// size included, and frees the dictionaries held; the emptied dictionary
+// stores and finds keys again, and a freed one takes what it holds along.
+TEST_F(DictTest, ClearingAndFreeingTakeEveryEntryAndWhatItHolds)
+{
+    t_atom_long before = dictionary_instancecount();
+    Dict d;
+    std::vector<symbol *> keys;
+    for (int i = 0; i < 40; ++i) {
+        keys.push_back(gensym(("held" + std::to_string(i)).c_str()));
+        if (i % 4 == 0)
+            dictionary_appenddictionary(d, keys.back(),
+                                        reinterpret_cast<object *>(dictionary_new()));
+        else
+            dictionary_appendlong(d, keys.back(), i);
+    }
+    EXPECT_EQ(dictionary_instancecount(), before + 11);
+    EXPECT_EQ(dictionary_clear(d), 0);
+    EXPECT_EQ(dictionary_getentrycount(d), 0);
+    EXPECT_EQ(dictionary_instancecount(), before + 1);
+    for (symbol *key : keys)
+        EXPECT_EQ(dictionary_hasentry(d, key), 0) << key->s_name;
+    for (int i = 0; i < 40; i += 2)
+        dictionary_appendlong(d, keys[i], -i);
+    dictionary_appenddictionary(d, k("inner"), reinterpret_cast<object *>(dictionary_new()));
+    EXPECT_EQ(dictionary_getentrycount(d), 21);
+    for (int i = 0; i < 40; ++i) {
+        t_atom_long v = 0;
+        EXPECT_EQ(dictionary_getlong(d, keys[i], &v), i % 2 ? -1 : 0) << i;
+        if (i % 2 == 0)
+            EXPECT_EQ(v, -i) << i;
+    }
+    EXPECT_EQ(dictionary_deleteentry(d, keys[0]), 0);
+    EXPECT_EQ(dictionary_hasentry(d, keys[0]), 0);
+    EXPECT_EQ(dictionary_getentrycount(d), 20);
+    EXPECT_EQ(dictionary_instancecount(), before + 2);
+}
+
 TEST_F(DictTest, ClassPrototypeAndDefaults)
 {
     mclass *c = class_new("dict_proto_test", nullptr, nullptr, sizeof(object), nullptr, 0);

@@ -135,8 +135,8 @@ void remove_entry(dictionary *d, dictionary_entry *e, bool keep_value)
     {
         TableLock lock(d);
         unchain_locked(d, e);
+        tyx::lists::unlink_elem(d->entries, &e->node);
     }
-    linklist_removenode(d->entries, &e->node);
     if (keep_value)
         atom_setlong(&e->value, 0);
     release_entry(e);
@@ -146,17 +146,26 @@ void remove_entry(dictionary *d, dictionary_entry *e, bool keep_value)
 // hand the blocks out again in the order they were first made.
 void free_entries(dictionary *d)
 {
-    for (;;) {
-        dictionary_entry *e;
-        {
-            TableLock lock(d);
-            llelem *last = d->entries->l_tail;
-            if (!last)
-                break;
-            e = entry_of(last);
-            unchain_locked(d, e);
+    // All are taken out under one lock and released outside it: a value may
+    // be a dictionary of its own, freed under its own lock. The key table
+    // goes empty at once; the entries' chain words then hold the release
+    // order.
+    dictionary_entry *first = nullptr, **next = &first;
+    {
+        TableLock lock(d);
+        if (d->slots)
+            std::fill_n(d->slots, kDictionarySlots, nullptr);
+        while (llelem *last = d->entries->l_tail) {
+            dictionary_entry *e = entry_of(last);
+            tyx::lists::unlink_elem(d->entries, last);
+            e->chain = nullptr;
+            *next = e;
+            next = &e->chain;
         }
-        linklist_removenode(d->entries, &e->node);
+    }
+    while (dictionary_entry *e = first) {
+        first = e->chain;
+        e->chain = nullptr;
         release_entry(e);
     }
 }
