@@ -251,7 +251,7 @@ t_max_err remove_key(hashtab *x, symbol *key, bool keep_value)
     // The entry is freed here whatever its element flags say, so that a key
     // marked as a reference does not leave its entry behind.
     linklist_chuckindex(l, index);
-    freeobject(e);
+    release_entry(e);
     if (tell)
         notify(x, 0, s_entry_free_sym, key);
     return 0;

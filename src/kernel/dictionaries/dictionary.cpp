@@ -371,16 +371,11 @@ t_max_err dictionary_appendatom_flags(dictionary *d, symbol *key, const atom *va
     }
     // The bit is set before the entry can be found.
     __atomic_fetch_or(&d->keybits, key_bit(key), __ATOMIC_RELAXED);
-    {
-        TableLock lock(d);
-        if (d->slots)
-            chain_locked(d, e);
-    }
-    linklist_appendnode(d->entries, &e->node);
-    if (!d->slots && linklist_getsize(d->entries) > kDictionaryIndexFrom) {
-        TableLock lock(d);
-        index_locked(d);
-    }
+    TableLock lock(d);
+    if (d->slots)
+        chain_locked(d, e);
+    tyx::lists::link_before(d->entries, &e->node, nullptr);
+    index_locked(d);
     return 0;
 }
 
