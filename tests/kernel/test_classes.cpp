@@ -15,6 +15,7 @@
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
+#include "support/failpoints.h"
 #include "tyx/lockout.h"
 #include "tyx/post.h"
 
@@ -134,6 +135,54 @@ TEST_F(ClassesTest, LargeAndSmallClassesResolveEverySelectorAlike)
         EXPECT_EQ(class_fastmess(c, gensym("classname"))->m_fun, TYX_METHOD(object_classname));
         EXPECT_EQ(class_fastmess(c, gensym("nosuch")), nullptr);
     }
+}
+
+// A registered large class answers a selector its table lacks without a scan
+// of its list; whatever allocation fails while a method is added afterwards,
+// a method reported as added is found, through the list when the table did
+// not get it.
+TEST_F(ClassesTest, ALargeClassFindsEveryMethodItWasGivenWhateverFails)
+{
+    TYX_NEEDS_FAILPOINTS();
+    std::vector<method> fns = functions(std::make_integer_sequence<int, 30>{});
+    auto make = [&] {
+        mclass *c = new_class("complete");
+        for (int i = 0; i < 25; ++i)
+            class_addmethod(c, fns[static_cast<size_t>(i)], ("m" + std::to_string(i)).c_str(),
+                            A_LONG, 0);
+        EXPECT_EQ(class_register(nullptr, c), 0);
+        return c;
+    };
+    mclass *c = make();
+    EXPECT_TRUE(c->c_flags & tyx::classes::kClassFlagTableComplete);
+    EXPECT_EQ(class_fastmess(c, gensym("nosuch")), nullptr);
+    EXPECT_EQ(class_fastmess(c, gensym("classname"))->m_fun, TYX_METHOD(object_classname));
+    ASSERT_EQ(class_addmethod(c, fns[25], "late", A_LONG, 0), 0);
+    ASSERT_NE(class_fastmess(c, gensym("late")), nullptr);
+    EXPECT_EQ(class_fastmess(c, gensym("late"))->m_fun, fns[25]);
+
+    int added = 0, listed_only = 0;
+    for (long nth = 1; nth <= 12; ++nth) {
+        SCOPED_TRACE(nth);
+        mclass *k = make();
+        t_max_err r;
+        {
+            Failing f(tyx::failpoints::site::alloc, nth);
+            r = class_addmethod(k, fns[26], "after", A_LONG, 0);
+        }
+        if (r != 0)
+            continue;
+        ++added;
+        if (!(k->c_flags & tyx::classes::kClassFlagTableComplete))
+            ++listed_only;
+        messlist *m = class_fastmess(k, gensym("after"));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->m_fun, fns[26]);
+        EXPECT_EQ(class_fastmess(k, gensym("m3"))->m_fun, fns[3]);
+        EXPECT_EQ(class_fastmess(k, gensym("nosuch")), nullptr);
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_GT(listed_only, 0);
 }
 
 TEST_F(ClassesTest, MethodsKeptOnlyInTheTableAreStillDispatched)

@@ -26,12 +26,17 @@ messlist *class_fastmess(mclass *c, symbol *s)
     // Large classes, and classes that keep their methods only in the table,
     // find them by hash. Entries the table lacks ("classname", or methods added
     // before method objects could be made) are still found by the scan.
+    static symbol *const s_classname = gensym("classname");
     bool table_only = c->c_flags & CLASS_FLAG_METHODS_ONLY_IN_TABLE;
     if (hashtab *t = methods_table(c); t && (table_only || c->c_messcount > kScanLimit)) {
         void *mo = nullptr;
         if (hashtab_lookup(t, s, &mo) == 0 && mo)
             if (messlist *e = method_object_getmesslist(mo))
                 return e;
+        // Most misses are asked for optional methods, of big classes: the
+        // list is scanned only when it may hold what the table lacks.
+        if ((c->c_flags & kClassFlagTableComplete) && s != s_classname)
+            return nullptr;
     }
     return scan_list(c->c_messlist + 1, s);
 }

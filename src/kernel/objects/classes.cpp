@@ -232,15 +232,18 @@ t_max_err(class_addmethod)(mclass *c, method m, const char *name, ...)
 
     // The method table wraps each entry in a method object. Classes defined
     // before the method-object class exists keep their methods in the list only.
+    bool stored = false;
     if (void *mo = method_object_new_messlist(&e)) {
         static symbol *const s_sticky = gensym("sticky_method");
         if (auto *sticky = static_cast<hashtab *>(class_extra_lookup(c, s_sticky)))
             tyx::hooks::apply_sticky(mo, sticky);
-        if (hashtab *t = ensure_methods_table(c))
-            hashtab_store(t, e.m_sym, mo);
-        else
+        hashtab *t = ensure_methods_table(c);
+        stored = t && hashtab_store(t, e.m_sym, mo) == 0;
+        if (!stored)
             object_free(mo);
     }
+    if (!stored)
+        c->c_flags &= ~tyx::classes::kClassFlagTableComplete;
     return TYX_ERR_NONE;
 }
 

@@ -16,6 +16,12 @@ namespace tyx::classes {
 // registered class finds its methods through its method table.
 constexpr int32_t kScanLimit = 20;
 
+// A class flag of the kernel's own: the registered method table holds every
+// entry of the message list but "classname", so that a selector the table
+// lacks needs no scan of the list. Set when the class is registered, cleared
+// by whatever gives the list an entry the table does not get.
+constexpr int32_t kClassFlagTableComplete = 0x20000;
+
 // The header entry of the list an object points into.
 inline messlist *header_of(const object *x) { return x->o_messlist - 1; }
 

@@ -378,6 +378,7 @@ void *newobject(void *maker)
     if (c->c_messlist != list) {
         c->c_messlist = list;
         c->c_messcount = list_count(list);
+        c->c_flags &= ~tyx::classes::kClassFlagTableComplete;
     }
     return object_alloc(c);
 }
@@ -424,6 +425,7 @@ mclass *c_install(messlist **holder)
                 g_replaced->push_back(existing->c_messlist);
             existing->c_messlist = list;
             existing->c_messcount = r->count + 2;
+            existing->c_flags &= ~tyx::classes::kClassFlagTableComplete;
             *holder = list;
             c = existing;
         } else {

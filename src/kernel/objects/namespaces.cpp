@@ -203,6 +203,26 @@ t_max_err class_namespaces_init(void)
     return TYX_ERR_NONE;
 }
 
+namespace {
+
+// Whether the method table has an entry for every selector of the class's
+// list but "classname" (methods added before method objects could be made
+// are in the list alone).
+bool table_holds_list(mclass *c, hashtab *t)
+{
+    static symbol *const s_classname = gensym("classname");
+    if (!c->c_messlist)
+        return false;
+    for (messlist *e = c->c_messlist + 1; e->m_sym; ++e) {
+        void *mo = nullptr;
+        if (e->m_sym != s_classname && (hashtab_lookup(t, e->m_sym, &mo) != 0 || !mo))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 t_max_err class_register(symbol *ns, mclass *c)
 {
     static symbol *const s_methods = gensym("methods");
@@ -223,6 +243,13 @@ t_max_err class_register(symbol *ns, mclass *c)
         if (auto *t = static_cast<hashtab *>(class_extra_lookup(c, s_methods))) {
             hashtab_readonly(t, 1);
             c->c_methods = t;
+            // Only classes that look up through the table need to know.
+            bool by_table = (c->c_flags & CLASS_FLAG_METHODS_ONLY_IN_TABLE) ||
+                            c->c_messcount > tyx::classes::kScanLimit;
+            if (by_table && table_holds_list(c, t))
+                c->c_flags |= tyx::classes::kClassFlagTableComplete;
+            else
+                c->c_flags &= ~tyx::classes::kClassFlagTableComplete;
         }
     }
     // A refused box registration (a duplicate name) is reported like any other.
