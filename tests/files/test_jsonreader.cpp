@@ -519,6 +519,7 @@ TEST_F(JsonReader, APlainTextGivesWhatTheByteByByteReadingGives)
         "\n[1]",
         "{\"a\":1,\"b\":[],\"c\":{}}",
         "{\"a\":{\"b\":[1,{\"c\":[[2],[]]}]}}",
+        "[[1,2],[3,[4,[],5],6],7,[[8]],9]",
         "{\"a\":true,\"b\":false,\"c\":null}",
         "[true, 1, false, null]",
         "{\"a\":1,\"b\":2,\"a\":3}",

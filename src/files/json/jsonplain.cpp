@@ -185,6 +185,9 @@ struct plain_build {
     jsonreader *r;
     const char *t;
     t_ptr_size n, p;
+    // The elements of the arrays being built, inner ones above outer ones:
+    // one block for the whole text rather than one grown for each array.
+    std::vector<atom> held = {};
 
     void ws()
     {
@@ -282,10 +285,11 @@ struct plain_build {
     }
     bool elements(atom *out)
     {
-        std::vector<atom> items;
-        auto drop = [&items] {
-            for (atom &a : items)
-                tyx::values::free_owned(&a);
+        const size_t base = held.size();
+        auto drop = [this, base] {
+            for (size_t i = base; i < held.size(); ++i)
+                tyx::values::free_owned(&held[i]);
+            held.resize(base);
         };
         ++p;
         ws();
@@ -298,7 +302,7 @@ struct plain_build {
                 return false;
             }
             if (made)
-                items.push_back(v);
+                held.push_back(v);
             ws();
             if (t[p] == ',') {
                 ++p;
@@ -306,14 +310,15 @@ struct plain_build {
             }
         }
         ++p;
-        auto count = static_cast<t_atom_long>(items.size());
-        atomarray *arr = atomarray_new(count, items.data());
+        auto count = static_cast<t_atom_long>(held.size() - base);
+        atomarray *arr = atomarray_new(count, held.data() + base);
         if (!arr || atomarray_getsize(arr) != count) {
             if (arr)
                 object_free(arr);
             drop();
             return false;
         }
+        held.resize(base);
         atom_setobj(out, arr);
         return true;
     }
