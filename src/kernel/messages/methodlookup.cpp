@@ -30,12 +30,13 @@ messlist *class_fastmess(mclass *c, symbol *s)
     bool table_only = c->c_flags & CLASS_FLAG_METHODS_ONLY_IN_TABLE;
     if (hashtab *t = methods_table(c); t && (table_only || c->c_messcount > kScanLimit)) {
         void *mo = nullptr;
-        if (hashtab_lookup(t, s, &mo) == 0 && mo)
+        bool held = hashtab_lookup(t, s, &mo) == 0 && mo;
+        if (held)
             if (messlist *e = method_object_getmesslist(mo))
                 return e;
         // Most misses are asked for optional methods, of big classes: the
         // list is scanned only when it may hold what the table lacks.
-        if ((c->c_flags & kClassFlagTableComplete) && s != s_classname)
+        if (!held && (c->c_flags & kClassFlagTableComplete) && s != s_classname)
             return nullptr;
     }
     return scan_list(c->c_messlist + 1, s);
