@@ -601,8 +601,9 @@ TEST_F(DictTest, ClearingAndFreeingTakeEveryEntryAndWhatItHolds)
     for (int i = 0; i < 40; ++i) {
         t_atom_long v = 0;
         EXPECT_EQ(dictionary_getlong(d, keys[i], &v), i % 2 ? -1 : 0) << i;
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             EXPECT_EQ(v, -i) << i;
+        }
     }
     EXPECT_EQ(dictionary_deleteentry(d, keys[0]), 0);
     EXPECT_EQ(dictionary_hasentry(d, keys[0]), 0);
