@@ -71,9 +71,23 @@ inline Child launch(const std::vector<std::string> &args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char *> env = headless_env();
+    // The child starts with the signals a terminal's user would give it: a
+    // benchmark run in the background inherits SIGINT ignored, which a plain
+    // program keeps through exec.
+    posix_spawnattr_t sa;
+    posix_spawnattr_init(&sa);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&sa, &none);
+    posix_spawnattr_setsigdefault(&sa, &defaults);
+    posix_spawnattr_setflags(&sa, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     Child c;
-    if (posix_spawn(&c.pid, argv[0], &fa, nullptr, argv.data(), env.data()) != 0)
+    if (posix_spawn(&c.pid, argv[0], &fa, &sa, argv.data(), env.data()) != 0)
         c.pid = -1;
+    posix_spawnattr_destroy(&sa);
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
     c.out = fds[0];
