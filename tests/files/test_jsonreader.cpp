@@ -445,13 +445,26 @@ TEST_F(JsonReader, ElementsLeftAsTextReadAsTheWholeReadingDoes)
             EXPECT_EQ(defer.boxes.size(), c.spans) << c.text;
             for (const auto &s : defer.boxes) {
                 std::string span = c.text.substr(s.begin, s.end - s.begin);
-                atom e{};
+                auto length = static_cast<t_ptr_size>(span.size());
+                atom e{}, built{};
                 EXPECT_TRUE(span.front() == '{' && span.back() == '}') << span;
-                EXPECT_EQ(jsonreader_parsedocument("p", span.c_str(),
-                                                   static_cast<t_ptr_size>(span.size()), &e),
-                          0)
+                EXPECT_EQ(jsonreader_parsedocument("p", span.c_str(), length, &e), 0) << span;
+                // A span marked plain is one, and built without its scan it
+                // gives what the reading gives.
+                json_plainseen seen{};
+                EXPECT_EQ(s.plain, json_plain_end(span.c_str(), 0, length, kJsonMaxDepth - 1,
+                                                  &seen) == length - 1)
                     << span;
+                if (s.plain) {
+                    jsonreader *r = jsonreader_new();
+                    EXPECT_EQ(jsonreader_parsedocument_plain(r, "p", span.c_str(), length, &built),
+                              0)
+                        << span;
+                    EXPECT_EQ(jsontest::describe(built, true), jsontest::describe(e, true)) << span;
+                    object_free(r);
+                }
                 tyx::values::free_owned(&e);
+                tyx::values::free_owned(&built);
             }
         }
         tyx::values::free_owned(&whole);

@@ -46,6 +46,15 @@ t_max_err jsonreader_parsedocument_with(jsonreader *r, const char *name, const c
     return parse_whole(r, name, text, length, out, nullptr);
 }
 
+t_max_err jsonreader_parsedocument_plain(jsonreader *r, const char *name, const char *text,
+                                         t_ptr_size length, atom *out)
+{
+    if (!out || !r)
+        return -1;
+    r->knownplain = 1;
+    return parse_whole(r, name, text, length, out, nullptr);
+}
+
 t_max_err jsonreader_parsedeferred(const char *name, const char *text, t_ptr_size length, atom *out,
                                    jsonreader_deferral *defer)
 {

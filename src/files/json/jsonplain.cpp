@@ -380,3 +380,21 @@ int json_parseplain(jsonreader *r, const char *text, t_ptr_size length, atom *ou
     r->position = tail.p;
     return 1;
 }
+
+int json_buildplain(jsonreader *r, const char *text, t_ptr_size length, atom *out)
+{
+    if (!r || !text || !out || length < 2 || (text[0] != '{' && text[0] != '[') ||
+        text[length - 1] != (text[0] == '{' ? '}' : ']'))
+        return -1;
+    plain_build b{r, text, length, 0};
+    atom value{};
+    bool made = false;
+    if (!b.value(&value, &made) || b.p != length) {
+        tyx::values::free_owned(&value);
+        return -1;
+    }
+    *out = value;
+    r->column += static_cast<t_atom_long>(length);
+    r->position = length;
+    return 1;
+}

@@ -238,7 +238,8 @@ t_max_err pop(jsonreader *r, int32_t mode)
             if (r->at + 1 > UINT32_MAX)
                 r->defer->invalid = true;
             else
-                r->defer->filling->push_back({uint32_t(r->defer->begin), uint32_t(r->at + 1)});
+                r->defer->filling->push_back(
+                    {uint32_t(r->defer->begin), uint32_t(r->at + 1), r->defer->passing_plain});
             --r->depth;
             break;
         }
@@ -508,7 +509,10 @@ t_ptr_size pass_over_plain(jsonreader *r, t_ptr_size pos)
         r->column += static_cast<t_atom_long>(end - pos);
     }
     r->at = end;
-    if (pop(r, JSON_MODE_KEY) || pop(r, JSON_MODE_DICTIONARY))
+    r->defer->passing_plain = true;
+    bool popped = !pop(r, JSON_MODE_KEY) && !pop(r, JSON_MODE_DICTIONARY);
+    r->defer->passing_plain = false;
+    if (!popped)
         return -2;
     if (seen.lastkey >= 0) {
         if (!jsonreader_growtoken(r, seen.lastkeylength + 8))
@@ -709,6 +713,9 @@ t_max_err jsonreader_parse(jsonreader *x, const char *text, atom *out)
 
 t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size length, atom *out)
 {
+    const bool known = r && r->knownplain;
+    if (r)
+        r->knownplain = 0;
     if (!r || !text || !out || length < 0)
         return -1;
     if (length > 0 && text[length - 1] == '\0')
@@ -739,7 +746,8 @@ t_max_err jsonreader_parse_len(jsonreader *r, const char *text, t_ptr_size lengt
         return -1;
     }
     if (!r->defer && !r->noplain) {
-        if (int got = json_parseplain(r, text, length, out)) {
+        if (int got = known ? json_buildplain(r, text, length, out)
+                            : json_parseplain(r, text, length, out)) {
             r->result = got > 0 ? 0 : -1;
             if (got > 0)
                 r->state = S_DONE;

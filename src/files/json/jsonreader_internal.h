@@ -42,9 +42,11 @@ struct jsonreader_stack_entry;
 // spans do not say what a whole read would keep (so does a second
 // "patcher").
 struct jsonreader_deferral {
-    // Offsets of 32 bits: a text past 4 GB is read whole (invalid).
+    // Offsets of 32 bits: a text past 4 GB is read whole (invalid). A plain
+    // element (see json_plain_end) is built again without a second scan.
     struct span {
         uint32_t begin, end;
+        bool plain;
     };
     std::vector<span> boxes, lines;
     bool invalid = false;
@@ -52,6 +54,7 @@ struct jsonreader_deferral {
     std::vector<span> *filling = nullptr; // the array being read
     const void *array = nullptr;          // its stack entry
     t_ptr_size begin = 0;                 // of the element being passed over
+    bool passing_plain = false;           // it was found plain as a whole
 };
 
 struct jsonreader {
@@ -90,6 +93,9 @@ struct jsonreader {
     // Nonzero: every text is read byte by byte, a plain one too (for tests
     // that hold the two readings side by side).
     int32_t noplain;
+    // Nonzero for the next parse only: its text is known plain (a span a
+    // deferred read found so), built without scanning it again.
+    int32_t knownplain;
 };
 
 // Stack entry modes.
@@ -148,6 +154,11 @@ t_max_err jsonreader_parsedocument(const char *name, const char *text, t_ptr_siz
 t_max_err jsonreader_parsedocument_with(jsonreader *r, const char *name, const char *text,
                                         t_ptr_size length, atom *out);
 
+// As jsonreader_parsedocument_with, for a text a deferred read found to be
+// one plain element (its span's plain flag): built without a second scan.
+t_max_err jsonreader_parsedocument_plain(jsonreader *r, const char *name, const char *text,
+                                         t_ptr_size length, atom *out);
+
 // As jsonreader_parsedocument, but the object elements of the document's
 // "patcher" "boxes" and "lines" arrays are checked and left as spans of the
 // text in defer (their arrays keep only their other elements).
@@ -183,6 +194,12 @@ t_ptr_size json_plain_end(const char *text, t_ptr_size open, t_ptr_size length, 
 // in out; 0 for a text that is not plain (nothing read); -1 when a value
 // cannot be made.
 int json_parseplain(jsonreader *r, const char *text, t_ptr_size length, atom *out);
+
+// Builds the value of a text known to be one plain object or array, from its
+// first byte to its last (a span a deferred read found plain), without
+// scanning it again; the reader's position is left at the end, its line
+// counters as they were. 1, or -1 when a value cannot be made.
+int json_buildplain(jsonreader *r, const char *text, t_ptr_size length, atom *out);
 
 // The pieces both readings share: the symbol of a key's text (NUL ended),
 // from the reader's keys when it was read before; the atom of a string

@@ -335,11 +335,12 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i)
     if (!s_json.reader)
         s_json.reader = jsonreader_new();
     const char *name = s_json.name ? s_json.name : "";
-    t_max_err err =
-        s_json.reader
-            ? jsonreader_parsedocument_with(s_json.reader, name, s_json.text + sp.begin,
-                                            sp.end - sp.begin, &out)
-            : jsonreader_parsedocument(name, s_json.text + sp.begin, sp.end - sp.begin, &out);
+    const char *text = s_json.text + sp.begin;
+    const t_ptr_size length = sp.end - sp.begin;
+    t_max_err err = !s_json.reader ? jsonreader_parsedocument(name, text, length, &out)
+                    : sp.plain
+                        ? jsonreader_parsedocument_plain(s_json.reader, name, text, length, &out)
+                        : jsonreader_parsedocument_with(s_json.reader, name, text, length, &out);
     if (pages && boxes && size_t(i) == s_json.next_box) {
         ++s_json.next_box;
         pages->spend(spans.front().begin, sp.end);
