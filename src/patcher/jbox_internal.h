@@ -100,6 +100,10 @@ TYX_END_DECLS
 
 namespace tyx::patcher {
 
+// Whether b is the box jbox_new is setting up: a font setting that changes
+// nothing need not lay it out, notify or redraw it, as jbox_ready will.
+bool box_being_made(const t_jbox *b);
+
 // Atoms handed out by the kernel's getters, freed when they go.
 struct OwnedAtoms {
     t_atom_long n = 0;

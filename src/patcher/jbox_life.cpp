@@ -51,6 +51,20 @@ private:
     void *saved_;
 };
 
+// The box jbox_new is setting up (main thread only), put back as it was
+// when it is done, for a box that makes another.
+const t_jbox *s_making = nullptr;
+class Making {
+public:
+    explicit Making(const t_jbox *b) : saved_(s_making) { s_making = b; }
+    ~Making() { s_making = saved_; }
+    Making(const Making &) = delete;
+    Making &operator=(const Making &) = delete;
+
+private:
+    const t_jbox *saved_;
+};
+
 using Atoms = tyx::patcher::OwnedAtoms;
 
 bool flag(t_atom_long flags, t_atom_long bit) { return (flags & bit) != 0; }
@@ -269,6 +283,7 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
         return -1;
     assert_main_thread("jbox_new");
     KeepNewest keep;
+    Making making(b);
     std::memset(reinterpret_cast<char *>(b) + offsetof(t_jbox, b_patcher), 0,
                 sizeof(t_jbox) - offsetof(t_jbox, b_patcher));
     b->b_varname = b->b_id = b->b_prototypename = TYX_SYM("");
@@ -431,6 +446,8 @@ t_max_err jbox_new(t_jbox *b, t_atom_long flags, t_atom_long argc, atom *argv)
     }
     return 0;
 }
+
+bool tyx::patcher::box_being_made(const t_jbox *b) { return b && b == s_making; }
 
 void jbox_ready(t_jbox *b)
 {

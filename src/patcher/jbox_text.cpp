@@ -48,6 +48,9 @@ void setrect(t_jbox *b, symbol *which, const t_rect &r)
 // rectangle's line count and the share of its width the text fills.
 void update_font(t_jbox *b, symbol *name, double size, char face)
 {
+    if (name == b->b_fontname && size == b->b_fontsize && face == b->b_fontface &&
+        tyx::patcher::box_being_made(b))
+        return;
     static symbol *const s_fix = sym("fixwidthonfontchange");
     static symbol *const s_measure = sym("measuretext");
     static symbol *const s_fontfix = sym("fontfixwidth");
