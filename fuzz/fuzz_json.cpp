@@ -175,6 +175,18 @@ void check_deferred(const char *text, size_t size, bool whole_ok, const atom *wh
                 norm(e) != want[i])
                 __builtin_trap();
             tyx::values::free_owned(&e);
+            // A span found plain is built again without a scan, to the same.
+            if (!spans[i].plain)
+                continue;
+            jsonreader *r = jsonreader_new();
+            atom b{};
+            b.a_type = A_NOTHING;
+            if (jsonreader_parsedocument_plain(r, "fuzz", text + spans[i].begin,
+                                               spans[i].end - spans[i].begin, &b) != 0 ||
+                norm(b) != want[i])
+                __builtin_trap();
+            tyx::values::free_owned(&b);
+            object_free(r);
         }
     }
     tyx::values::free_owned(&out);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/text/binbuf_internal.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "patcher/attrvalues.h"
 #include "patcher/jbox_attrs.h"
@@ -194,20 +195,13 @@ void jbox_updatetextfield_safe(t_jbox *b, t_atom_long safe)
 {
     if (!b || !b->b_textbuf)
         return;
-    t_handle h = sysmem_newhandle(0);
-    if (!h)
-        return;
-    t_atom_long size = 0;
+    // The text as atombuf_totext writes it, without a handle to carry it.
     if (safe)
         critical_enter(nullptr);
-    atombuf_totext(b->b_textbuf, h, &size);
+    std::string text = tyx::files::atombuf_string(b->b_textbuf);
     if (safe)
         critical_exit(nullptr);
-    if (sysmem_resizehandle(h, size + 1) == 0) {
-        (*h)[size] = 0;
-        jbox_settext(b, *h);
-    }
-    sysmem_freehandle(h);
+    jbox_settext(b, text.c_str());
 }
 
 void jbox_updatetextfield(t_jbox *b) { jbox_updatetextfield_safe(b, 0); }

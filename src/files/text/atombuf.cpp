@@ -63,6 +63,15 @@ bool is_patcher_name(const atom &a)
 
 } // namespace
 
+std::string tyx::files::atombuf_string(const t_atombuf *x)
+{
+    std::string out;
+    bool first = true, aftersemi = false;
+    for (t_atom_long i = 0; x && i < x->a_argc; ++i)
+        atomtext_append(out, x->a_argv[i], first, aftersemi);
+    return out;
+}
+
 extern "C" {
 
 t_atombuf *atombuf_new(t_atom_long argc, const atom *argv)
@@ -119,10 +128,7 @@ int16_t atombuf_totext(const t_atombuf *x, t_handle h, t_atom_long *size)
     if (!h || !size)
         return 1;
     int16_t lock = sysmem_lockhandle(h, 0);
-    std::string out;
-    bool first = true, aftersemi = false;
-    for (t_atom_long i = 0; x && i < x->a_argc; ++i)
-        tyx::files::atomtext_append(out, x->a_argv[i], first, aftersemi);
+    std::string out = tyx::files::atombuf_string(x);
     int16_t result = 0;
     if (out.size() > 0x7FFFFFFF ||
         sysmem_resizehandle(h, static_cast<t_atom_long>(out.size())) != 0) {

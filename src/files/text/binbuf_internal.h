@@ -91,5 +91,7 @@ std::string atomtext_slash(const char *name);
 // The float's text: "%f" with trailing zeros removed and, when correct is
 // set, the display correction.
 std::string atomtext_float(double v, bool correct);
+// The text atombuf_totext writes for x, as a string.
+std::string atombuf_string(const t_atombuf *x);
 
 } // namespace tyx::files

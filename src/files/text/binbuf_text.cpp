@@ -1,5 +1,6 @@
 // Binbufs as text: atoms lexed from text in batches, and atoms written back
 // as the text the lexer reads (escapes, quotes, corrected float texts).
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -194,10 +195,12 @@ void atomtext_append(std::string &out, const atom &a, bool &first, bool &afterse
     aftersemi = false;
     char buf[64];
     switch (a.a_type) {
-    case A_LONG:
-        snprintf_zero(buf, sizeof buf, "%ld", static_cast<long>(a.a_w.w_long));
-        out += buf;
+    case A_LONG: {
+        // As "%ld" writes it, without the formatter's cost for each number.
+        auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long>(a.a_w.w_long)).ptr;
+        out.append(buf, end);
         break;
+    }
     case A_FLOAT:
         out += atomtext_float(a.a_w.w_float, g_tyx_floatcorrect != 0);
         break;
