@@ -26,6 +26,7 @@
 #include "files/json/jsonreader_internal.h"
 #include "kernel/console/consolecapture.h"
 #include "kernel/dictionaries/dictionary_internal.h"
+#include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
 #include "../tests/support/dictionaries.h"
 #include "patcher/jbox_internal.h"
@@ -169,8 +170,14 @@ void query(t_jpatcher *p, dictionary *d)
     t_atom_long nlines = 0;
     atom *lines = nullptr;
     jpatcher_getsemiconnectedlines(p, n, boxes, &nlines, &lines);
-    for (t_atom_long i = 0; i < nlines; ++i)
-        check_moniker(p, atom_getobj(lines + i));
+    for (t_atom_long i = 0; i < nlines; ++i) {
+        // A cord's moniker names the first cord between its ports: a file may
+        // hold two such cords (an id met twice is renamed, and the cords
+        // that named it follow), and only the first is named.
+        auto *l = static_cast<t_jpatchline *>(atom_getobj(lines + i));
+        if (jpatcher_getpatchline(p, l->box1, l->outletnum, l->box2, l->inletnum) == l)
+            check_moniker(p, l);
+    }
     if (lines)
         sysmem_freeptr(lines);
     jpatcher_sortboxes_byzorder(p, 1, n, boxes);

@@ -257,6 +257,22 @@ void jbox_reline(t_jbox *b, symbol *which, t_atom_long lines)
         return;
     }
     double width = relined_width(b, lines, n, std::max(mw, tw), h, r.width, &th);
+    // A count no width gives (a text broken into more lines than that) keeps
+    // the width it had, but the box is still made as wide as its text, as a
+    // count already met makes it: the text would stand out of it, and the box
+    // would widen when read again with the count it was written with. A wider
+    // box may wrap the text less and need more: it widens until the text
+    // fits, as it does at its widest line at the latest.
+    double fitted = 0, fittedheight = 0;
+    bool widened = false;
+    for (int i = 0;
+         i < 16 && jbox_layout(b, width, h, &fitted, &fittedheight, &n, &mw, &mh) && fitted > width;
+         ++i) {
+        width = fitted;
+        widened = true;
+    }
+    if (widened)
+        th = fittedheight;
     setrect(b, which, {r.x, r.y, width, th});
     jpatcher_boxnotify(jbox_patcher(b), b, TYX_SYM("textchanged"));
 }

@@ -381,6 +381,27 @@ TEST_F(TextField, WhileEditingATrailingNewLineCountsAsALine)
     }
 }
 
+// A count no width gives (a text broken into more lines than asked) keeps
+// the box's width but never leaves it narrower than its text, as a count
+// already met does: a box read without its count, and written with the
+// count it has, reads back as it was.
+TEST_F(TextField, ACountNoWidthGivesStillLeavesTheBoxAsWideAsItsText)
+{
+    for (const char *text : {";\ra", "abcdef\rx", "x\rabcdefgh\ry"}) {
+        t_jbox *b = box("abc", 20);
+        jbox_settext(b, text);
+        jbox_reline(b, S("patching_rect"), 1);
+        t_rect r = b->b_patching_rect;
+        measure m = layout(b, r.width);
+        EXPECT_GT(m.lines, 1) << text;
+        EXPECT_GE(r.width, m.width) << text;
+        jbox_reline(b, S("patching_rect"), m.lines);
+        EXPECT_EQ(b->b_patching_rect.width, r.width) << text;
+        EXPECT_EQ(b->b_patching_rect.height, r.height) << text;
+        object_free(b);
+    }
+}
+
 // A context over an image, for the layout and the painting.
 class TextFieldDrawing : public TextField {
 protected:
