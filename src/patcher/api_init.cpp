@@ -314,7 +314,11 @@ void jpatcher_api_init(void)
     mgraphics_initclass();
     jgraphics_init();
     jpatcher_initclass();
-    // patcherview_initclass: the patcher view. jwind_initclass: the shell.
+    // The classes of the layers above, each registered by its own layer.
+    using tyx::patcher::class_setup;
+    using tyx::patcher::run_class_setup;
+    run_class_setup(class_setup::patcherview);
+    run_class_setup(class_setup::jwind);
     sarnwind_initclass();
     jpatchline_initclass();
     jpatchercontroller_initclass();
@@ -329,22 +333,26 @@ void jpatcher_api_init(void)
     jinlet_initclass();
     joutlet_initclass();
     clipboard_initclass();
-    // jtyxwindow_initclass: the shell.
-    // jweb_initclass: documentation.
+    run_class_setup(class_setup::jtyxwindow);
+    run_class_setup(class_setup::jweb);
     qd_initclass();
     jbpatcher_initclass();
-    // jpatcherholder_initclass: the shell.
+    run_class_setup(class_setup::jpatcherholder);
     // The graphics demonstration box, which the built-in classes register.
     tyx::patcher::tester_initclass();
-    // jdatatest_initclass,
-    // indexmap_initclass, jdataview_initclass, jinspector_initclass,
-    // wiretap_initclass: the data views. jdrag_initclass: the patcher view.
+    run_class_setup(class_setup::jdatatest);
+    run_class_setup(class_setup::indexmap);
+    run_class_setup(class_setup::jdataview);
+    run_class_setup(class_setup::jinspector);
+    run_class_setup(class_setup::wiretap);
+    run_class_setup(class_setup::jdrag);
     jbogus_initclass();
-    // jclue_initclass: the shell.
-    // docwindow_initclass: documentation. jed_initclass: the shell.
+    run_class_setup(class_setup::jclue);
+    run_class_setup(class_setup::docwindow);
+    run_class_setup(class_setup::jed);
     jpreset_initclass();
     boxlayer_initclass();
-    // objectpalette_definepreferences: the shell.
+    run_class_setup(class_setup::objectpalette_preferences);
     jpatcher_registerfileformats();
 }
 

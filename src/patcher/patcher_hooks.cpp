@@ -3,6 +3,7 @@
 #include "patcher/patcher_hooks.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,7 @@ struct patcher_hook_table {
     std::atomic<initclass_fn> newobj_initclass{nullptr};
     std::atomic<initclass_fn> tester_initclass{nullptr};
     std::atomic<initclass_fn> textfield_initclass{nullptr};
+    std::atomic<initclass_fn> class_setups[static_cast<size_t>(class_setup::count)]{};
     std::atomic<preference_font_fn> preference_font{nullptr};
     std::atomic<default_color_fn> default_color{nullptr};
     std::atomic<defaults_instance_fn> defaults_instance{nullptr};
@@ -110,6 +112,17 @@ initclass_fn set_tester_initclass(initclass_fn fn)
 void tester_initclass()
 {
     if (auto fn = registered(s_patcherhooks.tester_initclass))
+        fn();
+}
+
+initclass_fn set_class_setup(class_setup slot, initclass_fn fn)
+{
+    return swap_in(s_patcherhooks.class_setups[static_cast<size_t>(slot)], fn);
+}
+
+void run_class_setup(class_setup slot)
+{
+    if (auto fn = registered(s_patcherhooks.class_setups[static_cast<size_t>(slot)]))
         fn();
 }
 

@@ -37,6 +37,30 @@ void textfield_initclass();
 initclass_fn set_tester_initclass(initclass_fn fn);
 void tester_initclass();
 
+// The class set-ups of the layers above the model (the view, the data views,
+// the shell's windows, the documentation), each run at its place in the
+// model's order of classes. Unregistered: that class is not made.
+enum class class_setup {
+    patcherview,
+    jwind,
+    jtyxwindow,
+    jweb,
+    jpatcherholder,
+    jdatatest,
+    indexmap,
+    jdataview,
+    jinspector,
+    wiretap,
+    jdrag,
+    jclue,
+    docwindow,
+    jed,
+    objectpalette_preferences,
+    count
+};
+initclass_fn set_class_setup(class_setup slot, initclass_fn fn);
+void run_class_setup(class_setup slot);
+
 // The preferences "default_fontname" and "default_fontsize". Unregistered:
 // "Arial" and 12, the preferences' own defaults.
 using preference_font_fn = void (*)(symbol **name, double *size);
