@@ -21,6 +21,8 @@
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
+#include "dataview/dataview_internal.h"
+#include "dataview/putback.h"
 #include "files/dialogs/putback.h"
 #include "files/loading/putback.h"
 #include "files/putback.h"
@@ -186,12 +188,13 @@ const startup_step k_startup[] = {
     {"boxcolor_init", tyx::shell::boxcolor_init},
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
-    // The patcher model's classes (with the view's, which it registers first
-    // into the model), then the interface strings its undo names and texts
-    // are looked up in.
+    // The patcher model's classes (with the view's and the data views', which
+    // they register first into the model), then the interface strings its
+    // undo names and texts are looked up in.
     {"jpatcher_api_init",
      [] {
          view_init();
+         dataview_init();
          jpatcher_api_init();
          localize_init();
      }},
@@ -283,6 +286,8 @@ const startup_step k_shutdown[] = {
     {"parameter_shutdown", parameter_shutdown},
     // The patcher view's classes, once no box holds a text field.
     {"view_shutdown", view_shutdown},
+    // The data views' classes, once no client box holds a model.
+    {"dataview_shutdown", dataview_shutdown},
     // The audio framework's chains stop and its records go back, once the
     // patchers' signal objects have left them.
     {"dsp_shutdown", handover_dspshutdown},
