@@ -57,8 +57,11 @@ inline void *R(int i) { return &g_rows[i]; }
 inline std::string row_name(void *row)
 {
     auto *p = static_cast<int *>(row);
-    if (p >= g_rows && p < g_rows + k_rows)
-        return "r" + std::to_string(p - g_rows);
+    if (p >= g_rows && p < g_rows + k_rows) {
+        std::string name = "r";
+        name += std::to_string(p - g_rows);
+        return name;
+    }
     return row ? "r?" : "null";
 }
 
@@ -81,22 +84,30 @@ struct recording_view : observer {
     void handle_notification(t_jdataview *dv, symbol *name, void *data) override
     {
         std::string line = sym_name(name);
+        // Appended a word at a time (a sum of strings trips a false alarm of
+        // the optimising compiler).
+        auto add = [&line](const std::string &word) {
+            line += ' ';
+            line += word;
+        };
         switch (note_of(name)) {
         case note::selectcell:
         case note::editcell: {
             auto *c = static_cast<t_celldesc *>(data);
-            line += " " + std::to_string(c->row) + " " + std::to_string(c->column);
+            add(std::to_string(c->row));
+            add(std::to_string(c->column));
             break;
         }
         case note::rowenabled:
         case note::cellenabled: {
             auto *r = static_cast<t_enablerecord *>(data);
-            line += " " + std::to_string(r->row) + " " + std::to_string(r->column) + " " +
-                    std::to_string(r->enabled);
+            add(std::to_string(r->row));
+            add(std::to_string(r->column));
+            add(std::to_string(r->enabled));
             break;
         }
         case note::showrow:
-            line += " " + row_name(data);
+            add(row_name(data));
             break;
         case note::columnadded:
         case note::columnadded_hidden:
@@ -110,11 +121,11 @@ struct recording_view : observer {
         case note::draggablechanged:
         case note::count: // a name of the client's own, about a column
             if (data)
-                line += " " + sym_name(static_cast<t_jcolumn *>(data)->name);
+                add(sym_name(static_cast<t_jcolumn *>(data)->name));
             break;
         default:
             if (data)
-                line += " (data)";
+                add("(data)");
         }
         say(line);
     }
