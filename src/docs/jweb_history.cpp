@@ -366,10 +366,12 @@ void jweb_history_read(t_jweb *x, symbol *, t_atom_long argc, atom *argv)
         object_error(x, "could not create new XML document");
         return;
     }
-    std::string posix;
     t_handle text = nullptr;
     t_filehandle f = nullptr;
-    if (path_opensysfile(full.c_str(), 0, &f, PATH_PERM_READ) == 0 && f) {
+    char file[TYX_PATH_CHARS];
+    int16_t folder = 0;
+    if (path_frompathname(full.c_str(), &folder, file) == 0 &&
+        path_opensysfile(file, folder, &f, PATH_PERM_READ) == 0 && f) {
         text = sysmem_newhandle(0);
         if (text && sysfile_readtextfile(f, text, 0, TEXT_LB_LF | TEXT_RAW) != 0) {
             sysmem_freehandle(text);

@@ -159,7 +159,7 @@ void jweb_getdrawparams(t_jweb *x, object *, t_jboxdrawparams *params)
 
 t_atom_long jweb_candropfiles(t_jweb *) { return 1; }
 
-t_atom_long jweb_dropfiles(t_jweb *x, object *, t_pt, t_atom_long count, atom *argv)
+t_atom_long jweb_dropfiles(t_jweb *x, object *, const t_pt *, t_atom_long count, atom *argv)
 {
     if (count != 1 || !argv || atom_gettype(argv) != A_SYM)
         return 0;
@@ -197,10 +197,11 @@ t_atom_long jweb_acceptsdrag(t_jweb *, object *drag, object *)
     std::string description = "Load ";
     description += drag_item(drag, 0)->s_name;
     description += " in web browser";
-    atom av[2];
+    atom av[2], rv;
     atom_setsym(av, sym("drag_drag"));
     atom_setsym(av + 1, gensym(description.c_str()));
-    object_method_typed(drag, sym("add"), 2, av, nullptr);
+    atom_setlong(&rv, 0);
+    object_method_typed(drag, sym("add"), 2, av, &rv);
     return 1;
 }
 
