@@ -249,6 +249,8 @@ protected:
         if (patcher)
             object_free(patcher);
         patcher = nullptr;
+        // What the toolkit made for components and fonts goes with the test.
+        juce::DeletedAtShutdown::deleteAll();
     }
     testview *add_view(juce::Component *component = nullptr)
     {

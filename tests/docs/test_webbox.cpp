@@ -314,23 +314,31 @@ class WebBoxInView : public WebBox {
 protected:
     void SetUp() override
     {
+        toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         WebBox::SetUp();
-        canvas.setBounds(0, 0, 400, 300);
+        canvas = std::make_unique<juce::Component>();
+        canvas->setBounds(0, 0, 400, 300);
     }
-    void TearDown() override { WebBox::TearDown(); }
+    void TearDown() override
+    {
+        WebBox::TearDown();
+        canvas.reset();
+        toolkit.reset();
+    }
     MyWebComponent *component() { return MyWebComponent::fromPointer(v->contained); }
-    juce::Component canvas;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> toolkit;
+    std::unique_ptr<juce::Component> canvas;
     testview *v = nullptr;
 };
 
 TEST_F(WebBoxInView, EachViewHoldsOneComponentOfTheBox)
 {
     make("@patching_rect 10 10 200 100");
-    v = add_view(&canvas);
+    v = add_view(canvas.get());
     object_method(x, S("newpatcherview"), v);
     ASSERT_EQ(linklist_getsize(x->components), 1);
     ASSERT_NE(component(), nullptr);
-    EXPECT_EQ(component()->getParentComponent(), &canvas);
+    EXPECT_EQ(component()->getParentComponent(), canvas.get());
     EXPECT_EQ(component()->getBounds(), juce::Rectangle<int>(10, 10, 200, 100));
     EXPECT_TRUE(component()->isVisible()); // the view is locked
     EXPECT_FALSE(component()->hasNativeView());
@@ -349,7 +357,7 @@ TEST_F(WebBoxInView, EachViewHoldsOneComponentOfTheBox)
 TEST_F(WebBoxInView, AnUnlockedViewShowsThePlaceholder)
 {
     make("@patching_rect 10 10 200 100");
-    v = add_view(&canvas);
+    v = add_view(canvas.get());
     v->locked = 0;
     object_method(x, S("newpatcherview"), v);
     ASSERT_NE(component(), nullptr);
@@ -362,30 +370,30 @@ TEST_F(WebBoxInView, AnUnlockedViewShowsThePlaceholder)
 TEST_F(WebBoxInView, AutosizeFollowsTheVisibleCanvasDownToItsLeast)
 {
     make("@patching_rect 10 10 200 100");
-    v = add_view(&canvas);
+    v = add_view(canvas.get());
     object_method(x, S("newpatcherview"), v);
     object_attr_setlong(x, S("autosize"), 1);
     EXPECT_EQ(x->rightmargin, 190);
     EXPECT_EQ(x->bottommargin, 190);
     // The window grows: the box keeps its margins.
     v->canvas = {0, 0, 600, 500};
-    canvas.setSize(600, 500);
+    canvas->setSize(600, 500);
     EXPECT_EQ(rect_of(&x->j_box), (std::vector<double>{10, 10, 400, 300}));
     // Made smaller than the margins allow, it stays 80 by 60.
     v->canvas = {0, 0, 250, 200};
-    canvas.setSize(250, 200);
+    canvas->setSize(250, 200);
     EXPECT_EQ(rect_of(&x->j_box), (std::vector<double>{10, 10, 80, 60}));
     // Without autosize the box keeps its size.
     object_attr_setlong(x, S("autosize"), 0);
     v->canvas = {0, 0, 700, 700};
-    canvas.setSize(700, 700);
+    canvas->setSize(700, 700);
     EXPECT_EQ(rect_of(&x->j_box), (std::vector<double>{10, 10, 80, 60}));
 }
 
 TEST_F(WebBoxInView, ABoxFreedBeforeItsViewLeavesTheComponentHarmless)
 {
     make();
-    v = add_view(&canvas);
+    v = add_view(canvas.get());
     object_method(x, S("newpatcherview"), v);
     MyWebComponent *c = component();
     ASSERT_NE(c, nullptr);
@@ -395,7 +403,7 @@ TEST_F(WebBoxInView, ABoxFreedBeforeItsViewLeavesTheComponentHarmless)
     // The component outlives the box until its view goes; it reaches no box.
     c->navigate(nullptr);
     c->recordMargins();
-    canvas.setSize(100, 100);
+    canvas->setSize(100, 100);
     v->containedbox = nullptr;
     delete c;
     v->contained = nullptr;

@@ -36,7 +36,9 @@ typedef struct {
     /* Find: the match now shown (from 1) and how many the page has. Each view
      * keeps its own. */
     int find_counter, find_matches;
+    int find_counting;     /* a new search is waiting for its count of matches */
     int find_pending_last; /* a new backward search shows the last match */
+    char *find_text;       /* what the last search looked for */
 } bridge;
 
 /* Scrolling off: the page's own scroll bars hidden and its overflow clipped. */
@@ -305,9 +307,12 @@ static gboolean on_context_menu(WebKitWebView *v, WebKitContextMenu *menu, GdkEv
 
 static void on_found(WebKitFindController *f, guint matches, bridge *b)
 {
-    b->find_matches = matches > INT32_MAX ? INT32_MAX : (int)matches;
-    if (b->find_pending_last) {
-        b->find_counter = b->find_matches;
+    /* Only a new search counts the matches; going on from one reports 1. */
+    if (b->find_counting) {
+        b->find_matches = matches > INT32_MAX ? INT32_MAX : (int)matches;
+        b->find_counting = 0;
+        if (b->find_pending_last)
+            b->find_counter = b->find_matches;
         b->find_pending_last = 0;
     }
     if (b->find_counter > b->find_matches)
@@ -318,7 +323,7 @@ static void on_found(WebKitFindController *f, guint matches, bridge *b)
 static void on_not_found(WebKitFindController *f, bridge *b)
 {
     b->find_counter = b->find_matches = 0;
-    b->find_pending_last = 0;
+    b->find_pending_last = b->find_counting = 0;
     send_found(b);
 }
 
@@ -327,12 +332,14 @@ static void on_not_found(WebKitFindController *f, bridge *b)
 static void find(bridge *b, const char *text, int forward, int isnew)
 {
     WebKitFindController *f = webkit_web_view_get_find_controller(b->view);
-    const char *current = webkit_find_controller_get_search_text(f);
-    if (isnew || !current || strcmp(current, text) != 0 || b->find_matches == 0) {
+    if (isnew || !b->find_text || strcmp(b->find_text, text) != 0 || b->find_matches == 0) {
+        g_free(b->find_text);
+        b->find_text = g_strdup(text);
         guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
         if (!forward)
             options |= WEBKIT_FIND_OPTIONS_BACKWARDS;
         b->find_counter = 1;
+        b->find_counting = 1;
         b->find_pending_last = !forward;
         webkit_find_controller_search(f, text, options, G_MAXUINT);
     } else if (forward) {
