@@ -76,6 +76,12 @@ void jweb_patcherview_vis(t_jweb *x, object *view)
 
 void jweb_patcherview_invis(t_jweb *, object *) {}
 
+// The patcher view calls this for each view it makes of the box's patcher.
+// The view's box component, which the patcher view brings (not here yet),
+// holds the component from then on: it places it over the box (inset by the
+// box margin, zoomed), lets it take no clicks while the view is unlocked,
+// tells the box when it moves on the screen and deletes it after
+// "freepatcherview". Until the view comes nothing calls this.
 void jweb_newpatcherview(t_jweb *x, object *view)
 {
     if (!view)

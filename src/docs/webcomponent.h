@@ -75,6 +75,9 @@ public:
 
     void paint(juce::Graphics &) override {}
     void resized() override;
+    // The native window is a child of the top-level window, not of this
+    // component: it is moved with it.
+    void moved() override { boxScreenRectChanged(); }
 
     using juce::ComponentMovementWatcher::componentMovedOrResized;
     using juce::ComponentMovementWatcher::componentVisibilityChanged;

@@ -410,3 +410,49 @@ TEST_F(WebBoxInView, ABoxFreedBeforeItsViewLeavesTheComponentHarmless)
 }
 
 } // namespace
+
+namespace {
+
+// The patcher the options object's "openweb" made: the one titled "Web Page".
+object *web_page_window()
+{
+    for (int i = 1; i < 64; i++) {
+        std::string id = "pat-" + std::to_string(i);
+        t_jpatcher *p = jpatcher_frompatcherid(gensym(id.c_str()));
+        if (p && object_attr_getsym(p, gensym("title")) == gensym("Web Page"))
+            return reinterpret_cast<object *>(p);
+    }
+    return nullptr;
+}
+
+TEST_F(WebBox, OpenwebMakesALockedWindowOfOneBoxThatFillsIt)
+{
+    object *tyx = S("tyx")->s_thing;
+    ASSERT_NE(tyx, nullptr);
+    atom a = A("https://orvanta.com/a page @with words");
+    object_method_typed(tyx, S("openweb"), 1, &a, nullptr);
+    object *p = web_page_window();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(object_attr_getlong(p, S("locked")), 1);
+    auto *tp = reinterpret_cast<t_jpatcher *>(p);
+    ASSERT_EQ(jpatcher_getcount(tp), 1);
+    auto *w = reinterpret_cast<t_jweb *>(jpatcher_getnthobject(tp, 0));
+    EXPECT_EQ(object_classname(w), S("jweb"));
+    // The address stays one address, "@" and spaces and all.
+    EXPECT_STREQ(w->url->s_name, "https://orvanta.com/a page @with words");
+    EXPECT_EQ(w->scrollbars, 1);
+    EXPECT_EQ(w->autosize, 1);
+    EXPECT_EQ(rect_of(&w->j_box), (std::vector<double>{0, 0, 600, 700}));
+    EXPECT_TRUE(tyxtest::row_texts(tyxtest::ERROR).empty());
+    object_free(p);
+}
+
+TEST_F(WebBox, OpenwebWithoutAnAddressSaysSo)
+{
+    object_method_typed(S("tyx")->s_thing, S("openweb"), 0, nullptr, nullptr);
+    EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR),
+              std::vector<std::string>{"tyx showweb needs URL/filename"});
+    EXPECT_EQ(web_page_window(), nullptr);
+}
+
+} // namespace

@@ -346,11 +346,35 @@ TEST_F(OnDisplay, ThePageShowsInsideTheBoxAndTheViewAroundIt)
     EXPECT_EQ(pixel(10, 10), 0x00c000u);   // the view around it
     EXPECT_EQ(pixel(400, 300), 0x00c000u);
     EXPECT_EQ(pixel(15, 130), 0x00c000u);
+    // Moved in its view, the page goes with the component.
+    component()->setTopLeftPosition(300, 250);
+    EXPECT_TRUE(wait_for([&] { return pixel(25, 35) == 0x00c000; })) << std::hex << pixel(25, 35);
+    EXPECT_TRUE(wait_for([&] { return pixel(310, 260) == 0xff0000; }))
+        << std::hex << pixel(310, 260);
     // Hidden, the box's page leaves the screen.
     object_attr_setlong(x, S("hidden"), 1);
     EXPECT_FALSE(component()->isLatentlyVisible());
-    EXPECT_TRUE(wait_for([&] { return pixel(170, 130) == 0x00c000; }))
+    EXPECT_TRUE(wait_for([&] { return pixel(310, 260) == 0x00c000; }))
+        << std::hex << pixel(310, 260);
+}
+
+TEST_F(OnDisplay, ThePageFollowsItsWindowWhenTheWindowIsMadeAgain)
+{
+    std::string page = scratch.write("red.html", "<html><head><title>red</title></head>"
+                                                 "<body style='background: #ff0000'></body>"
+                                                 "</html>");
+    t_jweb *x = show();
+    ASSERT_NE(x, nullptr);
+    read(x, "file://" + page);
+    ASSERT_TRUE(wait_for([&] { return pixel(170, 130) == 0xff0000; }));
+    // A change of window style makes the native window again.
+    void *before = window->getPeer()->getNativeHandle();
+    window->setUsingNativeTitleBar(false);
+    ASSERT_TRUE(wait_for([&] { return window->getPeer() != nullptr; }));
+    EXPECT_NE(window->getPeer()->getNativeHandle(), before);
+    EXPECT_TRUE(wait_for([&] { return pixel(170, 130) == 0xff0000; }))
         << std::hex << pixel(170, 130);
+    EXPECT_TRUE(wait_for([&] { return pixel(10, 10) == 0x00c000; })) << std::hex << pixel(10, 10);
 }
 
 TEST_F(OnDisplay, PageScriptsGetTheFixedAnswerOfTheScriptObject)
