@@ -76,11 +76,16 @@ static record record_begin(char kind)
     return r;
 }
 
+/* A text field, cut (at a character boundary) so that a record of three
+ * stays within the length the application reads. */
 static void record_text(record *r, const char *text, size_t n)
 {
     unsigned char len[4];
-    if (n > TYXWEB_RECORD_MAX / 2)
-        n = TYXWEB_RECORD_MAX / 2;
+    if (n > TYXWEB_RECORD_MAX / 4) {
+        n = TYXWEB_RECORD_MAX / 4;
+        while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80)
+            n--;
+    }
     webtext_put32(len, (int)n);
     g_byte_array_append(r->bytes, len, 4);
     g_byte_array_append(r->bytes, (const unsigned char *)text, (guint)n);
