@@ -164,8 +164,11 @@ t_max_err drag_item(testdrag *d, symbol *, t_atom_long, atom *, atom *rv)
 t_max_err drag_add(testdrag *d, symbol *, t_atom_long argc, atom *argv, atom *)
 {
     std::string s;
-    for (t_atom_long i = 0; i < argc; i++)
-        s += (i ? "|" : "") + std::string(atom_getsym(argv + i)->s_name);
+    for (t_atom_long i = 0; i < argc; i++) {
+        if (i)
+            s += '|';
+        s += atom_getsym(argv + i)->s_name;
+    }
     d->added->push_back(s);
     return 0;
 }
