@@ -280,6 +280,26 @@ TEST_F(HistoryFile, TheWrittenFileReadsBackAsItWas)
     EXPECT_EQ(got[3], "history done");
 }
 
+TEST_F(HistoryFile, ControlCharactersOfATitleAreWrittenAsSpaces)
+{
+    // They cannot stand in XML: written as they are, the file would not read.
+    visit("http://a.org/1", "tab\there\x01"
+                            "bell\x1f");
+    send("writehistory", {A("_default")});
+    t_jweb *y = new_web(patcher);
+    ASSERT_NE(y, nullptr);
+    Outlet yout(y);
+    reports().history(y, "http://b.org/");
+    atom a = A("jweb_history.xml");
+    jweb_history_read(y, nullptr, 1, &a);
+    EXPECT_EQ(tyxtest::row_texts(tyxtest::ERROR), std::vector<std::string>{});
+    yout.take();
+    object_method(y, S("gethistory"));
+    std::vector<std::string> got = yout.take();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].substr(0, got[0].rfind(' ')), "history http://a.org/1 tab here bell  1");
+}
+
 TEST_F(HistoryFile, ReadingSortsByTheVisitTimeAsUnsignedCounts)
 {
     std::filesystem::create_directories(home.orvanta());
