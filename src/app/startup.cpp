@@ -56,6 +56,8 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "parameter/parameter_internal.h"
 #include "parameter/putback.h"
+#include "docs/docs_internal.h"
+#include "docs/putback.h"
 #include "view/putback.h"
 #include "view/view_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -188,13 +190,14 @@ const startup_step k_startup[] = {
     {"boxcolor_init", tyx::shell::boxcolor_init},
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
-    // The patcher model's classes (with the view's and the data views', which
-    // they register first into the model), then the interface strings its
-    // undo names and texts are looked up in.
+    // The patcher model's classes (with the view's, the data views' and the
+    // documentation's, which they register first into the model), then the
+    // interface strings its undo names and texts are looked up in.
     {"jpatcher_api_init",
      [] {
          view_init();
          dataview_init();
+         docs_init();
          jpatcher_api_init();
          localize_init();
      }},
@@ -288,6 +291,8 @@ const startup_step k_shutdown[] = {
     {"view_shutdown", view_shutdown},
     // The data views' classes, once no client box holds a model.
     {"dataview_shutdown", dataview_shutdown},
+    // The web-page box's classes, once no web-page box is left.
+    {"docs_shutdown", docs_shutdown},
     // The audio framework's chains stop and its records go back, once the
     // patchers' signal objects have left them.
     {"dsp_shutdown", handover_dspshutdown},

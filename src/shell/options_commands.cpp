@@ -10,6 +10,12 @@
 #include "sched/clocks_internal.h"
 #include "shell/putback.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/dictionary.h"
+#include "tyx/dispatch.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/typedcalls.h"
 #include "tyx/classes.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -106,13 +112,40 @@ void tyx_showdoc(t_tyx *, symbol *, t_atom_long argc, atom *)
     options_notyet("the documentation window");
 }
 
-void tyx_openweb(t_tyx *, symbol *, t_atom_long argc, atom *)
+// A web-page window: a locked patcher holding one web-page box that fills
+// it and follows its size.
+void tyx_openweb(t_tyx *, symbol *, t_atom_long argc, atom *argv)
 {
-    if (argc < 1) {
+    if (argc < 1 || !argv) {
         error("tyx showweb needs URL/filename");
         return;
     }
-    options_notyet("web-page windows");
+    symbol *url = atom_gettype(argv) == A_SYM ? atom_getsym(argv) : gensym("");
+    t_atom_long ac = 0;
+    atom *av = nullptr;
+    atom_setparse(&ac, &av,
+                  "@defrect 50.0 50.0 600.0 700.0 @title \"Web Page\" "
+                  "@bgcolor 1.0 1.0 1.0 1.0 @presentation 0");
+    dictionary *d = dictionary_new();
+    if (d && av)
+        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
+    sysmem_freeptr(av);
+    if (!d)
+        return;
+    atom a;
+    atom_setobj(&a, d);
+    auto *patcher =
+        static_cast<object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 1, &a));
+    object_free(d);
+    if (!patcher)
+        return;
+    object_attr_setlong(patcher, gensym("locked"), 1);
+    // The address is set as the box's attribute rather than written into its
+    // text, so that one holding spaces or "@" stays one address.
+    if (void *box = newobject_sprintf(patcher, "@tyxclass jweb @patching_rect 0.0 0.0 600.0 700.0 "
+                                               "@scrollbars 1 @autosize 1"))
+        object_attr_setsym(box, gensym("url"), url);
+    object_method(patcher, gensym("vis"));
 }
 
 const shell_method k_methods[] = {
