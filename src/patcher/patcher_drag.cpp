@@ -27,6 +27,7 @@
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
+#include "tyx/typedcalls.h"
 
 namespace {
 
@@ -122,6 +123,20 @@ void create(object *drag, object *view, dictionary *d)
     object_free(d);
 }
 
+// A box's text entry: the atoms written as text, each symbol quoted and
+// escaped where it needs to be, so that the box reads each back as one atom
+// (a box takes its text from a text or a single symbol).
+void append_text(dictionary *d, const std::vector<atom> &atoms)
+{
+    t_atom_long size = 0;
+    char *text = nullptr;
+    if (atom_gettext(static_cast<t_atom_long>(atoms.size()), atoms.data(), &size, &text, 0) == 0 &&
+        text) {
+        dictionary_appendstring(d, sym("text"), text);
+        sysmem_freeptr(text);
+    }
+}
+
 dictionary *of_class(const char *cls)
 {
     dictionary *d = dictionary_new();
@@ -141,7 +156,7 @@ void create_newobj(object *drag, object *view, const char *cls,
     std::vector<atom> av(1);
     atom_setsym(av.data(), sym(cls));
     av.insert(av.end(), args);
-    dictionary_appendatoms(d, sym("text"), static_cast<t_atom_long>(av.size()), av.data());
+    append_text(d, av);
     create(drag, view, d);
 }
 
@@ -160,7 +175,7 @@ void create_message(object *drag, object *view, std::vector<atom> atoms)
     dictionary *d = of_class("message");
     if (!d)
         return;
-    dictionary_appendatoms(d, sym("text"), static_cast<t_atom_long>(atoms.size()), atoms.data());
+    append_text(d, atoms);
     create(drag, view, d);
 }
 
@@ -265,7 +280,7 @@ void run(t_jpatcher *x, const char *message, object *drag, t_atom_long index, ob
     if (m == "drag_patcher_abstraction") {
         dictionary *d = of_class("newobj");
         if (d) {
-            dictionary_appendatoms(d, sym("text"), 1, std::vector<atom>{A(item)}.data());
+            append_text(d, {A(item)});
             create(drag, view, d);
         }
     } else if (m == "drag_patcher_subpatcher") {

@@ -11,6 +11,8 @@
 #include "patcher_fixture.h"
 #include "support/perstart.h"
 #include "tyx/dictionary.h"
+#include "tyx/memory.h"
+#include "tyx/typedcalls.h"
 
 using namespace patchertest;
 
@@ -69,7 +71,15 @@ object *drag_createobject(object *drag, object *, dictionary *d)
     for (t_atom_long i = 0; i < n; ++i) {
         t_atom_long c = 0;
         atom *av = nullptr;
+        // The text entry as the box reads it back: its atoms.
+        const char *text = nullptr;
+        atom *parsed = nullptr;
         dictionary_getatoms(d, keys[i], &c, &av);
+        if (keys[i] == S("text") && dictionary_getstring(d, keys[i], &text) == 0 && text) {
+            c = 0;
+            atom_setparse(&c, &parsed, text);
+            av = parsed;
+        }
         std::string e = keys[i]->s_name;
         e += '=';
         for (t_atom_long k = 0; k < c; ++k) {
@@ -77,6 +87,8 @@ object *drag_createobject(object *drag, object *, dictionary *d)
                 e += '|';
             e += word(av + k);
         }
+        if (parsed)
+            sysmem_freeptr(parsed);
         entries.push_back(e);
     }
     std::sort(entries.begin(), entries.end());
