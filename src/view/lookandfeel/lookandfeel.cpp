@@ -12,6 +12,8 @@ namespace tyx::view {
 
 namespace {
 
+constexpr float k_tipwidth = 400.0f; // the longest line of a tip
+
 // The interface typeface: the preference "system_fontname" ("Arial" before
 // the preferences are read).
 juce::String interface_fontname()
@@ -80,14 +82,17 @@ juce::TextLayout tyxLookAndFeelLayoutTooltipText(const juce::String &text, juce:
     s.setJustification(juce::Justification::left);
     s.append(text, juce::Font(interface_fontname(), 13.0f, juce::Font::plain), colour);
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths(s, 400.0f);
+    layout.createLayoutWithBalancedLineLengths(s, k_tipwidth);
     return layout;
 }
 
 juce::Point<int> tyxLookAndFeelTooltipSize(const juce::String &text)
 {
+    // A word longer than the lines may be runs past them; the tip stays as
+    // wide as a line may be.
     juce::TextLayout layout = tyxLookAndFeelLayoutTooltipText(text);
-    return {static_cast<int>(layout.getWidth()) + 8, static_cast<int>(layout.getHeight()) + 4};
+    return {static_cast<int>(juce::jmin(layout.getWidth(), k_tipwidth)) + 8,
+            static_cast<int>(layout.getHeight()) + 4};
 }
 
 juce::Rectangle<int> TyxLookAndFeel::getTooltipBounds(const juce::String &tipText,
@@ -108,7 +113,8 @@ void TyxLookAndFeel::drawTooltip(juce::Graphics &g, const juce::String &text, in
     juce::TextLayout layout =
         tyxLookAndFeelLayoutTooltipText(text, findColour(juce::TooltipWindow::textColourId));
     juce::Rectangle<float> area(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    layout.draw(g, area.withSizeKeepingCentre(layout.getWidth(), layout.getHeight()));
+    layout.draw(g, area.withSizeKeepingCentre(juce::jmin(layout.getWidth(), area.getWidth()),
+                                              layout.getHeight()));
 }
 
 void TyxLookAndFeel::drawResizableWindowBorder(juce::Graphics &g, int w, int h,

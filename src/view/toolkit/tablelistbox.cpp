@@ -166,6 +166,8 @@ void TyxTableListBox::setSortColumnId(int columnId, bool forwards, bool force)
     tyx::view::setSortColumnId(getHeader(), columnId, forwards, force);
 }
 
+juce::MouseListener *TyxTableListBox::getCellHoverListener() { return hover_.get(); }
+
 void TyxTableListBox::getCellAt(juce::Point<int> p, int &row, int &columnId)
 {
     row = getRowContainingPosition(p.x, p.y);

@@ -64,6 +64,9 @@ public:
 
     // The cell under a point of the table: row -1 or column 0 for none.
     void getCellAt(juce::Point<int> p, int &row, int &columnId);
+    // The listener that follows the mouse over the rows, for components that
+    // pass their own mouse events on.
+    juce::MouseListener *getCellHoverListener();
 
 private:
     TyxTableListBoxModel *hooks() const;

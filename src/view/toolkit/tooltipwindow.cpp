@@ -22,6 +22,14 @@ int TyxTooltipWindow::getMillisecondsBeforeTipAppears(juce::Component *c)
     return defaultDelay_;
 }
 
+juce::String TyxTooltipWindow::getTipFor(juce::Component &c)
+{
+    auto *client = dynamic_cast<juce::TooltipClient *>(&c);
+    if (!client || c.isCurrentlyBlockedByAnotherModalComponent())
+        return {};
+    return client->getTooltip();
+}
+
 void TyxTooltipWindow::showTipAt(juce::Point<int> at, const juce::String &text)
 {
     displayTip(at, text);

@@ -34,6 +34,9 @@ public:
     virtual bool hideWhenMouseIsClicked() { return true; }
     virtual int getMillisecondsBeforeTipAppears(juce::Component *c);
 
+    // The component's tip: its tooltip client's text, none while a modal
+    // component blocks it.
+    juce::String getTipFor(juce::Component &c) override;
     // Shows the tip of the component at once, at the mouse.
     void showFor(juce::Component *c);
     bool isTipShowing() const { return showing_; }
