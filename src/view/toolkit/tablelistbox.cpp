@@ -91,43 +91,15 @@ struct TyxTableListBox::CellHover : juce::MouseListener {
     int row = -1, column = 0;
 };
 
-// While the model ignores every key, the keys the viewport would scroll by
-// go past it, on up from the table.
-struct TyxTableListBox::ViewportKeys : juce::KeyListener {
-    explicit ViewportKeys(TyxTableListBox &t) : table(t)
-    {
-        if (juce::Viewport *vp = table.getViewport())
-            vp->addKeyListener(this);
-    }
-    ~ViewportKeys() override
-    {
-        if (juce::Viewport *vp = table.getViewport())
-            vp->removeKeyListener(this);
-    }
-    bool keyPressed(const juce::KeyPress &key, juce::Component *) override
-    {
-        TyxTableListBoxModel *m = table.hooks();
-        if (!m || !m->ignoreAllKeyPresses() || !juce::Viewport::respondsToKey(key))
-            return false;
-        for (juce::Component *c = table.getParentComponent(); c; c = c->getParentComponent())
-            if (c->keyPressed(key))
-                break;
-        return true;
-    }
-    TyxTableListBox &table;
-};
-
 TyxTableListBox::TyxTableListBox(const juce::String &name, TyxTableListBoxModel *model)
     : juce::TableListBox(name, model)
 {
     filler_ = std::make_unique<Filler>(*this);
     hover_ = std::make_unique<CellHover>(*this);
-    viewportKeys_ = std::make_unique<ViewportKeys>(*this);
 }
 
 TyxTableListBox::~TyxTableListBox()
 {
-    viewportKeys_.reset();
     hover_.reset();
     filler_.reset();
 }

@@ -1,6 +1,7 @@
 // The toolkit's table with the hooks the data views need of it:
 //  - keys: the model's ignoreAllKeyPresses is asked first for every key
-//    (true passes every key on, from the table and its viewport); every key
+//    (true passes every key on; the toolkit's viewport of a table already
+//    passes on every key that reaches it); every key
 //    the table does not use itself (arrows, page keys, home, end, and return,
 //    delete and backspace while the last selected row is selected) goes to
 //    otherKeyPressed with the last selected row, whose answer says whether it
@@ -74,10 +75,8 @@ private:
 
     struct Filler;
     struct CellHover;
-    struct ViewportKeys;
     std::unique_ptr<Filler> filler_;
     std::unique_ptr<CellHover> hover_;
-    std::unique_ptr<ViewportKeys> viewportKeys_;
 };
 
 } // namespace tyx::view
