@@ -1,6 +1,8 @@
 // The drop target base and the drag source's container.
 #include "view/drag/dragrecipient.h"
 
+#include <string>
+
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/jbox.h"
@@ -29,9 +31,9 @@ std::string target_name(object *receiver)
     return cls->s_name;
 }
 
-} // namespace
-
-void dragrecipient_hint(object *drag, object *receiver, std::string &headline, std::string &text)
+// The hint a drag over the receiver shows: "Drag <role> to <receiver>" and
+// the description of the action a drop would run.
+void drag_hint(object *drag, object *receiver, std::string &headline, std::string &text)
 {
     t_atom_long n = jdrag_actioncount(drag);
     const bool option = juce::ModifierKeys::currentModifiers.isAltDown();
@@ -45,6 +47,8 @@ void dragrecipient_hint(object *drag, object *receiver, std::string &headline, s
     headline = std::string("Drag ") + (role ? role->s_name : "item") + " to " +
                (receiver ? target_name(receiver) : std::string());
 }
+
+} // namespace
 
 object *DragRecipient::getDrag(const juce::String &token)
 {
@@ -84,7 +88,7 @@ void DragRecipient::itemDragMove(const juce::String &token, juce::Component *sou
     if (!jdrag_fromstring(token.toRawUTF8()))
         return;
     std::string headline, text;
-    dragrecipient_hint(drag, receiver_, headline, text);
+    drag_hint(drag, receiver_, headline, text);
     clue_write(0, headline.c_str(), text.c_str());
 }
 

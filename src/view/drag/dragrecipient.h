@@ -19,8 +19,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <string>
-
 #include "tyx/types.h"
 
 namespace tyx::view {
