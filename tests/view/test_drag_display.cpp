@@ -109,6 +109,9 @@ protected:
             return;
         DragTest::TearDown();
         tyx::view::lookandfeel_uninstall();
+        // A drag image fading out goes while its display is still there.
+        juce::Desktop::getInstance().getAnimator().cancelAllAnimations(false);
+        settle(2);
         toolkit.reset();
         unsetenv("DISPLAY");
     }
@@ -219,7 +222,10 @@ TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondActio
     EXPECT_EQ(hints().back().text, "Open notes.txt");
     // The drop is over and the drag with it.
     EXPECT_EQ(jdrag_fromstring(source.token.toRawUTF8()), nullptr);
-    ASSERT_TRUE(wait_for([&] { return !source.isDragAndDropActive(); }));
+    ASSERT_TRUE(wait_for([&] {
+        return !source.isDragAndDropActive() &&
+               !juce::Desktop::getInstance().getAnimator().isAnimating();
+    }));
     source.removeFromDesktop();
     object_free(v);
     object_free(r);

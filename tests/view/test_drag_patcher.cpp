@@ -223,3 +223,58 @@ TEST_F(DragOnPatcher, AnEmbeddedPatcherTakesADroppedPatcherFileAsItsPatcher)
     object_free(d);
     object_free(other);
 }
+
+namespace {
+
+// An object an object box holds, which records the files it is told to
+// open.
+struct reader {
+    object ob;
+    std::vector<std::string> *opened;
+};
+
+std::vector<std::string> &opened()
+{
+    static std::vector<std::string> o;
+    return o;
+}
+
+void *reader_new(symbol *, t_atom_long, atom *)
+{
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] { return class_findbyname(S("box"), S("dragtestreader")); });
+    return object_alloc(c);
+}
+
+void reader_open(reader *, symbol *s) { opened().push_back(s->s_name); }
+
+void reader_class()
+{
+    static tyxtest::PerStart<bool> made;
+    made.get([] {
+        mclass *c = class_new("dragtestreader", TYX_METHOD(reader_new), nullptr, sizeof(reader),
+                              nullptr, A_GIMME, 0);
+        class_addmethod(c, TYX_METHOD(reader_open), "open", A_SYM, 0);
+        class_register(S("box"), c);
+        return true;
+    });
+}
+
+} // namespace
+
+TEST_F(DragOnPatcher, AnObjectBoxReadsADroppedItemIntoItsObject)
+{
+    reader_class();
+    opened().clear();
+    t_jbox *b = new_box(p, "@tyxclass newobj @text dragtestreader");
+    ASSERT_NE(b, nullptr);
+    object *inner = jbox_get_object(b);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(object_classname(inner), S("dragtestreader"));
+    object *d = drag_of({item_new("loop one.aif", "audiofile")});
+    EXPECT_EQ(jdrag_object_add(d, inner, S("open")), 1);
+    // The drop reaches the box with the drag, the item and the selector.
+    jdrag_process_drop(d, &b->b_ob, &v->ob, S("dropaction"), 5, 5);
+    EXPECT_EQ(opened(), std::vector<std::string>{"loop one.aif"});
+    object_free(d);
+}
