@@ -8,6 +8,7 @@
 #include "tyx/types.h"
 
 struct _jgraphics;
+struct dictionary;
 
 namespace tyx::patcher {
 
@@ -176,6 +177,35 @@ wiretap_fns set_wiretap(wiretap_fns fns);
 object *wiretap_make(void *outlet, object *src, object *dst, void *inlet, object *patcher,
                      object *cord, t_atom_long id, t_atom_long flags);
 void wiretap_stop(object *wiretap);
+
+// The patcher view's drag ("jdrag"), which the patcher's drop actions and
+// the embedded patcher's offer work on: the role test (flags bit 1: any item
+// instead of every item), a drop action added (a copy of the description is
+// kept), an item's name (quoted, escaped; the empty text for none), an
+// item's object, a box made from a box dictionary at the drop (the
+// dictionary stays the caller's) and a drop performed. Unregistered: no
+// drag answers: no role matches, nothing is added, every name is empty and
+// nothing is made or dropped.
+struct drag_fns {
+    t_atom_long (*matchdragrole)(object *drag, symbol *role, t_atom_long flags);
+    t_atom_long (*add)(object *drag, object *receiver, symbol *selector, const char *description,
+                       void *datum);
+    const char *(*getitemstring)(object *drag, t_atom_long index, t_atom_long quote,
+                                 t_atom_long escape);
+    object *(*getobject)(object *drag, t_atom_long index);
+    object *(*createobject)(object *drag, object *view, ::dictionary *d);
+    void (*process_drop)(object *drag, object *receiver, object *view, symbol *kind, double x,
+                         double y);
+};
+drag_fns set_drag(drag_fns fns);
+t_atom_long drag_matchdragrole(object *drag, symbol *role, t_atom_long flags);
+t_atom_long drag_add(object *drag, object *receiver, symbol *selector, const char *description,
+                     void *datum);
+const char *drag_getitemstring(object *drag, t_atom_long index);
+object *drag_getobject(object *drag, t_atom_long index);
+object *drag_createobject(object *drag, object *view, ::dictionary *d);
+void drag_process_drop(object *drag, object *receiver, object *view, symbol *kind, double x,
+                       double y);
 
 // Model code runs on the main thread; a call from another is a fault of the
 // caller, stopped here in checked builds.

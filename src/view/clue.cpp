@@ -1,0 +1,32 @@
+// The hint window's writer the view's pieces share.
+#include "view/clue_internal.h"
+
+#include "platform/putback.h"
+
+namespace {
+
+struct clue_state {
+    tyx::view::clue_writer_fn writer = nullptr;
+};
+clue_state g_clue;
+
+} // namespace
+
+namespace tyx::view {
+
+clue_writer_fn set_clue_writer(clue_writer_fn fn)
+{
+    clue_writer_fn was = g_clue.writer;
+    g_clue.writer = fn;
+    return was;
+}
+
+void clue_write(t_atom_long usertext, const char *headline, const char *text)
+{
+    if (g_clue.writer)
+        g_clue.writer(usertext, headline ? headline : "", text ? text : "");
+}
+
+void clue_putback() { tyx::putback(g_clue); }
+
+} // namespace tyx::view
