@@ -3,6 +3,7 @@
 
 #include "app/alertwindows.h"
 #include "app/filedialogs.h"
+#include "app/instance.h"
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
@@ -31,7 +32,9 @@
 
 namespace {
 bool s_headless = false;
-}
+// This run handed its file to the run of the desktop and ends at once.
+bool s_handedover = false;
+} // namespace
 
 bool TyxApplication::headless() { return s_headless; }
 
@@ -40,6 +43,15 @@ void TyxApplication::initialise(const juce::String &commandLine)
     // Without a display nothing can show the console: every line goes to
     // standard output as it is posted.
     s_headless = !display_available();
+    // One application per desktop: a later run hands its file to the first
+    // and ends with its answer. Headless runs stay on their own.
+    int status = 0;
+    if (!s_headless && instance_handover(commandLine.toStdString(), &status)) {
+        s_handedover = true;
+        setApplicationReturnValue(status);
+        quit();
+        return;
+    }
     if (s_headless)
         console_setmirror(1);
     else {
@@ -72,10 +84,15 @@ void TyxApplication::initialise(const juce::String &commandLine)
     if (app && wind_quitting())
         tyxapplication_quit(app, 1);
     processCommandLine(commandLine);
+    // Later runs' files come from here on.
+    instance_serve();
 }
 
 void TyxApplication::shutdown()
 {
+    if (s_handedover)
+        return;
+    instance_close();
     quitsignals_remove();
     tyxapplication_destroyeventtimer(app_object());
     // The process ends after this shut-down: nothing starts again in it.
@@ -110,13 +127,6 @@ void app_keyevent(const std::function<void()> &handleKey) { app_recovered(handle
 const juce::String TyxApplication::getApplicationName() { return "TyxRuntime"; }
 
 const juce::String TyxApplication::getApplicationVersion() { return TYX_VERSION_TEXT; }
-
-bool TyxApplication::moreThanOneInstanceAllowed() { return true; }
-
-void TyxApplication::anotherInstanceStarted(const juce::String &commandLine)
-{
-    processCommandLine(commandLine);
-}
 
 void TyxApplication::systemRequestedQuit() { app_requestquit(); }
 

@@ -70,6 +70,9 @@
 #include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
 #include "shell/console/sink_internal.h"
+#include "shell/menus/interface_internal.h"
+#include "shell/menus/menubar_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
@@ -224,8 +227,21 @@ const startup_step k_startup[] = {
     // The timer thread runs clocks on its own; a test drives the polls itself.
     {"sched_start", sched_start, STARTUP_APPLICATION},
     {"defer_init", defer_init},
-    {"sysmenu_init", later},
-    {"interface_init", later},
+    // The system menus, and what the interface's commands register into the
+    // layers below and the options object.
+    {"sysmenu_init",
+     [] {
+         sysmenu_init();
+         tyx::shell::interface_bind();
+     }},
+    // The interface file and the menus of the windows are the
+    // application's.
+    {"interface_init",
+     [] {
+         tyx::shell::sysmenu_toolkit_install();
+         interface_init();
+     },
+     STARTUP_APPLICATION},
     {"prototype_init5", prototype_init5},
     // Posting's report sink, then the console sink that drains the posts.
     {"post_init",
@@ -243,8 +259,9 @@ const startup_step k_startup[] = {
     {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},
     // The platform's event queue and event handlers are the application's.
     {"EventStartHack", EventStartHack, STARTUP_APPLICATION},
-    // No Apple events on this platform; in single-application mode the
-    // bundle's collective is then loaded.
+    // The open-documents events of this platform are later runs' requests,
+    // read once the main loop runs (app/instance.cpp); in single-application
+    // mode the bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
     {"sleep value", [] { options_setsleep(2); }},
     {"showclue", later, STARTUP_APPLICATION}, // a window
