@@ -20,6 +20,7 @@
 #include "boxes/menubar_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
+#include "boxes/through_internal.h"
 #include "boxes/putback.h"
 #include "files/dialogs/putback.h"
 #include "files/loading/putback.h"
@@ -70,6 +71,7 @@
 #include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
 #include "shell/console/sink_internal.h"
+#include "shell/menus/custombar_internal.h"
 #include "shell/menus/interface_internal.h"
 #include "shell/menus/menubar_internal.h"
 #include "shell/menus/sysmenu_internal.h"
@@ -81,6 +83,8 @@
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
 #include "boxes/controlboxes_internal.h"
+#include "tyx/dispatch.h"
+#include "tyx/jbox.h"
 #include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
@@ -252,7 +256,24 @@ const startup_step k_startup[] = {
     // What the hand-over, which ran before the console, found wrong.
     {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
     {"bitwrap_init", bitwrap_init},
-    {"internals_initclass", menubar_initclass},
+    // The menubar box builds its menus in the shell's, and a binding's
+    // double-click shows its boxes in the shell's popup menu.
+    {"internals_initclass",
+     [] {
+         menubar_initclass();
+         static const tyx::boxes::menubar_shell shell = {
+             tyx::shell::custombar_begin,     tyx::shell::custombar_additem,
+             tyx::shell::custombar_end,       tyx::shell::custombar_stop,
+             tyx::shell::custombar_itemstate, tyx::shell::custombar_targetowner};
+         tyx::boxes::set_menubar_shell(&shell);
+         // Showing a box brings its patcher's window up; the highlight of
+         // the box comes with the console window's object_show.
+         tyx::boxes::set_through_menu({tyx::shell::sysmenu_popuptexts, [](object *box) {
+                                           object *p = reinterpret_cast<t_jbox *>(box)->b_patcher;
+                                           if (p && zgetfn(p, gensym("front")))
+                                               object_method(p, gensym("front"));
+                                       }});
+     }},
     {"globalsymbol_initclass", globalsymbol_initclass},
     {"sysexception_set", [] { sysexception_set(1); }},
     {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle

@@ -6,6 +6,7 @@
 #include "shell/console/sink_internal.h"
 #include "shell/defaults/defaults_internal.h"
 #include "shell/menus/command_internal.h"
+#include "shell/menus/custombar_internal.h"
 #include "shell/menus/interface_internal.h"
 #include "shell/menus/jmenu_internal.h"
 #include "shell/menus/menubar_internal.h"
@@ -27,6 +28,7 @@ void options_shutdown()
 {
     using namespace tyx::shell;
     for (void (*putback)() : {menubar_putback,
+                              custombar_putback,
                               interface_putback,
                               jtoolbars_putback,
                               jmenu_watchers_putback,

@@ -622,6 +622,22 @@ bool sysmenu_matchkey(int16_t key, bool deletekey, int16_t modifiers, uint32_t *
     return false;
 }
 
+t_atom_long sysmenu_popuptexts(const std::vector<std::string> &texts, int16_t top, int16_t left)
+{
+    // The id stands apart from the interface's menus (256 and up) and the
+    // Help menu (-2).
+    MenuRef m = sysmenu_new(-3, "");
+    if (!m)
+        return -1;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        sysmenu_appendrawitem(m, texts[i].c_str());
+        sysmenu_cmdid_set(m, static_cast<int16_t>(i + 1), static_cast<uint32_t>(i + 1));
+    }
+    uint32_t chosen = sysmenu_cmdid_popup(m, top, left, 0);
+    sysmenu_dispose(m);
+    return chosen ? static_cast<t_atom_long>(chosen) - 1 : -1;
+}
+
 void sysmenu_putback()
 {
     for (MenuRef m : s_menus.menus)

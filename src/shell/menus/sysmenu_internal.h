@@ -114,6 +114,10 @@ t_atom_long sysmenu_command(uint32_t id);
 // up to date: true with its command id.
 bool sysmenu_matchkey(int16_t key, bool deletekey, int16_t modifiers, uint32_t *cmdid);
 
+// A popup menu of the texts, one item each, at the screen point: the index
+// of the chosen one, -1 when none was chosen.
+t_atom_long sysmenu_popuptexts(const std::vector<std::string> &texts, int16_t top, int16_t left);
+
 // The layer back as the process began: every menu freed.
 void sysmenu_putback();
 
