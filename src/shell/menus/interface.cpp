@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/dialogs/menus_internal.h"
+#include "patcher/editing/controller_internal.h"
 #include "platform/putback.h"
 #include "shell/options_internal.h"
 #include "shell/menus/sysmenu_internal.h"
@@ -207,10 +208,19 @@ void interface_bind()
     gensym("g_tyx_snaptogrid")->s_thing = reinterpret_cast<object *>(options_snaptogridflag());
     sysmenu_setcommandhandler(command_event);
     tyx::files::menus_setservices(&k_services);
+    // The patcher model names commands' transactions by their labels.
+    tyx::patcher::set_command_label([](symbol *command, std::string *out) {
+        _jcommand *c = jcommand_lookup(command);
+        if (!c)
+            return false;
+        *out = c->label->s_name;
+        return true;
+    });
 }
 
 void interface_putback()
 {
+    tyx::patcher::set_command_label(nullptr);
     free_windows();
     gensym("g_tyx_snaptogrid")->s_thing = nullptr;
     tyx::putback(s_iface);
