@@ -58,9 +58,13 @@ TEST_F(Menus, ShortcutTextsParseToKeysAndModifiers)
         EXPECT_EQ(s.glyph, c.glyph) << c.text;
     }
     ASSERT_EQ(load(file(R"({"message": "k", "label": "K", "shortcut": "shift k"},
-                          {"message": "none", "label": "N"})",
+                          {"message": "none", "label": "N"},
+                          {"message": "both", "label": "B", "shortcut": "ctrl b"})",
                         R"("k", "none")")),
               0);
+    EXPECT_EQ(tyxtest::row_texts(tyxtest::WARNING),
+              (std::vector<std::string>{"command both: shortcut \"ctrl b\" cannot be typed: the "
+                                        "command key is the control key here"}));
     t_jmenu *m = jmenu_lookup(gensym("m"));
     EXPECT_EQ(item_of(m, "k")->key, 'k');
     EXPECT_EQ(item_of(m, "k")->modifiers, 1);

@@ -11,6 +11,7 @@
 #include "kernel/attributes/attr_internal.h"
 #include "platform/putback.h"
 #include "shell/menus/jmenu_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/menus/toolbar_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -161,6 +162,29 @@ symbol *dictionary_symvalue(dictionary *d, symbol *key)
     if (a.a_type == A_OBJ && dictionary_getstring(d, key, &text) == 0 && text)
         return sym(text);
     return nullptr;
+}
+
+void menus_clear()
+{
+    jtoolbars_putback();
+    jmenu_watchers_putback();
+    jmenus_putback();
+    menu_tables &t = s_cmd.tables;
+    for (auto &entry : t.commands)
+        object_free(entry.second);
+    for (_jcommand *c : t.retired)
+        object_free(c);
+    t.commands.clear();
+    t.retired.clear();
+    t.ids.clear();
+    if (t.interface)
+        object_free(t.interface);
+    t.interface = nullptr;
+    t.idcounter = 0;
+    t.menuid = 256;
+    t.targetwind = t.popuptarget = nullptr;
+    s_cmd.kinds.clear();
+    sysmenu_putback();
 }
 
 void commands_putback()

@@ -116,6 +116,10 @@ inline symbol *id_key(t_atom_long id)
 // Commands put back: every command freed, the tables emptied (menus and
 // toolbars are put back first by their own parts).
 void commands_putback();
+// Every command, menu, menu bar, toolbar and system menu freed, the classes
+// kept: the interface as before any file was read (for readers of many
+// files in one run).
+void menus_clear();
 
 } // namespace tyx::shell
 

@@ -147,12 +147,20 @@ _jcommand *jcommand_fromdictionary(dictionary *d)
     atom *attrs = nullptr;
     if (!array_elements(d, sym("attributes"), &count, &attrs))
         count = 0;
-    return jcommand_new(
+    _jcommand *made = jcommand_new(
         message, label, plain_sym(d, "target", sym("tyx")), plain_sym(d, "enumtarget", nullptr),
         plain_sym(d, "enummsg", sym("")), plain_sym(d, "invmsg", sym("")), invlabel, shortcut,
         flags, static_cast<unsigned char>(navkey->s_name[0]), plain_sym(d, "icon", nullptr),
         plain_sym(d, "downicon", nullptr), plain_sym(d, "caption", nullptr),
         plain_sym(d, "downcaption", nullptr), plain_sym(d, "cluename", sym("")), count, attrs);
+    // The command key is the Control key here: a shortcut that wants both
+    // cannot be typed.
+    if (made && made->shortcut.enabled && (made->shortcut.modifiers & 4))
+        object_warn(nullptr,
+                    "command %s: shortcut \"%s\" cannot be typed: the command key is the control "
+                    "key here",
+                    message->s_name, shortcut->s_name);
+    return made;
 }
 
 t_atom_long jmenu_interface_fromfile(const char *name, int16_t path)
