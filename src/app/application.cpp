@@ -20,6 +20,7 @@
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/options_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/console.h"
@@ -31,6 +32,20 @@
 #include "tyx/tick.h"
 
 namespace {
+
+// The menus' command handler the shell registered, run by the one below.
+tyx::shell::sysmenu_command_fn s_menucommand = nullptr;
+
+// A command chosen in a menu runs under the main thread's recovery point,
+// as a key's does.
+t_atom_long recovered_menucommand(uint32_t id)
+{
+    t_atom_long r = -1;
+    if (s_menucommand)
+        app_recovered([&r, id] { r = s_menucommand(id); });
+    return r;
+}
+
 bool s_headless = false;
 // This run handed its file to the run of the desktop and ends at once.
 bool s_handedover = false;
@@ -71,6 +86,7 @@ void TyxApplication::initialise(const juce::String &commandLine)
     // The embedded patcher box shows its contents through the toolkit.
     tyx::patcher::bpatchercomponent_register();
     consoleout_register();
+    s_menucommand = tyx::shell::sysmenu_setcommandhandler(recovered_menucommand);
     options_hooks hooks = options_gethooks();
     hooks.about = [] { sysabout_show(); };
     options_sethooks(hooks);

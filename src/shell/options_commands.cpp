@@ -37,13 +37,11 @@ using namespace tyx::shell;
 namespace {
 
 // The menus' commands' state: the snap-to-grid flag, the table of key
-// commands (context, then key, to a record of atoms), the records a later
-// definition replaced (kept: a caller may still hold one), and the
-// clippings' folder and table.
+// commands (context, then key, to a record of atoms; a later definition
+// replaces the record), and the clippings' folder and table.
 struct commands_state {
     char snaptogrid = 0;
-    std::map<symbol *, std::map<symbol *, atom *>> keycommands;
-    std::vector<atom *> replaced;
+    std::map<symbol *, std::map<symbol *, std::vector<atom>>> keycommands;
     bool clippingslooked = false;
     int16_t clippings = 0;
     hashtab *clippingstable = nullptr;
@@ -274,18 +272,12 @@ void tyx_definecommand(t_tyx *, symbol *, t_atom_long argc, atom *argv)
     // The record: the number of arguments after the selector, 0, the
     // selector, the arguments.
     t_atom_long rest = argc - 2;
-    auto *rec =
-        static_cast<atom *>(sysmem_newptr(static_cast<t_atom_long>(sizeof(atom) * (rest + 2))));
-    if (!rec)
-        return;
-    atom_setlong(rec, rest - 1);
-    atom_setlong(rec + 1, 0);
+    std::vector<atom> rec(static_cast<size_t>(rest + 2));
+    atom_setlong(&rec[0], rest - 1);
+    atom_setlong(&rec[1], 0);
     for (t_atom_long i = 0; i < rest; ++i)
-        rec[2 + i] = argv[2 + i];
-    atom *&slot = s_cmds.keycommands[context][key];
-    if (slot)
-        s_cmds.replaced.push_back(slot);
-    slot = rec;
+        rec[static_cast<size_t>(2 + i)] = argv[2 + i];
+    s_cmds.keycommands[context][key] = std::move(rec);
 }
 
 t_max_err tyx_lookupcommand(t_tyx *, symbol *, t_atom_long argc, atom *argv, atom *rv)
@@ -299,8 +291,8 @@ t_max_err tyx_lookupcommand(t_tyx *, symbol *, t_atom_long argc, atom *argv, ato
     if (c == s_cmds.keycommands.end())
         return TYX_ERR_NONE;
     auto k = c->second.find(key_symbol(argv + 1));
-    if (k != c->second.end() && k->second)
-        atom_setobj(rv, k->second);
+    if (k != c->second.end() && !k->second.empty())
+        atom_setobj(rv, k->second.data());
     return TYX_ERR_NONE;
 }
 
@@ -388,11 +380,6 @@ char *options_snaptogridflag() { return &s_cmds.snaptogrid; }
 
 void optionscommands_putback()
 {
-    for (auto &c : s_cmds.keycommands)
-        for (auto &k : c.second)
-            sysmem_freeptr(k.second);
-    for (atom *a : s_cmds.replaced)
-        sysmem_freeptr(a);
     if (s_cmds.clippingstable) {
         if (gensym("__clippings_hashtab__")->s_thing ==
             reinterpret_cast<object *>(s_cmds.clippingstable))

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 
+#include "shell/prefs/prefs_internal.h"
 #include "shell/services/trace_internal.h"
 #include "tyx/jmenu.h"
 #include "tyx/preferences.h"
@@ -308,4 +309,26 @@ TEST_F(Menus, PreferencesMakeTheInspectorOnTheOptionsObject)
     g_inspected = nullptr;
     send("preferences");
     EXPECT_EQ(g_inspected, x);
+}
+
+TEST_F(Menus, PreferenceEditorsListTheirFolderButDspStatus)
+{
+    dir.mkdir("preference-editors");
+    dir.write("preference-editors/Audio Setup.tyxpat", "{}");
+    dir.write("preference-editors/DSP Status.tyxpat", "{}");
+    path_addpath(tyx::files::path_registerposix(dir.path()), 1, 0);
+    ASSERT_EQ(load(R"({"interface": {
+        "commands": [{"message": "editor", "label": "Editors", "enummsg": "listeditors", "enumtarget": "tyx"}],
+        "menus": [{"id": "editors", "label": "Editors", "commands": ["editor"]}]}})"),
+              0);
+    t_jmenu *m = jmenu_lookup(gensym("editors"));
+    EXPECT_EQ(texts(m), (std::vector<std::string>{"Audio Setup..."}));
+    tyxtest::rows();
+    prefeditors_fromcmd(id_of(m, "editor"));
+    std::vector<std::string> posted = tyxtest::row_texts(tyxtest::POST);
+    ASSERT_FALSE(posted.empty());
+    char line[64];
+    std::snprintf(line, sizeof line, "prefeditors_fromcmd cmd %lx",
+                  static_cast<unsigned long>(id_of(m, "editor")));
+    EXPECT_EQ(posted.front(), line);
 }
