@@ -52,8 +52,10 @@ struct target {
 inline void target_anything(target *x, symbol *s, t_atom_long argc, atom *argv)
 {
     std::string line = *x->name + ": " + s->s_name;
-    for (t_atom_long i = 0; i < argc; ++i)
-        line += " " + text_of(argv[i]);
+    for (t_atom_long i = 0; i < argc; ++i) {
+        line += ' ';
+        line += text_of(argv[i]);
+    }
     log().push_back(line);
 }
 

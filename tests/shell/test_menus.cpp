@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace menutest;
 
 TEST_F(Menus, AMenuNamesOnlyWhatStandsBeforeIt)
@@ -172,6 +174,24 @@ TEST_F(Menus, AFolderFillsEntriesAndSubmenusAndARebuildLeavesNothingStale)
         [](t_atom_long, const char *n, int16_t) -> t_atom_long { return n[0] == 'A'; }, 1, table);
     EXPECT_EQ(texts(f), (std::vector<std::string>{"c..."}));
     object_free(table);
+}
+
+// A link that leads back into the folder being walked is not walked again.
+TEST_F(Menus, AFolderLinkLeadingBackEndsTheWalk)
+{
+    dir.mkdir("loop");
+    dir.write("loop/a.tyxpat", "{}");
+    ASSERT_EQ(symlink(".", (dir / "loop/again").c_str()), 0);
+    ASSERT_EQ(load(R"({"interface": {"commands": [{"message": "files", "enummsg": "x"}],
+                                     "menus": [{"id": "f", "label": "F"}]}})"),
+              0);
+    t_jmenu *f = jmenu_lookup(gensym("f"));
+    _jcommand *c = jcommand_lookup(gensym("files"));
+    int16_t path = tyx::files::path_registerposix(dir / "loop");
+    jmenu_enumerate_path(f, c, path, 3, nullptr, 1, nullptr);
+    std::vector<std::string> got = texts(f);
+    EXPECT_NE(std::find(got.begin(), got.end(), "a"), got.end());
+    EXPECT_LE(got.size(), 2u);
 }
 
 TEST_F(Menus, AnUpdateRestoresRelabelledEntriesAndFollowsTheAnswers)

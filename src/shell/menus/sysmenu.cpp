@@ -289,13 +289,12 @@ void sysmenu_appenditem(MenuRef menu, char *text)
     }
     if (!valid(menu))
         return;
-    // The placeholder item, then its text.
+    // The placeholder item, then its text: a blank for none, a blank before
+    // a leading "-" of a longer text.
     sysmenu_appendrawitem(menu, "C");
-    if (t.empty())
-        t = " ";
-    else if (n > 1 && t[0] == '-')
-        t = " " + t;
-    sysmenu_settext(menu, static_cast<int16_t>(menu->items.size()), t.c_str());
+    std::string shown(n == 0 || (n > 1 && t[0] == '-') ? 1 : 0, ' ');
+    shown.append(t);
+    sysmenu_settext(menu, static_cast<int16_t>(menu->items.size()), shown.c_str());
 }
 
 void sysmenu_deleteitem(MenuRef menu, int16_t item)
