@@ -20,6 +20,7 @@
 #include "boxes/menubar_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
+#include "boxes/through_internal.h"
 #include "boxes/putback.h"
 #include "dataview/dataview_internal.h"
 #include "dataview/putback.h"
@@ -74,6 +75,10 @@
 #include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
 #include "shell/console/sink_internal.h"
+#include "shell/menus/custombar_internal.h"
+#include "shell/menus/interface_internal.h"
+#include "shell/menus/menubar_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
@@ -82,6 +87,8 @@
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
 #include "boxes/controlboxes_internal.h"
+#include "tyx/dispatch.h"
+#include "tyx/jbox.h"
 #include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
@@ -230,8 +237,21 @@ const startup_step k_startup[] = {
     // The timer thread runs clocks on its own; a test drives the polls itself.
     {"sched_start", sched_start, STARTUP_APPLICATION},
     {"defer_init", defer_init},
-    {"sysmenu_init", later},
-    {"interface_init", later},
+    // The system menus, and what the interface's commands register into the
+    // layers below and the options object.
+    {"sysmenu_init",
+     [] {
+         sysmenu_init();
+         tyx::shell::interface_bind();
+     }},
+    // The interface file and the menus of the windows are the
+    // application's.
+    {"interface_init",
+     [] {
+         tyx::shell::sysmenu_toolkit_install();
+         interface_init();
+     },
+     STARTUP_APPLICATION},
     {"prototype_init5", prototype_init5},
     // Posting's report sink, then the console sink that drains the posts.
     {"post_init",
@@ -242,15 +262,33 @@ const startup_step k_startup[] = {
     // What the hand-over, which ran before the console, found wrong.
     {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
     {"bitwrap_init", bitwrap_init},
-    {"internals_initclass", menubar_initclass},
+    // The menubar box builds its menus in the shell's, and a binding's
+    // double-click shows its boxes in the shell's popup menu.
+    {"internals_initclass",
+     [] {
+         menubar_initclass();
+         static const tyx::boxes::menubar_shell shell = {
+             tyx::shell::custombar_begin,     tyx::shell::custombar_additem,
+             tyx::shell::custombar_end,       tyx::shell::custombar_stop,
+             tyx::shell::custombar_itemstate, tyx::shell::custombar_targetowner};
+         tyx::boxes::set_menubar_shell(&shell);
+         // Showing a box brings its patcher's window up; the highlight of
+         // the box comes with the console window's object_show.
+         tyx::boxes::set_through_menu({tyx::shell::sysmenu_popuptexts, [](object *box) {
+                                           object *p = reinterpret_cast<t_jbox *>(box)->b_patcher;
+                                           if (p && zgetfn(p, gensym("front")))
+                                               object_method(p, gensym("front"));
+                                       }});
+     }},
     {"globalsymbol_initclass", globalsymbol_initclass},
     {"sysexception_set", [] { sysexception_set(1); }},
     {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle
     {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},
     // The platform's event queue and event handlers are the application's.
     {"EventStartHack", EventStartHack, STARTUP_APPLICATION},
-    // No Apple events on this platform; in single-application mode the
-    // bundle's collective is then loaded.
+    // The open-documents events of this platform are later runs' requests,
+    // read once the main loop runs (app/instance.cpp); in single-application
+    // mode the bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
     {"sleep value", [] { options_setsleep(2); }},
     {"showclue", later, STARTUP_APPLICATION}, // a window

@@ -10,6 +10,8 @@
 #include "graphics/text/fontinfo_internal.h"
 #include "kernel/console/console_internal.h"
 #include "kernel/console/post_internal.h"
+#include "shell/menus/interface_internal.h"
+#include "shell/menus/menubar_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
 #include "shell/services/obsolete_internal.h"
@@ -35,15 +37,21 @@ void tyx_nothinglong(t_tyx *, t_atom_long) {}
 void tyx_nothing4(t_tyx *, t_atom_long, t_atom_long, t_atom_long, t_atom_long) {}
 void tyx_nothingfloat(t_tyx *, double) {}
 
-void tyx_hidemenubar(t_tyx *) { options_notyet("the menu bar"); }
-void tyx_showmenubar(t_tyx *) { options_notyet("the menu bar"); }
+// The menu bar of every window, where there is a display.
+void tyx_hidemenubar(t_tyx *)
+{
+    if (tyx::shell::menubar_visible())
+        tyx::shell::menubar_setvisible(false);
+}
+void tyx_showmenubar(t_tyx *)
+{
+    if (!tyx::shell::menubar_visible())
+        tyx::shell::menubar_setvisible(true);
+}
 
 void tyx_tyxinwmenu(t_tyx *, t_atom_long v) { s_iface.consoleinwindowsmenu_suppressed = v == 0; }
 
-// Placeholder until the window object exists: it brings the window list
-// (jwind_getcount, jwind_getat), whose windows this sends "refresh", from the
-// last to the first. Until then there is no window to refresh.
-void refresh_windows(void *, symbol *, int16_t, atom *) {}
+void refresh_windows(void *, symbol *, int16_t, atom *) { tyx_refreshall(); }
 
 void tyx_refresh(t_tyx *) { defer(nullptr, TYX_METHOD(refresh_windows), nullptr, 0, nullptr); }
 

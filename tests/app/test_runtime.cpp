@@ -72,6 +72,9 @@ run_result run_app(int sig, const std::string &until, const std::string &display
             unsetenv("TYX_MIDIDRIVERS");
         if (g_alsaconfig)
             setenv("ALSA_CONFIG_PATH", g_alsaconfig, 1);
+        // Without a runtime folder a run with a display neither listens nor
+        // hands over: the runs side by side stay their own.
+        unsetenv("XDG_RUNTIME_DIR");
         execl(program.c_str(), program.c_str(), file, static_cast<char *>(nullptr));
         _exit(127);
     }

@@ -12,6 +12,7 @@
 #include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/systimer_internal.h"
+#include "shell/menus/interface_internal.h"
 #include "shell/options_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -72,9 +73,9 @@ void forward(void *x, const char *message, const atom *a)
     typedmess(static_cast<object *>(x), gensym(message), 1, &copy);
 }
 
-// The system and fallback font names: refreshing every window after a
-// change waits for the window object, and handing the names to the drawing
-// layer waits for the drawing layer; until then only the name is kept.
+// The system and fallback font names: every window is refreshed after a
+// change; handing the names to the drawing layer waits for the drawing
+// layer, until then only the name is kept.
 
 t_max_err fontsize_get(void *, void *, t_atom_long *c, atom **a)
 {
@@ -96,6 +97,7 @@ t_max_err sysfont_set(void *, void *, t_atom_long c, atom *a)
     if (c < 1 || !a)
         return TYX_ERR_NONE;
     g_builtin.system_fontname = atom_getsym(a);
+    tyx_refreshall();
     return TYX_ERR_NONE;
 }
 
@@ -108,6 +110,7 @@ t_max_err fallbackfont_set(void *, void *, t_atom_long c, atom *a)
     if (c < 1 || !a)
         return TYX_ERR_NONE;
     g_builtin.fallback_fontname = atom_getsym(a);
+    tyx_refreshall();
     return TYX_ERR_NONE;
 }
 
@@ -380,7 +383,8 @@ extern "C" void preferences_tyxclass(mclass *c)
            &iface.selecttextonclick_patching);
     option(c, "selecttextonclick_presentation", "Edit Box on Click (presentation mode)", "Patching",
            &iface.selecttextonclick_presentation);
-    option(c, "probeenable", "Probing", "Debugging", &b.probeenable);
+    option(c, "probeenable", "Probing", "Debugging", &b.probeenable,
+           [](void *, t_atom_long on) { probe_enable(on); });
     option(c, "gridsnapdefault", "Snap to Grid (default for new patchers)", "Patching",
            &b.gridsnapdefault);
     option(c, "gridshowdefault", "Show Grid (default for new patchers)", "Patching",
