@@ -77,6 +77,7 @@
 #include "shell/services/keystate_internal.h"
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "boxes/controlboxes_internal.h"
 #include "tyx/recovery.h"
 #include "tyx/symbols.h"
@@ -265,7 +266,7 @@ const startup_step k_shutdown[] = {
     {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
     {"recent_save", recent_save},
     {"sched_close", sched_close},
-    {"jwind_close_temporaries", later},
+    {"jwind_close_temporaries", jwind_close_temporaries},
     {"path_deletetempfiles", path_deletetempfiles},
     {"quittask_exec", quittask_exec}, // among them the end of the file I/O thread
     {"sysinfo_shutdown", sysinfo_shutdown},

@@ -14,6 +14,7 @@
 #include "shell/services/boxcolor_internal.h"
 #include "shell/services/obsolete_internal.h"
 #include "shell/services/shortcut_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -198,7 +199,7 @@ void tyx_setoption(t_tyx *x, symbol *, t_atom_long argc, atom *argv)
         post_mayshow();
     } else if (is("allwindowsactive")) {
         set_preference(x, "allwindowsactive", static_cast<char>(v),
-                       [](t_tyx *, char) { options_notyet("all windows active"); });
+                       [](t_tyx *, char on) { jwind_setactivelock(on); });
     }
 }
 

@@ -15,6 +15,7 @@
 #include "shell/services/obsolete_internal.h"
 #include "shell/services/shortcut_internal.h"
 #include "shell/services/trace_internal.h"
+#include "shell/windows/jwind_internal.h"
 
 void options_shutdown()
 {
@@ -23,7 +24,7 @@ void options_shutdown()
          {defaults_putback, optionsfiles_putback, optionscommands_putback, optionsinterface_putback,
           optionssched_putback, jargon_putback, shortcut_putback, localize_putback,
           boxcolor_putback, keystate_putback, obsolete_putback, launcher_putback,
-          dateformat_putback, trace_putback, options_putback, tyx::prefs::define_putback,
+          dateformat_putback, trace_putback, windows_putback, options_putback, tyx::prefs::define_putback,
           tyx::prefs::builtin_putback, tyx::prefs::file_putback, tyx::console::sink_putback})
         putback();
 }
