@@ -14,6 +14,7 @@
 #include "shell/windows/toplevel_internal.h"
 #include "tyx/alerts.h"
 #include "tyx/attr.h"
+#include "tyx/classes.h"
 #include "tyx/dialogs.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
@@ -32,7 +33,7 @@ t_atom_long as_long(void *result)
 
 bool has_method(object *owner, const char *name)
 {
-    return owner && object_getmethod(owner, sym(name)) != nullptr;
+    return owner && class_mess(object_class(owner), sym(name)) != nullptr;
 }
 
 // The owner's symbol attribute as text, empty when it has none.

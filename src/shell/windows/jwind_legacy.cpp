@@ -209,7 +209,7 @@ void jwind_window(t_jwind *x, symbol *, t_atom_long argc, atom *argv)
     std::snprintf(selector, sizeof selector, "jw_%.252s", argv[0].a_w.w_sym->s_name);
     symbol *s = gensym(selector);
     // A word that names no sub-message does nothing, and says nothing.
-    if (!object_getmethod(x, s))
+    if (!class_mess(object_class(x), s))
         return;
     object_method_typed(x, s, argc - 1, argv + 1, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "graphics/toolkit/desktop_internal.h"
 #include "graphics/values/colour_internal.h"
 #include "tyx/attr.h"
+#include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/jrgba.h"
 #include "tyx/path.h"
@@ -228,7 +229,7 @@ void TyxTopLevelWindow::closeButtonPressed() { jwind_close(jwind_); }
 
 void TyxTopLevelWindow::altTitleBarClicked(int x, int y)
 {
-    if (owner_ && object_getmethod(owner_, sym("atbclick")))
+    if (owner_ && class_mess(object_class(owner_), sym("atbclick")))
         object_method(owner_, sym("atbclick"), static_cast<intptr_t>(x),
                       static_cast<intptr_t>(y));
 }
