@@ -76,9 +76,18 @@ inline void owner_okclose(owner *x, char *prompt, int16_t *answer)
     *answer = x->okanswer;
 }
 inline void owner_hidewindow(owner *x) { log(x, "hidewindow"); }
+// The owner's "dirty" when it last closed.
+inline char &closed_dirty()
+{
+    static char d = 0;
+    return d;
+}
+
 inline void owner_close(owner *x)
 {
     log(x, "close");
+    log(x, std::string("closed ") + (x->title ? x->title->s_name : ""));
+    closed_dirty() = x->dirty;
     object_free(x);
 }
 inline t_atom_long owner_saveto(owner *x, char *name, t_atom_long path, t_atom_long flag)
@@ -183,6 +192,13 @@ inline mclass *owner_class(bool optional)
     return c;
 }
 
+// Frees the owners still open (and their window objects).
+inline void free_owners()
+{
+    while (!live_owners().empty())
+        object_free(live_owners().back());
+}
+
 // A new owner and its window object; freed by its "close" or by the test.
 inline owner *make_owner(std::vector<std::string> *log, double x, double y, double w, double h,
                          bool optional = false)
@@ -277,11 +293,7 @@ protected:
     {
         return make_owner(&log, x0, y0, w, h, optional);
     }
-    static void free_owners()
-    {
-        while (!live_owners().empty())
-            object_free(live_owners().back());
-    }
+
     // Runs the message loop for so many milliseconds.
     static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
     // Runs it until the condition holds, at most about three seconds.

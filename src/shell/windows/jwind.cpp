@@ -450,8 +450,12 @@ bool jwind_hasdisplay()
     return display && display[0] && juce::MessageManager::getInstanceWithoutCreating() != nullptr;
 }
 
+// The toolkit reports a window's state again on changes of focus inside it;
+// the owner hears only the changes.
 void jwind_activated(t_jwind *x, bool active)
 {
+    if (active == (x->active != 0))
+        return;
     object *options = sym("tyx")->s_thing;
     if (active) {
         x->active = 1;
