@@ -12,7 +12,7 @@ packages=(
   libosmesa6-dev libglu1-mesa-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev fonts-liberation2 fonts-dejavu-core
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-  xvfb xauth
+  xvfb xauth openbox
   clang libclang-rt-14-dev clang-format-14 llvm-14
 )
 

@@ -5,6 +5,9 @@
 // manager, and windows moved back onto a display.
 #include "windows_fixture.h"
 
+#include "kernel/messages/inout_internal.h"
+#include "tyx/inout.h"
+
 using namespace wintest;
 using tyx::shell::TyxTopLevelWindow;
 
@@ -312,4 +315,82 @@ TEST_F(OnDisplay, ABackgroundWithAlphaPaintsOpaqueUnlessThePlainBorderAllowsIt)
     object_attr_setchar(o->wind, S("hastitlebar"), 0);
     EXPECT_NEAR(painted_alpha(), 0.5f, 0.01f);
     EXPECT_EQ(w->getOwnerBackgroundColor(), juce::Colour::fromFloatRGBA(0.2f, 0.2f, 0.2f, 0.5f));
+}
+
+namespace {
+struct answers {
+    object ob;
+    std::vector<std::string> *got;
+};
+void answers_anything(answers *x, symbol *s, t_atom_long argc, atom *argv)
+{
+    std::string t = s->s_name;
+    for (t_atom_long i = 0; i < argc; i++) {
+        t += " ";
+        if (argv[i].a_type == A_LONG)
+            t += std::to_string(argv[i].a_w.w_long);
+        else if (argv[i].a_type == A_SYM)
+            t += argv[i].a_w.w_sym->s_name;
+    }
+    x->got->push_back(t);
+}
+} // namespace
+
+// The "get" words answer out of the thispatcher box's outlet, and nothing
+// without one.
+TEST_F(OnDisplay, TheGetWordsAnswerOutOfTheThispatcherOutlet)
+{
+    owner *o = make(0, 0, 400, 300);
+    window_words(o->wind, {A("getflags")}); // no outlet bound: nothing
+    mclass *c = class_new("wintest_answers", nullptr, nullptr, sizeof(answers), nullptr, 0);
+    class_addmethod(c, TYX_METHOD(answers_anything), "anything", A_GIMME, 0);
+    auto *rec = static_cast<answers *>(object_alloc(c));
+    std::vector<std::string> got;
+    rec->got = &got;
+    outlet *out = c_outlet_new(nullptr, nullptr);
+    outlet_add(out, rec);
+    S("g_thispatcher_out")->s_thing = reinterpret_cast<object *>(out);
+    window_words(o->wind, {A("getflags")});
+    window_words(o->wind, {A("gettitle")});
+    object_attr_setchar(o->wind, S("floating"), 1);
+    object_attr_setchar(o->wind, S("hastitlebar"), 0);
+    window_words(o->wind, {A("getflags")});
+    window_words(o->wind, {A("gettitle")});
+    S("g_thispatcher_out")->s_thing = nullptr;
+    outlet_free(out);
+    object_free(rec);
+    class_free(c);
+    EXPECT_EQ(got, (std::vector<std::string>{"window flags grow close zoom nofloat minimize",
+                                             "window title",
+                                             "window flags grow noclose nozoom float nominimize",
+                                             "window notitle"}));
+}
+
+// With a window manager running, the requests are honoured: the window is
+// maximised, then iconified and restored, as the manager reports it.
+TEST_F(OnDisplay, AWindowManagerHonoursMaximiseAndMinimise)
+{
+    tyxtest::windowmanager wm(x.display);
+    if (!wm.ok())
+        GTEST_SKIP() << "no window manager to run";
+    owner *o = make(100, 100, 400, 300);
+    juce::Component content;
+    content.setWantsKeyboardFocus(true);
+    o->component = &content;
+    object_method(o->wind, S("vis"));
+    ASSERT_TRUE(wait_for([&] { return o->wind->active == 1; }));
+    auto handle = reinterpret_cast<uintptr_t>(window_of(o)->getPeer()->getNativeHandle());
+    auto has_state = [&](const char *atom) {
+        auto s = watch->atoms(handle, "_NET_WM_STATE");
+        return std::find(s.begin(), s.end(), atom) != s.end();
+    };
+    object_attr_setchar(o->wind, S("zoomed"), 1);
+    EXPECT_TRUE(wait_for([&] { return has_state("_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    object_attr_setchar(o->wind, S("zoomed"), 0);
+    EXPECT_TRUE(wait_for([&] { return !has_state("_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    typedmess(o->wind, S("minimize"), 0, nullptr);
+    EXPECT_TRUE(wait_for([&] { return object_attr_getchar(o->wind, S("minimized")) == 1; }));
+    typedmess(o->wind, S("restore"), 0, nullptr);
+    EXPECT_TRUE(wait_for([&] { return object_attr_getchar(o->wind, S("minimized")) == 0; }));
+    free_owners();
 }

@@ -206,3 +206,22 @@ TEST_F(OnDisplay, TheLoaderFindsThePatcherOfTheWindowShowingAFile)
     EXPECT_EQ(iterate(nullptr, [](object *, void *, t_jwind *) -> t_atom_long { return 7; }, nullptr),
               7);
 }
+
+// Done when: closing a dirty window by its close button asks the save
+// question; Cancel keeps it, Don't Save closes it.
+TEST_F(OnDisplay, TheCloseButtonAsksTheSaveQuestion)
+{
+    owner *a = titled(make(0, 0, 200, 100), "edited");
+    object_method(a->wind, S("vis"));
+    a->dirty = 1;
+    tyxtest::AlertRecorder alerts;
+    alerts.answer = ADVISE_CANCEL;
+    window_of(a)->closeButtonPressed();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, "Save changes to \"edited\" before closing?");
+    EXPECT_TRUE(window_of(a)->isVisible());
+    alerts.answer = ADVISE_SECOND;
+    window_of(a)->closeButtonPressed();
+    EXPECT_EQ(closed(log), std::vector<std::string>{"edited"});
+    EXPECT_EQ(jwind_getcount(), 0);
+}
