@@ -146,8 +146,8 @@ void tyx_test5floats(t_tyx *, double a, double b, double c, double d, double e)
 void tyx_testdialog(t_tyx *, symbol *message, symbol *initial)
 {
     char *text = nullptr;
-    t_atom_long result = jdialog_showtext(message ? message->s_name : "",
-                                          initial ? initial->s_name : "", 0, &text);
+    t_atom_long result =
+        jdialog_showtext(message ? message->s_name : "", initial ? initial->s_name : "", 0, &text);
     post("result is %ld", static_cast<long>(result));
     if (text)
         post("and text is %s", text);

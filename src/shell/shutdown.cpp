@@ -20,11 +20,25 @@
 void options_shutdown()
 {
     using namespace tyx::shell;
-    for (void (*putback)() :
-         {defaults_putback, optionsfiles_putback, optionscommands_putback, optionsinterface_putback,
-          optionssched_putback, jargon_putback, shortcut_putback, localize_putback,
-          boxcolor_putback, keystate_putback, obsolete_putback, launcher_putback,
-          dateformat_putback, trace_putback, windows_putback, options_putback, tyx::prefs::define_putback,
-          tyx::prefs::builtin_putback, tyx::prefs::file_putback, tyx::console::sink_putback})
+    for (void (*putback)() : {defaults_putback,
+                              optionsfiles_putback,
+                              optionscommands_putback,
+                              optionsinterface_putback,
+                              optionssched_putback,
+                              jargon_putback,
+                              shortcut_putback,
+                              localize_putback,
+                              boxcolor_putback,
+                              keystate_putback,
+                              obsolete_putback,
+                              launcher_putback,
+                              dateformat_putback,
+                              trace_putback,
+                              windows_putback,
+                              options_putback,
+                              tyx::prefs::define_putback,
+                              tyx::prefs::builtin_putback,
+                              tyx::prefs::file_putback,
+                              tyx::console::sink_putback})
         putback();
 }

@@ -225,8 +225,7 @@ TEST_F(BoxEditor, ReturnConfirmsOnlyWithTheFlagAndTheTextComesBack)
     when_up([](juce::Component *m) {
         ModalEditorWindow *w = editor_of(m);
         w->getEditorComponent()->getEditor().setText("");
-        w->getEditorComponent()->getEditor().keyPressed(
-            juce::KeyPress(juce::KeyPress::returnKey));
+        w->getEditorComponent()->getEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     });
     out = nullptr;
     EXPECT_EQ(jdialog_boxeditorwindow(&host->ob, &view->ob, "l", "x", 1, &out), 0);

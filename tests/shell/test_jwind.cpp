@@ -135,10 +135,11 @@ TEST_F(Headless, TheCloseTable)
             EXPECT_EQ(alerts.shown[0].message, r.prompt);
             EXPECT_EQ(alerts.shown[0].buttons.size(), 3u) << "Save, Cancel, Don't Save";
         }
-        if (r.optional && r.dirty)
+        if (r.optional && r.dirty) {
             EXPECT_EQ(count(std::string("okclose Save changes to \"") + r.filename +
                             "\" before closing?"),
                       1);
+        }
         if (is_live(o))
             object_free(o);
     }
@@ -200,9 +201,9 @@ TEST_F(Headless, SavingGoesToTheFileTheSavePathOrTheDialog)
         o->filepath = S(file.c_str());
         log.clear();
         EXPECT_EQ(tyx::shell::jwind_close(o->wind), 0);
-        EXPECT_EQ(log, (std::vector<std::string>{"saveto doc.tyxpat " + std::to_string(folder) +
-                                                     " 0",
-                                                 "close", "closed "}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"saveto doc.tyxpat " + std::to_string(folder) + " 0",
+                                            "close", "closed "}));
     }
     {
         owner *o = make();
@@ -275,7 +276,6 @@ TEST_F(Headless, ThePlainWindowRoutinesAndTheUpdateAlert)
     tyx::shell::vstplug_load(&plugin, "reverb", 0, "Reverb.vst");
     ASSERT_EQ(alerts.shown.size(), 2u);
     EXPECT_EQ(alerts.shown[0].message, "The plug-in reverb needs to be updated for Zembra 3.0");
-    EXPECT_EQ(alerts.shown[1].message,
-              "The plug-in Reverb.vst needs to be updated for Zembra 3.0");
+    EXPECT_EQ(alerts.shown[1].message, "The plug-in Reverb.vst needs to be updated for Zembra 3.0");
     EXPECT_EQ(alerts.shown[1].buttons.size(), 1u);
 }

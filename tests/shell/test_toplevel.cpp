@@ -357,13 +357,12 @@ TEST_F(OnDisplay, TheGetWordsAnswerOutOfTheThispatcherOutlet)
     window_words(o->wind, {A("getflags")});
     window_words(o->wind, {A("gettitle")});
     S("g_thispatcher_out")->s_thing = nullptr;
-    outlet_free(out);
+    freeobject(out);
     object_free(rec);
     class_free(c);
-    EXPECT_EQ(got, (std::vector<std::string>{"window flags grow close zoom nofloat minimize",
-                                             "window title",
-                                             "window flags grow noclose nozoom float nominimize",
-                                             "window notitle"}));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "window flags grow close zoom nofloat minimize", "window title",
+                       "window flags grow noclose nozoom float nominimize", "window notitle"}));
 }
 
 // With a window manager running, the requests are honoured: the window is

@@ -184,7 +184,7 @@ TEST_F(OnDisplay, TheLoaderFindsThePatcherOfTheWindowShowingAFile)
     char full[TYX_PATH_CHARS];
     ASSERT_EQ(path_topathname(folder, "shown.tyxpat", full), 0);
     b->filepath = S(full); // as a patcher's file path is written
-    b->patcher = &a->ob; // any object stands for the patcher
+    b->patcher = &a->ob;   // any object stands for the patcher
     EXPECT_EQ(loader_findtoplevelwindow("shown.tyxpat", folder), &a->ob);
     EXPECT_EQ(loader_findtoplevelwindow("other.tyxpat", folder), nullptr);
 
@@ -192,18 +192,20 @@ TEST_F(OnDisplay, TheLoaderFindsThePatcherOfTheWindowShowingAFile)
     // stops at the first nonzero answer.
     mclass *cls = class_getifloaded(S("nobox"), S("jwind"));
     using visit_fn = t_atom_long (*)(object *, void *, t_jwind *);
-    auto iterate =
-        reinterpret_cast<t_atom_long (*)(void *, visit_fn, void *)>(class_method(cls, S("iterate")));
+    auto iterate = reinterpret_cast<t_atom_long (*)(void *, visit_fn, void *)>(
+        class_method(cls, S("iterate")));
     std::vector<object *> seen;
-    EXPECT_EQ(iterate(nullptr,
-                      [](object *o, void *data, t_jwind *) -> t_atom_long {
-                          static_cast<std::vector<object *> *>(data)->push_back(o);
-                          return 0;
-                      },
-                      &seen),
+    EXPECT_EQ(iterate(
+                  nullptr,
+                  [](object *o, void *data, t_jwind *) -> t_atom_long {
+                      static_cast<std::vector<object *> *>(data)->push_back(o);
+                      return 0;
+                  },
+                  &seen),
               0);
     EXPECT_EQ(seen, (std::vector<object *>{&b->ob, &a->ob}));
-    EXPECT_EQ(iterate(nullptr, [](object *, void *, t_jwind *) -> t_atom_long { return 7; }, nullptr),
+    EXPECT_EQ(iterate(
+                  nullptr, [](object *, void *, t_jwind *) -> t_atom_long { return 7; }, nullptr),
               7);
 }
 

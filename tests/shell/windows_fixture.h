@@ -92,8 +92,7 @@ inline void owner_close(owner *x)
 }
 inline t_atom_long owner_saveto(owner *x, char *name, t_atom_long path, t_atom_long flag)
 {
-    log(x, "saveto " + std::string(name) + " " + std::to_string(path) + " " +
-               std::to_string(flag));
+    log(x, "saveto " + std::string(name) + " " + std::to_string(path) + " " + std::to_string(flag));
     return x->savetoresult;
 }
 inline void owner_getdeftype(owner *, t_fourcc *type) { *type = 0x4A534F4E; }
@@ -169,9 +168,8 @@ inline mclass *owner_class(bool optional)
     symbol *f64 = S("float64"), *sy = S("symbol"), *ch = S("char");
     class_addattr(c, attr_offset_array_new("windowrect", f64, 4, 0, nullptr, nullptr, 0,
                                            off(offsetof(owner, windowrect))));
-    class_addattr(c, attr_offset_array_new("rect", f64, 4, 0, nullptr,
-                                           TYX_METHOD(owner_rect_set), 0,
-                                           off(offsetof(owner, rect))));
+    class_addattr(c, attr_offset_array_new("rect", f64, 4, 0, nullptr, TYX_METHOD(owner_rect_set),
+                                           0, off(offsetof(owner, rect))));
     class_addattr(c, attr_offset_array_new("bgcolor", f64, 4, 0, nullptr, nullptr, 0,
                                            off(offsetof(owner, bgcolor))));
     for (auto [n, o] : {std::pair{"title", offsetof(owner, title)},
@@ -219,7 +217,10 @@ inline owner *make_owner(std::vector<std::string> *log, double x, double y, doub
     return o;
 }
 
-inline tyx::shell::TyxTopLevelWindow *window_of(owner *o) { return o && o->wind ? o->wind->window : nullptr; }
+inline tyx::shell::TyxTopLevelWindow *window_of(owner *o)
+{
+    return o && o->wind ? o->wind->window : nullptr;
+}
 
 inline t_atom_long send(t_jwind *w, const char *sel)
 {
@@ -271,8 +272,8 @@ protected:
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         watch = std::make_unique<xwatch::Watch>(x.display);
         ASSERT_TRUE(watch->ok());
-        watch->intern({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL",
-                       "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"});
+        watch->intern({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_MODAL", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                       "_NET_WM_STATE_MAXIMIZED_VERT"});
         tyx_test_start();
         tyxtest::rows();
         display_table() = {{{0, 0, 1280, 1024}, {0, 30, 1280, 994}}};

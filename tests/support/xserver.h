@@ -124,9 +124,9 @@ private:
         using intern_fn = unsigned long (*)(void *, const char *, int);
         using root_fn = unsigned long (*)(void *, int);
         using screen_fn = int (*)(void *);
-        using prop_fn = int (*)(void *, unsigned long, unsigned long, long, long, int,
-                                unsigned long, unsigned long *, int *, unsigned long *,
-                                unsigned long *, unsigned char **);
+        using prop_fn =
+            int (*)(void *, unsigned long, unsigned long, long, long, int, unsigned long,
+                    unsigned long *, int *, unsigned long *, unsigned long *, unsigned char **);
         using free_fn = int (*)(void *);
         auto xopen = reinterpret_cast<open_fn>(dlsym(x11, "XOpenDisplay"));
         auto xclose = reinterpret_cast<close_fn>(dlsym(x11, "XCloseDisplay"));

@@ -24,9 +24,9 @@ ModalEditorComponent::ModalEditorComponent(juce::Component *window, const juce::
     : window_(window)
 {
     symbol *font = preferences_getsym("system_fontname");
-    editor_.setFont(juce::Font(juce::String::fromUTF8(font && font->s_name[0] ? font->s_name
-                                                                              : "Arial"),
-                               13.0f, juce::Font::plain));
+    editor_.setFont(
+        juce::Font(juce::String::fromUTF8(font && font->s_name[0] ? font->s_name : "Arial"), 13.0f,
+                   juce::Font::plain));
     editor_.setMultiLine(true, true);
     editor_.setReturnKeyStartsNewLine(!returnConfirms);
     editor_.setText(text, false);
@@ -151,9 +151,9 @@ extern "C" t_atom_long jdialog_boxeditorwindow(object *box, object *view, const 
     juce::Component *boxcomponent = tyx::shell::boxcomponent(patchercomponent, box);
     if (!boxcomponent)
         return -1;
-    auto *w = new tyx::shell::ModalEditorWindow(boxcomponent, juce::String::fromUTF8(text ? text : ""),
-                                                juce::String::fromUTF8(label ? label : ""),
-                                                (flags & 1) != 0);
+    auto *w = new tyx::shell::ModalEditorWindow(
+        boxcomponent, juce::String::fromUTF8(text ? text : ""),
+        juce::String::fromUTF8(label ? label : ""), (flags & 1) != 0);
     int result = w->runModalLoop();
     if (result && out) {
         juce::String edited;

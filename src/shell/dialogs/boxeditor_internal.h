@@ -76,7 +76,7 @@ TYX_BEGIN_DECLS
 // patcher); bit 1 of flags makes Return confirm. 0 after OK, with *out (when
 // out is not null) a new buffer of the text in UTF-8 that the caller frees
 // with sysmem_freeptr; -1 after Cancel or when no editor could be shown.
-t_atom_long jdialog_boxeditorwindow(object *box, object *view, const char *label,
-                                    const char *text, t_atom_long flags, char **out);
+t_atom_long jdialog_boxeditorwindow(object *box, object *view, const char *label, const char *text,
+                                    t_atom_long flags, char **out);
 
 TYX_END_DECLS

@@ -23,8 +23,8 @@
 #include "graphics/input/displays_internal.h"
 #include "graphics/toolkit/desktop_internal.h"
 
-using tyx::shell::TyxTopLevelWindow;
 using tyx::shell::jwind_toplevel;
+using tyx::shell::TyxTopLevelWindow;
 
 namespace {
 

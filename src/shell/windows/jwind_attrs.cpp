@@ -13,8 +13,8 @@
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
 
-using tyx::shell::TyxTopLevelWindow;
 using tyx::shell::jwind_toplevel;
+using tyx::shell::TyxTopLevelWindow;
 
 namespace {
 
@@ -110,8 +110,8 @@ void set_titlebar(t_jwind *x, TyxTopLevelWindow *w, bool on)
 {
     w->setPlainBorder(!on);
     object *options = sym("tyx")->s_thing;
-    auto *active = options ? static_cast<object *>(object_attr_getobj(options, sym("activewindow")))
-                           : nullptr;
+    auto *active =
+        options ? static_cast<object *>(object_attr_getobj(options, sym("activewindow"))) : nullptr;
     if (active && active != &x->ob && object_classname(active) == sym("jwind"))
         object_method(active, sym("bringtofront"));
 }
@@ -243,10 +243,10 @@ void jwind_addattributes(mclass *c)
     auto flag = [&](const char *name) {
         class_addattr(c, attribute_new(name, ch, 0, TYX_METHOD(flag_get), TYX_METHOD(flag_set)));
     };
-    class_addattr(c, attr_offset_new("refcount", lg, 0, nullptr, nullptr,
-                                     off(offsetof(t_jwind, refcount))));
-    class_addattr(c, attr_offset_new("active", ch, 0, nullptr, nullptr,
-                                     off(offsetof(t_jwind, active))));
+    class_addattr(
+        c, attr_offset_new("refcount", lg, 0, nullptr, nullptr, off(offsetof(t_jwind, refcount))));
+    class_addattr(
+        c, attr_offset_new("active", ch, 0, nullptr, nullptr, off(offsetof(t_jwind, active))));
     owner("hashorizscroll", ch);
     owner("hasvertscroll", ch);
     for (const char *name : {"hasgrow", "hastitlebar", "haszoom", "hasminimize", "hasclose",
@@ -256,8 +256,7 @@ void jwind_addattributes(mclass *c)
     class_addattr(c, attribute_new("rect", f64, 0, TYX_METHOD(rect_get), TYX_METHOD(rect_set)));
     owner("visible", ch);
     owner("title", sy);
-    class_addattr(c,
-                  attribute_new("assoc", ob, readonly, TYX_METHOD(assoc_get), nullptr));
+    class_addattr(c, attribute_new("assoc", ob, readonly, TYX_METHOD(assoc_get), nullptr));
     owner("dirty", ch);
     class_addattr(c, attribute_new("next", ob, readonly, TYX_METHOD(next_get), nullptr));
     class_addattr(c, attribute_new("prev", ob, readonly, TYX_METHOD(prev_get), nullptr));
@@ -265,8 +264,8 @@ void jwind_addattributes(mclass *c)
     owner("filepath", sy, readonly);
     class_addattr(c, attr_offset_new("hasmenu", ch, 0, nullptr, TYX_METHOD(hasmenu_set),
                                      off(offsetof(t_jwind, hasmenu))));
-    class_addattr(c, attribute_new("reallyhasmenu", ch, readonly, TYX_METHOD(reallyhasmenu_get),
-                                   nullptr));
+    class_addattr(
+        c, attribute_new("reallyhasmenu", ch, readonly, TYX_METHOD(reallyhasmenu_get), nullptr));
     class_addattr(c, attribute_new("patcher", ob, readonly, TYX_METHOD(patcher_get), nullptr));
 }
 

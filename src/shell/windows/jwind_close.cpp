@@ -221,8 +221,8 @@ t_atom_long jwind_saveas(t_jwind *x)
     t_atom_long result = -1;
     t_fourcc type = deftype;
     if (saveasdialog_extended(name, &folder, &type, types, static_cast<int16_t>(ntypes)) == 0) {
-        result = as_long(object_method(owner, sym("saveto"), name,
-                                       static_cast<intptr_t>(folder), static_cast<intptr_t>(0)));
+        result = as_long(object_method(owner, sym("saveto"), name, static_cast<intptr_t>(folder),
+                                       static_cast<intptr_t>(0)));
         if (result == 0)
             recent_add(name, folder, type);
     }

@@ -19,8 +19,8 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
-using tyx::shell::TyxTopLevelWindow;
 using tyx::shell::jwind_toplevel;
+using tyx::shell::TyxTopLevelWindow;
 
 namespace {
 
@@ -186,12 +186,12 @@ void jwind_addlegacymethods(mclass *c)
         const char *name;
         method fn;
     } const words[] = {
-        {"jw_flags", TYX_METHOD(jw_flags)},       {"jw_title", TYX_METHOD(jw_title)},
-        {"jw_notitle", TYX_METHOD(jw_notitle)},   {"jw_zoom", TYX_METHOD(jw_zoom)},
-        {"jw_menu", TYX_METHOD(jw_menu)},         {"jw_nomenu", TYX_METHOD(jw_nomenu)},
-        {"jw_size", TYX_METHOD(jw_size)},         {"jw_constrain", TYX_METHOD(jw_constrain)},
-        {"jw_exec", TYX_METHOD(jw_exec)},         {"jw_getflags", TYX_METHOD(jw_getflags)},
-        {"jw_getsize", TYX_METHOD(jw_getsize)},   {"jw_gettitle", TYX_METHOD(jw_gettitle)},
+        {"jw_flags", TYX_METHOD(jw_flags)},     {"jw_title", TYX_METHOD(jw_title)},
+        {"jw_notitle", TYX_METHOD(jw_notitle)}, {"jw_zoom", TYX_METHOD(jw_zoom)},
+        {"jw_menu", TYX_METHOD(jw_menu)},       {"jw_nomenu", TYX_METHOD(jw_nomenu)},
+        {"jw_size", TYX_METHOD(jw_size)},       {"jw_constrain", TYX_METHOD(jw_constrain)},
+        {"jw_exec", TYX_METHOD(jw_exec)},       {"jw_getflags", TYX_METHOD(jw_getflags)},
+        {"jw_getsize", TYX_METHOD(jw_getsize)}, {"jw_gettitle", TYX_METHOD(jw_gettitle)},
     };
     for (const auto &w : words)
         class_addmethod(c, w.fn, w.name, A_GIMME, 0);

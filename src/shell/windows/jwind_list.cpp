@@ -17,8 +17,8 @@
 #include "tyx/preferences.h"
 #include "tyx/symbols.h"
 
-using tyx::shell::TyxTopLevelWindow;
 using tyx::shell::jwind_toplevel;
+using tyx::shell::TyxTopLevelWindow;
 
 namespace {
 

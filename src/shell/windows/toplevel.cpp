@@ -30,6 +30,16 @@ constexpr int kNoSlot = 127;
 
 namespace tyx::shell {
 
+// The native frame's border, none while the window manager has not said.
+juce::BorderSize<int> TyxTopLevelWindow::frame() const
+{
+    juce::ComponentPeer *peer = getPeer();
+    if (!peer)
+        return {};
+    juce::ComponentPeer::OptionalBorderSize b = peer->getFrameSizeIfPresent();
+    return b ? *b : juce::BorderSize<int>();
+}
+
 TyxTopLevelWindow::TyxTopLevelWindow(t_jwind *jwind, object *owner)
     : juce::DocumentWindow("", juce::Colours::white, juce::DocumentWindow::allButtons, false),
       jwind_(jwind), owner_(owner)
@@ -70,9 +80,7 @@ void TyxTopLevelWindow::place()
             best = s;
     std::vector<tyx::graphics::display_area> displays = tyx::graphics::displays_list(false);
     juce::Rectangle<int> area = displays.empty() ? juce::Rectangle<int>() : displays[0].work;
-    juce::BorderSize<int> border;
-    if (juce::ComponentPeer *peer = getPeer())
-        border = peer->getFrameSize();
+    juce::BorderSize<int> border = frame();
     setTopLeftPosition(area.getX() + border.getLeft() + 25 * best + 25,
                        area.getY() + border.getTop() + 25 * best + 25);
     s_cascade[best]++;
@@ -230,8 +238,7 @@ void TyxTopLevelWindow::closeButtonPressed() { jwind_close(jwind_); }
 void TyxTopLevelWindow::altTitleBarClicked(int x, int y)
 {
     if (owner_ && class_mess(object_class(owner_), sym("atbclick")))
-        object_method(owner_, sym("atbclick"), static_cast<intptr_t>(x),
-                      static_cast<intptr_t>(y));
+        object_method(owner_, sym("atbclick"), static_cast<intptr_t>(x), static_cast<intptr_t>(y));
 }
 
 juce::BorderSize<int> TyxTopLevelWindow::getBorderThickness()
@@ -347,8 +354,7 @@ void TyxTopLevelWindow::recreateNativeWindow()
     if (owner_)
         object_method(owner_, sym("recreate_vis"));
     // The native window and the content lay themselves out again.
-    setBounds(bounds.getX() + 1, bounds.getY() + 1, bounds.getWidth() + 1,
-              bounds.getHeight() + 1);
+    setBounds(bounds.getX() + 1, bounds.getY() + 1, bounds.getWidth() + 1, bounds.getHeight() + 1);
     setBounds(bounds);
 }
 
@@ -359,7 +365,7 @@ void TyxTopLevelWindow::moveIfOffDisplay()
     juce::ComponentPeer *peer = getPeer();
     if (!peer)
         return;
-    juce::BorderSize<int> border = peer->getFrameSize();
+    juce::BorderSize<int> border = frame();
     int top = border.getTop();
     if (!plain_ && top == 0)
         top = 20;

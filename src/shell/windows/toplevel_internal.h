@@ -80,6 +80,7 @@ private:
     void applyTitleBar();
     void setShownName();
     void place();
+    juce::BorderSize<int> frame() const;
 
     t_jwind *jwind_;
     object *owner_;

@@ -28,7 +28,10 @@ void menu_cleartarget(object *jwind)
         fn(jwind);
 }
 
-boxcomponent_fn set_boxcomponent(boxcomponent_fn fn) { return s_windowhooks.boxcomponent.exchange(fn); }
+boxcomponent_fn set_boxcomponent(boxcomponent_fn fn)
+{
+    return s_windowhooks.boxcomponent.exchange(fn);
+}
 
 juce::Component *boxcomponent(juce::Component *patchercomponent, object *box)
 {
