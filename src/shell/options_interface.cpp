@@ -14,6 +14,7 @@
 #include "shell/services/boxcolor_internal.h"
 #include "shell/services/obsolete_internal.h"
 #include "shell/services/shortcut_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
 #include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -160,7 +161,7 @@ void tyx_getdefaultpatcherheight(t_tyx *, symbol *s)
     options_replylong(s, s_iface.defaultpatcherheight);
 }
 
-void tyx_favoritefont(t_tyx *, symbol *) { options_notyet("the font panel"); }
+void tyx_favoritefont(t_tyx *, symbol *name) { fontpanel_addfavorite(name); }
 
 const char *tyx_getpattr_separator(t_tyx *) { return "::"; }
 

@@ -15,6 +15,8 @@
 #include "shell/services/obsolete_internal.h"
 #include "shell/services/shortcut_internal.h"
 #include "shell/services/trace_internal.h"
+#include "shell/clue/clue_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
 #include "shell/windows/jwind_internal.h"
 
 void options_shutdown()
