@@ -22,7 +22,10 @@
 void options_shutdown()
 {
     using namespace tyx::shell;
-    for (void (*putback)() : {defaults_putback,
+    // The clue window and the font panel let go of their objects first.
+    for (void (*putback)() : {clue_putback,
+                              fontpanel_putback,
+                              defaults_putback,
                               optionsfiles_putback,
                               optionscommands_putback,
                               optionsinterface_putback,

@@ -286,6 +286,9 @@ protected:
         free_owners();
         tyx::graphics::displays_setsource(nullptr);
         pump(50);
+        // What the system keeps on the toolkit (the font chooser) goes
+        // before the toolkit does.
+        tyx_shutdown();
         watch.reset();
         toolkit.reset();
         unsetenv("DISPLAY");

@@ -166,8 +166,9 @@ bool apply(t_fontpanel *x, symbol *name, atom value)
                 atom_setobj(&a, x->targets[i]);
                 av.push_back(a);
             }
+        atom rv;
         object_method_typed(controller, sym("setattr"), static_cast<t_atom_long>(av.size()),
-                            av.data(), nullptr);
+                            av.data(), &rv);
         jpatchercontroller_endtransaction(c);
         return true;
     }
