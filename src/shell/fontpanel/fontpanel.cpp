@@ -309,6 +309,8 @@ mclass *panel_class()
 {
     if (s_panel.cls)
         return s_panel.cls;
+    if ((s_panel.cls = class_getifloaded(sym("nobox"), sym("fontpanel"))))
+        return s_panel.cls;
     mclass *c = class_new("fontpanel", nullptr, TYX_METHOD(fontpanel_free),
                           static_cast<t_atom_long>(sizeof(t_fontpanel)), nullptr, 0);
     if (!c)
