@@ -300,10 +300,11 @@ protected:
 
     // Runs the message loop for so many milliseconds.
     static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-    // Runs it until the condition holds, at most about three seconds.
-    static bool wait_for(const std::function<bool()> &done)
+    // Runs it until the condition holds, at most about three seconds (or
+    // the rounds of 10 ms given).
+    static bool wait_for(const std::function<bool()> &done, int rounds = 300)
     {
-        for (int i = 0; i < 300 && !done(); i++)
+        for (int i = 0; i < rounds && !done(); i++)
             pump(10);
         return done();
     }
