@@ -86,6 +86,8 @@
 #include "shell/services/keystate_internal.h"
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "boxes/controlboxes_internal.h"
 #include "tyx/dispatch.h"
 #include "tyx/jbox.h"
@@ -291,7 +293,15 @@ const startup_step k_startup[] = {
     // mode the bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
     {"sleep value", [] { options_setsleep(2); }},
-    {"showclue", later, STARTUP_APPLICATION}, // a window
+    // The clue window, when it was open at the last quit (in this edition
+    // "showclue" opens nothing).
+    {"showclue",
+     [] {
+         if (preferences_getchar("cluewindow_startup"))
+             if (object *options = gensym("tyx")->s_thing)
+                 typedmess(options, gensym("showclue"), 0, nullptr);
+     },
+     STARTUP_APPLICATION},
     {"app_setup", later, STARTUP_APPLICATION},
 };
 
@@ -304,12 +314,13 @@ const startup_step k_shutdown[] = {
     {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
     {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
     {"swatches_shutdown", later},
-    {"fontpanel_shutdown", later},
+    // The font lists are the user's, in the application's preferences folder.
+    {"fontpanel_shutdown", fontpanel_shutdown, STARTUP_APPLICATION},
     {"fileutils_saveprefs", fileutils_saveprefs},
     {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
     {"recent_save", recent_save},
     {"sched_close", sched_close},
-    {"jwind_close_temporaries", later},
+    {"jwind_close_temporaries", jwind_close_temporaries},
     {"path_deletetempfiles", path_deletetempfiles},
     {"quittask_exec", quittask_exec}, // among them the end of the file I/O thread
     {"sysinfo_shutdown", sysinfo_shutdown},
@@ -386,7 +397,9 @@ extern "C" void tyx_shutdown(void)
 {
     if (!s_chain.started)
         return;
-    startup_run(shutdown_chain());
+    // A shut-down step of the application alone (the user's files) is passed
+    // over where only the subsystems came up.
+    startup_run(shutdown_chain(), s_chain.started);
     quit_reset();
     single_putback();
     tyx::putback(s_chain);

@@ -19,6 +19,7 @@
 #include "tyx/classes.h"
 #include "tyx/defer.h"
 #include "tyx/inout.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/registry.h"
@@ -488,8 +489,53 @@ namespace {
 
 void mb_save(menubarbox *x, t_binbuf *b) { menubar_savescript(x, b, false); }
 
-// The script editor is the shell's box-editor dialog: not here yet.
-void mb_dblclick(menubarbox *) {}
+// The script editor: the script as text in the shell's box editor over the
+// box; the confirmed text is the script again, read with the box cleared,
+// the menus taken down around it and put back when they were in place.
+void mb_dblclick(menubarbox *x)
+{
+    std::string text;
+    if (t_binbuf *b = binbuf_new()) {
+        menubar_savescript(x, b, true);
+        t_handle h = sysmem_newhandle(0);
+        t_atom_long size = 0;
+        if (h && binbuf_totext(b, h, &size) == 0 && size > 0)
+            text.assign(*h, static_cast<size_t>(size));
+        if (h)
+            sysmem_freehandle(h);
+        freeobject(b);
+    }
+    void *box = nullptr;
+    if (object_obex_lookup(x, sym("#B"), &box) != 0 || !box)
+        box = x;
+    char *out = nullptr;
+    if (tyx::patcher::box_editor(static_cast<object *>(box), nullptr, "menubar script",
+                                 text.c_str(), 0, &out) != 0 ||
+        !out)
+        return;
+    auto n = static_cast<t_atom_long>(std::strlen(out));
+    t_binbuf *edited = binbuf_new();
+    t_handle h = sysmem_newhandle(n);
+    if (edited && h) {
+        std::memcpy(*h, out, static_cast<size_t>(n));
+        binbuf_text(edited, h, n);
+        bool inplace = x->active != 0;
+        mb_stop(x);
+        init_entries(x);
+        sym("#X")->s_thing = &x->ob;
+        binbuf_eval(edited, 0, nullptr, nullptr);
+        if (sym("#X")->s_thing == &x->ob)
+            sym("#X")->s_thing = nullptr;
+        x->reading = 0;
+        if (inplace)
+            insert_menus(x);
+    }
+    if (h)
+        sysmem_freehandle(h);
+    if (edited)
+        freeobject(edited);
+    sysmem_freeptr(out);
+}
 
 void mb_assist(menubarbox *x, void *, t_atom_long io, t_atom_long index, char *text)
 {

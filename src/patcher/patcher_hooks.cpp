@@ -38,6 +38,7 @@ struct patcher_hook_table {
     std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
     std::atomic<double (*)(double)> legacy_fontsize{nullptr};
     std::atomic<clue_message_fn> clue_message{nullptr};
+    std::atomic<box_editor_fn> box_editor{nullptr};
     std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
     std::atomic<decltype(wiretap_fns::make)> wiretap_make{nullptr};
     std::atomic<decltype(wiretap_fns::stop)> wiretap_stop{nullptr};
@@ -262,6 +263,15 @@ double legacy_fontsize(double index)
 {
     auto fn = registered(s_patcherhooks.legacy_fontsize);
     return fn ? fn(index) : index;
+}
+
+box_editor_fn set_box_editor(box_editor_fn fn) { return swap_in(s_patcherhooks.box_editor, fn); }
+
+t_atom_long box_editor(object *box, object *view, const char *label, const char *text,
+                       t_atom_long flags, char **out)
+{
+    auto fn = registered(s_patcherhooks.box_editor);
+    return fn ? fn(box, view, label, text, flags, out) : -1;
 }
 
 clue_message_fn set_clue_message(clue_message_fn fn)

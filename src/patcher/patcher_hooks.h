@@ -144,6 +144,17 @@ legacy_fonts set_legacy_fonts(legacy_fonts fns);
 symbol *legacy_fontname(t_atom_long number);
 double legacy_fontsize(double index);
 
+// The application shell's box editor dialog over a box (its
+// jdialog_boxeditorwindow): a label, the text, bit 1 of flags makes Return
+// confirm; 0 with *out a new text (freed with sysmem_freeptr), -1 when
+// cancelled or not shown. The menu-bar box edits its script in it.
+// Unregistered: -1, nothing shown.
+using box_editor_fn = t_atom_long (*)(object *box, object *view, const char *label,
+                                      const char *text, t_atom_long flags, char **out);
+box_editor_fn set_box_editor(box_editor_fn fn);
+t_atom_long box_editor(object *box, object *view, const char *label, const char *text,
+                       t_atom_long flags, char **out);
+
 // The clue file's text of a key of a class ("jpatcher", "allowmodwarning"),
 // or null. Unregistered: no text.
 using clue_message_fn = const char *(*)(symbol *cls, symbol *key);

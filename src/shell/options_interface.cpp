@@ -16,6 +16,8 @@
 #include "shell/services/boxcolor_internal.h"
 #include "shell/services/obsolete_internal.h"
 #include "shell/services/shortcut_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -167,7 +169,7 @@ void tyx_getdefaultpatcherheight(t_tyx *, symbol *s)
     options_replylong(s, s_iface.defaultpatcherheight);
 }
 
-void tyx_favoritefont(t_tyx *, symbol *) { options_notyet("the font panel"); }
+void tyx_favoritefont(t_tyx *, symbol *name) { fontpanel_addfavorite(name); }
 
 const char *tyx_getpattr_separator(t_tyx *) { return "::"; }
 
@@ -206,7 +208,7 @@ void tyx_setoption(t_tyx *x, symbol *, t_atom_long argc, atom *argv)
         post_mayshow();
     } else if (is("allwindowsactive")) {
         set_preference(x, "allwindowsactive", static_cast<char>(v),
-                       [](t_tyx *, char) { options_notyet("all windows active"); });
+                       [](t_tyx *, char on) { jwind_setactivelock(on); });
     }
 }
 

@@ -23,11 +23,17 @@
 #include "shell/services/shortcut_internal.h"
 #include "shell/services/sysiac_internal.h"
 #include "shell/services/trace_internal.h"
+#include "shell/clue/clue_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/windows/jwind_internal.h"
 
 void options_shutdown()
 {
     using namespace tyx::shell;
-    for (void (*putback)() : {menubar_putback,
+    // The clue window and the font panel let go of their objects first.
+    for (void (*putback)() : {clue_putback,
+                              fontpanel_putback,
+                              menubar_putback,
                               custombar_putback,
                               interface_putback,
                               jtoolbars_putback,
@@ -51,6 +57,7 @@ void options_shutdown()
                               dateformat_putback,
                               trace_putback,
                               sysiac_putback,
+                              windows_putback,
                               options_putback,
                               tyx::prefs::define_putback,
                               tyx::prefs::builtin_putback,

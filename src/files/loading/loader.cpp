@@ -20,9 +20,11 @@
 #include "kernel/atoms/lexer_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/memory/memory_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "kernel/atoms/strutil_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
@@ -321,13 +323,33 @@ t_atom_long loader_setdisablesetoldreadatom(t_atom_long value)
     return was;
 }
 
-// Placeholder until the window objects of the application shell exist: no
-// window is open, so none shows the file.
+// The window class of the shell is asked by name: its "iterate" visits
+// every window object, and one whose "filepath" is the file's full path
+// gives its "patcher".
 void *loader_findtoplevelwindow(const char *name, int16_t path)
 {
-    (void)name;
-    (void)path;
-    return nullptr;
+    char full[TYX_PATH_CHARS];
+    if (!name || path_topathname(path, name, full) != 0 || !full[0])
+        return nullptr;
+    mclass *c = class_getifloaded(gensym("nobox"), gensym("jwind"));
+    if (!c || !class_mess(c, gensym("iterate")))
+        return nullptr;
+    struct search {
+        const char *path;
+        void *patcher;
+    } s = {full, nullptr};
+    using visit_fn = t_atom_long (*)(void *owner, void *data, void *window);
+    visit_fn visit = [](void *, void *data, void *window) -> t_atom_long {
+        auto *s = static_cast<search *>(data);
+        symbol *fp = object_attr_getsym(window, gensym("filepath"));
+        if (!fp || std::strcmp(fp->s_name, s->path) != 0)
+            return 0;
+        s->patcher = object_attr_getobj(window, gensym("patcher"));
+        return s->patcher ? 1 : 0;
+    };
+    reinterpret_cast<t_atom_long (*)(void *, visit_fn, void *)>(class_method(c, gensym("iterate")))(
+        nullptr, visit, &s);
+    return s.patcher;
 }
 
 } // extern "C"

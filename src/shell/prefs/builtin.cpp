@@ -14,6 +14,7 @@
 #include "sched/systimer_internal.h"
 #include "shell/menus/interface_internal.h"
 #include "shell/options_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
@@ -294,9 +295,8 @@ t_max_err overdrive_set(void *x, void *, t_atom_long c, atom *a)
     return TYX_ERR_NONE;
 }
 
-// The window active lock belongs to the window object, which is not built
-// yet; the preference keeps its value until then.
-void activelock_changed(void *, t_atom_long) {}
+// Clicks bring windows to the front only while the preference is off.
+void activelock_changed(void *, t_atom_long on) { jwind_setactivelock(on); }
 
 void define(mclass *c, const char *name, const char *type, const char *style, const char *label,
             const char *category, getter get, setter set, t_atom_long flags = 0)
