@@ -24,11 +24,16 @@ TEST_F(OnDisplay, AWindowRectWithoutPositionKeepsTheCascadeAndOneWithItIsExact)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isOnDesktop());
     EXPECT_FALSE(w->isVisible()) << "made hidden";
-    EXPECT_EQ(w->getBounds(), juce::Rectangle<int>(cascade(0).x, cascade(0).y, 400, 300));
+    // The window's top left is the cascade's; the owner's rectangle, its
+    // content's, lies below the menu bar.
+    EXPECT_EQ(w->getPosition(), cascade(0));
+    EXPECT_GT(w->getMenuBarHeight(), 0);
+    EXPECT_EQ(w->getOwnerRect(),
+              juce::Rectangle<int>(cascade(0).x, cascade(0).y + w->getMenuBarHeight(), 400, 300));
     EXPECT_EQ(w->getCascadeSlot(), 0);
 
     owner *b = make(0, 22, 400, 300);
-    EXPECT_EQ(window_of(b)->getBounds(), juce::Rectangle<int>(0, 22, 400, 300));
+    EXPECT_EQ(window_of(b)->getOwnerRect(), juce::Rectangle<int>(0, 22, 400, 300));
     EXPECT_EQ(window_of(b)->getCascadeSlot(), 127) << "placed by its owner, it holds no slot";
 }
 
@@ -68,7 +73,8 @@ TEST_F(OnDisplay, TheOwnersComponentShowsAndTheTitleMarkFollowsDirty)
     object_method(o->wind, S("vis"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->getContentComponent(), &content);
-    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    const int bar = w->getMenuBarHeight();
+    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, bar, 400, 300));
     EXPECT_EQ(w->getPosition(), cascade(0));
 
     object_attr_setchar(o, S("dirty"), 1);
@@ -76,8 +82,9 @@ TEST_F(OnDisplay, TheOwnersComponentShowsAndTheTitleMarkFollowsDirty)
     object_attr_setchar(o, S("dirty"), 0);
     EXPECT_EQ(w->getName(), "Patcher One");
 
-    w->setSize(500, 320);
-    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 500, 320)) << "it fills the window";
+    w->setSize(500, 320 + bar);
+    EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, bar, 500, 320))
+        << "it fills the window below the menu bar";
     object_method(o->wind, S("invis"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->getContentComponent(), nullptr) << "detached, not deleted";
@@ -95,7 +102,7 @@ TEST_F(OnDisplay, GetrectSetrectAndTheGeometryAttributes)
     EXPECT_EQ(object_method(o->wind, S("getrect"), nullptr), nullptr);
     t_rect n = {60.9, 70.2, 250.7, 150.1};
     EXPECT_NE(object_method(o->wind, S("setrect"), &n), nullptr);
-    EXPECT_EQ(window_of(o)->getBounds(), juce::Rectangle<int>(60, 70, 250, 150));
+    EXPECT_EQ(window_of(o)->getOwnerRect(), juce::Rectangle<int>(60, 70, 250, 150));
     double v[4] = {0, 0, 0, 0};
     EXPECT_EQ(object_attr_getdouble_array(o->wind, S("rect"), 4, v), 4);
     EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>({60, 70, 250, 150}));
@@ -104,7 +111,7 @@ TEST_F(OnDisplay, GetrectSetrectAndTheGeometryAttributes)
     EXPECT_NE(object_attr_setvalueof(o->wind, S("size"), 1, size), 0) << "two values needed";
     double wh[2] = {320, 240};
     object_attr_setdouble_array(o->wind, S("size"), 2, wh);
-    EXPECT_EQ(window_of(o)->getBounds(), juce::Rectangle<int>(60, 70, 320, 240));
+    EXPECT_EQ(window_of(o)->getOwnerRect(), juce::Rectangle<int>(60, 70, 320, 240));
     EXPECT_EQ(object_attr_getobj(o->wind, S("assoc")), o);
 }
 
@@ -274,7 +281,9 @@ TEST_F(OnDisplay, FullScreenRemovesTheTitleBarAndLeavingBringsItBack)
     EXPECT_EQ(w->getBounds(), juce::Rectangle<int>(0, 0, 1280, 1024)) << "the whole display";
     object_attr_setchar(o->wind, S("fullscreen"), 0);
     EXPECT_NE(w->getPeer()->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar, 0);
-    EXPECT_EQ(w->getBounds(), juce::Rectangle<int>(cascade(0).x, cascade(0).y, 400, 300));
+    EXPECT_EQ(w->getPosition(), cascade(0));
+    EXPECT_EQ(w->getOwnerRect(),
+              juce::Rectangle<int>(cascade(0).x, cascade(0).y + w->getMenuBarHeight(), 400, 300));
 }
 
 TEST_F(OnDisplay, AWindowOffTheDisplayMovesBackOntoIt)
@@ -284,15 +293,17 @@ TEST_F(OnDisplay, AWindowOffTheDisplayMovesBackOntoIt)
     object_method(o->wind, S("moveifoffdisplay"));
     // The title bar (20 high without a frame) ends half the window's height
     // above the display's bottom.
-    EXPECT_EQ(window_of(o)->getPosition(), juce::Point<int>(100, 768 - 100));
+    EXPECT_EQ(window_of(o)->getPosition(),
+              juce::Point<int>(100, 768 - window_of(o)->getHeight() / 2));
 
     owner *p = make(-50, 300, 300, 200);
     object_method(p->wind, S("moveifoffdisplay"));
-    EXPECT_EQ(window_of(p)->getPosition(), juce::Point<int>(0, 300));
+    EXPECT_EQ(window_of(p)->getOwnerRect().getPosition(), juce::Point<int>(0, 300));
 
     owner *q = make(200, 300, 300, 200);
     object_method(q->wind, S("moveifoffdisplay"));
-    EXPECT_EQ(window_of(q)->getPosition(), juce::Point<int>(200, 300)) << "on the display: stays";
+    EXPECT_EQ(window_of(q)->getOwnerRect().getPosition(), juce::Point<int>(200, 300))
+        << "on the display: stays";
 
     object_method(q->wind, S("movetomainscreen"));
     EXPECT_EQ(window_of(q)->getPosition(), juce::Point<int>(100, 100));

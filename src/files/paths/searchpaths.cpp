@@ -72,6 +72,14 @@ bool named_near(t_pathlink *list, int16_t root, const char *name, int16_t *path)
         *path = root;
         return true;
     }
+    // A folder of that name right inside the root is found on the disk, so
+    // that a system folder is found before start-up has walked the search
+    // list, and in a bundle's own support folder, which no list holds.
+    int16_t id = 0;
+    if (path_getpath(root, name, &id) == 0) {
+        *path = id;
+        return true;
+    }
     for (t_pathlink *n = list; n; n = n->next)
         if (n->parent == root && last_name_is(n->path, name)) {
             *path = n->path;

@@ -98,8 +98,9 @@ const menu_symbols &menus_symbols();
 // The hint of a command shown in the clue window, which the clue window's
 // part of the shell registers: the text and heading of a key in a clue
 // class (false when there is no such clue), the heading and text written in
-// the window, and the window cleared. Waiting: unregistered, no command has
-// a hint and the window is left alone.
+// the window, and the window cleared: the clue store's, registered by the
+// windows' start-up. Unregistered: no command has a hint and the window is
+// left alone.
 struct command_clue_fns {
     bool (*lookup)(symbol *cls, symbol *key, std::string *heading, std::string *text);
     void (*write)(const char *heading, const char *text);

@@ -186,6 +186,16 @@ void menubar_attach(juce::DocumentWindow &window)
     window.setMenuBar(s_bar.hidden ? nullptr : menubar_model());
 }
 
+void menubar_detach(juce::DocumentWindow &window)
+{
+    auto &w = s_bar.windows;
+    w.erase(std::remove_if(w.begin(), w.end(),
+                           [&](const auto &p) { return p == nullptr || p == &window; }),
+            w.end());
+    if (window.getMenuBarComponent())
+        window.setMenuBar(nullptr);
+}
+
 void menubar_setvisible(bool visible)
 {
     s_bar.hidden = !visible;

@@ -43,6 +43,9 @@ void sysmenu_toolkit_install();
 // Shows the menu bar on the window (nothing while the menu bar is hidden);
 // the window's menu bar follows hiding and showing from then on.
 void menubar_attach(juce::DocumentWindow &window);
+// Takes the menu bar off the window, which no longer follows hiding and
+// showing.
+void menubar_detach(juce::DocumentWindow &window);
 // Hides or shows the menu bar of every window that has it.
 void menubar_setvisible(bool visible);
 bool menubar_visible();

@@ -72,9 +72,9 @@ void *jwind_new(object *owner)
             auto t = [](double v) { return static_cast<int>(std::trunc(v)); };
             // No position given: the cascade's stays.
             if (r[0] == 0 && r[1] == 0)
-                x->window->setSize(t(r[2]), t(r[3]));
+                x->window->setOwnerSize(t(r[2]), t(r[3]));
             else
-                x->window->setBounds(t(r[0]), t(r[1]), t(r[2]), t(r[3]));
+                x->window->setOwnerRect({t(r[0]), t(r[1]), t(r[2]), t(r[3])});
         }
     }
     tyx::shell::stacking_add(x);
@@ -238,10 +238,11 @@ void *jwind_getrect(t_jwind *x, t_rect *r)
     TyxTopLevelWindow *w = jwind_toplevel(x);
     if (!w || !r)
         return done(false);
-    r->x = w->getX();
-    r->y = w->getY();
-    r->width = w->getWidth();
-    r->height = w->getHeight();
+    juce::Rectangle<int> b = w->getOwnerRect();
+    r->x = b.getX();
+    r->y = b.getY();
+    r->width = b.getWidth();
+    r->height = b.getHeight();
     return done(true);
 }
 
@@ -251,7 +252,7 @@ void *jwind_setrect(t_jwind *x, const t_rect *r)
     if (!w || !r)
         return done(false);
     auto t = [](double v) { return static_cast<int>(std::trunc(v)); };
-    w->setBounds(t(r->x), t(r->y), t(r->width), t(r->height));
+    w->setOwnerRect({t(r->x), t(r->y), t(r->width), t(r->height)});
     return done(true);
 }
 

@@ -155,7 +155,8 @@ t_max_err size_get(t_jwind *x, void *, t_atom_long *count, atom **atoms)
     TyxTopLevelWindow *w = jwind_toplevel(x);
     if (!w)
         return TYX_ERR_GENERIC;
-    double v[2] = {static_cast<double>(w->getWidth()), static_cast<double>(w->getHeight())};
+    juce::Rectangle<int> r = w->getOwnerRect();
+    double v[2] = {static_cast<double>(r.getWidth()), static_cast<double>(r.getHeight())};
     return put(count, atoms, 2, v, true);
 }
 
@@ -164,7 +165,7 @@ t_max_err size_set(t_jwind *x, void *, t_atom_long count, atom *atoms)
     TyxTopLevelWindow *w = jwind_toplevel(x);
     if (!w || count < 2 || !atoms)
         return TYX_ERR_GENERIC;
-    w->setSize(trunc_int(atoms), trunc_int(atoms + 1));
+    w->setOwnerSize(trunc_int(atoms), trunc_int(atoms + 1));
     return TYX_ERR_NONE;
 }
 
@@ -173,8 +174,9 @@ t_max_err rect_get(t_jwind *x, void *, t_atom_long *count, atom **atoms)
     TyxTopLevelWindow *w = jwind_toplevel(x);
     if (!w)
         return TYX_ERR_GENERIC;
-    double v[4] = {static_cast<double>(w->getX()), static_cast<double>(w->getY()),
-                   static_cast<double>(w->getWidth()), static_cast<double>(w->getHeight())};
+    juce::Rectangle<int> r = w->getOwnerRect();
+    double v[4] = {static_cast<double>(r.getX()), static_cast<double>(r.getY()),
+                   static_cast<double>(r.getWidth()), static_cast<double>(r.getHeight())};
     return put(count, atoms, 4, v, true);
 }
 
@@ -183,8 +185,8 @@ t_max_err rect_set(t_jwind *x, void *, t_atom_long count, atom *atoms)
     TyxTopLevelWindow *w = jwind_toplevel(x);
     if (!w || count < 4 || !atoms)
         return TYX_ERR_GENERIC;
-    w->setBounds(trunc_int(atoms), trunc_int(atoms + 1), trunc_int(atoms + 2),
-                 trunc_int(atoms + 3));
+    w->setOwnerRect(
+        {trunc_int(atoms), trunc_int(atoms + 1), trunc_int(atoms + 2), trunc_int(atoms + 3)});
     return TYX_ERR_NONE;
 }
 
@@ -218,6 +220,8 @@ t_max_err hasmenu_set(t_jwind *x, void *, t_atom_long count, atom *atoms)
     if (count < 1 || !atoms)
         return TYX_ERR_GENERIC;
     x->hasmenu = atom_getlong(atoms) != 0 ? 1 : 0;
+    if (TyxTopLevelWindow *w = jwind_toplevel(x))
+        w->updateMenuBar();
     return TYX_ERR_NONE;
 }
 

@@ -227,9 +227,10 @@ void jwind_savewindow(t_jwind *x, void *b, symbol *name)
     if (juce::ComponentBoundsConstrainer *c = w->getConstrainer())
         insert(b, {A(name), A(window), A(sym("constrain")), L(c->getMinimumWidth()),
                    L(c->getMinimumHeight()), L(c->getMaximumWidth()), L(c->getMaximumHeight())});
-    t_atom_long l = w->getX(), t = w->getY();
-    insert(b, {A(name), A(window), A(sym("size")), L(l), L(t), L(l + w->getWidth()),
-               L(t + w->getHeight())});
+    juce::Rectangle<int> r = w->getOwnerRect();
+    t_atom_long l = r.getX(), t = r.getY();
+    insert(b, {A(name), A(window), A(sym("size")), L(l), L(t), L(l + r.getWidth()),
+               L(t + r.getHeight())});
     insert(b, {A(name), A(window), onoff(x, "hastitlebar", "title", "notitle")});
     insert(b, {A(name), A(window), A(sym("exec"))});
 }

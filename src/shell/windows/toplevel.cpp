@@ -8,6 +8,7 @@
 #include "graphics/input/displays_internal.h"
 #include "graphics/toolkit/desktop_internal.h"
 #include "graphics/values/colour_internal.h"
+#include "shell/menus/menubar_internal.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -52,6 +53,7 @@ TyxTopLevelWindow::TyxTopLevelWindow(t_jwind *jwind, object *owner)
     setBounds(0, 0, 800, 600);
     juce::TopLevelWindow::addToDesktop();
     place();
+    updateMenuBar();
     updateTitle();
     updateDirty();
     updateBackgroundColor();
@@ -191,7 +193,7 @@ void TyxTopLevelWindow::resized()
     juce::DocumentWindow::resized();
     if (owner_)
         if (juce::Component *content = getContentComponent())
-            content->setBounds(0, 0, getWidth(), getHeight());
+            content->setBounds(getContentComponentBorder().subtractedFrom(getLocalBounds()));
 }
 
 void TyxTopLevelWindow::moved()
@@ -257,6 +259,46 @@ void TyxTopLevelWindow::setFloating(bool on)
         return;
     floating_ = on;
     recreateNativeWindow();
+}
+
+void TyxTopLevelWindow::updateMenuBar()
+{
+    // The window's content keeps its size when the bar comes or goes; the
+    // window grows or shrinks below its top left.
+    juce::Rectangle<int> r = getOwnerRect();
+    if (jwind_ && jwind_->hasmenu && !plain_ && !fullscreen_)
+        menubar_attach(*this);
+    else
+        menubar_detach(*this);
+    setOwnerSize(r.getWidth(), r.getHeight());
+}
+
+int TyxTopLevelWindow::getMenuBarHeight() const
+{
+    juce::Component *bar = getMenuBarComponent();
+    return bar ? const_cast<TyxTopLevelWindow *>(this)->getContentComponentBorder().getTop() : 0;
+}
+
+juce::Rectangle<int> TyxTopLevelWindow::getOwnerRect() const
+{
+    auto *self = const_cast<TyxTopLevelWindow *>(this);
+    return self->getContentComponentBorder().subtractedFrom(getBounds());
+}
+
+void TyxTopLevelWindow::setOwnerRect(juce::Rectangle<int> r)
+{
+    setBounds(getContentComponentBorder().addedTo(r));
+}
+
+void TyxTopLevelWindow::setOwnerSize(int w, int h)
+{
+    juce::BorderSize<int> b = getContentComponentBorder();
+    setSize(w + b.getLeftAndRight(), h + b.getTopAndBottom());
+}
+
+bool TyxTopLevelWindow::keyPressed(const juce::KeyPress &key)
+{
+    return jwind_ && interface_keypressed(key, &jwind_->ob);
 }
 
 void TyxTopLevelWindow::setPlainBorder(bool on)
@@ -340,6 +382,7 @@ void TyxTopLevelWindow::recreateNativeWindow()
     removeFromDesktop();
     updateBackgroundColor();
     applyTitleBar();
+    updateMenuBar();
     // Off the desktop the toolkit only stores the layer; the new native
     // window is made in it.
     setAlwaysOnTop(floating_ || topmost_);

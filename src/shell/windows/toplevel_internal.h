@@ -26,6 +26,17 @@ public:
     void updateDirty();
     void setProxyIcon();
     void updateBackgroundColor();
+    // The menu bar of the interface file on the window while the window
+    // object has its menu and a title bar (none with a plain border or in
+    // full screen).
+    void updateMenuBar();
+    // The window's rectangle as its owner sees it: the area of its content,
+    // below the menu bar, in screen coordinates.
+    juce::Rectangle<int> getOwnerRect() const;
+    void setOwnerRect(juce::Rectangle<int> r);
+    void setOwnerSize(int w, int h);
+    // The height of the menu bar, 0 without one.
+    int getMenuBarHeight() const;
     juce::Colour getOwnerBackgroundColor() const;
     bool canHaveTransparentBackground() const { return plain_ || fullscreen_; }
 
@@ -72,6 +83,8 @@ public:
     void activeWindowStatusChanged() override;
     int getDesktopWindowStyleFlags() const override;
     void closeButtonPressed() override;
+    // A key no component took: the command whose shortcut it is.
+    bool keyPressed(const juce::KeyPress &key) override;
     juce::BorderSize<int> getBorderThickness() override;
     juce::BorderSize<int> getContentComponentBorder() override;
 

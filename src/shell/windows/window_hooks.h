@@ -11,8 +11,8 @@
 namespace tyx::shell {
 
 // The menus forget a window object as the target of their commands when it
-// goes (the menus' jmenu_cleartargetwind). Waiting: the menus of the shell
-// register it. Unregistered: nothing to forget.
+// goes (the menus' jmenu_cleartargetwind, registered by windows_init).
+// Unregistered: nothing to forget.
 using menu_cleartarget_fn = void (*)(object *jwind);
 menu_cleartarget_fn set_menu_cleartarget(menu_cleartarget_fn fn);
 void menu_cleartarget(object *jwind);
