@@ -2,9 +2,11 @@
 // harness of the editing controller and the test that runs its seeds: a
 // patcher of six object boxes (two in the background group) and five
 // cords; the edits the input's bytes pick, sent by message to its
-// controller; then everything undone (the dictionary must be the one it
-// started with), redone (the one it ended with) and undone again. Uses no
-// test framework.
+// controller, among them pastes of outside text put on the clipboard; each
+// step undone and redone as it is made (the dictionary must be the one
+// from before it, then the one after it); then everything undone (the
+// dictionary must be the one it started with), redone (the one it ended
+// with) and undone again. Uses no test framework.
 #pragma once
 
 #include <cstdint>
@@ -115,9 +117,15 @@ public:
             object_free(o);
     }
 
-    void step()
+    // One edit or undo step; false for an undo or a redo.
+    bool step()
     {
-        unsigned op = in_.next() % 21;
+        unsigned pick = in_.next();
+        if (pick >= 231) { // above the range the other steps were chosen in
+            outside();
+            return true;
+        }
+        unsigned op = pick % 21;
         switch (op) {
         case 0:
         case 1:
@@ -216,9 +224,13 @@ public:
                 else
                     jpatchercontroller_redo(c_);
             }
-            break;
+            return false;
         }
+        return true;
     }
+
+    // Whether no transaction is open.
+    bool idle() const { return open_ == 0; }
 
     void close()
     {
@@ -297,6 +309,73 @@ private:
         dictionary_appenddictionary(outer, S("patchline"), reinterpret_cast<object *>(d));
         return outer;
     }
+    // Text from outside put on the clipboard, as another program or a user
+    // may leave it there, then pasted or pasted in place of boxes.
+    void outside()
+    {
+        std::string t;
+        auto id = [this]() {
+            atom a = box();
+            return std::string(atom_getsym(&a)->s_name);
+        };
+        auto port = [this]() { return std::to_string(in_.next() % 3); };
+        switch (in_.next() % 6) {
+        case 0:
+            t = "{\"boxes\": []}";
+            break;
+        case 1: // a patcher file's whole text
+            t = "{\"patcher\": {\"fileversion\": 1, \"boxes\": [{\"box\": {\"tyxclass\": "
+                "\"newobj\", \"id\": \"obj-1\", \"text\": \"" +
+                std::string(k_texts[in_.next() % (sizeof k_texts / sizeof *k_texts)]) +
+                "\", \"patching_rect\": [300.0, 300.0, 60.0, 22.0]}}], \"lines\": []}}";
+            break;
+        case 2: // a cord between boxes the patcher has
+            t = "{\"boxes\": [], \"lines\": [{\"patchline\": {\"source\": [\"" + id() + "\", " +
+                port() + "], \"destination\": [\"" + id() + "\", " + port() + "]}}]}";
+            break;
+        case 3: // a box whose id the patcher may have, wired to one it has
+            t = "{\"boxes\": [{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"" + id() +
+                "\", \"text\": \"+ 1\", \"patching_rect\": [10.0, 10.0, 60.0, 22.0]}}], "
+                "\"lines\": [{\"patchline\": {\"source\": [\"" +
+                id() + "\", 0], \"destination\": [\"" + id() + "\", " + port() + "]}}]}";
+            break;
+        case 4:
+        case 5: { // old text, numbering boxes from the patcher's newest
+            bool own = in_.next() % 4 == 0;
+            if (own)
+                t = "tyx v2;\r#N vpatcher 10 10 300 300;\r";
+            for (unsigned i = 0, n = 1 + in_.next() % 4; i < n; ++i) {
+                std::string a = std::to_string(in_.next() % 4), b = std::to_string(in_.next() % 4);
+                switch (in_.next() % 3) {
+                case 0:
+                    t += "#P newex " + std::to_string(in_.next()) + " " +
+                         std::to_string(in_.next()) + " 40 196617 " +
+                         k_texts[in_.next() % (sizeof k_texts / sizeof *k_texts)] + ";\r";
+                    break;
+                case 1:
+                    t += "#P connect " + a + " " + port() + " " + b + " " + port() + ";\r";
+                    break;
+                default:
+                    t += "#P fasten " + a + " " + port() + " " + b + " " + port() + " 5 5 40 40;\r";
+                    break;
+                }
+            }
+            if (own)
+                t += "#P pop;\r";
+            break;
+        }
+        }
+        if (auto *clip = static_cast<object *>(object_new(S("nobox"), S("clipboard")))) {
+            object_method(clip, S("setdata"), static_cast<t_atom_long>(t.size()),
+                          static_cast<t_atom_long>(1), t.c_str());
+            object_free(clip);
+        }
+        if (in_.next() % 3)
+            send("paste", {lng(in_.next() % 2 ? 83 : 0)});
+        else
+            send("pastereplace", boxes());
+    }
+
     void send(const char *sel, std::vector<atom> args)
     {
         atom rv;
@@ -323,10 +402,39 @@ inline std::string edit_and_undo(const uint8_t *data, size_t size)
     t_jpatchercontroller *c = controller_of(p);
     std::string start = patcher_text(p), failure;
     Bytes in{data, size};
+    auto undoable = [c]() { return jundo_commandgroup_getsize(jundo_getundostack(c->undo, 0)); };
     {
         Run run(p, in);
-        for (int steps = 0; !in.done() && steps < 40; ++steps)
-            run.step();
+        // Each step, or each transaction of steps, undone and redone as it
+        // is made: back to the dictionary from before it, then to the one
+        // after it; a step that left nothing to undo changed nothing.
+        std::string mark = start;
+        t_atom_long marked = undoable();
+        for (int steps = 0; !in.done() && steps < 40; ++steps) {
+            if (run.idle()) {
+                mark = patcher_text(p);
+                marked = undoable();
+            }
+            bool edit = run.step();
+            if (!edit || !run.idle() || !failure.empty())
+                continue;
+            std::string after = patcher_text(p);
+            if (undoable() <= marked) {
+                if (after != mark)
+                    failure = "step " + std::to_string(steps) +
+                              " changed the patcher and left nothing to undo:\n" + mark + "\n" +
+                              after;
+                continue;
+            }
+            jpatchercontroller_undo(c);
+            if (patcher_text(p) != mark)
+                failure =
+                    "undoing step " + std::to_string(steps) + ":\n" + mark + "\n" + patcher_text(p);
+            jpatchercontroller_redo(c);
+            if (failure.empty() && patcher_text(p) != after)
+                failure = "redoing step " + std::to_string(steps) + ":\n" + after + "\n" +
+                          patcher_text(p);
+        }
         run.close();
         while (jpatchercontroller_canredo(c))
             jpatchercontroller_redo(c);
