@@ -413,6 +413,51 @@ TEST(Runtime, AFileThatCannotBeOpenedIsReported)
     }
 }
 
+// Every file a patcher names is refused at once when it is a FIFO (one with
+// no writer would hold the program in its open), with the line its reader
+// gives a file it cannot open: an abstraction, a class name whose file has
+// no suffix to tell its kind (its content is looked at), an embedded
+// patcher, the sequencer's MIDI and text files, and a patcher the options
+// object opens. The patcher quits by itself once it has asked for each.
+TEST(Runtime, AFifoAPatcherNamesIsRefusedAtOnce)
+{
+    scratch_folder dir;
+    ASSERT_FALSE(dir.path.empty());
+    for (const char *f : {"fifo_abs.tyxpat", "fifo_plain", "fifo_bp.tyxpat", "fifo_seq.mid",
+                          "fifo_seq.txt", "fifo_open.tyxpat"})
+        ASSERT_EQ(mkfifo((dir.path / f).c_str(), 0600), 0) << f;
+    auto box = [](const std::string &id, const std::string &text) {
+        return "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"" + id + "\", \"text\": \"" + text +
+               "\", \"patching_rect\": [0.0, 0.0, 100.0, 22.0]}}";
+    };
+    auto cord = [](const std::string &from, int outlet, const std::string &to) {
+        return "{\"patchline\": {\"source\": [\"" + from + "\", " + std::to_string(outlet) +
+               "], \"destination\": [\"" + to + "\", 0]}}";
+    };
+    const std::string patcher =
+        "{\"patcher\": {\"fileversion\": 1, \"boxes\": [" + box("lb", "loadbang") + ", " +
+        box("t", "t b b") + ", " + box("abs", "fifo_abs") + ", " + box("plain", "fifo_plain") +
+        ", {\"box\": {\"tyxclass\": \"bpatcher\", \"id\": \"bp\", \"name\": \"fifo_bp.tyxpat\", "
+        "\"patching_rect\": [0.0, 0.0, 100.0, 100.0]}}, " +
+        box("mid", "seq fifo_seq.mid") + ", " + box("txt", "seq fifo_seq.txt") + ", " +
+        box("open", "if 1 then send tyx openfile opened fifo_open.tyxpat") + ", " +
+        box("quit", "if 1 then send tyx quit") + "], \"lines\": [" + cord("lb", 0, "t") + ", " +
+        cord("t", 1, "open") + ", " + cord("t", 0, "quit") + "]}}";
+    std::ofstream(dir.path / "fifos.tyxpat") << patcher;
+    const std::string file = (dir.path / "fifos.tyxpat").string();
+    // Signal 0 sends nothing: the run waits for the patcher's own quit.
+    run_result r = run_app(0, "", "", file.c_str());
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    for (const char *row :
+         {"can't load patcher: error 22 opening fifo_abs.tyxpat\n", "fifo_plain: No such object\n",
+          "can't load patcher: error 22 opening fifo_bp.tyxpat\n",
+          "bpatcher: error loading patcher fifo_bp.tyxpat\n", "fifo_seq.mid: can't open\n",
+          "fifo_seq.txt: can't load, error 22\n",
+          "can't load patcher: error 22 opening fifo_open.tyxpat\n"})
+        EXPECT_EQ(count_of(r.output, row), 1u) << row << r.output;
+}
+
 // A loadbang into [t b b] whose outlets both feed its own inlet: the loop runs
 // inside the load of the file on the command line and ends at the stack
 // guard with one report, and the program still quits when asked.
