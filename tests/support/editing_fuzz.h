@@ -408,14 +408,19 @@ inline std::string edit_and_undo(const uint8_t *data, size_t size)
         // Each step, or each transaction of steps, undone and redone as it
         // is made: back to the dictionary from before it, then to the one
         // after it; a step that left nothing to undo changed nothing.
-        std::string mark = start;
+        std::string mark = start; // the dictionary when no transaction was last open
+        bool known = true;        // whether mark is the dictionary now, when none is open
         t_atom_long marked = undoable();
         for (int steps = 0; !in.done() && steps < 40; ++steps) {
-            if (run.idle()) {
-                mark = patcher_text(p);
+            if (run.idle() && failure.empty()) {
+                if (!known)
+                    mark = patcher_text(p);
+                known = true;
                 marked = undoable();
             }
             bool edit = run.step();
+            if (!edit)
+                known = false; // an undo or a redo
             if (!edit || !run.idle() || !failure.empty())
                 continue;
             std::string after = patcher_text(p);
@@ -424,16 +429,17 @@ inline std::string edit_and_undo(const uint8_t *data, size_t size)
                     failure = "step " + std::to_string(steps) +
                               " changed the patcher and left nothing to undo:\n" + mark + "\n" +
                               after;
+                mark = after;
                 continue;
             }
             jpatchercontroller_undo(c);
-            if (patcher_text(p) != mark)
-                failure =
-                    "undoing step " + std::to_string(steps) + ":\n" + mark + "\n" + patcher_text(p);
+            std::string undone = patcher_text(p);
+            if (undone != mark)
+                failure = "undoing step " + std::to_string(steps) + ":\n" + mark + "\n" + undone;
             jpatchercontroller_redo(c);
-            if (failure.empty() && patcher_text(p) != after)
-                failure = "redoing step " + std::to_string(steps) + ":\n" + after + "\n" +
-                          patcher_text(p);
+            mark = patcher_text(p);
+            if (failure.empty() && mark != after)
+                failure = "redoing step " + std::to_string(steps) + ":\n" + after + "\n" + mark;
         }
         run.close();
         while (jpatchercontroller_canredo(c))
