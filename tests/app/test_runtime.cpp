@@ -350,6 +350,59 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
+// A copy of the application bundle moved away from the build runs every
+// shipped plug-in, each loaded from inside the copy (the frameworks found
+// by paths relative to it), and the examples.
+TEST(Runtime, AMovedApplicationRunsItsPlugInsAndTheExamples)
+{
+    namespace fs = std::filesystem;
+    fs::path app = fs::canonical(TYX_TEST_RUNTIME).parent_path().parent_path().parent_path();
+    scratch_folder moved, work;
+    ASSERT_FALSE(moved.path.empty() || work.path.empty());
+    fs::path copy = moved.path / "TyxRuntime.app";
+    fs::copy(app, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const char *const classes[] = {"plenk",    "cycle~",  "drisk~",    "pink~",
+                                   "minimum~", "wendle~", "universal", "buffer~"};
+    std::string boxes, lines;
+    auto box = [&boxes](const std::string &id, const std::string &text) {
+        boxes += (boxes.empty() ? "" : ", ") +
+                 std::string("{\"box\": {\"tyxclass\": \"newobj\", ") + "\"id\": \"" + id +
+                 "\", \"text\": \"" + text + "\", \"patching_rect\": [0.0, 0.0, 60.0, 22.0]}}";
+    };
+    auto cord = [&lines](const std::string &from, int outlet, const std::string &to) {
+        lines += (lines.empty() ? "" : ", ") + std::string("{\"patchline\": {\"source\": [\"") +
+                 from + "\", " + std::to_string(outlet) + "], \"destination\": [\"" + to +
+                 "\", 0]}}";
+    };
+    box("lb", "loadbang");
+    box("t", "t b 63.5");
+    box("pr", "print mapped");
+    box("quit", "if 1 then send tyx quit");
+    for (const char *c : classes)
+        box(c, std::string(c) + (std::string(c) == "plenk" ? " 0 127 0 1" : " sound"));
+    cord("lb", 0, "t");
+    cord("t", 1, "plenk");
+    cord("plenk", 0, "pr");
+    cord("t", 0, "quit");
+    std::ofstream(work.path / "plugins.tyxpat") << "{\"patcher\": {\"fileversion\": 1, \"boxes\": ["
+                                                << boxes << "], \"lines\": [" << lines << "]}}";
+    const std::string program = (copy / "Contents/Linux/TyxRuntime").string();
+    run_result r = run_app(0, "", "", (work.path / "plugins.tyxpat").c_str(), program);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    for (const char *c : classes) {
+        const std::string bundle = (copy / "Contents/support/plugins").string() + "/" + c +
+                                   ".tyo/Contents/Linux/" + c + ".so";
+        EXPECT_EQ(count_of(r.output, "plug-in " + bundle + "\n"), 1u) << c << "\n" << r.output;
+    }
+    EXPECT_EQ(r.output.find("No such object"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("0.500000\n"), std::string::npos) << r.output;
+    r = run_app(0, "", "", TYX_TEST_EXAMPLES "/hello.tyxpat", program);
+    EXPECT_NE(r.output.find("hello \n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
 // A copy of the application bundle that holds a collective of its own name
 // runs in single-application mode: it opens the collective at start-up and
 // loads it, so the patcher inside prints and quits by itself (the quit it
