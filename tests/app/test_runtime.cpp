@@ -350,6 +350,36 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
+// A row is written to standard output once: a row mirrored as it was posted
+// is not written again when it drains after mirroring was turned off, and a
+// row posted after that reaches standard output as it drains.
+TEST(Runtime, ARowMirroredAsPostedIsWrittenOnce)
+{
+    scratch_folder dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::ofstream(dir.path / "mirror.tyxpat")
+        << "{\"patcher\": {\"fileversion\": 1, \"boxes\": ["
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"lb\", \"text\": \"loadbang\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"t\", \"text\": \"t b b b b\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"before\", \"text\": \"print\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"off\", "
+           "\"text\": \"if 1 then send tyx setmirrortoconsole 0\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"after\", \"text\": \"t after\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"pa\", \"text\": \"print\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"quit\", "
+           "\"text\": \"if 1 then send tyx quit\"}}], \"lines\": ["
+           "{\"patchline\": {\"source\": [\"lb\", 0], \"destination\": [\"t\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 3], \"destination\": [\"before\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 2], \"destination\": [\"off\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 1], \"destination\": [\"after\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"after\", 0], \"destination\": [\"pa\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 0], \"destination\": [\"quit\", 0]}}]}}";
+    run_result r = run_app(0, "", "", (dir.path / "mirror.tyxpat").c_str());
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(count_of(r.output, "bang\n"), 1u) << r.output;
+    EXPECT_EQ(count_of(r.output, "after \n"), 1u) << r.output; // a bare selector
+}
+
 // A copy of the application bundle moved away from the build runs every
 // shipped plug-in, each loaded from inside the copy (the frameworks found
 // by paths relative to it), and the examples.
