@@ -406,6 +406,37 @@ TEST_F(Editing, RemovedBoxesComeBackAtTheirPlacesWithTheirCords)
     EXPECT_NE(jpatcher_getpatchline(p, t, 1, jpatcher_getboxfromid(p, S("obj-1")), 0), nullptr);
 }
 
+// A move of patching rectangles takes along the bends of a cord between two
+// moved boxes; undo puts the bends back with the boxes.
+TEST_F(Editing, UndoingAMovePutsBackTheBendsOfTheCordsBetweenTheBoxes)
+{
+    ASSERT_EQ(send("setattr", {A("midpoints"), L(4), F(300), F(80), F(300), F(90),
+                               O(cord("obj-5", 0, "obj-6", 0))}),
+              0);
+    const std::string before = tyxtest::patcher_text(p);
+    ASSERT_NE(before.find("midpoints: [300, 80, 300, 90]"), std::string::npos) << before;
+    send("moveboxes", {A("patching_rect"), F(10), F(5), A("obj-5"), A("obj-6")});
+    EXPECT_NE(tyxtest::patcher_text(p).find("midpoints: [310, 85, 310, 95]"), std::string::npos);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+}
+
+// A box that has no presentation rectangle but was moved in presentation is
+// made again by undo at that place.
+TEST_F(Editing, ABoxMadeAgainKeepsThePlaceOfAPresentationRectangleWithoutSize)
+{
+    send("moveboxes", {A("presentation_rect"), F(30), F(40), A("obj-2")});
+    const std::string before = tyxtest::patcher_text(p);
+    ASSERT_NE(before.find("presentation_rect: [30, 40, 0, 0]"), std::string::npos) << before;
+    dictionary *d = keep(dictionary_new());
+    atom entry = O(box_dict("- 1", 0, 0));
+    owned.pop_back(); // the array below holds it
+    dictionary_appendatoms(d, S("boxes"), 1, &entry);
+    send("replace", {O(d), A("obj-2")});
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+}
+
 TEST_F(Editing, UndoAndRedoNamesFollowTheTransactions)
 {
     EXPECT_EQ(jpatchercontroller_topundoname(c), nullptr);

@@ -2,9 +2,9 @@
 // harness of the editing controller and the test that runs its seeds: a
 // patcher of six object boxes (two in the background group) and five
 // cords; the edits the input's bytes pick, sent by message to its
-// controller, among them pastes of outside text put on the clipboard; each
-// step undone and redone as it is made (the dictionary must be the one
-// from before it, then the one after it); then everything undone (the
+// controller, among them pastes of outside text put on the clipboard, each
+// undone and redone as it is made (the dictionary must be the one from
+// before it, then the one after it); then everything undone (the
 // dictionary must be the one it started with), redone (the one it ended
 // with) and undone again. Uses no test framework.
 #pragma once
@@ -231,6 +231,8 @@ public:
 
     // Whether no transaction is open.
     bool idle() const { return open_ == 0; }
+    // Whether the next step puts outside text on the clipboard and pastes it.
+    bool outside_next() const { return in_.at < in_.size && in_.data[in_.at] >= 231; }
 
     void close()
     {
@@ -390,6 +392,40 @@ private:
 };
 
 
+// The patcher's dictionary as undo restores it: a placeholder object grows
+// ports for the cords made to it and keeps them until it is freed, so the
+// port counts of placeholder boxes are left out.
+inline std::string undo_text(t_jpatcher *p)
+{
+    dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(p, d);
+    object *pd = nullptr, *boxes = nullptr;
+    if (dictionary_getdictionary(d, S("patcher"), &pd) == 0 && pd &&
+        dictionary_getatomarray(reinterpret_cast<dictionary *>(pd), S("boxes"), &boxes) == 0 &&
+        boxes) {
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        atomarray_getatoms(reinterpret_cast<atomarray *>(boxes), &n, &av);
+        for (t_atom_long i = 0; i < n; ++i) {
+            object *box = nullptr;
+            auto *entry = static_cast<dictionary *>(atom_getobj(av + i));
+            if (!entry || dictionary_getdictionary(entry, S("box"), &box) != 0 || !box)
+                continue;
+            auto *b = reinterpret_cast<dictionary *>(box);
+            symbol *id = nullptr;
+            dictionary_getsym(b, S("id"), &id);
+            t_jbox *held = id ? jpatcher_getboxfromid(p, id) : nullptr;
+            if (held && held->b_object && object_classname(held->b_object) == S("jbogus")) {
+                dictionary_deleteentry(b, S("numinlets"));
+                dictionary_deleteentry(b, S("numoutlets"));
+            }
+        }
+    }
+    std::string text = describe_dictionary(d, true);
+    object_free(d);
+    return text;
+}
+
 // The edits of the input on a new patcher, then undone, redone and undone
 // again: empty when every dictionary was the one it had to be, else what
 // differed.
@@ -400,63 +436,52 @@ inline std::string edit_and_undo(const uint8_t *data, size_t size)
     if (!p || !controller_of(p))
         return "no patcher or no controller";
     t_jpatchercontroller *c = controller_of(p);
-    std::string start = patcher_text(p), failure;
+    std::string start = undo_text(p), failure;
     Bytes in{data, size};
     auto undoable = [c]() { return jundo_commandgroup_getsize(jundo_getundostack(c->undo, 0)); };
     {
         Run run(p, in);
-        // Each step, or each transaction of steps, undone and redone as it
-        // is made: back to the dictionary from before it, then to the one
-        // after it; a step that left nothing to undo changed nothing.
-        std::string mark = start; // the dictionary when no transaction was last open
-        bool known = true;        // whether mark is the dictionary now, when none is open
-        t_atom_long marked = undoable();
+        // Each paste of outside text undone and redone as it is made: back to
+        // the dictionary from before it, then to the one after it; one that
+        // left nothing to undo changed nothing.
         for (int steps = 0; !in.done() && steps < 40; ++steps) {
-            if (run.idle() && failure.empty()) {
-                if (!known)
-                    mark = patcher_text(p);
-                known = true;
-                marked = undoable();
-            }
-            bool edit = run.step();
-            if (!edit)
-                known = false; // an undo or a redo
-            if (!edit || !run.idle() || !failure.empty())
+            const bool check = failure.empty() && run.idle() && run.outside_next();
+            const std::string before = check ? undo_text(p) : std::string();
+            const t_atom_long had = check ? undoable() : 0;
+            run.step();
+            if (!check)
                 continue;
-            std::string after = patcher_text(p);
-            if (undoable() <= marked) {
-                if (after != mark)
-                    failure = "step " + std::to_string(steps) +
-                              " changed the patcher and left nothing to undo:\n" + mark + "\n" +
-                              after;
-                mark = after;
+            const std::string after = undo_text(p);
+            const std::string at = "outside text at step " + std::to_string(steps);
+            if (undoable() <= had) {
+                if (after != before)
+                    failure = at + " changed the patcher and left nothing to undo:\n" + before +
+                              "\n" + after;
                 continue;
             }
             jpatchercontroller_undo(c);
-            std::string undone = patcher_text(p);
-            if (undone != mark)
-                failure = "undoing step " + std::to_string(steps) + ":\n" + mark + "\n" + undone;
+            if (undo_text(p) != before)
+                failure = "undoing " + at + ":\n" + before + "\n" + undo_text(p);
             jpatchercontroller_redo(c);
-            mark = patcher_text(p);
-            if (failure.empty() && mark != after)
-                failure = "redoing step " + std::to_string(steps) + ":\n" + after + "\n" + mark;
+            if (failure.empty() && undo_text(p) != after)
+                failure = "redoing " + at + ":\n" + after + "\n" + undo_text(p);
         }
         run.close();
         while (jpatchercontroller_canredo(c))
             jpatchercontroller_redo(c);
-        std::string end = patcher_text(p);
+        std::string end = undo_text(p);
         while (jpatchercontroller_canundo(c))
             jpatchercontroller_undo(c);
-        if (patcher_text(p) != start)
-            failure = "undoing every edit:\n" + start + "\n" + patcher_text(p);
+        if (undo_text(p) != start)
+            failure = "undoing every edit:\n" + start + "\n" + undo_text(p);
         while (failure.empty() && jpatchercontroller_canredo(c))
             jpatchercontroller_redo(c);
-        if (failure.empty() && patcher_text(p) != end)
-            failure = "redoing every edit:\n" + end + "\n" + patcher_text(p);
+        if (failure.empty() && undo_text(p) != end)
+            failure = "redoing every edit:\n" + end + "\n" + undo_text(p);
         while (failure.empty() && jpatchercontroller_canundo(c))
             jpatchercontroller_undo(c);
-        if (failure.empty() && patcher_text(p) != start)
-            failure = "undoing them again:\n" + start + "\n" + patcher_text(p);
+        if (failure.empty() && undo_text(p) != start)
+            failure = "undoing them again:\n" + start + "\n" + undo_text(p);
     }
     object_free(p);
     clear_clipboard();

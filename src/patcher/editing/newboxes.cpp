@@ -172,11 +172,11 @@ public:
     }
 
     // Pushes "removelines" of the new cords between boxes the paste did not
-    // make (a new box's cords go with its removal).
+    // make (a new box's cords go with its removal). A new cord that found
+    // one box only goes at once: pending, it joins nothing, and no command
+    // could name it to take it away again.
     void record(t_jundo_commandgroup *g) const
     {
-        if (!g)
-            return;
         std::vector<atom> made = logged(p_);
         auto is_new = [&made](void *b) {
             for (const atom &a : made)
@@ -189,6 +189,10 @@ public:
             if (std::binary_search(before_.begin(), before_.end(), o))
                 continue;
             auto *l = static_cast<t_jpatchline *>(o);
+            if (!l->box1 || !l->box2) {
+                object_free(l);
+                continue;
+            }
             if (is_new(l->box1) || is_new(l->box2))
                 continue;
             atom m;
