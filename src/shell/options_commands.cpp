@@ -4,6 +4,9 @@
 // nothing in this edition.
 #include "shell/options_internal.h"
 
+#include <cstdio>
+#include <string>
+
 #include "kernel/console/console_internal.h"
 #include "kernel/messages/msgstack_internal.h"
 #include "platform/putback.h"
@@ -15,10 +18,12 @@
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+#include "tyx/keystate.h"
 #include "tyx/typedcalls.h"
 #include "tyx/classes.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
+#include "tyx/version.h"
 
 namespace {
 
@@ -38,7 +43,6 @@ NOTYET(tyx_editor, "preference editors")
 NOTYET(tyx_minimizeall, "minimizing windows")
 NOTYET(tyx_bringalltofront, "bringing the application to the front")
 NOTYET(tyx_preferences, "the preferences window")
-NOTYET(tyx_docpage, "the documentation window")
 NOTYET(tyx_definecommand, "key commands")
 #undef NOTYET
 
@@ -103,13 +107,43 @@ void tyx_snaptogrid(t_tyx *, t_atom_long v)
     options_notyet("snapping patchers to the grid");
 }
 
-void tyx_showdoc(t_tyx *, symbol *, t_atom_long argc, atom *)
+// The documentation window, made by its class name (the documentation's):
+// with the page, the style (null for none) and whether a window of its own
+// is wanted instead of the shared one.
+void show_doc(symbol *page, symbol *style, t_atom_long newwindow)
 {
-    if (argc < 1) {
+    object_new(gensym("nobox"), gensym("docwindow"), page, style, newwindow);
+}
+
+void tyx_showdoc(t_tyx *, symbol *s, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv) {
         error("tyx showdoc needs URL/filename and optional style arg");
         return;
     }
-    options_notyet("the documentation window");
+    symbol *page = atom_gettype(argv) == A_SYM ? atom_getsym(argv) : gensym("");
+    symbol *style = argc > 1 && atom_gettype(argv + 1) == A_SYM ? atom_getsym(argv + 1) : nullptr;
+    bool own = s == gensym("opendoc") || OptionKeyDown();
+    show_doc(page, style, own ? 1 : 0);
+}
+
+// The documentation's own pages: the vignettes and the tutorial indexes,
+// named after the message.
+void tyx_docpage(t_tyx *, symbol *s, t_atom_long, atom *)
+{
+    bool tutorial = s == gensym("tyxindex") || s == gensym("vroindex") || s == gensym("kroindex");
+    std::string page = std::string(s->s_name) + "." + (tutorial ? "tyxtut" : "tyxvig") + ".xml";
+    show_doc(gensym(page.c_str()), nullptr, OptionKeyDown() ? 1 : 0);
+}
+
+// The version page of the maker's web site.
+void tyx_doctesting(t_tyx *, symbol *, t_atom_long, atom *)
+{
+    auto v = static_cast<unsigned>(tyxversion());
+    char url[256];
+    std::snprintf(url, sizeof url, "%s/version/version_%u_%u_%u.html", TYX_MAKER_SITE,
+                  (v >> 8) & 15, (v >> 4) & 15, v & 15);
+    show_doc(gensym(url), nullptr, OptionKeyDown() ? 1 : 0);
 }
 
 // A web-page window: a locked patcher holding one web-page box that fills
@@ -204,7 +238,7 @@ const shell_method k_methods[] = {
     {"openweb", TYX_METHOD(tyx_openweb), {A_GIMME}, false},
     {"docintro", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"docnew", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
-    {"doctesting", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
+    {"doctesting", TYX_METHOD(tyx_doctesting), {A_GIMME}, false},
     {"shortcuts", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"keycommands", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"tyxindex", TYX_METHOD(tyx_docpage), {A_GIMME}, false},

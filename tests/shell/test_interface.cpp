@@ -200,7 +200,7 @@ TEST_F(Options, CommandsWithoutArgumentsOrTheirPartSaySo)
         {"showdoc", {}, tyxtest::ERROR, "tyx showdoc needs URL/filename and optional style arg"},
         {"opendoc", {}, tyxtest::ERROR, "tyx showdoc needs URL/filename and optional style arg"},
         {"openweb", {}, tyxtest::ERROR, "tyx showweb needs URL/filename"},
-        {"showdoc", {S("x.xml")}, tyxtest::POST, "the documentation window: not available yet"},
+        {"showdoc", {S("x.xml")}, 0, nullptr}, // a window on a blank page
         {"preferences", {}, tyxtest::POST, "the preferences window: not available yet"},
         {"newtext", {}, tyxtest::POST, "the text editor: not available yet"},
         {"midisetup", {}, tyxtest::POST, "the MIDI Setup window: not available yet"},
