@@ -292,8 +292,10 @@ dictionary *object_refpage_getdictionary(symbol *name)
     std::string file = std::string(docname->s_name) + ".tyxref.xml";
     atom a;
     atom_setsym(&a, sym(file.c_str()));
-    xmltree_document_read(doc, nullptr, 1, &a);
-    dictionary *d = object_refpage_dictionary_fromdocument(doc, docname == sym("jbox"));
+    // A page that does not parse to its end is not read at all.
+    dictionary *d = xmltree_document_read(doc, nullptr, 1, &a) == 0
+                        ? object_refpage_dictionary_fromdocument(doc, docname == sym("jbox"))
+                        : nullptr;
     object_free(doc);
     return d;
 }
