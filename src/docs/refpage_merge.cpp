@@ -70,7 +70,7 @@ const entry *find(const std::vector<entry> &list, const std::string &path)
 }
 
 // Puts the copy where the element was (before its next sibling, else at the
-// end of its parent) and frees the element.
+// end of its parent); the element goes.
 bool replace(t_xmltree_document *doc, t_xmltree_node *old, t_xmltree_node *with)
 {
     t_xmltree_node *parent = old->n_parent;
@@ -81,8 +81,7 @@ bool replace(t_xmltree_document *doc, t_xmltree_node *old, t_xmltree_node *with)
         return false;
     }
     t_xmltree_node *next = old->n_nextsibling;
-    xmltree_node_removechild(parent, old);
-    object_free(old);
+    xmltree_node_removechild(parent, old); // which frees it
     t_max_err e = next ? xmltree_node_insertbefore(parent, copy, next)
                        : xmltree_node_appendchild(parent, copy);
     if (e != 0)
@@ -284,10 +283,13 @@ t_max_err object_refpage_merge(t_xmltree_document *generated, t_xmltree_document
 
     symbol *docname = object_refpage_objname2objname(sym(xml::attr_text(groot, s_name).c_str()));
     std::string base = std::string("/") + (docname ? docname->s_name : "") + "/methodlist";
-    if (!listseen)
-        if (const entry *list = find(ed, base + "/list"))
-            if (const entry *methods = find(node_list(generated), base))
-                append_copy(generated, methods->element, list->element);
+    if (!listseen) {
+        std::vector<entry> now = node_list(generated);
+        const entry *list = find(ed, base + "/list");
+        const entry *methods = find(now, base);
+        if (list && methods)
+            append_copy(generated, methods->element, list->element);
+    }
 
     object_refpage_replace_node_multiple(edits, generated, sym("arglist"));
     object_refpage_replace_node_multiple(edits, generated, sym("misc"));

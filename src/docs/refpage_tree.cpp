@@ -149,10 +149,9 @@ t_xmltree_element *object_refpage_addtext_nameattr(t_xmltree_document *doc, t_xm
         if (have && strcasecmp(have, want) == 0)
             return reinterpret_cast<t_xmltree_element *>(c);
         if (have && std::strcmp(have, k_placeholder) == 0) {
+            // The placeholder goes with the replacement.
             t_xmltree_charnode *fresh = xmltree_document_createtextnode(doc, want);
-            if (fresh && xmltree_node_replacechild(c, &fresh->c_node, &t->c_node) == 0)
-                object_free(t);
-            else if (fresh)
+            if (fresh && xmltree_node_replacechild(c, &fresh->c_node, &t->c_node) != 0)
                 object_free(fresh);
             return reinterpret_cast<t_xmltree_element *>(c);
         }
@@ -168,10 +167,8 @@ t_xmltree_element *object_refpage_addtext_nameattr(t_xmltree_document *doc, t_xm
 t_max_err object_refpage_removeelement(t_xmltree_document *doc, t_xmltree_node *parent, symbol *tag)
 {
     t_xmltree_node *c = doc && parent ? xml::first_child(parent, tag) : nullptr;
-    if (!c || xmltree_node_removechild(parent, c) != 0)
-        return -1;
-    object_free(c);
-    return 0;
+    // Taken out of the page, the element goes.
+    return c ? xmltree_node_removechild(parent, c) : -1;
 }
 
 t_atom_long object_refpage_insert_finderdata(t_xmltree_document *doc, symbol *name)

@@ -22,9 +22,8 @@ using docstest::S;
 t_xmltree_document *parse(const std::string &text)
 {
     t_xmltree_document *doc = xmltree_document_new();
-    EXPECT_EQ(xmltree_document_parse(doc, text.c_str(), static_cast<t_ptr_size>(text.size()),
-                                     nullptr),
-              0)
+    EXPECT_EQ(
+        xmltree_document_parse(doc, text.c_str(), static_cast<t_ptr_size>(text.size()), nullptr), 0)
         << text;
     return doc;
 }
@@ -81,7 +80,7 @@ dictionary *sub(dictionary *d, const char *key)
 {
     object *o = nullptr;
     return d && dictionary_getdictionary(d, S(key), &o) == 0 ? reinterpret_cast<dictionary *>(o)
-                                                              : nullptr;
+                                                             : nullptr;
 }
 
 std::vector<std::string> keys(dictionary *d)

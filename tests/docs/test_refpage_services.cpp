@@ -91,8 +91,7 @@ TEST_F(RefpageServices, TheListTellsTypedRawAndMarkedMethodsApart)
 {
     mclass *c = thing_class("rp_thing", false);
     auto *x = static_cast<thing *>(object_alloc(c));
-    object_addattr_parse(class_getmethod_object(c, S("rawdoc")), "documentable", S("long"), 0,
-                         "1");
+    object_addattr_parse(class_getmethod_object(c, S("rawdoc")), "documentable", S("long"), 0, "1");
     using V = std::vector<std::string>;
     struct Case {
         const char *what;
