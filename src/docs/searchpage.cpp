@@ -159,10 +159,13 @@ std::string head_line()
 std::string fit_escaped(const std::string &text, size_t room)
 {
     chars c = split(text);
-    size_t n = c.count();
-    std::string out = html_escape(text);
-    while (out.size() > room && n > 0)
-        out = html_escape(c.range(0, --n));
+    std::string out;
+    for (size_t i = 0; i < c.count(); ++i) {
+        std::string piece = html_escape(c.range(i, i + 1));
+        if (out.size() + piece.size() > room)
+            break;
+        out += piece;
+    }
     return out;
 }
 
@@ -304,10 +307,23 @@ std::string searchpage_excerpt(const std::string &text, const std::string &searc
             }
     bool longmark = end - start > 150;
     std::string out = render(d, start, end, search, longmark, macroman);
-    // Kept to the line: characters go from the end, never markup.
-    while (out.size() > max && end > start)
-        out = render(d, start, --end, search, true, macroman);
-    return out.size() > max ? std::string() : out;
+    if (out.size() <= max)
+        return out;
+    // Kept to the line: characters go from the end, never markup. The
+    // longest excerpt that fits is found by halving.
+    size_t lo = start, hi = end;
+    std::string best;
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo + 1) / 2;
+        std::string tried = render(d, start, mid, search, true, macroman);
+        if (tried.size() <= max) {
+            best = tried;
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
 }
 
 std::vector<std::string> searchpage_lines(const search_results &results, const std::string &search)

@@ -15,7 +15,7 @@ INSERT INTO objects VALUES
 INSERT INTO docs VALUES
   ('Welcome to the patching world. The rate is 100%_''x exactly.', 1, 1),
   ('Basics. The rate is 100 a''x here, and a metro keeps time.', 2, 2),
-  ('Это пример текста о метрономе, который посылает сообщения через равные промежутки времени, и он работает без остановки весь день и всю ночь напролёт.', 3, 2),
+  ('Это пример текста о метрономе, который посылает сообщения через равные промежутки времени, и он работает без остановки весь день и всю ночь напролёт, пока его не выключат, а потом снова начинает считать время.', 3, 2),
   ('Output a bang at regular intervals. Metro turns on and off, on and on.', 4, 3),
   ('Print any message. A metro can drive it.', 5, 3),
   ('A metro page whose file is not there.', 6, 3),
