@@ -359,7 +359,7 @@ t_docwindow *docwindow_new(symbol *page, symbol *style, t_atom_long newwindow)
     object_method(x->patcher, sym("vis"));
     make_boxes(x, url);
     if ((x->view = jpatcher_get_firstview(x->patcher))) {
-        object_attach_byptr(x, x->view);
+        object_attach_byptr_register(x, x->view, sym("nobox"));
         object_attr_setobj(x->view, sym("owner"), &x->ob);
     }
     if (!newwindow)
