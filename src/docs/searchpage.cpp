@@ -76,6 +76,31 @@ std::string as_utf8(const std::string &text, bool *wasmacroman)
     return out;
 }
 
+// The text as the page may hold it: UTF-8 (other text read as Mac Roman),
+// with the characters XML has no place for (controls but tab, line feed
+// and carriage return; U+FFFE and U+FFFF) as spaces.
+std::string page_text(const std::string &raw, bool *wasmacroman)
+{
+    std::string utf8 = as_utf8(raw, wasmacroman);
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp = 0;
+        size_t len = 1;
+        if (!charset_utf8_decode(reinterpret_cast<const unsigned char *>(utf8.data()) + i,
+                                 utf8.size() - i, &cp, &len))
+            cp = 0, len = 1;
+        bool bad =
+            (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
+        if (bad)
+            out += ' ';
+        else
+            out.append(utf8, i, len);
+        i += len;
+    }
+    return out;
+}
+
 // Mac Roman's typographic space, dash and quotes (202, 209 to 213), once
 // converted, made plain.
 std::string plain_typography(const std::string &utf8)
@@ -180,7 +205,10 @@ void record_list(const std::vector<search_record> &records, const std::string &s
         const std::string close = "</a>";
         if (open.size() + close.size() > k_searchline_max)
             continue; // an address too long for a line links nowhere
-        lines.push_back(open + fit_escaped(r.name, k_searchline_max - open.size() - close.size()) +
+        bool ignored = false;
+        lines.push_back(open +
+                        fit_escaped(page_text(r.name, &ignored),
+                                    k_searchline_max - open.size() - close.size()) +
                         close);
         const std::string p = "\t\t<p>", endp = "</p></li>";
         lines.push_back(
@@ -199,7 +227,10 @@ void help_list(const std::vector<search_record> &records, std::vector<std::strin
         const std::string close = "</a></li>";
         if (open.size() + close.size() > k_searchline_max)
             continue;
-        lines.push_back(open + fit_escaped(r.name, k_searchline_max - open.size() - close.size()) +
+        bool ignored = false;
+        lines.push_back(open +
+                        fit_escaped(page_text(r.name, &ignored),
+                                    k_searchline_max - open.size() - close.size()) +
                         close);
     }
     lines.push_back("\t</ul>");
@@ -282,7 +313,7 @@ std::string utf8_prefix(const std::string &text, size_t max)
 std::string searchpage_excerpt(const std::string &text, const std::string &search, size_t max)
 {
     bool macroman = false;
-    chars d = split(as_utf8(text, &macroman));
+    chars d = split(page_text(text, &macroman));
     size_t n = d.count();
     if (n == 0)
         return "";
