@@ -175,6 +175,39 @@ TEST_F(RefpageGenerator, APageOfTheClassAndItsInstance)
     object_free(x);
 }
 
+TEST_F(RefpageGenerator, TextsAreWrittenOnceEscapedAndReadBackAsTheyWere)
+{
+    mclass *c = class_new("rp_amp", nullptr, nullptr, sizeof(gadget), nullptr, 0);
+    class_obexoffset_set(c, offsetof(gadget, obex));
+    class_addattr(
+        c, attr_offset_new("rate", S("float64"), 0, nullptr, nullptr, offsetof(gadget, rate)));
+    class_attr_addattr_parse(c, "rate", "label", S("symbol"), 0, "\"Rate & <Speed>\"");
+    class_register(S("nobox"), c);
+    auto *x = static_cast<gadget *>(object_alloc(c));
+    t_xmltree_document *doc = xmltree_document_new();
+    ASSERT_EQ(object_refpage_generate(c, &x->ob, nullptr, S("rp_amp"), doc, 1), 0);
+    std::string file = scratch / "written.tyxref.xml";
+    atom a;
+    atom_setsym(&a, S(file.c_str()));
+    xmltree_document_write(doc, nullptr, 1, &a);
+    object_free(doc);
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_NE(s.str().find("Rate &amp; &lt;Speed&gt;"), std::string::npos) << s.str();
+    EXPECT_EQ(s.str().find("&amp;amp;"), std::string::npos);
+    doc = xmltree_document_new();
+    ASSERT_EQ(xmltree_document_read(doc, nullptr, 1, &a), 0);
+    t_xmltree_node *rate = nullptr;
+    for (t_xmltree_node *e :
+         xml::children(xml::first_child(root_of(doc), S("attributelist")), S("attribute")))
+        if (xml::attr_text(e, S("name")) == "rate")
+            rate = e;
+    EXPECT_EQ(text_of(rate, "digest"), "Rate & <Speed>");
+    object_free(doc);
+    object_free(x);
+}
+
 TEST_F(RefpageGenerator, WithoutAnInstanceOnlyTheRawCalledMethodsAreListed)
 {
     t_xmltree_document *doc = generate(nullptr, nullptr, "rp_gadget");
