@@ -4,8 +4,8 @@
 // draws the border over its children.
 #include <gtest/gtest.h>
 
-#include "patcher/bpatcher_internal.h"
-#include "patcher/component/bpatchercomponent.h"
+#include "patcher/modelboxes/bpatcher_internal.h"
+#include "view/bpatchercomponent.h"
 #include "patcher/jpatcher_internal.h"
 #include "support/perstart.h"
 #include "tyx/atoms.h"
@@ -54,7 +54,7 @@ TEST(BPatcherComponent, AViewGetsOneComponentForTheBoxUntilItStopsShowingIt)
 {
     juce::ScopedJuceInitialiser_GUI toolkit;
     tyx_test_start();
-    tyx::patcher::bpatchercomponent_register();
+    tyx::view::bpatchercomponent_register();
     dictionary *pd = dictionary_new();
     atom a;
     atom_setobj(&a, pd);
@@ -74,7 +74,7 @@ TEST(BPatcherComponent, AViewGetsOneComponentForTheBoxUntilItStopsShowingIt)
         static_cast<juce::Component *>(jbpatcher_getcomponentforparentpatcherview(box, &view->ob));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c, view->component);
-    auto *bc = dynamic_cast<tyx::patcher::BPatcherComponent *>(c);
+    auto *bc = dynamic_cast<tyx::view::BPatcherComponent *>(c);
     ASSERT_NE(bc, nullptr);
     EXPECT_EQ(bc->getOwner(), box);
     c->setBounds(0, 0, 40, 30);

@@ -4,7 +4,7 @@
 // the receiver bound to "menubar".
 #include "boxes/menubar_internal.h"
 #include "objectbox_fixture.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "support/console.h"
 #include "tyx/binbuf.h"
 #include "tyx/inout.h"

@@ -9,8 +9,8 @@
 
 #include "files/text/binbuf_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_dict.h"
-#include "patcher/patcher_oldtext.h"
+#include "patcher/record/patcher_dict.h"
+#include "patcher/oldtext/patcher_oldtext.h"
 #include "support/console.h"
 #include "support/headless.h"
 #include "support/scratchdir.h"

@@ -6,9 +6,9 @@
 #include "objectbox_fixture.h"
 
 #include "kernel/objects/hooks.h"
-#include "patcher/patchcord_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/portboxes_internal.h"
+#include "patcher/cords/patchcord_internal.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/modelboxes/portboxes_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
 

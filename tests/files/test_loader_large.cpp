@@ -16,7 +16,7 @@
 #include "json_support.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_dict.h"
+#include "patcher/record/patcher_dict.h"
 #include "support/perstart.h"
 #include "tyx/jpatchline.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/clipboard_internal.h"
+#include "patcher/editing/clipboard_internal.h"
 #include "patcher/putback.h"
 #include "support/console.h"
 #include "support/start.h"

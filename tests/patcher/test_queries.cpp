@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "patcher/patcher_hooks.h"
-#include "patcher/patcher_marks.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/contents/patcher_marks.h"
+#include "patcher/queries/patcher_queries.h"
 #include "queries_fixture.h"
 #include "support/atoms.h"
 #include "tyx/hashtab.h"
