@@ -19,6 +19,7 @@
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/cords/patchcord_internal.h"
+#include "patcher/record/patcher_parts.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher/modelboxes/placeholder_internal.h"
 #include "patcher/editing/clipboard_internal.h"
@@ -313,7 +314,7 @@ void jpatcher_api_init(void)
     // named where it would be made.
     mgraphics_initclass();
     jgraphics_init();
-    jpatcher_initclass();
+    jpatcher_initclass(jpatcher_parts());
     // The classes of the layers above, each registered by its own layer.
     using tyx::patcher::class_setup;
     using tyx::patcher::run_class_setup;

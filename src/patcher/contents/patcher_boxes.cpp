@@ -26,6 +26,7 @@
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "patcher/contents/patcher_boxindex.h"
+#include "patcher/record/patcher_parts.h"
 
 using namespace tyx::patcher;
 
@@ -461,4 +462,11 @@ symbol *jpatcher_getnamechange(t_jpatcher *x, symbol *name)
     if (x && x->namechanges && name && dictionary_getsym(x->namechanges, name, &to) == 0 && to)
         return to;
     return name;
+}
+
+void jpatcher_addboxmessages(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(jpatcher_newobject), "newobject", A_GIMMEBACK, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_deleteobj), "deleteobj", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getnamedbox), "getnamedbox", A_CANT, 0);
 }

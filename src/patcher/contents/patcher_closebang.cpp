@@ -3,6 +3,7 @@
 // every "closebang" box of this patcher, not of its subpatchers.
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
@@ -39,8 +40,9 @@ void jpatcher_closebang(t_jpatcher *x)
     }
 }
 
-void jpatcher_addloadqueuemessages(mclass *c)
+void jpatcher_addloadmessages(mclass *c)
 {
+    class_addmethod(c, TYX_METHOD(jpatcher_loadbang), "loadbang", 0);
     class_addmethod(c, TYX_METHOD(patcher_setnextloadbang), "setnextloadbang", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_getnextloadbang), "getnextloadbang", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_closebang), "closebang", 0);

@@ -12,6 +12,7 @@
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/queries/patcher_queries.h"
 #include "patcher/putback.h"
+#include "patcher/record/patcher_parts.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -331,4 +332,15 @@ void patchernotify_putback()
         linklist_chuck(pairs);
     }
     tyx::putback(s_movetinges);
+}
+
+void jpatcher_addnotifymessages(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(jpatcher_patchernotify), "patchernotify", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_addpvar), "addpvar", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_deletepvar), "deletepvar", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_snaptogrid_notify), "snaptogrid_notify", A_CANT, 0);
+    // What the patcher hears from its views.
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_notify), "notify", A_CANT, 0);
 }

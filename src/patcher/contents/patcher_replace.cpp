@@ -9,6 +9,7 @@
 #include "patcher/record/patcher_dict.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
@@ -179,4 +180,10 @@ t_max_err jpatcher_replace(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv
         dictionary_deleteentry(d, sym("lines"));
     }
     return 0;
+}
+
+void jpatcher_addreplacemessages(mclass *c)
+{
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_replace), "replace", A_GIMME, 0);
 }

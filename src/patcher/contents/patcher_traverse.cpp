@@ -7,6 +7,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
@@ -228,4 +229,18 @@ void jpatcher_allowmod(t_jpatcher *x)
     if (const char *warning =
             tyx::patcher::clue_message(gensym("jpatcher"), gensym("allowmodwarning")))
         jpatcher_error_obtrusive(owner, &owner->ob, warning);
+}
+
+void jpatcher_addtraversemessages(mclass *c)
+{
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_noedit), "noedit", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_imbed), "imbed", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_allowmod), "allowmod", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_iterate), "iterate", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_traverse), "traverse", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_traverseunique), "traverseunique", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_traverseclear), "traverseclear", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
 }

@@ -12,6 +12,7 @@
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/record/patcher_dict.h"
 #include "patcher/contents/patcher_marks.h"
+#include "patcher/record/patcher_parts.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "tyx/atoms.h"

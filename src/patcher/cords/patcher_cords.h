@@ -15,7 +15,6 @@ struct t_jpatchline;
 TYX_BEGIN_DECLS
 
 // The patcher's cord messages, and "appendtodictionary".
-void jpatcher_addcordmessages(mclass *c);
 
 // The object as a box (anything may be asked about), or null.
 t_jbox *jpatcher_asbox(void *x);

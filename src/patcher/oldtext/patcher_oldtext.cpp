@@ -15,6 +15,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/cords/patchcord_internal.h"
 #include "patcher/windows/patcher_windows.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
@@ -262,12 +263,6 @@ t_jbox *jpatcher_newinstance(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
     return b;
 }
 
-void jpatcher_registerinternals(mclass *c)
-{
-    for (const char *name : k_creators)
-        class_addmethod(c, TYX_METHOD(patcher_oldbox), name, A_GIMME, 0);
-}
-
 void jpatcher_addoldtextmessages(mclass *c)
 {
     class_addmethod(c, TYX_METHOD(patcher_objectname), "objectname", A_SYM, 0);
@@ -277,6 +272,12 @@ void jpatcher_addoldtextmessages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_origin), "origin", A_LONG, A_LONG, 0);
     class_addmethod(c, TYX_METHOD(patcher_setbglock), "setbglock", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(patcher_getlinecount), "getlinecount", A_CANT, 0);
+    // The fifteen old box creators ("button", "toggle", "slider", "message",
+    // "newobj", "newex", "comment", "number", "flonum", "inlet", "outlet",
+    // "bpatcher", "preset", "vpicture", "user").
+    undocumented_messages u(c);
+    for (const char *name : k_creators)
+        class_addmethod(c, TYX_METHOD(patcher_oldbox), name, A_GIMME, 0);
 }
 
 void jpatcher_clearsetfont(t_jpatcher *x)

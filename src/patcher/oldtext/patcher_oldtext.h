@@ -7,14 +7,6 @@
 
 TYX_BEGIN_DECLS
 
-// The fifteen old box creators as methods of the patcher class ("button",
-// "toggle", "slider", "message", "newobj", "newex", "comment", "number",
-// "flonum", "inlet", "outlet", "bpatcher", "preset", "vpicture", "user").
-void jpatcher_registerinternals(mclass *c);
-// "objectname", "window", "background", "noclick", "origin", "setbglock",
-// "getlinecount".
-void jpatcher_addoldtextmessages(mclass *c);
-
 // A box of the class an old creator names ("vpicture" makes "fpic", "user"
 // the class its first atom names, "com" a two-byte comment), or a
 // placeholder at the old position, 100 by 20, for a class that makes

@@ -16,6 +16,7 @@
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/record/patcher_dict.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dictionary.h"
@@ -326,4 +327,9 @@ void jpatcher_script(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
         if (has(argc, argv, {A_SYM, A_LONG}))
             object_attr_setchar(b, sym("background"), argv[1].a_w.w_long ? 1 : 0);
     }
+}
+
+void jpatcher_addscriptmessages(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(jpatcher_script), "script", A_GIMME, 0);
 }

@@ -10,6 +10,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/jpatcher.h"
@@ -233,3 +234,22 @@ void jpatcher_getboxfont(object *p, t_atom_long fontnumber, double *size, symbol
 }
 
 } // extern "C"
+
+void jpatcher_addanswermessages(mclass *c)
+{
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_getparent), "getparent", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobjparent), "getvnewobjparent", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getcompiledflag), "getcompiledflag", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_setcompiledflag), "setcompiledflag", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getfreed), "getfreed", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getlocked), "getlocked", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_getassoc), "getassoc", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_setassoc), "setassoc", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_extension), "extension", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_rect), "inspector_rect", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_color), "inspector_color", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_title), "inspector_title", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_customize), "inspector_customize", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_inspector_fontattr), "inspector_fontattr", A_CANT, 0);
+}

@@ -14,6 +14,7 @@
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
@@ -201,4 +202,21 @@ void jpatcher_scalefonts(t_jpatcher *x, double factor)
         jbox_fontchanged(b);
     }
     x->fontscale = f;
+}
+
+void jpatcher_addarrangemessages(mclass *c)
+{
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_scale), "scale", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_scalefonts), "scalefonts", A_FLOAT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_moveboxes), "moveboxes", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_sizeboxes), "sizeboxes", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_remove), "remove", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_bringtofront), "bringtofront", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_sendtoback), "sendtoback", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_bringforward), "bringforward", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_sendbackward), "sendbackward", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_includebg), "includebg", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_excludebg), "excludebg", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_dumpboxes), "dumpboxes", 0);
 }

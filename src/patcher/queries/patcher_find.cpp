@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "patcher/jpatcher_internal.h"
+#include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
@@ -219,4 +221,13 @@ void jpatcher_setrock(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
     if (!x || argc < 1 || !argv)
         return;
     box_rock(x, atom_getlong(argv), argc > 1 && atom_getlong(argv + 1) != 0);
+}
+
+void jpatcher_addfindmessages(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(jpatcher_find), "find", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_setrock), "setrock", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_helpname), "helpname", A_CANT, 0);
+    // "setclass" does what "noedit" does.
+    class_addmethod(c, TYX_METHOD(jpatcher_noedit), "setclass", A_CANT, 0);
 }

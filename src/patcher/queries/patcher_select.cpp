@@ -13,6 +13,7 @@
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -314,4 +315,10 @@ t_max_err jpatcher_dictionary_query(dictionary *patcherdict, void *, symbol **re
     *count = total;
     *atoms = out;
     return 0;
+}
+
+void jpatcher_addselectmessages(mclass *c)
+{
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_getboxnames), "getboxnames", A_CANT, 0);
 }

@@ -8,6 +8,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/record/patcher_attrs.h"
 #include "patcher/cords/patcher_cords.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -344,4 +345,10 @@ void jpatcher_brgb(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
         v[i] = static_cast<double>(atom_getlong(argv + i)) / 255.0;
     x->bgcolor = {v[0], v[1], v[2], 1};
     jpatcher_redraw(x);
+}
+
+void jpatcher_addcolourmessages(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(jpatcher_brgb), "brgb", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_brgba), "brgba", A_GIMME, 0);
 }

@@ -1,19 +1,14 @@
-// The class "jpatcher": its attributes in their order and the messages of the
-// patcher object, its boxes and its notifications.
+// The class "jpatcher": its attributes in their order, the patcher object's
+// own messages, and the messages of the model's parts, each added by its part
+// from the table it is given (patcher_parts.cpp).
 #include <cstddef>
 #include <initializer_list>
 
 #include "kernel/objects/obex_internal.h"
-#include "patcher/windows/jassist_internal.h"
-#include "patcher/windows/patcher_drag.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/record/patcher_attrs.h"
-#include "patcher/cords/patcher_cords.h"
-#include "patcher/queries/patcher_find.h"
-#include "patcher/oldtext/patcher_oldtext.h"
-#include "patcher/oldtext/patcher_script.h"
-#include "patcher/windows/patcher_windows.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/record/patcher_parts.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -303,8 +298,6 @@ void add_attributes(mclass *c)
 
 // ---- the messages of the patcher object
 
-void patcher_pop(t_jpatcher *x, t_atom_long vis) { jpatcher_pop(x, vis); }
-
 void patcher_dirty(t_jpatcher *x) { jpatcher_dirty(x); }
 
 void patcher_clean(t_jpatcher *x) { jpatcher_clean(x); }
@@ -337,9 +330,6 @@ void patcher_frontcoll(t_jpatcher *x, t_xpcoll *coll, t_atom_long)
     x->collective = c;
 }
 
-void patcher_loadbang(t_jpatcher *x) { jpatcher_loadbang(x); }
-
-
 void patcher_getname(t_jpatcher *x, symbol **name) { jpatcher_getname(x, name); }
 
 void patcher_settitle(t_jpatcher *x, symbol *title)
@@ -348,28 +338,14 @@ void patcher_settitle(t_jpatcher *x, symbol *title)
     jpatcher_patchernotify(x, gensym("title"));
 }
 
-t_max_err patcher_newobject(t_jpatcher *x, symbol *s, t_atom_long argc, atom *argv, atom *rv)
-{
-    return jpatcher_newobject(x, s, argc, argv, rv);
-}
-
-t_max_err patcher_deleteobj(t_jpatcher *x, t_jbox *b) { return jpatcher_deleteobj(x, b); }
-
-void *patcher_getnamedbox(t_jpatcher *x, symbol *name) { return jpatcher_getnamedbox(x, name); }
-
-void patcher_patchernotify(t_jpatcher *x, symbol *name) { jpatcher_patchernotify(x, name); }
-
 // "write" and "writeas": this edition saves no patcher from a message.
 void patcher_nowrite(t_jpatcher *) {}
 
-void patcher_imbed(t_jpatcher *x, object *box) { jpatcher_imbed(x, box); }
+} // namespace
 
-// The messages in their order, grouped by what they belong to. Those of
-// parts of the system not built yet are named where they would stand.
-void add_messages(mclass *c)
+void jpatcher_addobjectmessages(mclass *c)
 {
-    // The patcher object.
-    class_addmethod(c, TYX_METHOD(patcher_pop), "pop", A_DEFLONG, 0);
+    class_addmethod(c, TYX_METHOD(jpatcher_pop), "pop", A_DEFLONG, 0);
     class_addmethod(c, TYX_METHOD(patcher_dirty), "dirty", 0);
     class_addmethod(c, TYX_METHOD(patcher_clean), "clean", 0);
     class_addmethod(c, TYX_METHOD(patcher_setname), "patcher", A_GIMME, 0);
@@ -377,102 +353,14 @@ void add_messages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_filename), "filename", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_getname), "getname", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_settitle), "settitle", A_CANT, 0);
-
-    // Boxes and cords.
-    class_addmethod(c, TYX_METHOD(patcher_newobject), "newobject", A_GIMMEBACK, 0);
-    jpatcher_addcordmessages(c);
-    class_addmethod(c, TYX_METHOD(patcher_deleteobj), "deleteobj", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(patcher_getnamedbox), "getnamedbox", A_CANT, 0);
-
-    // Notifications.
-    class_addmethod(c, TYX_METHOD(patcher_patchernotify), "patchernotify", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_addpvar), "addpvar", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_deletepvar), "deletepvar", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_brgb), "brgb", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_brgba), "brgba", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_snaptogrid_notify), "snaptogrid_notify", A_CANT, 0);
-
-    // Load, close and free.
-    class_addmethod(c, TYX_METHOD(patcher_loadbang), "loadbang", 0);
-    jpatcher_addloadqueuemessages(c);
-
-    // The old patcher text's box vocabulary.
-    jpatcher_addoldtextmessages(c);
-
-    // Windows and views ("path", "dispose", "select", "savewindow",
-    // "ownervis", "grabfocus", "selectbox", "getnthview", "offset" and
-    // "border" are not here yet); "frontcoll" keeps the collective the
-    // patcher came from.
-    jpatcher_addwindowmessages(c);
+    // The collective the patcher came from.
     class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
-
-    // Finding and help ("pupdate", "contextmenu", "openoriginal" and
-    // "listfiles" are not here yet); "setclass" does what "noedit" does.
-    class_addmethod(c, TYX_METHOD(jpatcher_find), "find", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_setrock), "setrock", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_helpname), "helpname", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_noedit), "setclass", A_CANT, 0);
-
     // The patcher file.
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "write", 0);
     class_addmethod(c, TYX_METHOD(patcher_nowrite), "writeas", 0);
-
-    // Scripting.
-    class_addmethod(c, TYX_METHOD(jpatcher_script), "script", A_GIMME, 0);
-
-    // Queries and arrangement: every message from "noedit" on is filed
-    // undocumented.
-    symbol *sticky = gensym("sticky_method");
-    class_sticky(c, sticky, gensym("undocumented"),
-                 attribute_new_parse("undocumented", gensym("long"), 0, "1"));
-    class_addmethod(c, TYX_METHOD(jpatcher_noedit), "noedit", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(patcher_imbed), "imbed", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_allowmod), "allowmod", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_iterate), "iterate", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_traverse), "traverse", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_traverseunique), "traverseunique", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_traverseclear), "traverseclear", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getparent), "getparent", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobj), "getvnewobj", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getvnewobjparent), "getvnewobjparent", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getcompiledflag), "getcompiledflag", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_setcompiledflag), "setcompiledflag", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getfreed), "getfreed", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getlocked), "getlocked", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getassoc), "getassoc", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_setassoc), "setassoc", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_subpatcher), "subpatcher", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_extension), "extension", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_notify), "notify", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_getboxnames), "getboxnames", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_inspector_rect), "inspector_rect", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_inspector_color), "inspector_color", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_inspector_title), "inspector_title", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_inspector_customize), "inspector_customize", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_inspector_fontattr), "inspector_fontattr", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_scale), "scale", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_scalefonts), "scalefonts", A_FLOAT, 0);
-    // The old box creators of the old text form.
-    jpatcher_registerinternals(c);
-    class_addmethod(c, TYX_METHOD(jpatcher_moveboxes), "moveboxes", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_sizeboxes), "sizeboxes", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_remove), "remove", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_replace), "replace", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_bringtofront), "bringtofront", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_sendtoback), "sendtoback", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_bringforward), "bringforward", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_sendbackward), "sendbackward", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_includebg), "includebg", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_excludebg), "excludebg", A_GIMME, 0);
-    class_addmethod(c, TYX_METHOD(jpatcher_dumpboxes), "dumpboxes", 0);
-    jpatcher_adddragmessages(c);
-    class_addmethod(c, TYX_METHOD(jpatcher_assist), "assist", A_CANT, 0);
-    class_sticky_clear(c, sticky, nullptr);
 }
 
-} // namespace
-
-void jpatcher_initclass(void)
+void jpatcher_initclass(patcher_parts parts)
 {
     if (s_patcherclass.cls)
         return;
@@ -483,7 +371,8 @@ void jpatcher_initclass(void)
     class_obexoffset_set(c, FIELD(obex));
     jpatcher_tables_init();
     add_attributes(c);
-    add_messages(c);
+    for (size_t i = 0; i < parts.count; i++)
+        parts.parts[i].addmessages(c);
     if (class_register(gensym("nobox"), c) != 0) {
         class_free(c);
         return;

@@ -9,6 +9,7 @@
 #include "kernel/messages/inout_internal.h"
 #include "patcher/windows/jassist_internal.h"
 #include "patcher/jbox_internal.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -134,3 +135,9 @@ void assist_getstring(t_jbox *b, t_atom_long kind, t_atom_long index, char *text
 }
 
 void jpatcher_assist(object *, void *, t_atom_long, t_atom_long, char *) {}
+
+void jpatcher_addassistmessages(mclass *c)
+{
+    undocumented_messages u(c);
+    class_addmethod(c, TYX_METHOD(jpatcher_assist), "assist", A_CANT, 0);
+}

@@ -19,6 +19,7 @@
 #include "kernel/objects/classes_internal.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -452,6 +453,7 @@ DROP_HANDLER(drag_folder_folder)
 
 void jpatcher_adddragmessages(mclass *c)
 {
+    undocumented_messages u(c);
     class_addmethod(c, TYX_METHOD(jpatcher_acceptsdrag), "acceptsdrag", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_dragenter), "dragenter", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(patcher_dragmove), "dragmove", A_CANT, 0);

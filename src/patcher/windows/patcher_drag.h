@@ -20,4 +20,3 @@ void jpatcher_dragdrop_action(t_jpatcher *x, const char *message, object *drag, 
                               object *view);
 // "acceptsdrag", "dragenter", "dragmove", "dragexit", "dragdrop" and the
 // drop actions, in the class.
-void jpatcher_adddragmessages(mclass *c);

@@ -8,6 +8,7 @@
 
 #include "patcher/editing/undo_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"

@@ -8,7 +8,6 @@ TYX_BEGIN_DECLS
 // "vis", "front", "frontnocheck" (both queued at the tail of the
 // low-priority queue), "dblclick", "mousedoubleclick", "makeview", "wclose",
 // "view", "fullscreen", "topmost".
-void jpatcher_addwindowmessages(mclass *c);
 
 // A new view of class "patcherview" ("nobox") with the patcher, which links
 // itself into the view list; null while no view class is registered.
