@@ -5,7 +5,7 @@
 // load and goes to inner patchers first; suspension; refusals of bad files;
 // old text and binary patchers; documents that are no patchers; dropped
 // files and loading by name.
-#include "loader_fixture.h"
+#include "files/loader_fixture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The file I/O thread: requests carried out in order on the file, waiting
 // and completion, the ring at its limit with a request in flight, the
 // handle's own mistakes, and refusal once the thread has ended.
-#include "sched_support.h"
+#include "sched/sched_support.h"
 #include "files/paths/path_internal.h"
 #include "sched/asyncfile_internal.h"
 #include "sched/quittasks_internal.h"

@@ -1,7 +1,7 @@
 // Binds the file I/O thread and the clocks of the file watchers and dialogs
-// (scheduler) to the file layer, which lie side by side: neither may call the other, so the layer above both joins them at
-// start-up.
-#include "app/fileiobinding.h"
+// (scheduler) to the file layer, which lie side by side: neither may call
+// the other, so the dialogs, above both, join them at start-up.
+#include "files/dialogs/fileiobinding.h"
 
 #include "files/dialogs/dialogs_internal.h"
 #include "files/fileops/filewatcher_internal.h"

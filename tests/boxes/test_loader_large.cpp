@@ -3,7 +3,7 @@
 // a whole parse makes, a later "boxes" array still replaces an earlier one,
 // and a bad element anywhere fails the load before any box is made, with the
 // rows a whole parse posts; the text's pages go back as its parts are read.
-#include "loader_fixture.h"
+#include "files/loader_fixture.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 
 #include "files/json/jsonreader_internal.h"
 #include "files/loading/spenttext.h"
-#include "json_support.h"
+#include "files/json_support.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/record/patcher_dict.h"

@@ -5,7 +5,7 @@
 // a bundle without "main" reported once per pass of the queue; one that cannot
 // be loaded, with the loader's reason; a package of another kind; and the
 // capture of standard error around the load.
-#include "loader_fixture.h"
+#include "files/loader_fixture.h"
 
 #include <unistd.h>
 

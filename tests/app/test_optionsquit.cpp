@@ -2,7 +2,7 @@
 // step, whose "quitting" the object shows; refused while the debugger holds
 // execution, abandoned when a window refuses to close. "clean" and
 // "closeall" reach the window class.
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include "app/quit_internal.h"
 #include "kernel/messages/msgstack_internal.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "sched/qelem_internal.h"
 #include "support/headless.h"
@@ -28,14 +27,14 @@ const char *const k_patcher = TYX_TEST_BLACKBOX "/parameter_list.tyxpat";
 // something of the parameter system outlives the shut-down.
 std::vector<std::string> one_run(bool &left)
 {
-    tyx_startup_subsystems();
+    tyx_test_startup();
     std::vector<std::string> rows = tyxtest::run_headless(k_patcher, 1);
     std::vector<std::string> ignored;
     tyxtest::load_headless(k_patcher, ignored);
     sched_dequeue();
     hashtab *tables = reg_object_namespace_lookup(gensym("\"parameter\""));
     left = !tables || hashtab_getsize(tables) != 1; // the open patcher's table
-    tyx_shutdown();
+    tyx_test_shutdown();
     tables = reg_object_namespace_lookup(gensym("\"parameter\""));
     left = left || (tables && hashtab_getsize(tables) != 0) ||
            class_getifloaded(gensym("nobox"), gensym("param_object")) ||

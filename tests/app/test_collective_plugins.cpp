@@ -3,7 +3,7 @@
 // is written out as a bundle into a fresh folder of the process's private
 // temporary folder and loaded from there. Entry names that would lead out of
 // that folder are refused before anything is written.
-#include "collective_fixture.h"
+#include "files/collective_fixture.h"
 
 #include <sys/stat.h>
 

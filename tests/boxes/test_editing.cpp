@@ -21,7 +21,7 @@
 #include "patcher/cords/patchcord_internal.h"
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/contents/patcher_marks.h"
-#include "patcher_fixture.h"
+#include "patcher/patcher_fixture.h"
 #include "support/editing.h"
 #include "support/editing_fuzz.h"
 #include "support/start.h"

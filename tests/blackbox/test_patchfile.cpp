@@ -2,7 +2,7 @@
 // "if 1 then send tyx ...". Its loadbang, when the load is over, bangs its
 // trigger, which turns mirroring on, posts a line and quits through the quit
 // step: the application object is told to quit.
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include "app/quit_internal.h"
 #include "boxes/expr_patchfile.h"

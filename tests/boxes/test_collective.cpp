@@ -3,7 +3,7 @@
 // reference); loading, "init*" patchers first, and the references patchers
 // hold; a collective over an open handle; decryption only by registered
 // classes; and the writer that made every file here.
-#include "collective_fixture.h"
+#include "files/collective_fixture.h"
 
 #include <cstring>
 
