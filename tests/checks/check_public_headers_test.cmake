@@ -1,7 +1,8 @@
 # The public-header check run on scratch include folders: a sound header
 # passes, and each kind of header the check exists to refuse fails it with
 # its reason, among them declarations that only C++ or only a build with a
-# TYX_ macro would see.
+# TYX_ macro would see, macros that name what no header declares, and an
+# audio framework header that declares what its version script keeps.
 #
 #   cmake -DCHECK=<check script> -DCC=<gcc> -DCXX=<c++> -DNM=<nm> -DWORK=<folder>
 #         -P check_public_headers_test.cmake
@@ -54,7 +55,16 @@ function(expect name header want)
   if(ARGN)
     list(GET ARGN 0 _cc)
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" -DCC=${_cc} -DCXX=${CXX} -DNM=${NM}
+  # An audio framework's header beside it, when the case gives one.
+  set(_audio "")
+  if(AUDIO_HEADER)
+    set(_ainc "${WORK}/case${_n}/audio")
+    file(MAKE_DIRECTORY "${_ainc}/tyx")
+    file(WRITE "${_ainc}/tyx/audiocase.h" "${AUDIO_HEADER}")
+    file(WRITE "${WORK}/case${_n}/audio.map" "T_1 {\n  global:\n    audio_exported;\n    audio_more_*;\n  local:\n    *;\n};\n")
+    set(_audio -DAUDIO_INCLUDE=${_ainc} -DAUDIO_MAP=${WORK}/case${_n}/audio.map)
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DCC=${_cc} -DCXX=${CXX} -DNM=${NM} ${_audio}
     -DINCLUDE=${_inc} -DLIST=${WORK}/interface.list -DWORK=${WORK}/case${_n}/work
     -DSTAMP=${WORK}/case${_n}/stamp -P "${CHECK}"
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
@@ -108,6 +118,33 @@ expect("a header that is no C" "${_head}T_BEGIN\nint good_listed(int a) const;\n
 expect("a conditional section that never ends"
   "${_head}T_BEGIN\nint good_listed(int a);\n#ifdef TYX_OPEN\nT_END\n${_tail}"
   "a conditional section that never ends")
+expect("a macro that calls a listed function, with its own names"
+  "${_head}T_BEGIN\nint good_listed(int a);\nstruct t_pair { int field; };\n#define T_CALL(x) good_listed(x)\n#define T_GET(p) __extension__({ __typeof__((p)->field) v_ = (p)->field; v_; })\nT_END\n${_tail}"
+  pass)
+expect("a macro that names an unlisted function"
+  "${_head}T_BEGIN\nint good_listed(int a);\n#define T_SECRET(x) hidden_internal(x)\nT_END\n${_tail}"
+  "a macro names hidden_internal, which no public header declares")
+expect("a macro that names an unlisted function without calling it"
+  "${_head}T_BEGIN\nint good_listed(int a);\n#define T_HANDLER (hidden_handler)\nT_END\n${_tail}"
+  "a macro names hidden_handler, which no public header declares")
+expect("a macro that names an unlisted function in a failure-injection build only"
+  "${_head}T_BEGIN\nint good_listed(int a);\n#ifdef TYX_FAILPOINTS\n#define T_FAIL(x) hidden_failpoint(x)\n#else\n#define T_FAIL(x) good_listed(x)\n#endif\nT_END\n${_tail}"
+  "a macro names hidden_failpoint, which no public header declares")
+expect("a macro that pastes a name together"
+  "${_head}T_BEGIN\nint good_listed(int a);\n#define T_PASTE(n) good_##n(1)\nT_END\n${_tail}"
+  "a macro pastes a name together")
+set(AUDIO_HEADER "#ifndef T_AUDIO_H\n#define T_AUDIO_H\n#include \"tyx/types.h\"\nT_BEGIN\nvoid audio_exported(void);\nvoid audio_more_one(int n);\nT_END\n#endif\n")
+expect("an audio header of what its framework exports"
+  "${_head}T_BEGIN\nint good_listed(int a);\nT_END\n${_tail}" pass)
+set(AUDIO_HEADER "#ifndef T_AUDIO_H\n#define T_AUDIO_H\n#include \"tyx/types.h\"\nT_BEGIN\nvoid audio_exported(void);\nvoid audio_kept(void);\nT_END\n#endif\n")
+expect("an audio header that declares what its framework keeps"
+  "${_head}T_BEGIN\nint good_listed(int a);\nT_END\n${_tail}"
+  "audio_kept is not exported by the audio framework's version script")
+set(AUDIO_HEADER "#ifndef T_AUDIO_H\n#define T_AUDIO_H\n#include \"tyx/types.h\"\nT_BEGIN\nvoid audio_exported(void);\n#define T_AUDIO_SECRET() audio_internal()\nT_END\n#endif\n")
+expect("an audio header's macro that names an unexported function"
+  "${_head}T_BEGIN\nint good_listed(int a);\nT_END\n${_tail}"
+  "a macro names audio_internal, which no public header declares")
+unset(AUDIO_HEADER)
 expect("a compiler that is missing" "${_head}T_BEGIN\nint good_listed(int a);\nT_END\n${_tail}"
   "CC (${WORK}/no-such-compiler) is missing" "${WORK}/no-such-compiler")
 

@@ -2,7 +2,8 @@
 # Shows that scripts/boxincludes.sh refuses what it must: a made-up boxes
 # folder with every kind of include the rule allows passes, and one with an
 # internal header of another layer (quoted or in angle brackets), a header
-# that is not beside it and an include through a macro fails, naming each.
+# that is not beside it, a path that climbs out with ".." and an include
+# through a macro fails, naming each.
 set -euo pipefail
 check="$(dirname "$0")/../../scripts/boxincludes.sh"
 t="$(mktemp -d)"
@@ -25,13 +26,19 @@ cat >"$t/boxes/bad.h" <<'SRC'
  # include <kernel/x.h>
 #include "elsewhere.h"
 #include HEADER
+#include "boxes/../kernel/x.h"
+#include "tyx/../../kernel/x.h"
+#include <tyx/../kernel/x.h>
+#include "../kernel/x.h"
 SRC
 if out="$(bash "$check" "$t" 2>&1)"; then
   echo "refused includes passed" >&2
   exit 1
 fi
 for want in "bad.h:1 includes kernel/x.h" "bad.h:2 includes kernel/x.h" \
-  "bad.h:3 includes elsewhere.h" "bad.h:4 includes HEADER"; do
+  "bad.h:3 includes elsewhere.h" "bad.h:4 includes HEADER" "bad.h:5 includes boxes/../kernel/x.h" \
+  "bad.h:6 includes tyx/../../kernel/x.h" "bad.h:7 includes tyx/../kernel/x.h" \
+  "bad.h:8 includes ../kernel/x.h"; do
   grep -qF "$want" <<<"$out" || { printf 'missing "%s" in:\n%s\n' "$want" "$out" >&2; exit 1; }
 done
 if grep -q "good.cpp" <<<"$out"; then
