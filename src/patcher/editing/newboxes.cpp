@@ -485,8 +485,8 @@ t_max_err jpatchercontroller_applyboxprototype(t_jpatchercontroller *x, t_jbox *
         return -1;
     dictionary *d = nullptr;
     if (prototype_getdictionary(object_classname(b), name, &d) != 0 || !d) {
-        // A prototype kept as old text would be pasted into a patcher of its
-        // own by the old text's reader, which is not here yet.
+        // A prototype kept as old text is not pasted yet: the old text's
+        // reader (jpatcher_pastefrombinbuf) is not wired to prototypes.
         return -1;
     }
     dictionary *wrapper = inner_patcher(d);
@@ -701,8 +701,9 @@ t_max_err jpatchercontroller_pastefileat(t_jpatchercontroller *x, symbol *name, 
                 object_free(d);
             }
         }
-        // A patcher file of the old text or binary form is pasted by the
-        // old text's reader, which is not here yet: it pastes nothing.
+        // A patcher file of the old text or binary form pastes nothing yet:
+        // the old text's reader (jpatcher_pastefrombinbuf) is not wired to
+        // files here.
     }
     jpatcher_setoffset(x->patcher, 0, 0);
     jpatchercontroller_disableoffset(x, saved);
