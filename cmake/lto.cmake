@@ -23,6 +23,10 @@ if(TYX_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT TYX_SANITIZE AND NOT 
     # string-bound checks already, which the link repeats on inlined code
     # with the compiler's known false alarms on the standard strings.
     add_link_options(-Wno-lto-type-mismatch -Wno-stringop-overread -Wno-stringop-overflow)
+    # The linker's plug-in would optimise the intermediate code of a fat
+    # object at every link: a target that does not ship links the machine
+    # code as it is.
+    add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:INTERPROCEDURAL_OPTIMIZATION>>>:-fno-lto>)
   elseif(_tyx_ipo)
     message(STATUS "Link-time optimisation needs GCC's fat objects: left out")
   else()
@@ -34,5 +38,16 @@ endif()
 function(tyx_lto target)
   if(TYX_LTO_ACTIVE)
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
+endfunction()
+
+# A program that links the libraries whole (--whole-archive) and then once
+# more by their dependencies, without the link-time optimiser: the linker
+# takes the fat objects of the second listing again, each a copy of one it
+# already holds, and the first copy serves.
+function(tyx_whole_archive_copies target)
+  if(TYX_LTO_ACTIVE)
+    target_link_options(${target} PRIVATE
+      $<$<NOT:$<BOOL:$<TARGET_PROPERTY:INTERPROCEDURAL_OPTIMIZATION>>>:LINKER:--allow-multiple-definition>)
   endif()
 endfunction()
