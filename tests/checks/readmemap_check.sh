@@ -15,7 +15,7 @@ check="$root/scripts/readmemap.py"
 t="$(mktemp -d)"
 trap 'rm -rf "$t"' EXIT
 mkdir "$t/copy"
-for part in src frameworks plugins include cmake CMakeLists.txt; do
+for part in src frameworks plugins include cmake tests CMakeLists.txt; do
   cp -r "$root/$part" "$t/copy/"
 done
 "$python" "$check" "$t/copy" >/dev/null || { echo "readmemap_check: the true maps were refused" >&2; exit 1; }
