@@ -17,7 +17,10 @@ if(TYX_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT TYX_SANITIZE AND NOT 
   check_ipo_supported(RESULT _tyx_ipo OUTPUT _tyx_ipo_output LANGUAGES C CXX)
   if(_tyx_ipo AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_ID STREQUAL "GNU")
     set(TYX_LTO_ACTIVE ON)
-    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-flto=auto> $<$<COMPILE_LANGUAGE:C,CXX>:-ffat-lto-objects>)
+    # The tests' own sources (targets marked TYX_TEST) only ever link as
+    # they are, and need no intermediate code.
+    set(_tyx_fat $<AND:$<COMPILE_LANGUAGE:C,CXX>,$<NOT:$<BOOL:$<TARGET_PROPERTY:TYX_TEST>>>>)
+    add_compile_options($<${_tyx_fat}:-flto=auto> $<${_tyx_fat}:-ffat-lto-objects>)
     # The hand-over table names every interface function by one plain type,
     # only to take its address; and each file's compile has run the
     # string-bound checks already, which the link repeats on inlined code
