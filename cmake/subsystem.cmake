@@ -22,9 +22,11 @@ endfunction()
 # programs (scripts/wholetests.sh, which reads it from tests/environment of
 # the build folder). TYX_MEMORY_DIRECT=1: every block, small ones too, comes
 # from the system allocator, so that the leak checker sees each one.
-# Preference files go to a folder of the build, never to the user's own.
+# Preference files and the web-page box's history go to folders of the build,
+# never to the user's own.
 set(TYX_TEST_ENVIRONMENT
   "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
+  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/data"
   "TYX_MEMORY_DIRECT=1"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

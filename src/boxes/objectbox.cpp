@@ -309,13 +309,14 @@ void jnewobj_autocompletion(t_jnewobj *x, object **out)
         *out = &x->b.b_ob;
 }
 
-void jnewobj_drag_newobj_message(t_jnewobj *x, object *drag, t_atom_long, void *, symbol *msg)
+// A dropped item read into the object: its name sent with the selector the
+// action was added with.
+void jnewobj_drag_newobj_message(t_jnewobj *x, object *drag, t_atom_long index, void *, symbol *msg)
 {
-    if (!x->b.b_object || !msg || !drag || !zgetfn(drag, BOX_SYM("getitemstring")))
+    if (!x->b.b_object || !msg || !drag)
         return;
-    const char *item = nullptr;
-    object_method(drag, BOX_SYM("getitemstring"), &item);
-    if (!item)
+    const char *item = tyx::patcher::drag_getitemstring(drag, index);
+    if (!item[0])
         return;
     atom a;
     atom_setsym(&a, sym(item));

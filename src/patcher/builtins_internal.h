@@ -56,6 +56,9 @@
 // set_loadqueue_remove, set_newobj_initclass: the load-time queue and the
 // object box are registered into the loader and the patcher model at
 // start-up, for those layers' calls up; hooks are not plug-in interface.
+// tyx::patcher::drag_getitemstring (objectbox.cpp's "drag_newobj_message"):
+// the name of a dropped item, asked of the patcher view's drag, a layer
+// above the boxes; plug-ins call jdrag_getitemstring itself.
 #include "files/loading/loader_hooks.h"
 #include "patcher/patcher_hooks.h"
 

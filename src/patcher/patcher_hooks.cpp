@@ -38,9 +38,17 @@ struct patcher_hook_table {
     std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
     std::atomic<double (*)(double)> legacy_fontsize{nullptr};
     std::atomic<clue_message_fn> clue_message{nullptr};
+    std::atomic<box_editor_fn> box_editor{nullptr};
+    std::atomic<refpage_open_fn> refpage_open{nullptr};
     std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
     std::atomic<decltype(wiretap_fns::make)> wiretap_make{nullptr};
     std::atomic<decltype(wiretap_fns::stop)> wiretap_stop{nullptr};
+    std::atomic<decltype(drag_fns::matchdragrole)> drag_matchdragrole{nullptr};
+    std::atomic<decltype(drag_fns::add)> drag_add{nullptr};
+    std::atomic<decltype(drag_fns::getitemstring)> drag_getitemstring{nullptr};
+    std::atomic<decltype(drag_fns::getobject)> drag_getobject{nullptr};
+    std::atomic<decltype(drag_fns::createobject)> drag_createobject{nullptr};
+    std::atomic<decltype(drag_fns::process_drop)> drag_process_drop{nullptr};
 };
 patcher_hook_table s_patcherhooks;
 
@@ -258,6 +266,15 @@ double legacy_fontsize(double index)
     return fn ? fn(index) : index;
 }
 
+box_editor_fn set_box_editor(box_editor_fn fn) { return swap_in(s_patcherhooks.box_editor, fn); }
+
+t_atom_long box_editor(object *box, object *view, const char *label, const char *text,
+                       t_atom_long flags, char **out)
+{
+    auto fn = registered(s_patcherhooks.box_editor);
+    return fn ? fn(box, view, label, text, flags, out) : -1;
+}
+
 clue_message_fn set_clue_message(clue_message_fn fn)
 {
     return swap_in(s_patcherhooks.clue_message, fn);
@@ -267,6 +284,17 @@ const char *clue_message(symbol *cls, symbol *key)
 {
     auto fn = registered(s_patcherhooks.clue_message);
     return fn ? fn(cls, key) : nullptr;
+}
+
+refpage_open_fn set_refpage_open(refpage_open_fn fn)
+{
+    return swap_in(s_patcherhooks.refpage_open, fn);
+}
+
+void refpage_open(const char *classname)
+{
+    if (auto fn = registered(s_patcherhooks.refpage_open))
+        fn(classname);
 }
 
 void assert_main_thread(const char *where)
@@ -314,6 +342,57 @@ void wiretap_stop(object *wiretap)
 {
     if (auto fn = registered(s_patcherhooks.wiretap_stop); fn && wiretap)
         fn(wiretap);
+}
+
+drag_fns set_drag(drag_fns fns)
+{
+    auto &t = s_patcherhooks;
+    drag_fns was = {swap_in(t.drag_matchdragrole, fns.matchdragrole),
+                    swap_in(t.drag_add, fns.add),
+                    swap_in(t.drag_getitemstring, fns.getitemstring),
+                    swap_in(t.drag_getobject, fns.getobject),
+                    swap_in(t.drag_createobject, fns.createobject),
+                    swap_in(t.drag_process_drop, fns.process_drop)};
+    return was;
+}
+
+t_atom_long drag_matchdragrole(object *drag, symbol *role, t_atom_long flags)
+{
+    auto fn = registered(s_patcherhooks.drag_matchdragrole);
+    return fn && drag ? fn(drag, role, flags) : 0;
+}
+
+t_atom_long drag_add(object *drag, object *receiver, symbol *selector, const char *description,
+                     void *datum)
+{
+    auto fn = registered(s_patcherhooks.drag_add);
+    return fn && drag ? fn(drag, receiver, selector, description, datum) : 0;
+}
+
+const char *drag_getitemstring(object *drag, t_atom_long index)
+{
+    auto fn = registered(s_patcherhooks.drag_getitemstring);
+    const char *s = fn && drag ? fn(drag, index, 0, 0) : nullptr;
+    return s ? s : "";
+}
+
+object *drag_getobject(object *drag, t_atom_long index)
+{
+    auto fn = registered(s_patcherhooks.drag_getobject);
+    return fn && drag ? fn(drag, index) : nullptr;
+}
+
+object *drag_createobject(object *drag, object *view, ::dictionary *d)
+{
+    auto fn = registered(s_patcherhooks.drag_createobject);
+    return fn && drag && d ? fn(drag, view, d) : nullptr;
+}
+
+void drag_process_drop(object *drag, object *receiver, object *view, symbol *kind, double x,
+                       double y)
+{
+    if (auto fn = registered(s_patcherhooks.drag_process_drop); fn && drag)
+        fn(drag, receiver, view, kind, x, y);
 }
 
 } // namespace tyx::patcher

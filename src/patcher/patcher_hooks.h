@@ -8,6 +8,7 @@
 #include "tyx/types.h"
 
 struct _jgraphics;
+struct dictionary;
 
 namespace tyx::patcher {
 
@@ -143,11 +144,28 @@ legacy_fonts set_legacy_fonts(legacy_fonts fns);
 symbol *legacy_fontname(t_atom_long number);
 double legacy_fontsize(double index);
 
+// The application shell's box editor dialog over a box (its
+// jdialog_boxeditorwindow): a label, the text, bit 1 of flags makes Return
+// confirm; 0 with *out a new text (freed with sysmem_freeptr), -1 when
+// cancelled or not shown. The menu-bar box edits its script in it.
+// Unregistered: -1, nothing shown.
+using box_editor_fn = t_atom_long (*)(object *box, object *view, const char *label,
+                                      const char *text, t_atom_long flags, char **out);
+box_editor_fn set_box_editor(box_editor_fn fn);
+t_atom_long box_editor(object *box, object *view, const char *label, const char *text,
+                       t_atom_long flags, char **out);
+
 // The clue file's text of a key of a class ("jpatcher", "allowmodwarning"),
 // or null. Unregistered: no text.
 using clue_message_fn = const char *(*)(symbol *cls, symbol *key);
 clue_message_fn set_clue_message(clue_message_fn fn);
 const char *clue_message(symbol *cls, symbol *key);
+
+// The reference page of a class name shown (the documentation's window).
+// Unregistered: nothing is shown.
+using refpage_open_fn = void (*)(const char *classname);
+refpage_open_fn set_refpage_open(refpage_open_fn fn);
+void refpage_open(const char *classname);
 
 // The scheduler's tick serial number, which lets a patcher's load sequence
 // run once per tick. Unregistered (no main loop ticks): always 1, so each
@@ -176,6 +194,35 @@ wiretap_fns set_wiretap(wiretap_fns fns);
 object *wiretap_make(void *outlet, object *src, object *dst, void *inlet, object *patcher,
                      object *cord, t_atom_long id, t_atom_long flags);
 void wiretap_stop(object *wiretap);
+
+// The patcher view's drag ("jdrag"), which the patcher's drop actions and
+// the embedded patcher's offer work on: the role test (flags bit 1: any item
+// instead of every item), a drop action added (a copy of the description is
+// kept), an item's name (quoted, escaped; the empty text for none), an
+// item's object, a box made from a box dictionary at the drop (the
+// dictionary stays the caller's) and a drop performed. Unregistered: no
+// drag answers: no role matches, nothing is added, every name is empty and
+// nothing is made or dropped.
+struct drag_fns {
+    t_atom_long (*matchdragrole)(object *drag, symbol *role, t_atom_long flags);
+    t_atom_long (*add)(object *drag, object *receiver, symbol *selector, const char *description,
+                       void *datum);
+    const char *(*getitemstring)(object *drag, t_atom_long index, t_atom_long quote,
+                                 t_atom_long escape);
+    object *(*getobject)(object *drag, t_atom_long index);
+    object *(*createobject)(object *drag, object *view, ::dictionary *d);
+    void (*process_drop)(object *drag, object *receiver, object *view, symbol *kind, double x,
+                         double y);
+};
+drag_fns set_drag(drag_fns fns);
+t_atom_long drag_matchdragrole(object *drag, symbol *role, t_atom_long flags);
+t_atom_long drag_add(object *drag, object *receiver, symbol *selector, const char *description,
+                     void *datum);
+const char *drag_getitemstring(object *drag, t_atom_long index);
+object *drag_getobject(object *drag, t_atom_long index);
+object *drag_createobject(object *drag, object *view, ::dictionary *d);
+void drag_process_drop(object *drag, object *receiver, object *view, symbol *kind, double x,
+                       double y);
 
 // Model code runs on the main thread; a call from another is a fault of the
 // caller, stopped here in checked builds.

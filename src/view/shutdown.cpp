@@ -3,10 +3,16 @@
 
 #include <initializer_list>
 
+#include "view/clue_internal.h"
+#include "view/drag/drop_internal.h"
+#include "view/drag/jdrag_internal.h"
+#include "view/lookandfeel/lookandfeel_internal.h"
 #include "view/textfield_internal.h"
 
 void view_shutdown()
 {
-    for (void (*putback)() : {tyx::view::textfield_putback})
+    for (void (*putback)() :
+         {tyx::view::jdrag_putback, tyx::view::drop_putback, tyx::view::clue_putback,
+          tyx::view::lookandfeel_uninstall, tyx::view::textfield_putback})
         putback();
 }

@@ -7,22 +7,29 @@
 #include <vector>
 
 #include "patcher/windows/patcher_drag.h"
+#include "patcher/patcher_hooks.h"
 #include "patcher_fixture.h"
 #include "support/perstart.h"
 #include "tyx/dictionary.h"
+#include "tyx/memory.h"
+#include "tyx/typedcalls.h"
 
 using namespace patchertest;
 
 namespace {
 
-// A drag of one item of one role that records what the patcher asks of it.
+// A drag of one item of one role that records what the patcher asks of it,
+// reached as the patcher reaches the view's drag: through the model's drag
+// hooks, which the fixture registers.
 struct fakedrag {
     object ob;
     symbol *role;
     symbol *item;
     std::vector<std::vector<atom>> *added;
-    std::vector<std::string> *made; // "dict KEY=VALUE..." or "newobj CLASS ARG|ARG"
+    std::vector<std::string> *made; // "dict KEY=VALUE..."
 };
+
+fakedrag *as_fake(object *drag) { return reinterpret_cast<fakedrag *>(drag); }
 
 std::string word(const atom *a)
 {
@@ -31,27 +38,32 @@ std::string word(const atom *a)
     return std::to_string(atom_getlong(a));
 }
 
-t_max_err drag_match(fakedrag *x, symbol *, t_atom_long argc, atom *argv, atom *rv)
+t_atom_long drag_match(object *drag, symbol *role, t_atom_long)
 {
-    atom_setlong(rv, argc > 0 && atom_getsym(argv) == x->role ? 1 : 0);
-    return 0;
+    return role == as_fake(drag)->role ? 1 : 0;
 }
 
-t_max_err drag_item(fakedrag *x, symbol *, t_atom_long, atom *, atom *rv)
+const char *drag_item(object *drag, t_atom_long, t_atom_long, t_atom_long)
 {
-    atom_setsym(rv, x->item);
-    return 0;
+    return as_fake(drag)->item->s_name;
 }
 
-t_max_err drag_add(fakedrag *x, symbol *, t_atom_long argc, atom *argv, atom *)
+// Each action as its selector, description and datum (a symbol or none).
+t_atom_long drag_add(object *drag, object *, symbol *selector, const char *description, void *datum)
 {
-    x->added->emplace_back(argv, argv + argc);
-    return 0;
+    std::vector<atom> av(2);
+    atom_setsym(&av[0], selector);
+    atom_setsym(&av[1], S(description));
+    if (datum) {
+        av.emplace_back();
+        atom_setsym(&av[2], static_cast<symbol *>(datum));
+    }
+    as_fake(drag)->added->push_back(av);
+    return static_cast<t_atom_long>(as_fake(drag)->added->size());
 }
 
-t_max_err drag_createobject(fakedrag *x, symbol *, t_atom_long argc, atom *argv, atom *)
+object *drag_createobject(object *drag, object *, dictionary *d)
 {
-    auto *d = static_cast<dictionary *>(argc > 0 ? atom_getobj(argv) : nullptr);
     std::vector<std::string> entries; // in key order, for a fixed text
     t_atom_long n = 0;
     symbol **keys = nullptr;
@@ -59,7 +71,15 @@ t_max_err drag_createobject(fakedrag *x, symbol *, t_atom_long argc, atom *argv,
     for (t_atom_long i = 0; i < n; ++i) {
         t_atom_long c = 0;
         atom *av = nullptr;
+        // The text entry as the box reads it back: its atoms.
+        const char *text = nullptr;
+        atom *parsed = nullptr;
         dictionary_getatoms(d, keys[i], &c, &av);
+        if (keys[i] == S("text") && dictionary_getstring(d, keys[i], &text) == 0 && text) {
+            c = 0;
+            atom_setparse(&c, &parsed, text);
+            av = parsed;
+        }
         std::string e = keys[i]->s_name;
         e += '=';
         for (t_atom_long k = 0; k < c; ++k) {
@@ -67,6 +87,8 @@ t_max_err drag_createobject(fakedrag *x, symbol *, t_atom_long argc, atom *argv,
                 e += '|';
             e += word(av + k);
         }
+        if (parsed)
+            sysmem_freeptr(parsed);
         entries.push_back(e);
     }
     std::sort(entries.begin(), entries.end());
@@ -77,19 +99,8 @@ t_max_err drag_createobject(fakedrag *x, symbol *, t_atom_long argc, atom *argv,
     }
     if (keys)
         dictionary_freekeys(d, n, keys);
-    x->made->push_back(s);
-    return 0;
-}
-
-t_max_err drag_createnewobj(fakedrag *x, symbol *, t_atom_long argc, atom *argv, atom *)
-{
-    std::string s = "newobj";
-    for (t_atom_long k = 0; k < argc; ++k) {
-        s += k < 2 ? ' ' : '|';
-        s += word(argv + k);
-    }
-    x->made->push_back(s);
-    return 0;
+    as_fake(drag)->made->push_back(s);
+    return nullptr;
 }
 
 fakedrag *drag_new(const char *role, symbol *item, std::vector<std::vector<atom>> *added,
@@ -98,11 +109,6 @@ fakedrag *drag_new(const char *role, symbol *item, std::vector<std::vector<atom>
     static tyxtest::PerStart<mclass *> cls;
     mclass *c = cls.get([] {
         mclass *k = class_new("fake_drag", nullptr, nullptr, sizeof(fakedrag), nullptr, 0);
-        class_addmethod(k, TYX_METHOD(drag_match), "matchdragrole", A_GIMMEBACK, 0);
-        class_addmethod(k, TYX_METHOD(drag_item), "getitemstring", A_GIMMEBACK, 0);
-        class_addmethod(k, TYX_METHOD(drag_add), "add", A_GIMMEBACK, 0);
-        class_addmethod(k, TYX_METHOD(drag_createobject), "createobject", A_GIMMEBACK, 0);
-        class_addmethod(k, TYX_METHOD(drag_createnewobj), "createnewobj", A_GIMMEBACK, 0);
         class_register(S("nobox"), k);
         return k;
     });
@@ -119,13 +125,17 @@ protected:
     void SetUp() override
     {
         PatcherTest::SetUp();
+        was = tyx::patcher::set_drag(
+            {drag_match, drag_add, drag_item, nullptr, drag_createobject, nullptr});
         p = empty_patcher();
     }
     void TearDown() override
     {
         object_free(p);
+        tyx::patcher::set_drag(was);
         PatcherTest::TearDown();
     }
+    tyx::patcher::drag_fns was{};
     t_jpatcher *p = nullptr;
 };
 
@@ -161,8 +171,9 @@ TEST_F(PatcherDrag, ADroppedNameStaysOneNameWhateverItHolds)
         {"drag_patcher_abstraction", "patcher", "dict text=" + n + " tyxclass=newobj"},
         {"drag_file_message", "audiofile", "dict text=open|" + n + " tyxclass=message"},
         {"drag_image_fpic", "imagefile", "dict pic=" + n + " tyxclass=fpic"},
-        {"drag_audiofile_buffer", "audiofile", "newobj buffer~ " + n + "|" + n + "|-1"},
-        {"drag_javascript_js", "javascript", "newobj js " + n},
+        {"drag_audiofile_buffer", "audiofile",
+         "dict text=buffer~|" + n + "|" + n + "|-1 tyxclass=newobj"},
+        {"drag_javascript_js", "javascript", "dict text=js|" + n + " tyxclass=newobj"},
         {"drag_folder_umenu", "folder",
          "dict autopopulate=1 depth=1 prefix=" + n + " tyxclass=umenu"},
         {"drag_webpage_jweb", "webpage", "dict tyxclass=jweb url=" + n},

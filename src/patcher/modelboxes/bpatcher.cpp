@@ -20,6 +20,7 @@
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/record/patcher_dict.h"
 #include "patcher/queries/patcher_queries.h"
+#include "patcher/patcher_hooks.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -394,33 +395,28 @@ void bpatcher_freepatcherview(t_jbpatcher *x, object *view)
 }
 
 // Drag and drop onto the box in an unlocked view: in this edition every view
-// is locked and drags are refused; the messages still answer. The drag
-// object's role test and action list are the view layer's.
+// is locked and drags are refused; the messages still answer. A patcher
+// file dragged onto the box offers to replace its patcher.
 t_atom_long bpatcher_acceptsdrag_unlocked(t_jbpatcher *x, object *drag, object *view)
 {
-    (void)x;
     (void)view;
     if (!drag)
         return 0;
     for (const char *role : {"patcher", "helpfile"}) {
-        atom a;
-        atom_setsym(&a, sym(role));
-        atom rv;
-        atom_setlong(&rv, 0);
-        if (object_method_typed(drag, sym("matchdragrole"), 1, &a, &rv) == 0 && atom_getlong(&rv)) {
-            atom add[2];
-            atom_setsym(add, sym("drag_replace"));
-            atom_setsym(add + 1, sym("Set Patcher"));
-            object_method_typed(drag, sym("add"), 2, add, nullptr);
+        if (tyx::patcher::drag_matchdragrole(drag, sym(role), 0)) {
+            tyx::patcher::drag_add(drag, reinterpret_cast<object *>(x), sym("drag_replace"),
+                                   "Set Patcher", nullptr);
             return 1;
         }
     }
     return 0;
 }
 
-void bpatcher_drag_replace(t_jbpatcher *x, symbol *item, t_atom_long, object *)
+// The drop of that action: the item's name becomes the box's patcher.
+void bpatcher_drag_replace(t_jbpatcher *x, object *drag, t_atom_long index, object *)
 {
-    if (!item)
+    symbol *item = sym(tyx::patcher::drag_getitemstring(drag, index));
+    if (!item->s_name[0])
         return;
     t_jpatchercontroller *ctrl = holding_controller(x);
     if (!ctrl) {

@@ -3,11 +3,10 @@
 // this edition runs locked, so every drag is refused; the actions stay
 // patcher messages that can be sent directly.
 //
-// The drag object is the patcher view's ("jdrag", not here yet); the
-// patcher talks to it by message: "matchdragrole" role -> 1, "add" message
-// description [word], "getitemstring" index -> symbol, "createobject"
-// dictionary, "createnewobj" class text, "process_drop" patcher view
-// selector x y. What a dropped name becomes is built as typed values (a
+// The drag object is the patcher view's ("jdrag"), reached through the
+// model's drag hooks (patcher_hooks.h): the role test, the actions added,
+// the items' names and objects, the boxes made at the drop and the drop
+// itself. What a dropped name becomes is built as typed values (a
 // dictionary entry, one argument) and never as text to be read again, so a
 // name holding quotes, at signs, semicolons, commas or dollars stays one
 // name.
@@ -20,6 +19,7 @@
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/record/patcher_parts.h"
+#include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -28,18 +28,11 @@
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
+#include "tyx/typedcalls.h"
 
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-// A message to the drag object, which may answer in rv.
-void ask(object *drag, const char *msg, t_atom_long argc, atom *argv)
-{
-    atom rv;
-    atom_setlong(&rv, 0);
-    object_method_typed(drag, sym(msg), argc, argv, &rv);
-}
 
 struct action {
     const char *message;
@@ -104,19 +97,12 @@ const role_table k_roles[] = {
 
 bool matches(object *drag, const char *role)
 {
-    atom a, rv;
-    atom_setsym(&a, sym(role));
-    atom_setlong(&rv, 0);
-    return object_method_typed(drag, sym("matchdragrole"), 1, &a, &rv) == 0 && atom_getlong(&rv);
+    return tyx::patcher::drag_matchdragrole(drag, sym(role), 0) != 0;
 }
 
 symbol *item_string(object *drag, t_atom_long index)
 {
-    atom a, rv;
-    atom_setlong(&a, index);
-    atom_setsym(&rv, sym(""));
-    object_method_typed(drag, sym("getitemstring"), 1, &a, &rv);
-    return rv.a_type == A_SYM ? rv.a_w.w_sym : sym("");
+    return sym(tyx::patcher::drag_getitemstring(drag, index));
 }
 
 std::string described(const char *format, symbol *item)
@@ -128,15 +114,28 @@ std::string described(const char *format, symbol *item)
     return s;
 }
 
-// A box dictionary handed to the drag object, which places it at the drop.
-void create(object *drag, dictionary *d)
+// A box dictionary handed to the drag object, which places it at the drop in
+// the view.
+void create(object *drag, object *view, dictionary *d)
 {
     if (!d)
         return;
-    atom a;
-    atom_setobj(&a, d);
-    ask(drag, "createobject", 1, &a);
+    tyx::patcher::drag_createobject(drag, view, d);
     object_free(d);
+}
+
+// A box's text entry: the atoms written as text, each symbol quoted and
+// escaped where it needs to be, so that the box reads each back as one atom
+// (a box takes its text from a text or a single symbol).
+void append_text(dictionary *d, const std::vector<atom> &atoms)
+{
+    t_atom_long size = 0;
+    char *text = nullptr;
+    if (atom_gettext(static_cast<t_atom_long>(atoms.size()), atoms.data(), &size, &text, 0) == 0 &&
+        text) {
+        dictionary_appendstring(d, sym("text"), text);
+        sysmem_freeptr(text);
+    }
 }
 
 dictionary *of_class(const char *cls)
@@ -147,15 +146,19 @@ dictionary *of_class(const char *cls)
     return d;
 }
 
-// An object box of the class with these arguments, each one atom.
-void create_newobj(object *drag, const char *cls, std::initializer_list<atom> args = {})
+// An object box of the class with these arguments, each one atom of its
+// text.
+void create_newobj(object *drag, object *view, const char *cls,
+                   std::initializer_list<atom> args = {})
 {
-    std::vector<atom> av;
-    atom a;
-    atom_setsym(&a, sym(cls));
-    av.push_back(a);
+    dictionary *d = of_class("newobj");
+    if (!d)
+        return;
+    std::vector<atom> av(1);
+    atom_setsym(av.data(), sym(cls));
     av.insert(av.end(), args);
-    ask(drag, "createnewobj", static_cast<t_atom_long>(av.size()), av.data());
+    append_text(d, av);
+    create(drag, view, d);
 }
 
 atom A(symbol *s)
@@ -168,13 +171,13 @@ atom A(symbol *s)
 atom A(const char *s) { return A(sym(s)); }
 
 // A message box holding these atoms.
-void create_message(object *drag, std::vector<atom> atoms)
+void create_message(object *drag, object *view, std::vector<atom> atoms)
 {
     dictionary *d = of_class("message");
     if (!d)
         return;
-    dictionary_appendatoms(d, sym("text"), static_cast<t_atom_long>(atoms.size()), atoms.data());
-    create(drag, d);
+    append_text(d, atoms);
+    create(drag, view, d);
 }
 
 t_jpatchercontroller *controller_of(t_jpatcher *x)
@@ -189,14 +192,10 @@ void send_view(object *view, t_atom_long active)
                       reinterpret_cast<void *>(static_cast<intptr_t>(active)));
 }
 
-void attr_message(object *drag, bool values)
+void attr_message(object *drag, object *view, bool values)
 {
     // The attribute being dragged is the drag's first item's object.
-    atom a, rv;
-    atom_setlong(&a, 0);
-    atom_setobj(&rv, nullptr);
-    object_method_typed(drag, sym("getitemobject"), 1, &a, &rv);
-    auto *attr = static_cast<object *>(atom_getobj(&rv));
+    object *attr = tyx::patcher::drag_getobject(drag, 0);
     if (!attr)
         return;
     std::vector<atom> text;
@@ -213,7 +212,7 @@ void attr_message(object *drag, bool values)
         text.push_back(av[i]);
     if (av)
         sysmem_freeptr(av);
-    create_message(drag, text);
+    create_message(drag, view, text);
 }
 
 void patcher_open(symbol *item)
@@ -225,19 +224,19 @@ void patcher_open(symbol *item)
     object_method_typed(app, sym("openfile"), 2, av, nullptr);
 }
 
-void bpatcher_of(object *drag, symbol *item)
+void bpatcher_of(object *drag, object *view, symbol *item)
 {
     dictionary *d = of_class("bpatcher");
     if (!d)
         return;
     dictionary_appendlong(d, sym("embed"), 1);
     dictionary_appendsym(d, sym("name"), item);
-    create(drag, d);
+    create(drag, view, d);
 }
 
-void file_message(object *drag, symbol *item, const char *word)
+void file_message(object *drag, object *view, symbol *item, const char *word)
 {
-    create_message(drag, {A(word), A(item)});
+    create_message(drag, view, {A(word), A(item)});
 }
 
 // The word of a "drag_file_message" comes from the role the drag matches.
@@ -252,7 +251,7 @@ const char *file_word(object *drag)
     return "read";
 }
 
-void dictionary_with(object *drag, const char *cls,
+void dictionary_with(object *drag, object *view, const char *cls,
                      std::initializer_list<std::pair<const char *, symbol *>> syms,
                      std::initializer_list<std::pair<const char *, t_atom_long>> longs = {})
 {
@@ -263,17 +262,16 @@ void dictionary_with(object *drag, const char *cls,
         dictionary_appendlong(d, sym(l.first), l.second);
     for (const auto &s : syms)
         dictionary_appendsym(d, sym(s.first), s.second);
-    create(drag, d);
+    create(drag, view, d);
 }
 
 void run(t_jpatcher *x, const char *message, object *drag, t_atom_long index, object *view)
 {
-    (void)view;
     if (!x || !drag)
         return;
     std::string m = message;
     if (m == "drag_attr_dollarargs" || m == "drag_attr_values") {
-        attr_message(drag, m == "drag_attr_values");
+        attr_message(drag, view, m == "drag_attr_values");
         return;
     }
     symbol *item = item_string(drag, index);
@@ -283,11 +281,11 @@ void run(t_jpatcher *x, const char *message, object *drag, t_atom_long index, ob
     if (m == "drag_patcher_abstraction") {
         dictionary *d = of_class("newobj");
         if (d) {
-            dictionary_appendatoms(d, sym("text"), 1, std::vector<atom>{A(item)}.data());
-            create(drag, d);
+            append_text(d, {A(item)});
+            create(drag, view, d);
         }
     } else if (m == "drag_patcher_subpatcher") {
-        create_newobj(drag, "p", {A(item)});
+        create_newobj(drag, view, "p", {A(item)});
         if (ctrl)
             if (object *newest =
                     x->newestbox ? reinterpret_cast<t_jbox *>(x->newestbox)->b_object : nullptr)
@@ -297,27 +295,27 @@ void run(t_jpatcher *x, const char *message, object *drag, t_atom_long index, ob
             jpatchercontroller_pastefileat(ctrl, item, 0, 0);
     } else if (m == "drag_patcher_bpatcher" || m == "drag_clipping_bpatcher" ||
                m == "drag_cliping_bpatcher") {
-        bpatcher_of(drag, item);
+        bpatcher_of(drag, view, item);
     } else if (m == "drag_patcher_open" || m == "drag_clipping_open") {
         patcher_open(item);
     } else if (m == "drag_object_new") {
         mclass *c = class_findbyname(sym("box"), item);
         if (c && class_is_ui(c))
-            dictionary_with(drag, item->s_name, {});
+            dictionary_with(drag, view, item->s_name, {});
         else
-            create_newobj(drag, item->s_name, {});
+            create_newobj(drag, view, item->s_name, {});
     } else if (m == "drag_prototype") {
-        dictionary_with(drag, "newobj", {{"prototypename", item}});
+        dictionary_with(drag, view, "newobj", {{"prototypename", item}});
     } else if (m == "drag_file_message") {
-        file_message(drag, item, file_word(drag));
+        file_message(drag, view, item, file_word(drag));
     } else if (m == "drag_image_fpic") {
-        dictionary_with(drag, "fpic", {{"pic", item}});
+        dictionary_with(drag, view, "fpic", {{"pic", item}});
     } else if (m == "drag_image_embedded") {
-        dictionary_with(drag, "fpic", {{"pic", item}}, {{"embed", 1}});
+        dictionary_with(drag, view, "fpic", {{"pic", item}}, {{"embed", 1}});
     } else if (m == "drag_audiofile_sfplay") {
         atom two;
         atom_setlong(&two, 2);
-        create_newobj(drag, "sfplay~", {two});
+        create_newobj(drag, view, "sfplay~", {two});
         if (x->newestbox)
             if (object *o = reinterpret_cast<t_jbox *>(x->newestbox)->b_object)
                 if (object_classname(o) == sym("sfplay~"))
@@ -325,30 +323,31 @@ void run(t_jpatcher *x, const char *message, object *drag, t_atom_long index, ob
     } else if (m == "drag_audiofile_buffer") {
         atom minus;
         atom_setlong(&minus, -1);
-        create_newobj(drag, "buffer~", {A(item), A(item), minus});
+        create_newobj(drag, view, "buffer~", {A(item), A(item), minus});
     } else if (m == "drag_audioplugin_vst") {
-        create_newobj(drag, "vst~", {A(item)});
+        create_newobj(drag, view, "vst~", {A(item)});
     } else if (m == "drag_movie_imovie") {
-        dictionary_with(drag, "imovie", {{"name", item}});
+        dictionary_with(drag, view, "imovie", {{"name", item}});
     } else if (m == "drag_movie_qtmovie") {
-        create_newobj(drag, "kro.qt.movie", {A("@moviename"), A(item)});
+        create_newobj(drag, view, "kro.qt.movie", {A("@moviename"), A(item)});
     } else if (m == "drag_javascript_jsui") {
-        dictionary_with(drag, "jsui", {{"filename", item}});
+        dictionary_with(drag, view, "jsui", {{"filename", item}});
     } else if (m == "drag_javascript_js") {
-        create_newobj(drag, "js", {A(item)});
+        create_newobj(drag, view, "js", {A(item)});
     } else if (m == "drag_text_text") {
-        create_newobj(drag, "text", {A(item)});
+        create_newobj(drag, view, "text", {A(item)});
     } else if (m == "drag_shader_shader") {
-        create_newobj(drag, "kro.gl.shader",
+        create_newobj(drag, view, "kro.gl.shader",
                       {A("foo"), A("@name"), A("new_shader"), A("@file"), A(item)});
     } else if (m == "drag_shader_slab") {
-        create_newobj(drag, "kro.gl.slab", {A("foo"), A("@file"), A(item)});
+        create_newobj(drag, view, "kro.gl.slab", {A("foo"), A("@file"), A(item)});
     } else if (m == "drag_webpage_jweb") {
-        dictionary_with(drag, "jweb", {{"url", item}});
+        dictionary_with(drag, view, "jweb", {{"url", item}});
     } else if (m == "drag_folder_umenu") {
-        dictionary_with(drag, "umenu", {{"prefix", item}}, {{"autopopulate", 1}, {"depth", 1}});
+        dictionary_with(drag, view, "umenu", {{"prefix", item}},
+                        {{"autopopulate", 1}, {"depth", 1}});
     } else if (m == "drag_folder_folder") {
-        create_newobj(drag, "folder", {A(item)});
+        create_newobj(drag, view, "folder", {A(item)});
     }
 }
 
@@ -378,10 +377,10 @@ t_atom_long jpatcher_offerdrag(t_jpatcher *x, object *drag)
         for (const action &a : t.actions) {
             if (!a.message)
                 break;
-            std::vector<atom> av = {A(a.message), A(described(a.description, item).c_str())};
-            if (a.word)
-                av.push_back(A(a.word));
-            ask(drag, "add", static_cast<t_atom_long>(av.size()), av.data());
+            // The datum of a message box's action is its command.
+            tyx::patcher::drag_add(drag, &x->ob, sym(a.message),
+                                   described(a.description, item).c_str(),
+                                   a.word ? sym(a.word) : nullptr);
         }
         return 1;
     }
@@ -400,17 +399,14 @@ void patcher_dragenter(t_jpatcher *, object *, object *view) { send_view(view, 1
 void patcher_dragexit(t_jpatcher *, object *, object *view) { send_view(view, 0); }
 void patcher_dragmove(t_jpatcher *, object *, object *) {}
 
-void patcher_dragdrop(t_jpatcher *x, object *drag, object *view, double px, double py)
+// As a drop target sends it: the drag, the view, the source component (not
+// used) and the drop point.
+void patcher_dragdrop(t_jpatcher *x, object *drag, object *view, void *, t_atom_long px,
+                      t_atom_long py)
 {
-    if (drag) {
-        atom av[5];
-        atom_setobj(av, x);
-        atom_setobj(av + 1, view);
-        atom_setsym(av + 2, sym("dropaction"));
-        atom_setfloat(av + 3, px);
-        atom_setfloat(av + 4, py);
-        ask(drag, "process_drop", 5, av);
-    }
+    if (drag)
+        tyx::patcher::drag_process_drop(drag, &x->ob, view, sym("dropaction"),
+                                        static_cast<double>(px), static_cast<double>(py));
     send_view(view, 0);
 }
 

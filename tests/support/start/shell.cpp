@@ -3,6 +3,8 @@
 #include "graphics/text/fontinfo_internal.h"
 #include "shell/console/sink_internal.h"
 #include "shell/defaults/defaults_internal.h"
+#include "shell/menus/interface_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/options_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
@@ -11,6 +13,7 @@
 #include "shell/services/keystate_internal.h"
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "tyx/preferences.h"
 
 extern const tyxtest::layer tyxtest_layer_patcher;
@@ -33,6 +36,8 @@ const tyxtest::layer_step k_start[] = {
     {"boxcolor_init", tyx::shell::boxcolor_init},
     {"jpatcher_api_init: localize_init", localize_init},
     {"defaults_startup", defaults_startup},
+    {"sysmenu_init", sysmenu_init},
+    {"sysmenu_init: interface_bind", tyx::shell::interface_bind},
     {"post_init: sink_init", tyx::console::sink_init},
     {"sleep value", [] { options_setsleep(2); }},
 };
@@ -41,6 +46,7 @@ constexpr size_t k_start_count = sizeof k_start / sizeof k_start[0];
 const tyxtest::layer_step k_shutdown[] = {
     {"preferences_shutdown", preferences_shutdown},
     {"defaults_shutdown", defaults_shutdown},
+    {"jwind_close_temporaries", jwind_close_temporaries},
     {"options_shutdown", options_shutdown},
 };
 constexpr size_t k_shutdown_count = sizeof k_shutdown / sizeof k_shutdown[0];

@@ -1,0 +1,81 @@
+// The hooks of dataview_hooks.h and the maker of the views
+// (dataview_observer.h), and what the data views do without them.
+#include "dataview/dataview_hooks.h"
+
+#include <atomic>
+
+#include "dataview/dataview_observer.h"
+#include "platform/putback.h"
+#include "shell/clue/clue_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+
+namespace tyx::dataview {
+
+namespace {
+
+// Registered at start-up or by tests; the data views' shut-down puts it
+// back.
+struct hook_table {
+    std::atomic<decltype(clue_calls::writetext)> writetext{nullptr};
+    std::atomic<decltype(clue_calls::writemessage)> writemessage{nullptr};
+    std::atomic<decltype(clue_calls::clear)> clear{nullptr};
+    std::atomic<fontpanel_fn> fontpanel{nullptr};
+    std::atomic<observer_maker> maker{nullptr};
+};
+hook_table s_hooks;
+
+template <class F> F swap_in(std::atomic<F> &slot, F fn)
+{
+    return slot.exchange(fn, std::memory_order_acq_rel);
+}
+
+template <class F> F registered(const std::atomic<F> &slot)
+{
+    return slot.load(std::memory_order_acquire);
+}
+
+} // namespace
+
+clue_calls set_clue_calls(clue_calls calls)
+{
+    return {swap_in(s_hooks.writetext, calls.writetext),
+            swap_in(s_hooks.writemessage, calls.writemessage), swap_in(s_hooks.clear, calls.clear)};
+}
+
+void clue_writetext(t_atom_long usertext, const char *headline, const char *text)
+{
+    auto fn = registered(s_hooks.writetext);
+    (fn ? fn : jclue_writetext)(usertext, headline, text);
+}
+
+void clue_writemessage(const char *category, const char *name)
+{
+    auto fn = registered(s_hooks.writemessage);
+    (fn ? fn : jclue_writemessage)(category, name);
+}
+
+void clue_clear()
+{
+    auto fn = registered(s_hooks.clear);
+    (fn ? fn : jclue_clear)();
+}
+
+fontpanel_fn set_fontpanel(fontpanel_fn fn) { return swap_in(s_hooks.fontpanel, fn); }
+
+object *fontpanel_instance()
+{
+    auto fn = registered(s_hooks.fontpanel);
+    return fn ? fn() : static_cast<object *>(fontpanel_getinstance());
+}
+
+observer_maker set_observer_maker(observer_maker fn) { return swap_in(s_hooks.maker, fn); }
+
+observer *make_observer(t_jdataview *dv, object *patcherview)
+{
+    auto fn = registered(s_hooks.maker);
+    return fn ? fn(dv, patcherview) : nullptr;
+}
+
+void hooks_putback() { tyx::putback(s_hooks); }
+
+} // namespace tyx::dataview

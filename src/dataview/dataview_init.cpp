@@ -1,0 +1,16 @@
+// The data views' start-up step: the class set-ups they register into the
+// patcher model, whose start-up then makes the classes in its order.
+#include "dataview/dataview_internal.h"
+
+#include "dataview/indexmap_internal.h"
+#include "dataview/jdataview_internal.h"
+#include "patcher/patcher_hooks.h"
+
+void dataview_init()
+{
+    // The model's shut-down takes the slots back, so each start-up registers
+    // them again.
+    using tyx::patcher::class_setup;
+    tyx::patcher::set_class_setup(class_setup::indexmap, indexmap_initclass);
+    tyx::patcher::set_class_setup(class_setup::jdataview, jdataview_initclass);
+}

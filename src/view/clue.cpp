@@ -1,0 +1,34 @@
+// The hint window's writer the view's pieces share.
+#include "view/clue_internal.h"
+
+#include "platform/putback.h"
+#include "shell/clue/clue_internal.h"
+
+namespace {
+
+struct clue_state {
+    tyx::view::clue_writer_fn writer = nullptr;
+};
+clue_state g_clue;
+
+} // namespace
+
+namespace tyx::view {
+
+clue_writer_fn set_clue_writer(clue_writer_fn fn)
+{
+    clue_writer_fn was = g_clue.writer;
+    g_clue.writer = fn;
+    return was;
+}
+
+void clue_write(t_atom_long usertext, const char *headline, const char *text)
+{
+    // Unless a test writes elsewhere, hints go to the shell's hint store.
+    clue_writer_fn fn = g_clue.writer ? g_clue.writer : jclue_writetext;
+    fn(usertext, headline ? headline : "", text ? text : "");
+}
+
+void clue_putback() { tyx::putback(g_clue); }
+
+} // namespace tyx::view

@@ -1,0 +1,17 @@
+// The hint window as the patcher view writes to it: a headline and a text,
+// shown as the user's text or the system's (-1 keeps the kind shown). The
+// store and its window are the shell's; a test may register a writer of its
+// own in their place.
+#pragma once
+
+#include "tyx/types.h"
+
+namespace tyx::view {
+
+using clue_writer_fn = void (*)(t_atom_long usertext, const char *headline, const char *text);
+// Registers the writer (null: none) and answers the one before.
+clue_writer_fn set_clue_writer(clue_writer_fn fn);
+void clue_write(t_atom_long usertext, const char *headline, const char *text);
+void clue_putback();
+
+} // namespace tyx::view
