@@ -19,6 +19,8 @@ struct hook_table {
     std::atomic<decltype(clue_calls::clear)> clear{nullptr};
     std::atomic<fontpanel_fn> fontpanel{nullptr};
     std::atomic<observer_maker> maker{nullptr};
+    std::atomic<zoom_fn> zoom{nullptr};
+    std::atomic<lend_context_fn> lend{nullptr};
 };
 hook_table s_hooks;
 
@@ -72,6 +74,23 @@ observer *make_observer(t_jdataview *dv, object *patcherview)
 {
     auto fn = registered(s_hooks.maker);
     return fn ? fn(dv, patcherview) : nullptr;
+}
+
+zoom_fn set_zoom(zoom_fn fn) { return swap_in(s_hooks.zoom, fn); }
+
+double view_zoom(object *patcherview)
+{
+    auto fn = registered(s_hooks.zoom);
+    double z = fn && patcherview ? fn(patcherview) : 0;
+    return z > 0 ? z : 1;
+}
+
+lend_context_fn set_lend_context(lend_context_fn fn) { return swap_in(s_hooks.lend, fn); }
+
+void lend_context(object *patcherview, struct _jgraphics *g)
+{
+    if (auto fn = registered(s_hooks.lend))
+        fn(patcherview, g);
 }
 
 void hooks_putback() { tyx::putback(s_hooks); }
