@@ -7,9 +7,13 @@
 // back, and each setter returns the record it replaces.
 #pragma once
 
+#include "tyx/dictionary.h"
 #include "tyx/types.h"
 
 struct _jgraphics;
+namespace juce {
+class Component;
+}
 
 namespace tyx::dataview {
 
@@ -48,6 +52,32 @@ double view_zoom(object *patcherview);
 using lend_context_fn = void (*)(object *patcherview, struct _jgraphics *g);
 lend_context_fn set_lend_context(lend_context_fn fn);
 void lend_context(object *patcherview, struct _jgraphics *g);
+
+// Waiting: the shell's font panel lists (fontpanel_getrecent,
+// fontpanel_getfavorites, fontpanel_addrecent, fontpanel_addfavorite): the
+// recently used and the favourite fonts, names as the keys of the
+// dictionaries (the panel's own). Unregistered: no recent and no favourite
+// fonts, and adding one does nothing.
+struct fontlist_calls {
+    dictionary *(*getrecent)();
+    dictionary *(*getfavorites)();
+    void (*addrecent)(symbol *name);
+    void (*addfavorite)(symbol *name);
+};
+fontlist_calls set_fontlist_calls(fontlist_calls calls);
+dictionary *fontlist_recent();
+dictionary *fontlist_favorites();
+void fontlist_addrecent(symbol *name);
+void fontlist_addfavorite(symbol *name);
+
+// Waiting: the shell's modal text-editor window (ModalEditorWindow), shown
+// near the component with the text and a label, run modally: 0 after OK,
+// with *out a new UTF-8 buffer of the edited text (freed with
+// sysmem_freeptr); -1 after Cancel. Unregistered: no window, -1.
+using text_window_fn = t_atom_long (*)(juce::Component *near, const char *text, const char *label,
+                                       char **out);
+text_window_fn set_text_window(text_window_fn fn);
+t_atom_long text_window(juce::Component *near, const char *text, const char *label, char **out);
 
 void hooks_putback();
 

@@ -53,7 +53,7 @@ inline std::vector<std::string> take_log()
 }
 
 // The rows a test adds: slots of one array, named by their index.
-constexpr int k_rows = 16;
+constexpr int k_rows = 64;
 inline int g_rows[k_rows];
 inline void *R(int i) { return &g_rows[i]; }
 inline std::string row_name(void *row)

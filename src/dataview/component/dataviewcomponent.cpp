@@ -450,9 +450,24 @@ int DataViewComponent::getCellDescription(int row, int col, char *text)
 
 int DataViewComponent::getCellValues(int row, int col, t_atom_long *argc, atom *argv)
 {
-    if (!model_)
+    if (!model_ || !argc || !argv)
         return -1;
-    return static_cast<int>(jdataview_getcellvalue(model_, nameOf(col), rowOf(row), argc, argv));
+    // A client that does not answer leaves the count as it was given: the
+    // atoms it did not write are none, and are not counted.
+    for (t_atom_long i = 0; i < *argc; ++i) {
+        argv[i].a_type = A_NOTHING;
+        argv[i].a_w.w_long = 0;
+    }
+    const t_atom_long room = *argc;
+    int r = static_cast<int>(jdataview_getcellvalue(model_, nameOf(col), rowOf(row), argc, argv));
+    t_atom_long n = std::min(std::max<t_atom_long>(*argc, 0), room);
+    for (t_atom_long i = 0; i < n; ++i)
+        if (argv[i].a_type == A_NOTHING) {
+            n = i;
+            break;
+        }
+    *argc = n;
+    return r;
 }
 
 namespace {
