@@ -199,6 +199,7 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     DataViewComponent *c = shown_focused();
     take_log();
     click(cell_of(c, 0, box)->getScreenBounds().getCentre());
+    wait_for([] { return log().size() >= 3; });
     EXPECT_EQ(take_log(), (Lines{"begin b r0", "value b r0 1", "end b r0"}));
     juce::Point<int> down = cell_of(c, 0, num)->getScreenBounds().getCentre();
     input->move(down.x, down.y);
@@ -210,7 +211,9 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
         settle(2);
     }
     input->button(false);
-    settle(5);
+    // On a loaded machine the release may take a while to come back.
+    EXPECT_TRUE(wait_for([] { return !log().empty() && log().back() == "end n r0"; }));
+    settle(2);
     EXPECT_EQ(atom_getlong(&script().values["n/r0"][0]), 110);
     EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";
     Lines l = take_log();
