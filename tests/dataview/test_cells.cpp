@@ -258,7 +258,7 @@ TEST_F(CellsTest, TheEditButtonOpensTheTextWindowAndKeepsWhatItGivesBack)
     auto *label = cell<LabelCustomComponent>(t, 0, c);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getFileButton()->getButtonText(), "edit");
-    // Without the shell's window nothing opens.
+    // Without a display the shell's window does not open.
     label->buttonClicked(label->getFileButton());
     EXPECT_EQ(label->getLabel().getText(), "before");
     set_text_window(scripted_window);
