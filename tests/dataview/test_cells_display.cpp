@@ -200,9 +200,10 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     DataViewComponent *c = shown_focused();
     take_log();
     click(cell_of(c, 0, box)->getScreenBounds().getCentre());
-    wait_for([] { return log().size() >= 3; });
+    wait_for([] { return log().size() >= 3; }, 1000);
     EXPECT_EQ(take_log(), (Lines{"begin b r0", "value b r0 1", "end b r0"}));
-    juce::Point<int> down = cell_of(c, 0, num)->getScreenBounds().getCentre();
+    juce::Component *label = cell_of(c, 0, num);
+    juce::Point<int> down = label->getScreenBounds().getCentre();
     input->move(down.x, down.y);
     settle(3);
     input->button(true);
@@ -213,7 +214,20 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     }
     input->button(false);
     // On a loaded machine the release may take a while to come back.
-    EXPECT_TRUE(wait_for([] { return !log().empty() && log().back() == "end n r0"; }));
+    EXPECT_TRUE(wait_for([] { return !log().empty() && log().back() == "end n r0"; }, 1000))
+        << "same cell " << (cell_of(c, 0, num) == label) << ", source dragging "
+        << juce::Desktop::getInstance().getMainMouseSource().isDragging() << ", under "
+        << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
+                ? juce::Desktop::getInstance()
+                          .getMainMouseSource()
+                          .getComponentUnderMouse()
+                          ->getName()
+                          .toStdString() +
+                      typeid(*juce::Desktop::getInstance()
+                                  .getMainMouseSource()
+                                  .getComponentUnderMouse())
+                          .name()
+                : std::string("none"));
     settle(2);
     EXPECT_EQ(atom_getlong(&script().values["n/r0"][0]), 110);
     EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";
