@@ -15,6 +15,7 @@
 #include "shell/dialogs/boxeditor_internal.h"
 #include "tyx/jvalues.h"
 #include "tyx/jpatcher.h"
+#include "view/toolkit/texteditor_internal.h"
 
 using namespace dvtest;
 using namespace tyx::dataview;
@@ -103,6 +104,49 @@ TEST_F(CellsOnDisplay, TheReturnKeyStartsEditingALabelOnTheSelectedRow)
     ASSERT_TRUE(wait_for([&] { return second->getLabel().isBeingEdited(); }));
     EXPECT_FALSE(label->getLabel().isBeingEdited());
     second->getLabel().hideEditor(true);
+}
+
+TEST_F(CellsOnDisplay, TheEditingCommandsWorkOnTheEditedCellsText)
+{
+    object *text = cells_column("t", 2, 0);
+    fill(dv, "a", {""});
+    value("t", 0, {sym_atom("hello")});
+    DataViewComponent *c = shown_focused();
+    auto *label = dynamic_cast<LabelCustomComponent *>(cell_of(c, 0, text));
+    ASSERT_NE(label, nullptr);
+    // Nothing is edited: the commands do nothing.
+    juce::SystemClipboard::copyTextToClipboard("kept");
+    jdataview_cellcut(dv);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "kept");
+    c->getTable()->selectRow(0);
+    input->tap(kReturn);
+    ASSERT_TRUE(wait_for([&] { return label->getLabel().isBeingEdited(); }));
+    juce::TextEditor *ed = label->getLabel().getCurrentTextEditor();
+    ASSERT_NE(ed, nullptr);
+    jdataview_cellcopy(dv);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "hello");
+    jdataview_cellclear(dv);
+    EXPECT_EQ(ed->getText(), "");
+
+    EXPECT_EQ(jdataview_iscelltextselected(dv, 0), 0) << "nothing left to select";
+    EXPECT_EQ(jdataview_iscelltextselected(dv, 1), 1) << "a paste is always offered";
+    jdataview_cellpaste(dv);
+    EXPECT_EQ(ed->getText(), "hello");
+    auto *tyxed = dynamic_cast<tyx::view::TyxTextEditor *>(ed);
+    ASSERT_NE(tyxed, nullptr);
+    EXPECT_EQ(tyxed->canUndo(), true) << "the paste, not the clear, is a step";
+    tyxed->performUndo();
+    EXPECT_EQ(ed->getText(), "");
+    EXPECT_EQ(tyxed->canUndo(), false);
+    jdataview_cellpaste(dv);
+    ed->setHighlightedRegion({1, 3});
+    jdataview_cellcut(dv);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "el");
+    EXPECT_EQ(ed->getText(), "hlo");
+    take_log();
+    input->tap(kReturn);
+    ASSERT_TRUE(wait_for([&] { return !label->getLabel().isBeingEdited(); }));
+    EXPECT_EQ(take_log(), (Lines{"begin t r0", "value t r0 hlo", "end t r0"}));
 }
 
 TEST_F(CellsOnDisplay, ACellEditedOffScreenIsScrolledInFirst)
