@@ -3,6 +3,7 @@
 
 #include "kernel/console/console_internal.h"
 #include "shell/console/sink_internal.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tyx/console.h"
 
 #include <cstdio>
