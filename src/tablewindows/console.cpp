@@ -77,17 +77,15 @@ dictionary *read_widths_file()
         return nullptr;
     t_ptr_size size = 0;
     std::string text;
-    if (sysfile_geteof(f, &size) == 0 && size <= kWidthsMax) {
+    bool ok = sysfile_geteof(f, &size) == 0 && size <= kWidthsMax;
+    if (ok) {
         text.resize(size);
         t_ptr_size count = size;
-        if (sysfile_read(f, &count, text.data()) != 0)
-            count = 0;
-        text.resize(count);
-    } else {
-        size = 0;
+        ok = sysfile_read(f, &count, text.data()) == 0;
+        text.resize(ok ? count : 0);
     }
     sysfile_close(f);
-    if (size == 0 && text.empty()) {
+    if (!ok) {
         error("%s: unreadable or too long; the console's column widths are the defaults",
               kWidthsFile);
         return nullptr;
@@ -206,7 +204,7 @@ t_max_err rect_get(void *, void *, t_atom_long *count, atom **atoms)
     for (int i = 0; i < 4; i++)
         r[i] = s_state.values.rect[i];
     if (t_jtyxwindow *x = s_state.console)
-        if (object *view = x->patcher ? jpatcher_get_firstview(x->patcher) : nullptr)
+        if (object *view = window_view(x->patcher))
             object_attr_getdouble_array(view, sym("rect"), 4, r);
     char alloc = 0;
     if (!count || !atoms || atom_alloc_array(4, count, atoms, &alloc) != TYX_ERR_NONE)

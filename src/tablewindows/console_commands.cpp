@@ -154,7 +154,7 @@ template <const char *Message>
 t_max_err cmd_save(object *x, symbol *, t_atom_long, atom *, atom *rv)
 {
     object *p = console_patcher();
-    object *view = p ? jpatcher_get_firstview(p) : nullptr;
+    object *view = window_view(p);
     object *wind = view ? static_cast<object *>(object_method(view, sym("getwind"))) : nullptr;
     if (wind)
         object_method(wind, sym(Message));

@@ -28,6 +28,7 @@ void tablewindows_putback()
     options_setshowobjects(nullptr);
     if (object *x = console_get())
         object_free(x);
+    interim_putback();
     console_settings() = console_values{};
 }
 
