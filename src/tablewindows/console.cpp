@@ -327,6 +327,9 @@ t_atom_long console_shutdown()
     t_jtyxwindow *x = s_state.console;
     if (!x)
         return 0;
+    // What waits goes to the window, not to standard output once it is gone.
+    if (tyx::console::sink_listening())
+        tyx::console::sink_drain();
     replace_widths(x);
     if (x->widths)
         preferences_writedictionary(x->widths, kWidthsFile);

@@ -26,8 +26,11 @@ void tablewindows_putback()
 {
     console_setshowwindow(nullptr);
     options_setshowobjects(nullptr);
-    if (object *x = console_get())
+    if (object *x = console_get()) {
+        if (tyx::console::sink_listening())
+            tyx::console::sink_drain();
         object_free(x);
+    }
     interim_putback();
     console_settings() = console_values{};
 }
