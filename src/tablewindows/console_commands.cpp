@@ -238,6 +238,7 @@ t_atom_long console_getdeftype(object *, t_fourcc *type)
     return 0;
 }
 
+// The patcher view hands the owner the count and the paths as atoms.
 void console_dropfiles(object *, t_atom_long argc, atom *argv)
 {
     for (t_atom_long i = 0; argv && i < argc; i++) {
@@ -276,7 +277,7 @@ void console_addcommands(mclass *c)
     class_addmethod(c, TYX_METHOD(console_gettypelist), "gettypelist", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(console_getdefext), "getdefext", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(console_getdeftype), "getdeftype", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(console_dropfiles), "dropfiles", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(console_dropfiles), "dropfiles", A_CANT, 0);
     for (const command_def &d : k_commands)
         class_addcommand(c, reinterpret_cast<method>(d.handler),
                          reinterpret_cast<method>(d.enabler), nullptr, d.name);

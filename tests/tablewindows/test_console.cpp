@@ -6,10 +6,17 @@
 #include <thread>
 
 #include "console_fixture.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+#include "support/console.h"
+#include "support/prefsfolder.h"
 #include "support/scratchdir.h"
 #include "tyx/dictionary.h"
 #include "tyx/path.h"
 #include "tyx/preferences.h"
+#include "tyx/reveal.h"
+#include "tyx/atoms.h"
+#include "tyx/attr.h"
+#include "tyx/memory.h"
 
 using namespace twtest;
 using tyx::tablewindows::console_command;
@@ -238,4 +245,81 @@ TEST_F(ConsoleTest, TheTypesOfTheSavedFileAreText)
     char ext[16] = "";
     object_method(console, S("getdefext"), ext);
     EXPECT_STREQ(ext, ".txt");
+}
+
+// The column-width file of the preferences folder, read when the console is
+// made: widths restored when it is shown, written back at quit; a file that
+// is no dictionary is reported and the widths stay the defaults.
+TEST(ConsoleWidthsFile, IsRestoredWhenShownAndWrittenAtQuit)
+{
+    tyxtest::PrefsFolder prefs;
+    tyx_test_start();
+    prefs.write("tyxwindow.tyxpref", "{\"object\": 120, \"message\": 300, \"order\": 0}");
+    juce::MessageManager::getInstance();
+    tyx::tablewindows::console_show();
+    object *dv = tyx::tablewindows::viewer_dataview();
+    ASSERT_NE(dv, nullptr);
+    EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv, S("object"))), 120);
+    EXPECT_EQ(tyxtest::rows(), std::vector<tyxtest::Row>{});
+    prefs.write("tyxwindow.tyxpref", "");
+    EXPECT_EQ(tyx::tablewindows::console_shutdown(), 1);
+    EXPECT_EQ(tyx::tablewindows::console_get(), nullptr);
+    EXPECT_NE(prefs.read("tyxwindow.tyxpref").find("\"object\""), std::string::npos);
+    EXPECT_EQ(tyx::tablewindows::console_shutdown(), 0);
+}
+
+TEST(ConsoleWidthsFile, ThatIsNoDictionaryIsReportedAndIgnored)
+{
+    tyxtest::PrefsFolder prefs;
+    tyx_test_start();
+    prefs.write("tyxwindow.tyxpref", "[120, 300");
+    juce::MessageManager::getInstance();
+    tyx::tablewindows::console_show();
+    object *dv = tyx::tablewindows::viewer_dataview();
+    ASSERT_NE(dv, nullptr);
+    EXPECT_EQ(jcolumn_getwidth(jdataview_getnamedcolumn(dv, S("object"))), 50);
+    EXPECT_EQ(tyxtest::rows(),
+              (std::vector<tyxtest::Row>{
+                  {1, "tyxwindow.tyxpref: not a dictionary of column widths; the console's "
+                      "column widths are the defaults"}}));
+}
+
+TEST_F(ConsoleTest, TheFontPanelsChoiceReachesTheTable)
+{
+    fontpanel_clientwindow_setfontinfo(console, S("Courier"), 18, 0);
+    object_method(console, S("fontinfochanged"));
+    EXPECT_EQ(jdataview_getfontname(dv), S("Courier"));
+    EXPECT_EQ(jdataview_getfontsize(dv), 18);
+    EXPECT_EQ(preferences_getlong("tyxwindow_fontsize"), 18);
+}
+
+TEST_F(ConsoleTest, DroppedPathsThatNameNoFileAreSkipped)
+{
+    atom av[3];
+    atom_setsym(av, S("/no/such/folder/none.tyxpat"));
+    atom_setlong(av + 1, 3);
+    atom_setsym(av + 2, S(""));
+    object_method(console, S("dropfiles"), static_cast<t_atom_long>(3), av);
+    EXPECT_EQ(tyxtest::rows(), std::vector<tyxtest::Row>{});
+}
+
+TEST_F(ConsoleTest, AnObjectOutsideAPatcherCannotBeRevealed)
+{
+    object *d = static_cast<object *>(object_new(S("nobox"), S("dictionary")));
+    EXPECT_EQ(object_reveal(nullptr, 1), nullptr);
+    EXPECT_EQ(object_reveal(d, 1), nullptr);
+    EXPECT_EQ(object_inspect(1, &d), 0);
+    object_show(1, &d); // nothing to show, nothing done
+    object_show(0, nullptr);
+    post(0, "from a dictionary", d);
+    drain();
+    table()->select_row(0);
+    EXPECT_TRUE(enabled("reveal"));
+    EXPECT_EQ(console_command(console, S("reveal")), 1);
+    t_atom_long n = 0;
+    atom *boxes = nullptr;
+    EXPECT_NE(object_attr_getvalueof(console, S("selectedboxes"), &n, &boxes), 0);
+    if (boxes)
+        sysmem_freeptr(boxes);
+    object_free(d);
 }
