@@ -57,6 +57,12 @@ t_tyxviewer *as_viewer(object *x)
 
 const Row *as_row(void *row) { return static_cast<const Row *>(row); }
 
+// The name a row shows: the patcher class's own name reads as "patcher".
+const char *shown_name(const Row *r)
+{
+    return r->name == "jpatcher" ? "patcher" : r->name.c_str();
+}
+
 t_jrgba rgba_of(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
 
 void flush(t_tyxviewer *x, bool force)
@@ -242,13 +248,13 @@ void viewer_getcelltext(t_tyxviewer *, symbol *column, void *row, char *text, t_
     const Row *r = as_row(row);
     if (!r || !text || size <= 0)
         return;
-    const std::string *s = nullptr;
+    const char *s = nullptr;
     if (column == sym("object"))
-        s = &r->name;
+        s = shown_name(r);
     else if (column == sym("message"))
-        s = &r->text;
+        s = r->text.c_str();
     if (s)
-        std::snprintf(text, static_cast<size_t>(size), "%s", s->c_str());
+        std::snprintf(text, static_cast<size_t>(size), "%s", s);
 }
 
 void viewer_getcellvalue(t_tyxviewer *, symbol *column, void *row, t_atom_long *count, atom *argv)
@@ -307,7 +313,7 @@ void viewer_cellclue(t_tyxviewer *, symbol *column, void *row, char **headline, 
     *ismessage = 0;
     if (column == sym("object")) {
         *headline = const_cast<char *>("Name of Object Posting Message");
-        *text = const_cast<char *>(tyx::tablewindows::row_object(r) ? r->name.c_str() : "");
+        *text = const_cast<char *>(tyx::tablewindows::row_object(r) ? shown_name(r) : "");
     } else if (column == sym("message")) {
         *headline = const_cast<char *>("Message");
         *text = const_cast<char *>(r->text.c_str());

@@ -77,8 +77,15 @@ TEST_F(ConsoleTest, CopyJoinsNameAndTextAndAnEmptyNameGivesTheText)
     post(0, "hello", d);
     post(0, "plain");
     drain();
-    void *rows[] = {row_at(0), row_at(1), nullptr};
-    EXPECT_EQ(viewer_text(nullptr, rows), "dictionary: hello\nplain\n");
+    object *p = static_cast<object *>(object_new(S("nobox"), S("jpatcher")));
+    ASSERT_NE(p, nullptr);
+    post(0, "from the patcher", p);
+    drain();
+    // The patcher class's name shows as "patcher".
+    void *rows[] = {row_at(0), row_at(1), row_at(2), nullptr};
+    EXPECT_EQ(viewer_text(nullptr, rows),
+              "dictionary: hello\nplain\npatcher: from the patcher\n");
+    object_free(p);
     EXPECT_FALSE(enabled("copy"));
     table()->select_all();
     EXPECT_TRUE(enabled("copy"));

@@ -112,8 +112,7 @@ long add_row(void *object, const std::string &name, const std::string &text, int
         return -1;
     auto r = std::make_unique<Row>();
     r->handle = handle_for(object);
-    // The patcher class's own name reads as "patcher".
-    r->name = name == "jpatcher" ? std::string("patcher") : name;
+    r->name = name;
     r->text = text;
     r->kind = kind;
     r->order = static_cast<long>(g_sink.rows.size());
