@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/startup_internal.h"
 #include "support/prefsfolder.h"
 #include "support/start.h"
 #include "tyx/textprefs.h"
@@ -24,8 +23,8 @@ namespace {
 struct colour_environment : testing::Environment {
     void TearDown() override
     {
-        if (startup_up())
-            tyx_shutdown();
+        if (tyx_test_up())
+            tyx_test_shutdown();
         juce::DeletedAtShutdown::deleteAll();
     }
 };
@@ -76,7 +75,8 @@ TEST_F(Colour, SixtyElementsFillTheFiftySixSwatchesFromTheFirst)
 
 TEST_F(Colour, AFileThatDoesNotReadOrHasNoSwatchesLeavesThePalette)
 {
-    t_jrgba black = swatches_get(0), white = swatches_get(1);
+    t_jrgba black = swatches_get(0), white = swatches_get(1), third = swatches_get(2),
+            fourth = swatches_get(3);
     EXPECT_EQ(white.red + white.green + white.blue, 3);
     write("broken.json", "{\"swatches\": [");
     write("empty.json", "{\"swatches\": []}");
@@ -90,7 +90,25 @@ TEST_F(Colour, AFileThatDoesNotReadOrHasNoSwatchesLeavesThePalette)
     EXPECT_EQ(swatches_read("short.json", folder), 0);
     EXPECT_EQ(swatches_get(0).red, black.red);
     EXPECT_DOUBLE_EQ(swatches_get(1).alpha, 0.5);
-    EXPECT_EQ(swatches_get(2).red, swatches_get(2).red);
+    EXPECT_EQ(swatches_get(2).red, third.red);
+    EXPECT_EQ(swatches_get(3).green, fourth.green);
+}
+
+TEST_F(Colour, ChannelsBeyondZeroToOneAreHeldThereAndWrittenSo)
+{
+    write("wide.json", "{\"swatches\": [{\"color\": [1e+300, -1e+300, 2, -0.5]}]}");
+    ASSERT_EQ(swatches_read("wide.json", folder), 0);
+    t_jrgba c = swatches_get(0);
+    EXPECT_EQ(c.red, 1);
+    EXPECT_EQ(c.green, 0);
+    EXPECT_EQ(c.blue, 1);
+    EXPECT_EQ(c.alpha, 0);
+    // What is written reads back as the same colour.
+    ASSERT_EQ(swatches_write("again.json", folder), 0);
+    swatches_putback();
+    ASSERT_EQ(swatches_read("again.json", folder), 0);
+    EXPECT_EQ(swatches_get(0).red, 1);
+    EXPECT_EQ(swatches_get(0).alpha, 0);
 }
 
 TEST_F(Colour, AtStartUpTheOlderFileIsReadWhenTheNewerHasNoSwatches)
@@ -116,9 +134,9 @@ TEST_F(Colour, AStoredSwatchIsThereAgainAfterTheApplicationStartsAgain)
         EXPECT_FALSE(picker.getButton(4)->getToggleState());
     }
     EXPECT_TRUE(swatches_changed());
-    tyx_shutdown();
+    tyx_test_shutdown();
     EXPECT_TRUE(std::filesystem::exists(prefs.folder() / "swatches.tyxswatches"));
-    tyx_startup_subsystems();
+    tyx_test_startup();
     {
         ColourSelectorWithSwatches again(31, 4, 7);
         again.getNumSwatches();
@@ -127,9 +145,9 @@ TEST_F(Colour, AStoredSwatchIsThereAgainAfterTheApplicationStartsAgain)
     EXPECT_FALSE(swatches_changed());
     // Unchanged, nothing is written at the next shut-down.
     std::filesystem::remove(prefs.folder() / "swatches.tyxswatches");
-    tyx_shutdown();
+    tyx_test_shutdown();
     EXPECT_FALSE(std::filesystem::exists(prefs.folder() / "swatches.tyxswatches"));
-    tyx_startup_subsystems();
+    tyx_test_startup();
 }
 
 TEST_F(Colour, SliderTextsFollowTheDisplayModeAndTypedValuesAreHeldInRange)
