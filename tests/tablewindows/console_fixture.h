@@ -30,8 +30,8 @@ inline symbol *S(const char *s) { return gensym(s); }
 struct toolkit_environment : testing::Environment {
     void TearDown() override
     {
-        if (startup_up())
-            tyx_shutdown();
+        if (tyx_test_up())
+            tyx_test_shutdown();
         juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
     }

@@ -55,7 +55,7 @@ protected:
     {
         if (x.display.empty())
             return;
-        tyx_shutdown();
+        tyx_test_shutdown();
         pump(2);
         toolkit.reset();
         unsetenv("DISPLAY");
