@@ -95,6 +95,7 @@ show(w, [("BM_PoolExecute/8/real_time", "BM_DirectCalls"), ("BM_PoolExecute/4/re
 print("console posting from four threads (bench_console)")
 c = run("bench_console")
 show(c, [("BM_PostRows/real_time", "BM_FprintfDevNull/real_time")], unit="ns a row")
+show(c, [("BM_PostRowsIntoShownConsole/real_time", "BM_PostRows/real_time")], unit="ns a row")
 
 print("tick clocks (bench_itmclock)")
 k = run("bench_itmclock")

@@ -55,6 +55,8 @@ LAYERS = [
     ("the view", ["view"]),
     ("the parameters", ["parameter"]),
     ("the data views", ["dataview"]),
+    ("the table windows", ["tablewindows"]),
+    ("table windows", ["tablewindows"]),
     ("documentation", ["docs"]),
     ("the documentation", ["docs"]),
     ("start-up chain", ["app"]),

@@ -30,7 +30,7 @@ endif()
 
 # The folders of src/ a function may belong to.
 set(_folders platform kernel sched files files/loading files/dialogs patcher boxes handover
-  graphics view dataview shell parameter docs app)
+  graphics view dataview shell parameter docs tablewindows app)
 
 file(STRINGS "${LIST}" _lines)
 set(_groups "")

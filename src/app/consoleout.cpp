@@ -3,6 +3,7 @@
 
 #include "kernel/console/console_internal.h"
 #include "shell/console/sink_internal.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tyx/console.h"
 
 #include <cstdio>
@@ -13,8 +14,9 @@ namespace {
 void echo(const console_row *row)
 {
     // A row mirrored when it was posted is written already, whatever the
-    // mirroring flag says now.
-    if (row->mirrored || !row->text)
+    // mirroring flag says now; a console window that shows its rows takes
+    // them off standard output.
+    if (row->mirrored || !row->text || tyx::tablewindows::viewer_shown())
         return;
     std::fwrite(row->text, 1, std::strlen(row->text), stdout);
     std::fputc('\n', stdout);

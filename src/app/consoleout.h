@@ -1,6 +1,8 @@
-// Where console rows go until the console window exists: with mirroring on
-// they reached standard output when they were posted; otherwise each entry
-// the console sink drains is written there (the echo registered here).
+// Where console rows go while no console window shows them: with mirroring
+// on they reached standard output when they were posted; otherwise each
+// entry the console sink drains is written there (the echo registered here).
+// Once the console window shows its rows they leave standard output, unless
+// mirroring is on.
 #pragma once
 
 // Registers the echo with the console sink (after start-up).

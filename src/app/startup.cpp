@@ -59,6 +59,7 @@
 #include "parameter/putback.h"
 #include "docs/docs_internal.h"
 #include "docs/putback.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "view/colour/colourselector_internal.h"
 #include "view/putback.h"
 #include "view/view_internal.h"
@@ -208,6 +209,7 @@ const startup_step k_startup[] = {
          view_init();
          dataview_init();
          docs_init();
+         tyx::tablewindows::tablewindows_init();
          jpatcher_api_init();
          localize_init();
      }},
@@ -303,6 +305,9 @@ const startup_step k_startup[] = {
                  typedmess(options, gensym("showclue"), 0, nullptr);
      },
      STARTUP_APPLICATION},
+    // The console window, when it was open at the last quit (where there is
+    // a display).
+    {"post_mayshow", post_mayshow, STARTUP_APPLICATION},
     // No application event handler to install: commands and font choices come
     // through the toolkit's menus and the font panel, and the activation is
     // asked of the toolkit at each tick (app/activation.h).
@@ -337,6 +342,10 @@ const startup_step k_shutdown[] = {
     // system can start again in this process. The shell lets go of what it
     // opened, then every patcher still open goes (its boxes with it) before
     // the built-in classes and the layers below put their state back.
+    // The console window's column widths are the user's; then the console
+    // goes, before the sink it shows.
+    {"jtyxwindow_shutdown", [] { tyx::tablewindows::console_shutdown(); }, STARTUP_APPLICATION},
+    {"tablewindows_shutdown", tyx::tablewindows::tablewindows_putback},
     {"options_shutdown", options_shutdown},
     {"jpatcher_freeall", jpatcher_freeall},
     // The parameter records left as placeholders once the patchers are gone,

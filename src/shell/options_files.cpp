@@ -5,6 +5,8 @@
 // A patcher opened under a name stays its name's thing until "closefile";
 // should it be freed another way (its window closed by the user), the
 // binding goes with it, so a name is never left bound to a freed patcher.
+#include <atomic>
+
 #include "shell/options_internal.h"
 
 #include "files/collectives/xpcoll_internal.h"
@@ -214,8 +216,12 @@ void tyx_closefile(t_tyx *x, symbol *name)
     object_free(p);
 }
 
+// What shows the boxes: the table windows' object_show, registered at their
+// start-up; null shows nothing.
+std::atomic<options_show_fn> s_show{nullptr};
+
 // Gathers the boxes of a front-window patcher named by the atoms after the
-// first; shows them once the console's box display exists.
+// first (at most 256) and shows them in its window.
 void tinge(t_tyx *, t_atom_long argc, atom *argv)
 {
     if (!s_opened.front || argc < 2 || argv[0].a_type != A_SYM)
@@ -223,18 +229,27 @@ void tinge(t_tyx *, t_atom_long argc, atom *argv)
     void *p = nullptr;
     if (hashtab_lookup(s_opened.front, argv[0].a_w.w_sym, &p) != 0 || !p)
         return;
-    int found = 0;
-    for (t_atom_long i = 1; i < argc && found < 256; i++) {
+    object *found[256];
+    t_atom_long n = 0;
+    for (t_atom_long i = 1; i < argc && n < 256; i++) {
         if (argv[i].a_type != A_SYM || !zgetfn(p, gensym("getnamedbox")))
             continue;
-        if (object_method(p, gensym("getnamedbox"), argv[i].a_w.w_sym))
-            ++found;
+        if (auto *box =
+                static_cast<object *>(object_method(p, gensym("getnamedbox"), argv[i].a_w.w_sym)))
+            found[n++] = box;
     }
-    if (found)
-        options_notyet("showing boxes");
+    if (n)
+        if (options_show_fn show = s_show.load())
+            show(n, found);
 }
 
 void tyx_tinge(t_tyx *x, symbol *, t_atom_long argc, atom *argv) { tinge(x, argc, argv); }
+
+} // namespace
+
+options_show_fn options_setshowobjects(options_show_fn fn) { return s_show.exchange(fn); }
+
+namespace {
 
 void tyx_exportimage(t_tyx *, symbol *, t_atom_long argc, atom *argv)
 {

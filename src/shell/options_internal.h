@@ -78,6 +78,10 @@ void options_replylist(symbol *name, const t_atom_long *v, int n);
 
 // One console line saying that a feature of the shell is not built yet.
 void options_notyet(const char *feature);
+// What "tinge" shows the boxes it finds with (the table windows register
+// object_show); null, the default, shows nothing. Returns the one replaced.
+using options_show_fn = void (*)(t_atom_long n, object **objs);
+options_show_fn options_setshowobjects(options_show_fn fn);
 
 // The calls up into the application that the shell makes through hooks the
 // higher layers register at their start-up: the quit step and the About

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -97,6 +99,26 @@ TEST(Instance, ASecondRunHandsItsFileToTheFirst)
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
     ScratchDir runtime;
+    // The console window stays closed, so that the rows reach standard
+    // output.
+    ScratchDir config;
+    std::filesystem::create_directories(config.path() + "/Tyx Folder");
+    std::ofstream(config.path() + "/Tyx Folder/tyxpreferences.tyxpref")
+        << "{\"preferences\": {\"tyxatstartup\": 0}}";
+    const char *old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    struct restore {
+        const char *old;
+        std::string saved;
+        ~restore()
+        {
+            if (old)
+                setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+        }
+    } restore_config{old, saved};
     run first(x.display, runtime.path(), TYX_TEST_EXAMPLES "/loadbang.tyxpat");
     ASSERT_TRUE(first.wait_for("bang\n")) << first.output;
 
@@ -126,6 +148,26 @@ TEST(Instance, ASecondRunHandsItsFileToTheFirst)
 TEST(Instance, HeadlessRunsStayOnTheirOwn)
 {
     ScratchDir runtime;
+    // The console window stays closed, so that the rows reach standard
+    // output.
+    ScratchDir config;
+    std::filesystem::create_directories(config.path() + "/Tyx Folder");
+    std::ofstream(config.path() + "/Tyx Folder/tyxpreferences.tyxpref")
+        << "{\"preferences\": {\"tyxatstartup\": 0}}";
+    const char *old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    struct restore {
+        const char *old;
+        std::string saved;
+        ~restore()
+        {
+            if (old)
+                setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+        }
+    } restore_config{old, saved};
     run first("", runtime.path(), TYX_TEST_EXAMPLES "/loadbang.tyxpat");
     ASSERT_TRUE(first.wait_for("bang\n")) << first.output;
     run second("", runtime.path(), TYX_TEST_APP_DATA "/handed.tyxpat");

@@ -92,10 +92,10 @@ TEST(InterfaceList, Has1715DistinctNamesWithTheFolderTotals)
     }
     EXPECT_EQ(total, 1715u);
     std::map<std::string, int> expected = {
-        {"platform", 28},      {"kernel", 556},       {"sched", 149},   {"files", 247},
-        {"files/loading", 18}, {"files/dialogs", 13}, {"patcher", 211}, {"boxes", 20},
-        {"handover", 2},       {"graphics", 280},     {"view", 14},     {"dataview", 80},
-        {"shell", 88},         {"docs", 2},           {"app", 7}};
+        {"platform", 28},      {"kernel", 556},       {"sched", 149},      {"files", 247},
+        {"files/loading", 18}, {"files/dialogs", 13}, {"patcher", 211},    {"boxes", 20},
+        {"handover", 2},       {"graphics", 280},     {"view", 14},        {"dataview", 80},
+        {"shell", 85},         {"docs", 2},           {"tablewindows", 3}, {"app", 7}};
     EXPECT_EQ(per_folder, expected);
 }
 

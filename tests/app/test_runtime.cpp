@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -214,15 +215,75 @@ TEST(Runtime, ASecondSignalDuringTheShutDownDoesNotEndIt)
     }
 }
 
-TEST(Runtime, WithADisplayTheConsoleStillReachesStandardOutput)
+// The configuration folder of a run, for as long as the object lives: its
+// preferences file holds the given text when one is given.
+struct config_folder {
+    scratch_folder folder;
+    std::string saved;
+    bool had = false;
+    explicit config_folder(const std::string &prefs = "")
+    {
+        const char *old = std::getenv("XDG_CONFIG_HOME");
+        had = old != nullptr;
+        saved = old ? old : "";
+        if (!prefs.empty()) {
+            std::filesystem::create_directories(folder.path / "Tyx Folder");
+            std::ofstream(folder.path / "Tyx Folder" / "tyxpreferences.tyxpref") << prefs;
+        }
+        setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
+    }
+    ~config_folder()
+    {
+        if (had)
+            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    std::string file(const char *name) const
+    {
+        std::ifstream in(folder.path / "Tyx Folder" / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+// With the console window kept closed, a run with a display still prints
+// the console's rows on standard output.
+TEST(Runtime, WithTheConsoleWindowClosedTheConsoleStillReachesStandardOutput)
 {
     tyxtest::xserver x;
     if (x.display.empty())
         GTEST_SKIP() << "no X server to run against";
+    config_folder config("{\"preferences\": {\"tyxatstartup\": 0}}");
     run_result r = run_app(SIGINT, k_ready, x.display);
     EXPECT_NE(r.output.find(k_ready), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// The console window opens at start-up by default: its rows leave standard
+// output (unless mirroring is on). Quit with it open, it opens again at the
+// next start, with its rectangle and column widths kept in the folder.
+TEST(Runtime, TheConsoleWindowTakesItsRowsAndOpensAgainAfterAQuitWithItOpen)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    config_folder config;
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        run_result r =
+            run_app(0, "", x.display, TYX_TEST_APP_DATA "/console_quiet_loud_quit.tyxpat");
+        ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+        EXPECT_NE(r.output.find("loud"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("quiet"), std::string::npos) << r.output;
+        std::string prefs = config.file("tyxpreferences.tyxpref");
+        EXPECT_NE(prefs.find("\"tyxatstartup\" : 1"), std::string::npos) << prefs;
+        EXPECT_NE(prefs.find("\"tyxwindow_rect\""), std::string::npos) << prefs;
+        EXPECT_NE(config.file("tyxwindow.tyxpref").find("\"message\""), std::string::npos);
+    }
 }
 
 // A patcher given on the command line is loaded through the real loader: its

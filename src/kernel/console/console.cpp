@@ -25,7 +25,7 @@
 
 
 int32_t g_tyx_mirrortoconsole = 0;
-int32_t g_tyx_startupwind = 0;
+int32_t g_tyx_startupwind = 1;
 
 namespace {
 
@@ -229,7 +229,7 @@ extern "C" t_atom_long console_getmirror(void)
 void console_putback(void)
 {
     __atomic_store_n(&g_tyx_mirrortoconsole, 0, __ATOMIC_RELAXED);
-    __atomic_store_n(&g_tyx_startupwind, 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&g_tyx_startupwind, 1, __ATOMIC_RELAXED);
     std::lock_guard<std::mutex> g(s_lock);
     tyx::putback(s_console);
 }

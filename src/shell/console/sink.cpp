@@ -4,6 +4,7 @@
 #include "shell/console/sink_internal.h"
 
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -36,7 +37,8 @@ struct sink_state {
     // The main thread's: the kept rows, the row the last end-row step made,
     // the line buffer and the owner of its text.
     bool keep = false;
-    std::vector<Row> rows;
+    std::vector<std::unique_ptr<Row>> rows;
+    row_listener listener{};
     long current = -1;
     std::string line;
     void *owner = nullptr;
@@ -75,9 +77,9 @@ uint64_t handle_for(void *x)
 void weak_sweep()
 {
     std::unordered_map<uint64_t, bool> used;
-    for (const Row &r : g_sink.rows)
-        if (r.handle)
-            used[r.handle] = true;
+    for (const auto &r : g_sink.rows)
+        if (r->handle)
+            used[r->handle] = true;
     std::lock_guard<std::mutex> g(s_weaklock);
     for (auto it = g_sink.objects.begin(); it != g_sink.objects.end();) {
         if (used.count(it->first)) {
@@ -108,13 +110,15 @@ long add_row(void *object, const std::string &name, const std::string &text, int
 {
     if (!g_sink.keep)
         return -1;
-    Row r;
-    r.handle = handle_for(object);
-    r.name = name;
-    r.text = text;
-    r.kind = kind;
-    r.order = static_cast<long>(g_sink.rows.size());
+    auto r = std::make_unique<Row>();
+    r->handle = handle_for(object);
+    r->name = name;
+    r->text = text;
+    r->kind = kind;
+    r->order = static_cast<long>(g_sink.rows.size());
     g_sink.rows.push_back(std::move(r));
+    if (g_sink.listener.added)
+        g_sink.listener.added(g_sink.rows.back().get());
     return static_cast<long>(g_sink.rows.size()) - 1;
 }
 
@@ -122,7 +126,29 @@ void append_to_row(long row, const std::string &text)
 {
     if (row < 0 || static_cast<size_t>(row) >= g_sink.rows.size())
         return;
-    g_sink.rows[static_cast<size_t>(row)].text += " " + text;
+    Row &r = *g_sink.rows[static_cast<size_t>(row)];
+    r.text += " " + text;
+    if (g_sink.listener.changed)
+        g_sink.listener.changed(&r);
+}
+
+// Tells the listener of the rows at the positions (sorted), then frees them.
+void remove_positions(const std::vector<size_t> &gone)
+{
+    if (gone.empty())
+        return;
+    if (g_sink.listener.removing) {
+        std::vector<const Row *> rows;
+        rows.reserve(gone.size());
+        for (size_t i : gone)
+            rows.push_back(g_sink.rows[i].get());
+        g_sink.listener.removing(rows.data(), rows.size());
+    }
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        g_sink.rows.erase(g_sink.rows.begin() + static_cast<long>(*it));
+    // The row the next end-row step would extend may be gone.
+    g_sink.current = -1;
+    weak_sweep();
 }
 
 void reset_owner()
@@ -254,6 +280,8 @@ void sink_drain()
     // The kernel's queue holds at most 10000 entries and hands them over in
     // one piece, so that one run never takes more.
     console_drain(take_entry, nullptr);
+    if (g_sink.listener.drained)
+        g_sink.listener.drained();
     {
         std::lock_guard<std::mutex> g(s_lock);
         g_sink.armed = false;
@@ -290,7 +318,7 @@ void sink_putback()
         clock_free(s.rate);
     if (s.sysdrain)
         object_free(s.sysdrain);
-    s.rows.clear();
+    sink_keeprows(false);
     {
         std::lock_guard<std::mutex> g(s_weaklock);
         s.handles.clear();
@@ -316,21 +344,46 @@ void sink_keeprows(bool on)
 {
     g_sink.keep = on;
     if (!on) {
-        g_sink.rows.clear();
+        remove_positions(chosen({}));
         g_sink.current = -1;
-        weak_sweep();
     }
 }
 
 size_t sink_rowcount() { return g_sink.rows.size(); }
 
-std::vector<Row> sink_rows() { return g_sink.rows; }
+std::vector<Row> sink_rows()
+{
+    std::vector<Row> out;
+    out.reserve(g_sink.rows.size());
+    for (const auto &r : g_sink.rows)
+        out.push_back(*r);
+    return out;
+}
+
+const Row *sink_row(size_t position)
+{
+    return position < g_sink.rows.size() ? g_sink.rows[position].get() : nullptr;
+}
+
+void sink_setlistener(row_listener listener) { g_sink.listener = listener; }
+
+void sink_remove(const std::vector<const Row *> &rows)
+{
+    std::unordered_map<const Row *, bool> wanted;
+    for (const Row *r : rows)
+        wanted[r] = true;
+    std::vector<size_t> gone;
+    for (size_t i = 0; i < g_sink.rows.size(); i++)
+        if (wanted.count(g_sink.rows[i].get()))
+            gone.push_back(i);
+    remove_positions(gone);
+}
 
 std::string sink_copytext(const std::vector<size_t> &positions)
 {
     std::string out;
     for (size_t i : chosen(positions)) {
-        const Row &r = g_sink.rows[i];
+        const Row &r = *g_sink.rows[i];
         if (!r.name.empty())
             out += r.name + ": ";
         out += r.text;
@@ -339,15 +392,7 @@ std::string sink_copytext(const std::vector<size_t> &positions)
     return out;
 }
 
-void sink_clear(const std::vector<size_t> &positions)
-{
-    std::vector<size_t> gone = chosen(positions);
-    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-        g_sink.rows.erase(g_sink.rows.begin() + static_cast<long>(*it));
-    // The row the next end-row step would extend may be gone.
-    g_sink.current = -1;
-    weak_sweep();
-}
+void sink_clear(const std::vector<size_t> &positions) { remove_positions(chosen(positions)); }
 
 int sink_saveto(const char *name, int16_t folder)
 {

@@ -61,6 +61,23 @@ void sink_keeprows(bool on);
 size_t sink_rowcount();
 // A copy of the kept rows, oldest first.
 std::vector<Row> sink_rows();
+// A kept row in place, or null past the end: a row stays at its address
+// until it is removed, so that a table can name it.
+const Row *sink_row(size_t position);
+
+// Who hears of the kept rows (the console window): a new row, a row whose
+// text grew, the end of a drain run, and rows about to go (cleared, or all
+// of them when keeping is turned off), told before their addresses are
+// freed. Any member may be null; an empty record stops the telling.
+struct row_listener {
+    void (*added)(const Row *row);
+    void (*changed)(const Row *row);
+    void (*drained)();
+    void (*removing)(const Row *const *rows, size_t count);
+};
+void sink_setlistener(row_listener listener);
+// Removes the given kept rows (by address; others are skipped).
+void sink_remove(const std::vector<const Row *> &rows);
 // The text of the rows at the given positions (all rows for an empty list):
 // one line per row, "name: text", or only the text when the name is empty.
 std::string sink_copytext(const std::vector<size_t> &positions = {});

@@ -1,0 +1,38 @@
+// The table windows' start-up and shut-down: the console's classes enter the
+// patcher model's order of classes through its class set-up hook, and where
+// there is a display the console window becomes the console's presenter
+// (without one the console is never made, and the rows keep going to
+// standard output as they always did).
+#include "kernel/console/console_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "shell/options_internal.h"
+#include "shell/windows/jwind_internal.h"
+#include "tablewindows/tablewindows_internal.h"
+#include "tyx/obex.h"
+#include "tyx/reveal.h"
+
+namespace tyx::tablewindows {
+
+void tablewindows_init()
+{
+    using tyx::patcher::class_setup;
+    tyx::patcher::set_class_setup(class_setup::jtyxwindow, jtyxwindow_initclass);
+    if (tyx::shell::jwind_hasdisplay())
+        console_setshowwindow(console_show);
+    options_setshowobjects(object_show);
+}
+
+void tablewindows_putback()
+{
+    console_setshowwindow(nullptr);
+    options_setshowobjects(nullptr);
+    if (object *x = console_get()) {
+        if (tyx::console::sink_listening())
+            tyx::console::sink_drain();
+        object_free(x);
+    }
+    interim_putback();
+    console_settings() = console_values{};
+}
+
+} // namespace tyx::tablewindows
