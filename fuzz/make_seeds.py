@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the binary seeds of fuzz/corpus/: binary patchers, collectives and
-images (PNG and GIF; the JPEG seeds are the encoder's output, kept as files).
+"""Writes the binary seeds of fuzz/corpus/: binary patchers, collectives,
+images (PNG and GIF; the JPEG seeds are the encoder's output, kept as files)
+and the requests of a second run.
 
 The text seeds are written by hand; these are easier to get right from a
 description of each file. Run from anywhere; it rewrites only the files named
@@ -316,6 +317,26 @@ def seqs():
                                                   50, 65, 64, 0, 0x80, 65, 0])))
 
 
+# ---- the second run's requests: a tag, a count, each path as a length and
+# its bytes (little-endian)
+
+def request(paths):
+    out = b"TYXO" + struct.pack("<I", len(paths))
+    for p in paths:
+        out += struct.pack("<I", len(p)) + p
+    return out
+
+
+def requests():
+    write("instance", "one.bin", request([b"/tmp/a.tyxpat"]))
+    write("instance", "none.bin", request([]))
+    write("instance", "odd.bin", request([b"/tmp/new\nline", b"", b"relative", b"/nul\x00inside"]))
+    write("instance", "many.bin", request([b"/tmp/x.tyxpat"] * 10000))
+    write("instance", "long.bin", request([b"/" + b"a" * 4094, b"/" + b"b" * 4095]))
+    write("instance", "short.bin", b"TYXO" + struct.pack("<II", 3, 100) + b"abc")
+    write("instance", "reply.bin", b"TYXA" + struct.pack("<iI", -1, 5) + b"error")
+
+
 def write(folder, name, data):
     os.makedirs(os.path.join(CORPUS, folder), exist_ok=True)
     with open(os.path.join(CORPUS, folder, name), "wb") as f:
@@ -324,6 +345,7 @@ def write(folder, name, data):
 
 def main():
     seqs()
+    requests()
     write("binbuf_file", "patcher.tyb", binary_patcher())
     write("binbuf_file", "messages.tyb", binary_messages())
     write("patcherfile", "binary", b"\x02" + binary_patcher())

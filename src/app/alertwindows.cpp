@@ -2,8 +2,7 @@
 // text; buttons are added in their order on screen. Return presses the
 // default button and Escape the cancel button; a sheet's buttons also answer
 // the command key (Ctrl here) with their letters. A sheet is shown as a modal
-// alert centred on its window: the window's platform window is its top-level
-// component.
+// alert centred on its window: the component whose platform window it names.
 #include "app/alertwindows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,6 +64,19 @@ private:
     alert_request request_;
 };
 
+// The top-level component of a platform window (the window object's
+// "getsyswind"); null for one that no component of ours shows.
+juce::Component *window_component(void *native)
+{
+    if (!native)
+        return nullptr;
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (juce::ComponentPeer *peer = juce::ComponentPeer::getPeer(i))
+            if (peer->getNativeHandle() == native)
+                return &peer->getComponent();
+    return nullptr;
+}
+
 } // namespace
 
 int16_t alertwindow_present(const alert_request *r)
@@ -74,7 +86,7 @@ int16_t alertwindow_present(const alert_request *r)
     auto *mm = juce::MessageManager::getInstanceWithoutCreating();
     if (!mm || !mm->isThisTheMessageThread())
         return alert_console(r);
-    auto *owner = static_cast<juce::Component *>(r->kind == ALERT_SHEET ? r->window : nullptr);
+    juce::Component *owner = r->kind == ALERT_SHEET ? window_component(r->window) : nullptr;
     TyxAlertWindow w(*r, owner);
     int result = w.runModalLoop();
     // A loop ended without a button (the application quitting): the cancel

@@ -3,6 +3,7 @@
 
 #include "app/alertwindows.h"
 #include "app/filedialogs.h"
+#include "app/instance.h"
 #include "app/appobject.h"
 #include "app/commandline.h"
 #include "app/display.h"
@@ -19,6 +20,7 @@
 #include "patcher/patcher_hooks.h"
 #include "sched/clocks_internal.h"
 #include "sched/recovery_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/options_internal.h"
 #include "tyx/clocks.h"
 #include "tyx/console.h"
@@ -30,8 +32,24 @@
 #include "tyx/tick.h"
 
 namespace {
-bool s_headless = false;
+
+// The menus' command handler the shell registered, run by the one below.
+tyx::shell::sysmenu_command_fn s_menucommand = nullptr;
+
+// A command chosen in a menu runs under the main thread's recovery point,
+// as a key's does.
+t_atom_long recovered_menucommand(uint32_t id)
+{
+    t_atom_long r = -1;
+    if (s_menucommand)
+        app_recovered([&r, id] { r = s_menucommand(id); });
+    return r;
 }
+
+bool s_headless = false;
+// This run handed its file to the run of the desktop and ends at once.
+bool s_handedover = false;
+} // namespace
 
 bool TyxApplication::headless() { return s_headless; }
 
@@ -40,6 +58,15 @@ void TyxApplication::initialise(const juce::String &commandLine)
     // Without a display nothing can show the console: every line goes to
     // standard output as it is posted.
     s_headless = !display_available();
+    // One application per desktop: a later run hands its file to the first
+    // and ends with its answer. Headless runs stay on their own.
+    int status = 0;
+    if (!s_headless && instance_handover(commandLine.toStdString(), &status)) {
+        s_handedover = true;
+        setApplicationReturnValue(status);
+        quit();
+        return;
+    }
     if (s_headless)
         console_setmirror(1);
     else {
@@ -59,6 +86,7 @@ void TyxApplication::initialise(const juce::String &commandLine)
     // The embedded patcher box shows its contents through the toolkit.
     tyx::patcher::bpatchercomponent_register();
     consoleout_register();
+    s_menucommand = tyx::shell::sysmenu_setcommandhandler(recovered_menucommand);
     options_hooks hooks = options_gethooks();
     hooks.about = [] { sysabout_show(); };
     options_sethooks(hooks);
@@ -72,10 +100,15 @@ void TyxApplication::initialise(const juce::String &commandLine)
     if (app && wind_quitting())
         tyxapplication_quit(app, 1);
     processCommandLine(commandLine);
+    // Later runs' files come from here on.
+    instance_serve();
 }
 
 void TyxApplication::shutdown()
 {
+    if (s_handedover)
+        return;
+    instance_close();
     quitsignals_remove();
     tyxapplication_destroyeventtimer(app_object());
     // The process ends after this shut-down: nothing starts again in it.
@@ -110,13 +143,6 @@ void app_keyevent(const std::function<void()> &handleKey) { app_recovered(handle
 const juce::String TyxApplication::getApplicationName() { return "TyxRuntime"; }
 
 const juce::String TyxApplication::getApplicationVersion() { return TYX_VERSION_TEXT; }
-
-bool TyxApplication::moreThanOneInstanceAllowed() { return true; }
-
-void TyxApplication::anotherInstanceStarted(const juce::String &commandLine)
-{
-    processCommandLine(commandLine);
-}
 
 void TyxApplication::systemRequestedQuit() { app_requestquit(); }
 

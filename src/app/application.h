@@ -1,6 +1,8 @@
 // TyxApplication, the application class the toolkit drives: start-up in
 // initialise, shut-down in shutdown, quit requests from the platform and from
-// signals, and the file named on the command line.
+// signals, and the file named on the command line. The toolkit's own check
+// for another instance is not used: runs meet through the channel of
+// instance.h.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,8 +19,6 @@ public:
     void eventCallback(const std::function<void()> &handleKey);
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
-    bool moreThanOneInstanceAllowed() override;
-    void anotherInstanceStarted(const juce::String &commandLine) override;
     void systemRequestedQuit() override;
     void processCommandLine(const juce::String &commandLine);
 

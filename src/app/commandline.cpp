@@ -32,18 +32,24 @@ std::string commandline_path(const std::string &commandline)
     return commandline;
 }
 
+std::string commandline_absolute(const std::string &commandline)
+{
+    std::string path = commandline_path(commandline);
+    // A relative path names a file from the folder the application was started in.
+    if (!path.empty() && path[0] != '/' && path.find(":/") == std::string::npos) {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd))
+            path = std::string(cwd) + "/" + path;
+    }
+    return path;
+}
+
 void commandline_process(const std::string &commandline)
 {
     const std::string given = commandline_path(commandline);
     if (given.empty())
         return;
-    std::string path = given;
-    // A relative path names a file from the folder the application was started in.
-    if (path[0] != '/' && path.find(":/") == std::string::npos) {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd))
-            path = std::string(cwd) + "/" + path;
-    }
+    std::string path = commandline_absolute(commandline);
     // The charset layer reads the name, by its rules for text that is not
     // UTF-8 (an error line, and a star for each byte it cannot take): the
     // name as read is the file looked for.

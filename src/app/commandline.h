@@ -9,6 +9,11 @@
 // quotes removed.
 std::string commandline_path(const std::string &commandline);
 
+// The command line's path made absolute (a relative one names a file from
+// the folder the application was started in); empty for an empty command
+// line.
+std::string commandline_absolute(const std::string &commandline);
+
 // Turns the command line into a folder id and file name and hands both to the
 // file opener. An empty command line opens nothing; one that names no file
 // (nothing there, a folder, a dangling or looping link) opens nothing and

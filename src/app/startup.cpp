@@ -20,6 +20,7 @@
 #include "boxes/menubar_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
+#include "boxes/through_internal.h"
 #include "boxes/putback.h"
 #include "dataview/dataview_internal.h"
 #include "dataview/putback.h"
@@ -75,6 +76,10 @@
 #include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
 #include "shell/console/sink_internal.h"
+#include "shell/menus/custombar_internal.h"
+#include "shell/menus/interface_internal.h"
+#include "shell/menus/menubar_internal.h"
+#include "shell/menus/sysmenu_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
@@ -82,7 +87,11 @@
 #include "shell/services/keystate_internal.h"
 #include "shell/services/localize_internal.h"
 #include "shell/services/obsolete_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "boxes/controlboxes_internal.h"
+#include "tyx/dispatch.h"
+#include "tyx/jbox.h"
 #include "tyx/recovery.h"
 #include "tyx/symbols.h"
 
@@ -231,8 +240,21 @@ const startup_step k_startup[] = {
     // The timer thread runs clocks on its own; a test drives the polls itself.
     {"sched_start", sched_start, STARTUP_APPLICATION},
     {"defer_init", defer_init},
-    {"sysmenu_init", later},
-    {"interface_init", later},
+    // The system menus, and what the interface's commands register into the
+    // layers below and the options object.
+    {"sysmenu_init",
+     [] {
+         sysmenu_init();
+         tyx::shell::interface_bind();
+     }},
+    // The interface file and the menus of the windows are the
+    // application's.
+    {"interface_init",
+     [] {
+         tyx::shell::sysmenu_toolkit_install();
+         interface_init();
+     },
+     STARTUP_APPLICATION},
     {"prototype_init5", prototype_init5},
     // Posting's report sink, then the console sink that drains the posts.
     {"post_init",
@@ -243,18 +265,44 @@ const startup_step k_startup[] = {
     // What the hand-over, which ran before the console, found wrong.
     {"machoglue_report", machoglue_report, STARTUP_APPLICATION},
     {"bitwrap_init", bitwrap_init},
-    {"internals_initclass", menubar_initclass},
+    // The menubar box builds its menus in the shell's, and a binding's
+    // double-click shows its boxes in the shell's popup menu.
+    {"internals_initclass",
+     [] {
+         menubar_initclass();
+         static const tyx::boxes::menubar_shell shell = {
+             tyx::shell::custombar_begin,     tyx::shell::custombar_additem,
+             tyx::shell::custombar_end,       tyx::shell::custombar_stop,
+             tyx::shell::custombar_itemstate, tyx::shell::custombar_targetowner};
+         tyx::boxes::set_menubar_shell(&shell);
+         // Showing a box brings its patcher's window up; the highlight of
+         // the box comes with the console window's object_show.
+         tyx::boxes::set_through_menu({tyx::shell::sysmenu_popuptexts, [](object *box) {
+                                           object *p = reinterpret_cast<t_jbox *>(box)->b_patcher;
+                                           if (p && zgetfn(p, gensym("front")))
+                                               object_method(p, gensym("front"));
+                                       }});
+     }},
     {"globalsymbol_initclass", globalsymbol_initclass},
     {"sysexception_set", [] { sysexception_set(1); }},
     {"single_open", single_open, STARTUP_APPLICATION}, // the collective inside the bundle
     {"path_setdefault", [] { path_setdefault(path_getapppath(), 0); }},
     // The platform's event queue and event handlers are the application's.
     {"EventStartHack", EventStartHack, STARTUP_APPLICATION},
-    // No Apple events on this platform; in single-application mode the
-    // bundle's collective is then loaded.
+    // The open-documents events of this platform are later runs' requests,
+    // read once the main loop runs (app/instance.cpp); in single-application
+    // mode the bundle's collective is then loaded.
     {"kernel_init", single_checkappforfiles, STARTUP_APPLICATION},
     {"sleep value", [] { options_setsleep(2); }},
-    {"showclue", later, STARTUP_APPLICATION}, // a window
+    // The clue window, when it was open at the last quit (in this edition
+    // "showclue" opens nothing).
+    {"showclue",
+     [] {
+         if (preferences_getchar("cluewindow_startup"))
+             if (object *options = gensym("tyx")->s_thing)
+                 typedmess(options, gensym("showclue"), 0, nullptr);
+     },
+     STARTUP_APPLICATION},
     {"app_setup", later, STARTUP_APPLICATION},
 };
 
@@ -267,12 +315,13 @@ const startup_step k_shutdown[] = {
     {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
     {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
     {"swatches_shutdown", tyx::view::swatches_shutdown},
-    {"fontpanel_shutdown", later},
+    // The font lists are the user's, in the application's preferences folder.
+    {"fontpanel_shutdown", fontpanel_shutdown, STARTUP_APPLICATION},
     {"fileutils_saveprefs", fileutils_saveprefs},
     {"path_saveprefpaths", path_saveprefpaths}, // the slots are not kept on disk
     {"recent_save", recent_save},
     {"sched_close", sched_close},
-    {"jwind_close_temporaries", later},
+    {"jwind_close_temporaries", jwind_close_temporaries},
     {"path_deletetempfiles", path_deletetempfiles},
     {"quittask_exec", quittask_exec}, // among them the end of the file I/O thread
     {"sysinfo_shutdown", sysinfo_shutdown},
@@ -349,7 +398,9 @@ extern "C" void tyx_shutdown(void)
 {
     if (!s_chain.started)
         return;
-    startup_run(shutdown_chain());
+    // A shut-down step of the application alone (the user's files) is passed
+    // over where only the subsystems came up.
+    startup_run(shutdown_chain(), s_chain.started);
     quit_reset();
     single_putback();
     tyx::putback(s_chain);

@@ -1,9 +1,9 @@
 // menubar: a patcher's own menus, described by a script of messages kept in
 // the box and saved with it; a choice sends the item's number out of its
 // menu's outlet. The menu bar, its menus and commands are the application
-// shell's, which has none on this platform yet: the script, its items, the
-// choices the receiver passes on and saving all work, while putting the
-// menus in place builds nothing.
+// shell's, which the start-up chain registers (menubar_internal.h): putting
+// the menus in place builds them there, and the shell's receiver passes the
+// choices back.
 #include "boxes/menubar_internal.h"
 
 #include <cctype>
@@ -19,6 +19,7 @@
 #include "tyx/classes.h"
 #include "tyx/defer.h"
 #include "tyx/inout.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/registry.h"
@@ -65,6 +66,7 @@ struct menubar_state {
     mclass *receiverclass = nullptr;
     object *receiver = nullptr;
     t_atom_long nextid = 1;
+    const tyx::boxes::menubar_shell *shell = nullptr;
 };
 menubar_state s_mb;
 
@@ -222,12 +224,17 @@ void mb_item(menubarbox *x, symbol *s, t_atom_long argc, atom *argv)
                  false);
 }
 
+void build_item(menubarbox *x, int entry, mbitem &it);
+
 void mb_append(menubarbox *x, symbol *, t_atom_long argc, atom *argv)
 {
     t_atom_long n = 0;
-    if (menu_and_item(x, "append", argc, argv, &n))
-        add_item(x, static_cast<int>(n - 1), atom_getlong(argv + 1), joined(argc - 2, argv + 2),
-                 true);
+    if (!menu_and_item(x, "append", argc, argv, &n))
+        return;
+    add_item(x, static_cast<int>(n - 1), atom_getlong(argv + 1), joined(argc - 2, argv + 2), true);
+    // In place, the item is usable at once.
+    if (x->active)
+        build_item(x, static_cast<int>(n - 1), x->menus[n - 1].items.back());
 }
 
 void mb_open(menubarbox *x, t_atom_long n) { x->openitem = n; }
@@ -246,13 +253,44 @@ void mb_end(menubarbox *x)
 
 // ---- in place and choices
 
-// Putting the menus in place replaces the application's menu bar, which the
-// shell's menus (not here yet) would build; the box still listens to the
-// receiver for the choices made through it.
+// The shell's item for one of the box's: the id its choice carries (the
+// box's own when the shell made none, so that the receiver's choices still
+// find it).
+void build_item(menubarbox *x, int entry, mbitem &it)
+{
+    const tyx::boxes::menubar_shell *sh = s_mb.shell;
+    const menuentry &m = x->menus[entry];
+    // The shell numbers the menus as the script's "checkitem" does: 1 File,
+    // 2 Edit, 5 and up the menus of "menutitle".
+    t_atom_long menu = entry == 1 ? 1 : entry == 2 ? 2 : entry + 1;
+    t_atom_long id = sh && sh->additem ? sh->additem(menu, m.title ? m.title->s_name : nullptr,
+                                                     it.text.c_str(), it.shortcut, it.enabled)
+                                       : 0;
+    if (id)
+        it.id = id;
+}
+
+// Putting the menus in place replaces the application's menu bar with the
+// box's, built in the shell's menus; the box listens to the receiver for
+// the choices made through it.
 void insert_menus(menubarbox *x)
 {
     if (x->active || !s_mb.receiver)
         return;
+    if (const tyx::boxes::menubar_shell *sh = s_mb.shell) {
+        if (sh->begin)
+            sh->begin(x->about ? x->about->s_name : nullptr);
+        for (int e : {1, 2})
+            for (mbitem &it : x->menus[e].items)
+                if (!it.appended)
+                    build_item(x, e, it);
+        for (int n = 5; n <= x->count; ++n)
+            if (x->menus[n - 1].inuse && x->menus[n - 1].title)
+                for (mbitem &it : x->menus[n - 1].items)
+                    build_item(x, n - 1, it);
+        if (sh->end)
+            sh->end(x->closeflag != 0);
+    }
     x->active = 1;
     object_attach_byptr(x, s_mb.receiver);
 }
@@ -261,7 +299,36 @@ void mb_stop(menubarbox *x)
 {
     if (x->active && s_mb.receiver)
         object_detach_byptr(x, s_mb.receiver);
+    if (x->active && s_mb.shell && s_mb.shell->stop)
+        s_mb.shell->stop();
     x->active = 0;
+}
+
+// "checkitem", "markitem", "enableitem" (menu, item, state): to the shell's
+// menu of the box's menu 1, 2 or 5 to N.
+void itemstate(menubarbox *x, t_atom_long argc, atom *argv, int what)
+{
+    if (argc < 3 || !argv || !s_mb.shell || !s_mb.shell->itemstate)
+        return;
+    t_atom_long n = atom_getlong(argv);
+    if (n != 1 && n != 2 && (n < 5 || n > x->count))
+        return;
+    const menuentry &m = x->menus[n - 1];
+    s_mb.shell->itemstate(n, m.title ? m.title->s_name : nullptr,
+                          static_cast<int16_t>(atom_getlong(argv + 1)), what,
+                          static_cast<int16_t>(atom_getlong(argv + 2)));
+}
+void mb_checkitem(menubarbox *x, symbol *, t_atom_long argc, atom *argv)
+{
+    itemstate(x, argc, argv, 0);
+}
+void mb_markitem(menubarbox *x, symbol *, t_atom_long argc, atom *argv)
+{
+    itemstate(x, argc, argv, 1);
+}
+void mb_enableitem(menubarbox *x, symbol *, t_atom_long argc, atom *argv)
+{
+    itemstate(x, argc, argv, 2);
 }
 
 void mb_defer_int(menubarbox *x, symbol *, int16_t argc, atom *argv)
@@ -315,10 +382,16 @@ t_max_err mb_notify(menubarbox *x, symbol *, symbol *msg, void *, void *data)
         else
             send_tyx("jopen");
     } else if (msg == sym("customsaveas") || msg == sym("customsave")) {
-        // Without an item the shell's target window is saved: no window
-        // targets a command on this platform yet.
-        if (x->saveasitem)
+        // Without an item the window the shell's command is for is saved.
+        if (x->saveasitem) {
             send_number(x, 1, msg == sym("customsave") ? x->saveasitem - 1 : x->saveasitem);
+        } else if (object *owner = s_mb.shell && s_mb.shell->targetowner ? s_mb.shell->targetowner()
+                                                                         : nullptr) {
+            atom rv;
+            atom_setlong(&rv, 0);
+            object_method_typed(owner, sym(msg == sym("customsave") ? "windsave" : "windsaveas"), 0,
+                                nullptr, &rv);
+        }
     } else if (msg == sym("backtotyx")) {
         defer_low(x, TYX_METHOD(mb_stop), nullptr, 0, nullptr);
     }
@@ -416,8 +489,53 @@ namespace {
 
 void mb_save(menubarbox *x, t_binbuf *b) { menubar_savescript(x, b, false); }
 
-// The script editor is the shell's box-editor dialog: not here yet.
-void mb_dblclick(menubarbox *) {}
+// The script editor: the script as text in the shell's box editor over the
+// box; the confirmed text is the script again, read with the box cleared,
+// the menus taken down around it and put back when they were in place.
+void mb_dblclick(menubarbox *x)
+{
+    std::string text;
+    if (t_binbuf *b = binbuf_new()) {
+        menubar_savescript(x, b, true);
+        t_handle h = sysmem_newhandle(0);
+        t_atom_long size = 0;
+        if (h && binbuf_totext(b, h, &size) == 0 && size > 0)
+            text.assign(*h, static_cast<size_t>(size));
+        if (h)
+            sysmem_freehandle(h);
+        freeobject(b);
+    }
+    void *box = nullptr;
+    if (object_obex_lookup(x, sym("#B"), &box) != 0 || !box)
+        box = x;
+    char *out = nullptr;
+    if (tyx::patcher::box_editor(static_cast<object *>(box), nullptr, "menubar script",
+                                 text.c_str(), 0, &out) != 0 ||
+        !out)
+        return;
+    auto n = static_cast<t_atom_long>(std::strlen(out));
+    t_binbuf *edited = binbuf_new();
+    t_handle h = sysmem_newhandle(n);
+    if (edited && h) {
+        std::memcpy(*h, out, static_cast<size_t>(n));
+        binbuf_text(edited, h, n);
+        bool inplace = x->active != 0;
+        mb_stop(x);
+        init_entries(x);
+        sym("#X")->s_thing = &x->ob;
+        binbuf_eval(edited, 0, nullptr, nullptr);
+        if (sym("#X")->s_thing == &x->ob)
+            sym("#X")->s_thing = nullptr;
+        x->reading = 0;
+        if (inplace)
+            insert_menus(x);
+    }
+    if (h)
+        sysmem_freehandle(h);
+    if (edited)
+        freeobject(edited);
+    sysmem_freeptr(out);
+}
 
 void mb_assist(menubarbox *x, void *, t_atom_long io, t_atom_long index, char *text)
 {
@@ -508,6 +626,9 @@ void menubar_initclass(void)
     class_addmethod(c, TYX_METHOD(mb_int), "int", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(mb_append), "append", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(mb_stop), "stop", 0);
+    class_addmethod(c, TYX_METHOD(mb_checkitem), "checkitem", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(mb_markitem), "markitem", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(mb_enableitem), "enableitem", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(mb_save), "save", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(mb_dblclick), "dblclick", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(mb_notify), "notify", A_CANT, 0);
@@ -525,6 +646,13 @@ void menubar_initclass(void)
         object_register(sym("nobox"), symbol_unique(), s_mb.receiver);
         sym("menubar")->s_thing = s_mb.receiver;
     }
+}
+
+const tyx::boxes::menubar_shell *tyx::boxes::set_menubar_shell(const menubar_shell *shell)
+{
+    const menubar_shell *was = s_mb.shell;
+    s_mb.shell = shell;
+    return was;
 }
 
 void menubar_putback()

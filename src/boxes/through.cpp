@@ -11,16 +11,22 @@
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
+#include "tyx/jbox.h"
+#include "tyx/jmouse.h"
 #include "tyx/memory.h"
 #include "tyx/symbols.h"
+#include "tyx/traversal.h"
+#include "tyx/attr.h"
 
 using namespace tyx::boxes;
 
 namespace {
 
-// The class, made at start-up; the built-in classes' shut-down puts it back.
+// The class, made at start-up, and the shell's popup; the built-in classes'
+// shut-down puts them back.
 struct through_class {
     mclass *cls = nullptr;
+    tyx::boxes::through_menu menu{};
 };
 through_class s_through;
 
@@ -60,6 +66,43 @@ mclass *through_setup()
     class_addmethod(c, TYX_METHOD(through_dblclick), "dblclick", A_CANT, 0);
     class_register(gensym("nobox"), c);
     return c;
+}
+
+// The member boxes of a binding found in the patchers, with their texts.
+struct members_found {
+    through *binding;
+    std::vector<object *> boxes;
+    std::vector<std::string> texts;
+};
+
+t_atom_long visit_box(void *data, void *item)
+{
+    auto *f = static_cast<members_found *>(data);
+    auto *box = static_cast<t_jbox *>(item);
+    object *o = box ? box->b_object : nullptr;
+    if (!o || f->boxes.size() >= 256)
+        return 0;
+    symbol *cls = object_classname(o);
+    if (cls != gensym("send") && cls != gensym("receive") && cls != gensym("value"))
+        return 0;
+    if (reinterpret_cast<tyx::boxes::through_member *>(o)->binding != f->binding)
+        return 0;
+    symbol *title =
+        box->b_patcher ? object_attr_getsym(box->b_patcher, gensym("fulltitle")) : nullptr;
+    std::string text = std::string(cls->s_name) + " " + f->binding->name->s_name + " (" +
+                       (title ? title->s_name : "") + ")";
+    f->boxes.push_back(&box->b_ob);
+    f->texts.push_back(text);
+    return 0;
+}
+
+t_atom_long visit_patcher(void *patcher, void *data)
+{
+    using iterate_fn = t_atom_long (*)(void *, void *);
+    object_method(patcher, gensym("iterate"),
+                  reinterpret_cast<void *>(static_cast<iterate_fn>(visit_box)), data,
+                  static_cast<intptr_t>(4), static_cast<void *>(nullptr));
+    return 0;
 }
 
 } // namespace
@@ -114,11 +157,32 @@ t_max_err through_newdata(through *x, t_atom_long n)
 
 mclass *through_getclass(void) { return s_through.cls; }
 
-void through_dblclick(through *) {}
+void through_dblclick(through *x)
+{
+    const tyx::boxes::through_menu &m = s_through.menu;
+    if (!x || !m.popup)
+        return;
+    members_found f{x, {}, {}};
+    patcher_eachdo(visit_patcher, &f);
+    if (f.boxes.empty())
+        return;
+    t_atom_long mx = 0, my = 0;
+    jmouse_getposition_global(&mx, &my);
+    t_atom_long chosen = m.popup(f.texts, static_cast<int16_t>(my), static_cast<int16_t>(mx - 50));
+    if (chosen >= 0 && static_cast<size_t>(chosen) < f.boxes.size() && m.show)
+        m.show(f.boxes[static_cast<size_t>(chosen)]);
+}
 
 } // extern "C"
 
 namespace tyx::boxes {
+
+through_menu set_through_menu(through_menu fns)
+{
+    through_menu was = s_through.menu;
+    s_through.menu = fns;
+    return was;
+}
 
 bool through_refuses(symbol *name)
 {

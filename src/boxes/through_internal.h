@@ -3,6 +3,9 @@
 // has one outlet through which whatever is sent to the name leaves unchanged.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tyx/types.h"
 
 struct through {
@@ -24,8 +27,9 @@ through *through_new(symbol *name);
 t_max_err through_newdata(through *x, t_atom_long n);
 // The class of binding objects, null before the first one.
 mclass *through_getclass(void);
-// Shows the boxes that use the binding in a popup menu; needs the system
-// menus, which come with the shell's menus: does nothing until then.
+// Shows the send, receive and value boxes of every patcher that use the
+// binding (at most 256) in a popup menu at the mouse, one item each, "class
+// name (patcher's full title)"; choosing one shows that box.
 void through_dblclick(through *x);
 
 TYX_END_DECLS
@@ -41,5 +45,21 @@ through *through_join(symbol *name);
 bool through_refuses(symbol *name);
 // One member fewer; the binding is freed with the last.
 void through_leave(through *x);
+
+// Every member box (send, receive, value) begins with this head.
+struct through_member {
+    object ob;
+    through *binding;
+};
+
+// The application shell's popup menu of texts at a screen point (the
+// chosen index, -1 for none) and the showing of a box in its patcher's
+// window; the start-up chain registers the shell's (the shell is of the
+// boxes' rank). Unregistered: the double-click shows nothing.
+struct through_menu {
+    t_atom_long (*popup)(const std::vector<std::string> &texts, int16_t top, int16_t left);
+    void (*show)(object *box);
+};
+through_menu set_through_menu(through_menu fns);
 
 } // namespace tyx::boxes

@@ -6,6 +6,8 @@
 
 #include "dataview/dataview_observer.h"
 #include "platform/putback.h"
+#include "shell/clue/clue_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
 
 namespace tyx::dataview {
 
@@ -49,20 +51,20 @@ clue_calls set_clue_calls(clue_calls calls)
 
 void clue_writetext(t_atom_long usertext, const char *headline, const char *text)
 {
-    if (auto fn = registered(s_hooks.writetext))
-        fn(usertext, headline, text);
+    auto fn = registered(s_hooks.writetext);
+    (fn ? fn : jclue_writetext)(usertext, headline, text);
 }
 
 void clue_writemessage(const char *category, const char *name)
 {
-    if (auto fn = registered(s_hooks.writemessage))
-        fn(category, name);
+    auto fn = registered(s_hooks.writemessage);
+    (fn ? fn : jclue_writemessage)(category, name);
 }
 
 void clue_clear()
 {
-    if (auto fn = registered(s_hooks.clear))
-        fn();
+    auto fn = registered(s_hooks.clear);
+    (fn ? fn : jclue_clear)();
 }
 
 fontpanel_fn set_fontpanel(fontpanel_fn fn) { return swap_in(s_hooks.fontpanel, fn); }
@@ -70,7 +72,7 @@ fontpanel_fn set_fontpanel(fontpanel_fn fn) { return swap_in(s_hooks.fontpanel, 
 object *fontpanel_instance()
 {
     auto fn = registered(s_hooks.fontpanel);
-    return fn ? fn() : nullptr;
+    return fn ? fn() : static_cast<object *>(fontpanel_getinstance());
 }
 
 observer_maker set_observer_maker(observer_maker fn) { return swap_in(s_hooks.maker, fn); }

@@ -1,8 +1,9 @@
-// What the data views call in the layers beside and above them, and who
-// registers it: the hint window (the cell and column-header hints) and the
-// font panel (told of the client's font target when a table gains the
-// focus), both the shell's; the zoom of a patcher view and the drawing
-// context a client paints a cell with, the patcher view's. Each says what
+// What the data views call in the layers beside and above them: the shell's
+// hint store (the cell and column-header hints) and font panel (told of the
+// client's font target when a table gains the focus), reached directly while
+// tests register nothing in their place; the zoom of a patcher view and the
+// drawing context a client paints a cell with, the patcher view's, and the
+// shell's font lists and text window, which those register. Each says what
 // happens while nothing is registered; registering an empty record puts that
 // back, and each setter returns the record it replaces.
 #pragma once
@@ -17,8 +18,8 @@ class Component;
 
 namespace tyx::dataview {
 
-// Waiting: the shell's hint store (jclue_writetext, jclue_writemessage,
-// jclue_clear). Unregistered: no hint is shown or cleared.
+// Unregistered: the shell's hint store (jclue_writetext, jclue_writemessage,
+// jclue_clear).
 struct clue_calls {
     // The user-text flag (or -1 to keep the previous kind), the heading and
     // the text.
@@ -32,8 +33,8 @@ void clue_writetext(t_atom_long usertext, const char *headline, const char *text
 void clue_writemessage(const char *category, const char *name);
 void clue_clear();
 
-// Waiting: the shell's font panel (fontpanel_getinstance), which answers
-// "set" (count, object atoms, view) and "show". Unregistered: no font panel.
+// Unregistered: the shell's font panel (fontpanel_getinstance), which
+// answers "set" (count, object atoms, view) and "show".
 using fontpanel_fn = object *(*)();
 fontpanel_fn set_fontpanel(fontpanel_fn fn);
 object *fontpanel_instance();

@@ -38,6 +38,8 @@ struct patcher_hook_table {
     std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
     std::atomic<double (*)(double)> legacy_fontsize{nullptr};
     std::atomic<clue_message_fn> clue_message{nullptr};
+    std::atomic<box_editor_fn> box_editor{nullptr};
+    std::atomic<refpage_open_fn> refpage_open{nullptr};
     std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
     std::atomic<decltype(wiretap_fns::make)> wiretap_make{nullptr};
     std::atomic<decltype(wiretap_fns::stop)> wiretap_stop{nullptr};
@@ -264,6 +266,15 @@ double legacy_fontsize(double index)
     return fn ? fn(index) : index;
 }
 
+box_editor_fn set_box_editor(box_editor_fn fn) { return swap_in(s_patcherhooks.box_editor, fn); }
+
+t_atom_long box_editor(object *box, object *view, const char *label, const char *text,
+                       t_atom_long flags, char **out)
+{
+    auto fn = registered(s_patcherhooks.box_editor);
+    return fn ? fn(box, view, label, text, flags, out) : -1;
+}
+
 clue_message_fn set_clue_message(clue_message_fn fn)
 {
     return swap_in(s_patcherhooks.clue_message, fn);
@@ -273,6 +284,17 @@ const char *clue_message(symbol *cls, symbol *key)
 {
     auto fn = registered(s_patcherhooks.clue_message);
     return fn ? fn(cls, key) : nullptr;
+}
+
+refpage_open_fn set_refpage_open(refpage_open_fn fn)
+{
+    return swap_in(s_patcherhooks.refpage_open, fn);
+}
+
+void refpage_open(const char *classname)
+{
+    if (auto fn = registered(s_patcherhooks.refpage_open))
+        fn(classname);
 }
 
 void assert_main_thread(const char *where)

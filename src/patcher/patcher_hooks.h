@@ -144,11 +144,28 @@ legacy_fonts set_legacy_fonts(legacy_fonts fns);
 symbol *legacy_fontname(t_atom_long number);
 double legacy_fontsize(double index);
 
+// The application shell's box editor dialog over a box (its
+// jdialog_boxeditorwindow): a label, the text, bit 1 of flags makes Return
+// confirm; 0 with *out a new text (freed with sysmem_freeptr), -1 when
+// cancelled or not shown. The menu-bar box edits its script in it.
+// Unregistered: -1, nothing shown.
+using box_editor_fn = t_atom_long (*)(object *box, object *view, const char *label,
+                                      const char *text, t_atom_long flags, char **out);
+box_editor_fn set_box_editor(box_editor_fn fn);
+t_atom_long box_editor(object *box, object *view, const char *label, const char *text,
+                       t_atom_long flags, char **out);
+
 // The clue file's text of a key of a class ("jpatcher", "allowmodwarning"),
 // or null. Unregistered: no text.
 using clue_message_fn = const char *(*)(symbol *cls, symbol *key);
 clue_message_fn set_clue_message(clue_message_fn fn);
 const char *clue_message(symbol *cls, symbol *key);
+
+// The reference page of a class name shown (the documentation's window).
+// Unregistered: nothing is shown.
+using refpage_open_fn = void (*)(const char *classname);
+refpage_open_fn set_refpage_open(refpage_open_fn fn);
+void refpage_open(const char *classname);
 
 // The scheduler's tick serial number, which lets a patcher's load sequence
 // run once per tick. Unregistered (no main loop ticks): always 1, so each

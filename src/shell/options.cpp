@@ -11,6 +11,8 @@
 #include "platform/putback.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
+#include "shell/clue/clue_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -188,6 +190,11 @@ extern "C" void m_obj_init(void)
     // "fixwidthratio" of this object.
     tyx::patcher::set_fixwidth_ratio([] { return options_interfacestate().fixwidthratio; });
     preferences_defaults();
+    // The window object's class and what the patcher model asks of windows.
+    tyx::shell::windows_init();
+    // The hint store and what it registers (the clue class's set-up, the
+    // jargon's writer, the model's clue texts).
+    tyx::shell::clue_init();
     // New boxes take their font from the preferences.
     tyx::patcher::set_preference_font([](symbol **name, double *size) {
         symbol *s = preferences_getsym("default_fontname");

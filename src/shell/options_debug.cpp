@@ -18,6 +18,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 #include "tyx/systimer.h"
+#include "tyx/windows.h"
 
 #include <cstring>
 #include <string>
@@ -142,7 +143,15 @@ void tyx_test5floats(t_tyx *, double a, double b, double c, double d, double e)
     post("f1=%f, f2=%f, f3=%f, f4=%f, f5=%f", a, b, c, d, e);
 }
 
-void tyx_testdialog(t_tyx *, symbol *, symbol *) { options_notyet("the text dialog"); }
+void tyx_testdialog(t_tyx *, symbol *message, symbol *initial)
+{
+    char *text = nullptr;
+    t_atom_long result =
+        jdialog_showtext(message ? message->s_name : "", initial ? initial->s_name : "", 0, &text);
+    post("result is %ld", static_cast<long>(result));
+    if (text)
+        post("and text is %s", text);
+}
 
 void tyx_setencrypt(t_tyx *, symbol *, symbol *) {}
 

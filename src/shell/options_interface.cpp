@@ -10,10 +10,14 @@
 #include "graphics/text/fontinfo_internal.h"
 #include "kernel/console/console_internal.h"
 #include "kernel/console/post_internal.h"
+#include "shell/menus/interface_internal.h"
+#include "shell/menus/menubar_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
 #include "shell/services/obsolete_internal.h"
 #include "shell/services/shortcut_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/defer.h"
@@ -35,15 +39,21 @@ void tyx_nothinglong(t_tyx *, t_atom_long) {}
 void tyx_nothing4(t_tyx *, t_atom_long, t_atom_long, t_atom_long, t_atom_long) {}
 void tyx_nothingfloat(t_tyx *, double) {}
 
-void tyx_hidemenubar(t_tyx *) { options_notyet("the menu bar"); }
-void tyx_showmenubar(t_tyx *) { options_notyet("the menu bar"); }
+// The menu bar of every window, where there is a display.
+void tyx_hidemenubar(t_tyx *)
+{
+    if (tyx::shell::menubar_visible())
+        tyx::shell::menubar_setvisible(false);
+}
+void tyx_showmenubar(t_tyx *)
+{
+    if (!tyx::shell::menubar_visible())
+        tyx::shell::menubar_setvisible(true);
+}
 
 void tyx_tyxinwmenu(t_tyx *, t_atom_long v) { s_iface.consoleinwindowsmenu_suppressed = v == 0; }
 
-// Placeholder until the window object exists: it brings the window list
-// (jwind_getcount, jwind_getat), whose windows this sends "refresh", from the
-// last to the first. Until then there is no window to refresh.
-void refresh_windows(void *, symbol *, int16_t, atom *) {}
+void refresh_windows(void *, symbol *, int16_t, atom *) { tyx_refreshall(); }
 
 void tyx_refresh(t_tyx *) { defer(nullptr, TYX_METHOD(refresh_windows), nullptr, 0, nullptr); }
 
@@ -159,7 +169,7 @@ void tyx_getdefaultpatcherheight(t_tyx *, symbol *s)
     options_replylong(s, s_iface.defaultpatcherheight);
 }
 
-void tyx_favoritefont(t_tyx *, symbol *) { options_notyet("the font panel"); }
+void tyx_favoritefont(t_tyx *, symbol *name) { fontpanel_addfavorite(name); }
 
 const char *tyx_getpattr_separator(t_tyx *) { return "::"; }
 
@@ -198,13 +208,21 @@ void tyx_setoption(t_tyx *x, symbol *, t_atom_long argc, atom *argv)
         post_mayshow();
     } else if (is("allwindowsactive")) {
         set_preference(x, "allwindowsactive", static_cast<char>(v),
-                       [](t_tyx *, char) { options_notyet("all windows active"); });
+                       [](t_tyx *, char on) { jwind_setactivelock(on); });
     }
 }
 
-void tyx_boxcolor(t_tyx *, symbol *, t_atom_long argc, atom *argv)
+// Index, red, green, blue and the save flag, each required: the kernel
+// refuses a message that lacks one or gives a non-number, so a wrong
+// message or a damaged line of the colour file changes nothing.
+void tyx_boxcolor(t_tyx *, t_atom_long index, t_atom_long red, t_atom_long green, t_atom_long blue,
+                  t_atom_long save)
 {
-    tyx::shell::boxcolor_message(argc, argv);
+    atom av[5];
+    const t_atom_long v[5] = {index, red, green, blue, save};
+    for (int i = 0; i < 5; ++i)
+        atom_setlong(av + i, v[i]);
+    tyx::shell::boxcolor_message(5, av);
 }
 
 void tyx_getboxcolor(t_tyx *, t_atom_long index, symbol *name)
@@ -270,8 +288,8 @@ const shell_method k_methods[] = {
     {"favoritefont", TYX_METHOD(tyx_favoritefont), {A_SYM}, false},
     {"getpattr_separator", TYX_METHOD(tyx_getpattr_separator), {A_CANT}, false},
     {"setoption", TYX_METHOD(tyx_setoption), {A_GIMME}, false},
-    {"boxcolor", TYX_METHOD(tyx_boxcolor), {A_GIMME}, false},
-    {"getboxcolor", TYX_METHOD(tyx_getboxcolor), {A_DEFLONG, A_DEFSYM}, false},
+    {"boxcolor", TYX_METHOD(tyx_boxcolor), {A_LONG, A_LONG, A_LONG, A_LONG, A_LONG}, false},
+    {"getboxcolor", TYX_METHOD(tyx_getboxcolor), {A_LONG, A_SYM}, false},
 };
 
 } // namespace

@@ -128,6 +128,10 @@ struct options_files {
 };
 options_files &options_filestate();
 
+// The snap-to-grid flag, whose address the interface layer binds to
+// "g_tyx_snaptogrid".
+char *options_snaptogridflag();
+
 // The "notify" of the object: front-window and open-file bookkeeping.
 void options_filesnotify(t_tyx *x, symbol *msg, void *sender);
 // The patcher "openfilefront" keeps under the name, or null.

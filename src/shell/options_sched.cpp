@@ -3,6 +3,7 @@
 // range (values outside it are ignored without a word) and each getter with
 // its reply to a named receiver.
 #include "shell/options_internal.h"
+#include "tyx/jmenu.h"
 
 #include "kernel/messages/msgstack_internal.h"
 #include "sched/clocks_internal.h"
@@ -157,6 +158,7 @@ extern "C" void tyx_overdrive(object *, t_atom_long on)
     // The scheduler hears of the change (sched_preempt) as it switches.
     sched_setoverdrive(on ? 1 : 0, nullptr);
     s_state.wantoverdrive = on ? 1 : 0;
+    jmenu_command_setstate(gensym("overdrive"), static_cast<int16_t>(on ? 1 : 0));
 }
 
 void optionssched_putback() { s_state = k_state; }

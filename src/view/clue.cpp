@@ -2,6 +2,7 @@
 #include "view/clue_internal.h"
 
 #include "platform/putback.h"
+#include "shell/clue/clue_internal.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ clue_writer_fn set_clue_writer(clue_writer_fn fn)
 
 void clue_write(t_atom_long usertext, const char *headline, const char *text)
 {
-    if (g_clue.writer)
-        g_clue.writer(usertext, headline ? headline : "", text ? text : "");
+    // Unless a test writes elsewhere, hints go to the shell's hint store.
+    clue_writer_fn fn = g_clue.writer ? g_clue.writer : jclue_writetext;
+    fn(usertext, headline ? headline : "", text ? text : "");
 }
 
 void clue_putback() { tyx::putback(g_clue); }

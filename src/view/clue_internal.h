@@ -1,7 +1,7 @@
 // The hint window as the patcher view writes to it: a headline and a text,
 // shown as the user's text or the system's (-1 keeps the kind shown). The
-// window is the shell's; the application registers its writer at start-up.
-// Unregistered, hints go nowhere.
+// store and its window are the shell's; a test may register a writer of its
+// own in their place.
 #pragma once
 
 #include "tyx/types.h"

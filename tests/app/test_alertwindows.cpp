@@ -124,3 +124,42 @@ TEST(AlertWindows, TheConsentQuestionLoadsOnlyOnLoad)
     }
     unsetenv("DISPLAY");
 }
+
+// A sheet names its window by the platform window's handle (the window
+// object's "getsyswind"): the alert is centred on the component that window
+// shows.
+TEST(AlertWindows, ASheetIsCentredOnTheWindowItsHandleNames)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    ASSERT_TRUE(atoms.ok());
+    setenv("DISPLAY", x.display.c_str(), 1);
+    {
+        juce::ScopedJuceInitialiser_GUI toolkit;
+        juce::Component window;
+        window.setBounds(700, 500, 300, 200);
+        window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible(true);
+        alert_request r = sheet();
+        r.window = window.getPeer()->getNativeHandle();
+        juce::Point<int> centre;
+        juce::MessageManager::callAsync([&centre] {
+            juce::Component *m = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+            ASSERT_NE(m, nullptr);
+            centre = m->getScreenBounds().getCentre();
+            m->exitModalState(2);
+        });
+        EXPECT_EQ(alertwindow_present(&r), 2);
+        EXPECT_TRUE(window.getScreenBounds().contains(centre))
+            << centre.toString() << " outside " << window.getScreenBounds().toString();
+        // A handle no window of ours has: an alert of its own.
+        r.window = reinterpret_cast<void *>(static_cast<uintptr_t>(12345));
+        juce::MessageManager::callAsync([] {
+            juce::ModalComponentManager::getInstance()->getModalComponent(0)->exitModalState(1);
+        });
+        EXPECT_EQ(alertwindow_present(&r), 1);
+    }
+    unsetenv("DISPLAY");
+}

@@ -2,6 +2,7 @@
 // while the windows are asked does nothing, and otherwise the application
 // object is told to quit, once.
 #include "app/quit_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
 #include "support/start.h"
@@ -48,11 +49,12 @@ protected:
     void SetUp() override
     {
         tyx_test_start();
+        // The window class's "closeall" gives way to the test's, in place.
+        mclass *w = class_getifloaded(gensym("nobox"), gensym("jwind"));
+        ASSERT_NE(w, nullptr);
+        class_addmethod(w, TYX_METHOD(closeall), "closeall", A_CANT, 0);
         static tyxtest::PerStart<bool> made;
         made.get([] {
-            mclass *w = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
-            class_addmethod(w, TYX_METHOD(closeall), "closeall", A_CANT, 0);
-            class_register(gensym("nobox"), w);
             mclass *a = class_new("quit_fakeapp", nullptr, nullptr, sizeof(fakeapp), nullptr, 0);
             class_addmethod(a, TYX_METHOD(fakeapp_quit), "quit", A_CANT, 0);
             s_appclass = a;

@@ -3,6 +3,9 @@
 // script saved and read back into the same menus, and choices passed on by
 // the receiver bound to "menubar".
 #include "boxes/menubar_internal.h"
+#include "patcher/patcher_hooks.h"
+
+#include <cstring>
 #include "objectbox_fixture.h"
 #include "patcher/patcher_cords.h"
 #include "support/console.h"
@@ -177,3 +180,60 @@ TEST_F(MenubarBox, AChoiceThroughTheReceiverSendsTheItemNumberOutOfItsMenu)
 }
 
 } // namespace
+
+// The script editor: the script without its "#N" line in the shell's box
+// editor titled "menubar script" over the box; the confirmed text is the
+// script again, a cancelled one changes nothing.
+namespace {
+struct editor_call {
+    object *box;
+    std::string label, text;
+};
+std::vector<editor_call> g_editor_calls;
+std::string g_editor_answer;
+bool g_editor_confirms = false;
+t_atom_long fake_editor(object *box, object *, const char *label, const char *text, t_atom_long,
+                        char **out)
+{
+    g_editor_calls.push_back({box, label, text});
+    if (!g_editor_confirms)
+        return -1;
+    *out = static_cast<char *>(sysmem_newptr(static_cast<t_atom_long>(g_editor_answer.size() + 1)));
+    std::memcpy(*out, g_editor_answer.c_str(), g_editor_answer.size() + 1);
+    return 0;
+}
+} // namespace
+
+TEST_F(MenubarBox, ADoubleClickEditsTheScriptInTheBoxEditor)
+{
+    t_jbox *b = object_box(p, "menubar 6");
+    ASSERT_NE(b, nullptr);
+    object *m = b->b_object;
+    send(m, "about First");
+    send(m, "menutitle 5 Tools");
+    send(m, "item 5 1 Run");
+    send(m, "end");
+    std::string before = script(m);
+    auto was = tyx::patcher::set_box_editor(fake_editor);
+    g_editor_calls.clear();
+    g_editor_confirms = false;
+    object_method(m, gensym("dblclick"));
+    ASSERT_EQ(g_editor_calls.size(), 1u);
+    EXPECT_EQ(g_editor_calls[0].box, &b->b_ob) << "over the box that holds it";
+    EXPECT_EQ(g_editor_calls[0].label, "menubar script");
+    EXPECT_EQ(g_editor_calls[0].text.find("#N"), std::string::npos) << g_editor_calls[0].text;
+    EXPECT_NE(g_editor_calls[0].text.find("#X item 5 1 Run"), std::string::npos);
+    EXPECT_EQ(script(m), before) << "cancelled: the script stays";
+
+    g_editor_confirms = true;
+    g_editor_answer = "#X about Second; #X menutitle 6 Sounds; #X item 6 1 Play/P; #X end;";
+    object_method(m, gensym("dblclick"));
+    tyx::patcher::set_box_editor(was);
+    std::string after = script(m);
+    EXPECT_NE(after.find("#X about Second"), std::string::npos) << after;
+    EXPECT_NE(after.find("#X menutitle 6 Sounds"), std::string::npos) << after;
+    EXPECT_NE(after.find("#X item 6 1 Play/P"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Tools"), std::string::npos) << "the old menus went";
+    EXPECT_EQ(gensym("#X")->s_thing, nullptr);
+    EXPECT_TRUE(console_takerows().empty());
+}

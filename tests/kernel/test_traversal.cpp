@@ -9,6 +9,7 @@
 
 #include "classes_fixture.h"
 #include "kernel/objects/classes_hooks.h"
+#include "kernel/objects/classes_internal.h"
 #include "kernel/objects/traversal_internal.h"
 #include "support/perstart.h"
 #include "tyx/atoms.h"
@@ -130,11 +131,16 @@ void *windows_iterate(void *, step_fn fn, void *arg)
 
 void ensure_window_class()
 {
+    // The window class of the shell, when the system has it, lends its
+    // place: its "iterate" gives way to the test's.
     static tyxtest::PerStart<mclass *> made;
     mclass *c = made.get([] {
-        mclass *k = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
+        mclass *k = class_getifloaded(gensym("nobox"), gensym("jwind"));
+        if (!k) {
+            k = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
+            class_register(gensym("nobox"), k);
+        }
         class_addmethod(k, reinterpret_cast<method>(windows_iterate), "iterate", A_CANT, 0);
-        class_register(gensym("nobox"), k);
         return k;
     });
     (void)c;

@@ -33,8 +33,8 @@ void windows_can_iterate()
         mclass *c = class_findbyname(S("nobox"), S("jwind"));
         if (!c)
             c = window_class();
-        if (!class_fastmess(c, S("iterate")))
-            class_addmethod(c, TYX_METHOD(windows_iterate), "iterate", A_CANT, 0);
+        // The window class's own "iterate" gives way to the fixture's.
+        class_addmethod(c, TYX_METHOD(windows_iterate), "iterate", A_CANT, 0);
         return true;
     });
 }

@@ -200,14 +200,16 @@ TEST_F(Options, CommandsWithoutArgumentsOrTheirPartSaySo)
         {"showdoc", {}, tyxtest::ERROR, "tyx showdoc needs URL/filename and optional style arg"},
         {"opendoc", {}, tyxtest::ERROR, "tyx showdoc needs URL/filename and optional style arg"},
         {"openweb", {}, tyxtest::ERROR, "tyx showweb needs URL/filename"},
-        {"showdoc", {S("x.xml")}, tyxtest::POST, "the documentation window: not available yet"},
-        {"preferences", {}, tyxtest::POST, "the preferences window: not available yet"},
+        {"showdoc", {S("x.xml")}, 0, nullptr}, // a window on a blank page
+        // Without the inspector's class the preferences window opens nothing.
+        {"preferences", {}, 0, nullptr},
         {"newtext", {}, tyxtest::POST, "the text editor: not available yet"},
         {"midisetup", {}, tyxtest::POST, "the MIDI Setup window: not available yet"},
         // A kind word alone asks for the patcher, and headless the dialog
         // is cancelled.
         {"makeamp", {S("a")}, 0, nullptr},
-        {"hidemenubar", {}, tyxtest::POST, "the menu bar: not available yet"},
+        {"hidemenubar", {}, 0, nullptr},
+        {"showmenubar", {}, 0, nullptr},
         {"newpatcher", {}, 0, nullptr},
         {"traceenable", {}, 0, nullptr},
         {"install", {}, 0, nullptr},

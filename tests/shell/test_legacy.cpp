@@ -1,5 +1,5 @@
-// The obsolete drawing and cursor calls, the legacy trace switch and the
-// undo record.
+// The obsolete drawing and cursor calls and the undo record (the legacy
+// trace switch is tried with the menus it shows on, test_interfacelayer.cpp).
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -76,21 +76,6 @@ TEST_F(Options, ThePointerMovesToTheUnpackedPoint)
     EXPECT_EQ(g_moves,
               (std::vector<std::pair<int, int>>{
                   {100, 200}, {100, -10}, {-5, 7}, {30, -40}, {-1, 2}, {3, 4}, {10, 5}, {-3, -3}}));
-}
-
-TEST_F(Options, TheTraceSwitchTurnsItsCheckMarkOverOncePerChange)
-{
-    using tyx::shell::trace_get;
-    EXPECT_EQ(trace_get().checked, 0);
-    trace_enable(1);
-    trace_enable(1);
-    EXPECT_EQ(trace_get().trace, 1);
-    EXPECT_EQ(trace_get().checked, 1);
-    EXPECT_EQ(trace_get().overdrive_enabled, 0);
-    trace_enable(0);
-    EXPECT_EQ(trace_get().trace, 0);
-    EXPECT_EQ(trace_get().checked, 0);
-    EXPECT_EQ(trace_get().overdrive_enabled, 1);
 }
 
 TEST(UndoRecord, SetUndoAndTheMenuText)

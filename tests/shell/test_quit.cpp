@@ -6,6 +6,7 @@
 
 #include "app/quit_internal.h"
 #include "kernel/messages/msgstack_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "support/alerts.h"
 #include "support/perstart.h"
 #include "tyx/attr.h"
@@ -55,12 +56,13 @@ protected:
     void SetUp() override
     {
         Options::SetUp();
+        // The window class's own methods give way to the test's, in place.
+        mclass *w = class_getifloaded(gensym("nobox"), gensym("jwind"));
+        ASSERT_NE(w, nullptr);
+        class_addmethod(w, TYX_METHOD(closeall), "closeall", A_CANT, 0);
+        class_addmethod(w, TYX_METHOD(iterate), "iterate", A_CANT, 0);
         static tyxtest::PerStart<mclass *> appclass_made;
         mclass *appclass = appclass_made.get([] {
-            mclass *w = class_new("jwind", nullptr, nullptr, sizeof(object), nullptr, 0);
-            class_addmethod(w, TYX_METHOD(closeall), "closeall", A_CANT, 0);
-            class_addmethod(w, TYX_METHOD(iterate), "iterate", A_CANT, 0);
-            class_register(gensym("nobox"), w);
             mclass *a = class_new("shelltest_app", nullptr, nullptr, sizeof(fakeapp), nullptr, 0);
             class_addmethod(a, TYX_METHOD(fakeapp_quit), "quit", A_CANT, 0);
             return a;

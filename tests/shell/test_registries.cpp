@@ -2,6 +2,8 @@
 // strings: what each keeps and what a lookup answers.
 #include "shell_fixture.h"
 
+#include "shell/clue/clue_internal.h"
+
 #include <cstring>
 
 #include "shell/services/jargon_internal.h"
@@ -69,11 +71,14 @@ TEST_F(Jargon, DefinitionsAreShownReplacedClearedAndKilled)
     EXPECT_TRUE(tyxtest::row_texts(tyxtest::ERROR).empty());
 }
 
-TEST_F(Options, JargonWithoutAClueWindowSaysSo)
+// A definition shown reaches the hint store, which keeps it as the last
+// hint for a clue window made later.
+TEST_F(Options, JargonShowsItsDefinitionAsTheLastHint)
 {
     send("definejargon", {S("box"), S("a thing")});
     send("jargon", {S("box")});
-    EXPECT_TRUE(tyxtest::posted(tyxtest::POST, "the clue window: not available yet"));
+    EXPECT_EQ(tyx::shell::clue_last().text, "a thing");
+    EXPECT_TRUE(tyxtest::row_texts().empty()) << "and says nothing";
 }
 
 TEST_F(Options, ShortcutsAnswerTheFirstEntryOfAKey)

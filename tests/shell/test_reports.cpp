@@ -104,19 +104,11 @@ TEST_F(Options, OblistFillsTheCategoriesThatFindertestLists)
               (std::vector<std::string>{"cat: op_Lists", " op_Alpha", " op_zeta"}));
 }
 
-TEST_F(Options, ThePartsNotBuiltYetSaySo)
+// Without a display nobody can answer the text dialog: it is cancelled.
+TEST_F(Options, TheTestDialogIsCancelledWithoutADisplayAndNoMidiIsListed)
 {
-    struct {
-        const char *sel;
-        std::vector<atom> args;
-        const char *line;
-    } cases[] = {
-        {"testdialog", {S("hello"), S("text")}, "the text dialog: not available yet"},
-    };
-    for (auto &k : cases) {
-        send(k.sel, k.args);
-        EXPECT_EQ(tyxtest::row_texts(), std::vector<std::string>{k.line}) << k.sel;
-    }
+    send("testdialog", {S("hello"), S("text")});
+    EXPECT_EQ(tyxtest::row_texts(), std::vector<std::string>{"result is 0"});
     send("midilist");
     EXPECT_TRUE(tyxtest::rows().empty()) << "without a MIDI manager there is nothing to list";
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace tyxtest {
@@ -74,6 +75,90 @@ struct xserver {
             waitpid(pid, nullptr, 0);
         }
     }
+};
+
+// A window manager (openbox) on a test's server, for the tests that need
+// the requests of the window-manager conventions honoured; stopped when the
+// test ends. ok() once it manages the screen (it says so on the root
+// window), false where openbox is not installed.
+class windowmanager {
+public:
+    explicit windowmanager(const std::string &display)
+    {
+        if (access("/usr/bin/openbox", X_OK) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            setenv("DISPLAY", display.c_str(), 1);
+            execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        if (pid_ < 0)
+            return;
+        ok_ = wait_managed(display);
+    }
+    ~windowmanager()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    windowmanager(const windowmanager &) = delete;
+    windowmanager &operator=(const windowmanager &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    // The manager sets _NET_SUPPORTING_WM_CHECK on the root window once it
+    // runs; asked through the X library, loaded only here.
+    static bool wait_managed(const std::string &display)
+    {
+        void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (!x11)
+            return false;
+        using open_fn = void *(*)(const char *);
+        using close_fn = int (*)(void *);
+        using intern_fn = unsigned long (*)(void *, const char *, int);
+        using root_fn = unsigned long (*)(void *, int);
+        using screen_fn = int (*)(void *);
+        using prop_fn =
+            int (*)(void *, unsigned long, unsigned long, long, long, int, unsigned long,
+                    unsigned long *, int *, unsigned long *, unsigned long *, unsigned char **);
+        using free_fn = int (*)(void *);
+        auto xopen = reinterpret_cast<open_fn>(dlsym(x11, "XOpenDisplay"));
+        auto xclose = reinterpret_cast<close_fn>(dlsym(x11, "XCloseDisplay"));
+        auto xintern = reinterpret_cast<intern_fn>(dlsym(x11, "XInternAtom"));
+        auto xroot = reinterpret_cast<root_fn>(dlsym(x11, "XRootWindow"));
+        auto xscreen = reinterpret_cast<screen_fn>(dlsym(x11, "XDefaultScreen"));
+        auto xprop = reinterpret_cast<prop_fn>(dlsym(x11, "XGetWindowProperty"));
+        auto xfree = reinterpret_cast<free_fn>(dlsym(x11, "XFree"));
+        if (!xopen || !xclose || !xintern || !xroot || !xscreen || !xprop || !xfree)
+            return false;
+        bool managed = false;
+        for (int i = 0; i < 100 && !managed; i++) {
+            if (void *d = xopen(display.c_str())) {
+                unsigned long check = xintern(d, "_NET_SUPPORTING_WM_CHECK", 0);
+                unsigned long type = 0, n = 0, left = 0;
+                int format = 0;
+                unsigned char *data = nullptr;
+                if (xprop(d, xroot(d, xscreen(d)), check, 0, 1, 0, 0, &type, &format, &n, &left,
+                          &data) == 0 &&
+                    n == 1)
+                    managed = true;
+                if (data)
+                    xfree(data);
+                xclose(d);
+            }
+            if (!managed)
+                usleep(50000);
+        }
+        return managed;
+    }
+    pid_t pid_ = -1;
+    bool ok_ = false;
 };
 
 // A bare X server has no window manager, and so none of the atoms a window

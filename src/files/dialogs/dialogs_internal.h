@@ -40,6 +40,10 @@ int16_t fileutils_getdialogpath(t_fourcc key, int16_t *path);
 void fileutils_saveprefs(void);
 void fileutils_readprefs(void);
 
+// The File-Open command: the open dialog (key "mopn") for patchers and
+// collectives, the chosen file opened as a document; nothing when cancelled.
+void menuload(void);
+
 // The platform dialogs. Open: 0, or -1 when cancelled. Save: 0, or 1 when
 // cancelled. Folder: 0, or -1. The reserved arguments are not read.
 int16_t pathdialog_getfile(char *name, int16_t *path, t_fourcc *type, const t_fourcc *types,

@@ -1,7 +1,7 @@
 // What the file layer's menus (Extras, recent files, templates) need of the
-// application shell's menus, which will register them at their start-up (they
-// are not built yet). Unregistered, a menu is never filled and no item is
-// found.
+// application shell's menus, which register them at their start-up: an
+// enumerated item is handed over as its numeric command id. Unregistered, a
+// menu is never filled and no item is found.
 #pragma once
 
 #include <cstdint>

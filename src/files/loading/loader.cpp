@@ -20,9 +20,11 @@
 #include "kernel/atoms/lexer_internal.h"
 #include "kernel/messages/lockout_internal.h"
 #include "kernel/memory/memory_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "kernel/atoms/strutil_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
+#include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
@@ -79,6 +81,20 @@ void tell_filename(void *o, const char *name, int16_t path, t_atom_long format)
     if (o && zgetfn(o, s_filename))
         object_method(o, s_filename, name, reinterpret_cast<void *>(intptr_t(path)),
                       reinterpret_cast<void *>(intptr_t(format)));
+}
+
+// A patcher of the old text or binary form whose file ended before its
+// "pop" still has "#P" (and "#B") bound to it: the file is named, the
+// patcher it leaves is finished as its "pop" would finish it (its load bangs
+// run), and both bindings are put back as they were before the file, even
+// when they named a patcher of the file that is gone.
+void unclosed(const char *name, void *result, object *building, object *holding)
+{
+    error("%s: patcher text ends without \"#P pop;\"", name);
+    if (result && gensym("#P")->s_thing == result)
+        object_method_typed(result, gensym("pop"), 0, nullptr, nullptr);
+    gensym("#P")->s_thing = building;
+    gensym("#B")->s_thing = holding;
 }
 
 } // namespace
@@ -171,8 +187,12 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
                 lockout_set(1);
                 if (binbuf_chkload(b)) {
                     g_tyx_memislow = 0;
+                    symbol *s_p = gensym("#P"), *s_b = gensym("#B");
+                    object *building = s_p->s_thing, *holding = s_b->s_thing;
                     result = binbuf_loadeval(b, argc, argv, nullptr);
                     format = type == TYX_TYPE_BINPATCHER ? 1 : 0;
+                    if (s_p->s_thing != building)
+                        unclosed(name, result, building, holding);
                 } else if (editor) {
                     if (type == TYX_TYPE_BINPATCHER)
                         tyx::loader::edit_binbuf(b, name, path);
@@ -321,13 +341,33 @@ t_atom_long loader_setdisablesetoldreadatom(t_atom_long value)
     return was;
 }
 
-// Placeholder until the window objects of the application shell exist: no
-// window is open, so none shows the file.
+// The window class of the shell is asked by name: its "iterate" visits
+// every window object, and one whose "filepath" is the file's full path
+// gives its "patcher".
 void *loader_findtoplevelwindow(const char *name, int16_t path)
 {
-    (void)name;
-    (void)path;
-    return nullptr;
+    char full[TYX_PATH_CHARS];
+    if (!name || path_topathname(path, name, full) != 0 || !full[0])
+        return nullptr;
+    mclass *c = class_getifloaded(gensym("nobox"), gensym("jwind"));
+    if (!c || !class_mess(c, gensym("iterate")))
+        return nullptr;
+    struct search {
+        const char *path;
+        void *patcher;
+    } s = {full, nullptr};
+    using visit_fn = t_atom_long (*)(void *owner, void *data, void *window);
+    visit_fn visit = [](void *, void *data, void *window) -> t_atom_long {
+        auto *s = static_cast<search *>(data);
+        symbol *fp = object_attr_getsym(window, gensym("filepath"));
+        if (!fp || std::strcmp(fp->s_name, s->path) != 0)
+            return 0;
+        s->patcher = object_attr_getobj(window, gensym("patcher"));
+        return s->patcher ? 1 : 0;
+    };
+    reinterpret_cast<t_atom_long (*)(void *, visit_fn, void *)>(class_method(c, gensym("iterate")))(
+        nullptr, visit, &s);
+    return s.patcher;
 }
 
 } // extern "C"

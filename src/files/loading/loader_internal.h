@@ -95,8 +95,8 @@ void *stringload_unique(const char *name, int16_t unique);
 int16_t dropload(const char *name, int16_t path);
 // The previous value; nonzero keeps the lexer's present rules for text files.
 t_atom_long loader_setdisablesetoldreadatom(t_atom_long value);
-// The patcher of an open top-level window showing the file; this edition
-// has no windows: null.
+// The patcher of an open window whose file is this one (asked of the window
+// class by name); null when none shows it.
 void *loader_findtoplevelwindow(const char *name, int16_t path);
 // Starts the recursion list afresh (each top-level entry point does).
 void loader_resetrecursion(void);

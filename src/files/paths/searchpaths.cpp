@@ -72,6 +72,14 @@ bool named_near(t_pathlink *list, int16_t root, const char *name, int16_t *path)
         *path = root;
         return true;
     }
+    // A folder of that name right inside the root is found on the disk, so
+    // that a system folder is found before start-up has walked the search
+    // list, and in a bundle's own support folder, which no list holds.
+    int16_t id = 0;
+    if (path_getpath(root, name, &id) == 0) {
+        *path = id;
+        return true;
+    }
     for (t_pathlink *n = list; n; n = n->next)
         if (n->parent == root && last_name_is(n->path, name)) {
             *path = n->path;
@@ -112,6 +120,12 @@ void searchlists_init()
             build(path_getsupportpath(), 1, "images");
         if (!path_isroot(app))
             build(app, s_searchpaths.single ? 0 : 1, nullptr);
+        // The application bundle's own support folder, which holds the
+        // plug-ins shipped inside it: they are found wherever the bundle is
+        // copied or moved, without the folders that stood beside it.
+        const std::string &contents = specialfolders_get().contents;
+        if (!s_searchpaths.single && !contents.empty() && posix_isdir(contents + "/support"))
+            build(path_registerposix(contents + "/support"), 1, nullptr);
         if (s_searchpaths.single) {
             int16_t contents = path_contentspath();
             build(contents, 1, nullptr);

@@ -99,11 +99,20 @@ bool getIgnoreModalExitEvent(const Component &c)
     return static_cast<bool>(c.getProperties()[ignore_modal_exit_id()]);
 }
 
+// On the desktop the X window is marked modal, transient for the active
+// window (when that is another one).
 void setSystemModal(Component &c, bool systemModal)
 {
-    // Placeholder: the flag is kept, but the X window of a system-modal
-    // component is not yet marked modal for the window manager.
     c.getProperties().set(system_modal_id(), systemModal);
+    ComponentPeer *peer = c.getPeer();
+    if (!peer)
+        return;
+    void *owner = nullptr;
+    if (TopLevelWindow *active = TopLevelWindow::getActiveTopLevelWindow())
+        if (active != &c)
+            if (ComponentPeer *p = active->getPeer())
+                owner = p->getNativeHandle();
+    tyx::graphics::native_setmodal(peer->getNativeHandle(), owner, systemModal);
 }
 
 bool isSystemModal(const Component &c)

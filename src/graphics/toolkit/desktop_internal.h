@@ -42,7 +42,8 @@ void grabWindowFocus(Component &window);
 // the attempt is dropped. Cleared before each attempt.
 void setIgnoreModalExitEvent(Component &c, bool ignore);
 bool getIgnoreModalExitEvent(const Component &c);
-// The system-modal flag of a component.
+// The system-modal flag of a component; on the desktop its native window is
+// marked modal for the window manager, transient for the active window.
 void setSystemModal(Component &c, bool systemModal);
 bool isSystemModal(const Component &c);
 
@@ -59,4 +60,7 @@ void setPixel(Graphics &g, int x, int y);
 
 namespace tyx::graphics {
 void desktop_putback();
+// Marks the X window modal for the window manager (or not), transient for
+// the other window when one is given (xwindow.cpp).
+void native_setmodal(void *window, void *transientfor, bool on);
 } // namespace tyx::graphics

@@ -28,6 +28,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "tyx/textprefs.h"
+#include "tyx/windows.h"
 
 namespace {
 
@@ -330,12 +331,18 @@ void defaults_loadskin(t_defaults *x, symbol *name)
         object_free(file);
 }
 
-// Asking for the name needs the modal text dialog, which is not built yet.
-void defaults_saveskin(t_defaults *)
+// Every entry, also those at their factory value, under the name the user
+// gives. The menus rebuild the "loadskin" menu once they exist (the menus'
+// jmenu_command_invalidate, not built yet).
+void defaults_saveskin(t_defaults *x)
 {
     int16_t folder = folder_of("default-settings", g_defaults.settings, g_defaults.looked_settings);
-    if (folder)
-        post("saveskin: the text dialog is not available yet");
+    if (!folder)
+        return;
+    char *name = nullptr;
+    if (!jdialog_showtext("Settings Filename", "untitled", 0, &name) || !name || !name[0])
+        return;
+    preferences_savefile(x, gensym("defaults"), skin_file(gensym(name)).c_str(), folder, 1);
 }
 
 void defaults_defaultdefaults(t_defaults *x)

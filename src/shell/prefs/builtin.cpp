@@ -12,7 +12,9 @@
 #include "platform/putback.h"
 #include "sched/clocks_internal.h"
 #include "sched/systimer_internal.h"
+#include "shell/menus/interface_internal.h"
 #include "shell/options_internal.h"
+#include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
@@ -72,9 +74,9 @@ void forward(void *x, const char *message, const atom *a)
     typedmess(static_cast<object *>(x), gensym(message), 1, &copy);
 }
 
-// The system and fallback font names: refreshing every window after a
-// change waits for the window object, and handing the names to the drawing
-// layer waits for the drawing layer; until then only the name is kept.
+// The system and fallback font names: every window is refreshed after a
+// change; handing the names to the drawing layer waits for the drawing
+// layer, until then only the name is kept.
 
 t_max_err fontsize_get(void *, void *, t_atom_long *c, atom **a)
 {
@@ -96,6 +98,7 @@ t_max_err sysfont_set(void *, void *, t_atom_long c, atom *a)
     if (c < 1 || !a)
         return TYX_ERR_NONE;
     g_builtin.system_fontname = atom_getsym(a);
+    tyx_refreshall();
     return TYX_ERR_NONE;
 }
 
@@ -108,6 +111,7 @@ t_max_err fallbackfont_set(void *, void *, t_atom_long c, atom *a)
     if (c < 1 || !a)
         return TYX_ERR_NONE;
     g_builtin.fallback_fontname = atom_getsym(a);
+    tyx_refreshall();
     return TYX_ERR_NONE;
 }
 
@@ -291,9 +295,8 @@ t_max_err overdrive_set(void *x, void *, t_atom_long c, atom *a)
     return TYX_ERR_NONE;
 }
 
-// The window active lock belongs to the window object, which is not built
-// yet; the preference keeps its value until then.
-void activelock_changed(void *, t_atom_long) {}
+// Clicks bring windows to the front only while the preference is off.
+void activelock_changed(void *, t_atom_long on) { jwind_setactivelock(on); }
 
 void define(mclass *c, const char *name, const char *type, const char *style, const char *label,
             const char *category, getter get, setter set, t_atom_long flags = 0)
@@ -380,7 +383,8 @@ extern "C" void preferences_tyxclass(mclass *c)
            &iface.selecttextonclick_patching);
     option(c, "selecttextonclick_presentation", "Edit Box on Click (presentation mode)", "Patching",
            &iface.selecttextonclick_presentation);
-    option(c, "probeenable", "Probing", "Debugging", &b.probeenable);
+    option(c, "probeenable", "Probing", "Debugging", &b.probeenable,
+           [](void *, t_atom_long on) { probe_enable(on); });
     option(c, "gridsnapdefault", "Snap to Grid (default for new patchers)", "Patching",
            &b.gridsnapdefault);
     option(c, "gridshowdefault", "Show Grid (default for new patchers)", "Patching",

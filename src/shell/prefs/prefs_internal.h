@@ -43,6 +43,14 @@ void preferences_defaults(void);
 // Adds the built-in preferences to the `tyx` class while it is built.
 void preferences_tyxclass(mclass *cls);
 
+// The menu of preference editors: the patchers of the folder
+// "preference-editors" (found along the search path on the first call), one
+// entry each, shown without suffix and followed by "...", a name holding
+// "DSP Status" left out (menu and command are the interface's t_jmenu and
+// _jcommand). A chosen entry's file opens once.
+void prefeditors_enumerate(void *menu, void *command);
+void prefeditors_fromcmd(t_atom_long command);
+
 TYX_END_DECLS
 
 namespace tyx::prefs {
@@ -76,5 +84,6 @@ bool setting_defaults();
 void define_putback();
 void builtin_putback();
 void file_putback();
+void editors_putback();
 
 } // namespace tyx::prefs

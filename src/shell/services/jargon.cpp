@@ -33,8 +33,6 @@ void write_clue(const char *headline, const char *text)
 {
     if (s_jargon.clue)
         s_jargon.clue(headline, text, -1);
-    else
-        options_notyet("the clue window");
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 namespace tyx::shell {
 
 // Writes a headline and a text to the clue window, with its user-text state
-// (-1 keeps the current one). The clue window registers it when it comes up;
-// until then a definition to show says the window is not available yet.
+// (-1 keeps the current one). The hint store registers it at the shell's
+// start-up; unregistered, a definition is shown nowhere.
 using cluewrite_fn = void (*)(const char *headline, const char *text, t_atom_long state);
 cluewrite_fn jargon_setcluewriter(cluewrite_fn fn);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "patcher/editing/controller_internal.h"
 #include "platform/putback.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
@@ -43,6 +44,14 @@ extern "C" {
 
 void localize_init(void)
 {
+    // The patcher model names its undo transactions from the table.
+    tyx::patcher::set_localize_lookup([](symbol *table, symbol *key, std::string *out) {
+        const char *text = nullptr;
+        if (localize_lookupstring(table, key, &text) != 0 || !text)
+            return false;
+        *out = text;
+        return true;
+    });
     int16_t path = 0;
     if (path_sysnameinpath("interfaces", &path) != 0)
         return;
@@ -125,6 +134,10 @@ t_atom_long localize_lookupstring(symbol *cls, symbol *key, const char **text)
 
 namespace tyx::shell {
 
-void localize_putback() { tyx::putback(s_localize); }
+void localize_putback()
+{
+    tyx::patcher::set_localize_lookup(nullptr);
+    tyx::putback(s_localize);
+}
 
 } // namespace tyx::shell

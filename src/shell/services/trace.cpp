@@ -1,6 +1,6 @@
 // The legacy trace switch and undo record; nothing in the application calls
-// them. The menu commands they touch come with the menus: until then the
-// switch keeps the menu state it would have set.
+// them. The switch shows its state on the menu commands "traceenable" (its
+// check mark) and "overdrive" (enabled while tracing is off).
 #include "shell/services/trace_internal.h"
 
 #include <cstdio>
@@ -8,14 +8,16 @@
 
 #include "kernel/messages/msgstack_internal.h"
 #include "platform/putback.h"
+#include "shell/menus/command_internal.h"
 #include "shell/options_internal.h"
+#include "tyx/symbols.h"
 #include "tyx/memory.h"
 
 namespace {
 
-// The switch and its menu state; the shell's shut-down puts them back.
+// The switch; the shell's shut-down puts it back.
 struct trace_record {
-    tyx::shell::trace_state state = {0, 0, 1, 0};
+    tyx::shell::trace_state state = {0, 0};
 };
 trace_record s_trace;
 
@@ -40,8 +42,9 @@ void trace_enable(int16_t on)
     }
     if ((on != 0) == (s.trace != 0))
         return;
-    s.checked = !s.checked;
-    s.overdrive_enabled = on ? 0 : 1;
+    if (_jcommand *c = jcommand_lookup(gensym("traceenable")))
+        jmenu_command_setstate(c->name, static_cast<int16_t>(c->state ? 0 : 1));
+    jmenu_command_enable(gensym("overdrive"), static_cast<int16_t>(on ? 0 : 1));
     s.wait = 0;
     // Off while the debugger can step: it goes on by itself instead.
     if (!on && msg_debug_canstep())

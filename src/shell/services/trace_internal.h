@@ -23,8 +23,8 @@ struct t_undo {
 
 TYX_BEGIN_DECLS
 
-// Tracing on or off: on switches overdrive off first; the menu's
-// "traceenable" check mark turns over and "overdrive" is enabled only while
+// Tracing on or off: on switches overdrive off first; the check mark of the
+// command "traceenable" turns over and "overdrive" is enabled only while
 // tracing is off.
 void trace_enable(int16_t on);
 void noundo(void);
@@ -41,12 +41,9 @@ TYX_END_DECLS
 
 namespace tyx::shell {
 
-// The switch as the menu shows it, until the menus are built: the trace
-// flag, the check mark of "traceenable", whether "overdrive" is enabled.
+// The switch: the trace flag and the trace-wait flag.
 struct trace_state {
     char trace;
-    char checked;
-    char overdrive_enabled;
     char wait;
 };
 trace_state trace_get();
