@@ -104,7 +104,7 @@ TEST_F(ParamTest, TheHubGoesWithItsPatcher)
     EXPECT_EQ(log.back(), "free");
 }
 
-TEST_F(ParamTest, SummoningWithoutAHubSaysSoAndWithOneOpensNoWindowYet)
+TEST_F(ParamTest, SummoningWithoutAHubSaysSoAndWithOneOpensOneWindow)
 {
     object *o = tester();
     object_method(o, S("dblclick"));
@@ -113,9 +113,11 @@ TEST_F(ParamTest, SummoningWithoutAHubSaysSoAndWithOneOpensNoWindowYet)
     enable(o);
     settle();
     object_method(o, S("dblclick"));
+    object *window = hub()->window;
+    EXPECT_NE(window, nullptr);
     object_method(o, S("dblclick"));
     EXPECT_TRUE(tyxtest::row_texts(tyxtest::ERROR).empty());
-    EXPECT_EQ(hub()->window, nullptr);
+    EXPECT_EQ(hub()->window, window);
 }
 
 } // namespace
