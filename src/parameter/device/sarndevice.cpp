@@ -72,7 +72,9 @@ void SarnDeviceComponent::makeVisible(void *hostWindow)
     if (content_ || isOnDesktop())
         makeInvisible();
     // The patcher view's component (the view's "getcomponent"); an owner
-    // that gives none leaves the device white.
+    // that gives none leaves the device white. Placeholder until the patcher
+    // view comes: no view gives a component yet, nor makes its window by the
+    // class name "sarnwind", so only a host's own owner shows content.
     juce::Component *content = nullptr;
     object_method(owner_, S("getcomponent"), &content);
     if (content) {
