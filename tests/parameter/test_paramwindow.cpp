@@ -350,3 +350,27 @@ TEST_F(ParamWindowTest, FreeingThePatcherFreesTheHubAndItsWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParamWindowShutDown, AWindowOpenAtTheShutDownGoesWithTheSystem)
+{
+    tyx_test_start();
+    t_jpatcher *p = patchertest::empty_patcher();
+    t_jbox *b = patchertest::object_box(p, "param_tester");
+    ASSERT_TRUE(b);
+    atom a;
+    atom_setlong(&a, 1);
+    object_attr_setvalueof(b->b_object, S("parameter_enable"), 1, &a);
+    sched_dequeue();
+    void *hub = nullptr;
+    object_obex_lookup(p, S("_parameter_hub"), &hub);
+    ASSERT_TRUE(hub);
+    object_method(hub, S("show_window"));
+    ASSERT_TRUE(static_cast<t_param_hub *>(hub)->window);
+    // The patcher and its window are left to the shut-down.
+    tyx_shutdown();
+    EXPECT_FALSE(startup_up());
+}
+
+} // namespace

@@ -155,3 +155,15 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParamWindowOnDisplay, AWindowOpenAtTheShutDownGoesWithTheSystem)
+{
+    object_method(hub(), S("show_window"));
+    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    // The patcher and its window are left to the shut-down.
+    p = nullptr;
+}
+
+} // namespace
