@@ -105,7 +105,8 @@ void build_cache(t_jdataview *dv)
         auto *e = static_cast<t_ncentry *>(sysmem_newptrclear(sizeof(t_ncentry)));
         if (!e)
             break;
-        std::strncpy(e->text, text, sizeof e->text - 1);
+        // The entry is cleared: its last byte stays the end of the text.
+        std::memcpy(e->text, text, strnlen(text, sizeof e->text - 1));
         upper_string(e->text);
         e->row = row;
         linklist_append(list, e);

@@ -5,6 +5,7 @@
 #include "paramwindow_fixture.h"
 
 #include "tyx/jpatcher.h"
+#include "tyx/patcherview.h"
 
 using namespace paramtest;
 
@@ -124,6 +125,11 @@ TEST_F(ParamWindowTest, ChoosingEnumAndTypingItemsSetsTheHostRange)
     EXPECT_EQ(text(o, "parameter_scalemode"), "Logarithmic");
     edit(o, "parameter_scalemode", "2");
     EXPECT_EQ(r->scalemode, PARAM_SCALE_LINEAR);
+    edit(o, "parameter_scalemode", "Exponential");
+    EXPECT_EQ(r->scalemode, PARAM_SCALE_EXPONENTIAL);
+    edit(o, "parameter_scalemode", "\"Linear (No Scaling)\"");
+    EXPECT_EQ(r->scalemode, PARAM_SCALE_LINEAR);
+    EXPECT_EQ(text(o, "parameter_scalemode"), "Linear (No Scaling)");
     // A value outside the names shows no text.
     r->scalemode = 7;
     EXPECT_EQ(text(o, "parameter_scalemode"), "");
@@ -205,6 +211,13 @@ TEST_F(ParamWindowTest, MenusAndValuesOfTheCells)
     n = 16;
     jdataview_getcellmenu(dv(), S("parameter_units"), rec(o), &n, items, &enabled);
     EXPECT_EQ(n, 0);
+    // Never more items than the room given.
+    atom two[2];
+    n = 2;
+    enabled = nullptr;
+    jdataview_getcellmenu(dv(), S("parameter_type"), rec(o), &n, two, &enabled);
+    EXPECT_EQ(n, 2);
+    sysmem_freeptr(enabled);
 
     // Values: never more atoms than the caller has room for.
     edit(o, "parameter_type", "Int");
@@ -303,6 +316,11 @@ TEST_F(ParamWindowTest, ClosingKeepsTheRectangleForTheNextWindowAndLetsGoOfTheHu
     for (int i = 0; i < 4; ++i)
         atom_setfloat(r + i, std::vector<double>{50, 60, 800, 400}[size_t(i)]);
     object_attr_setvalueof(w->view, S("rect"), 4, r);
+    // The view's rectangle as a patcher view's reads.
+    t_rect seen{};
+    EXPECT_EQ(patcherview_get_rect(w->view, &seen), 0);
+    EXPECT_EQ(seen.x, 50);
+    EXPECT_EQ(seen.height, 400);
     close_window();
     EXPECT_EQ(hub()->window, nullptr);
     // The closed window's box hears the hub no more.

@@ -367,11 +367,19 @@ void param_hub_windata_getcelltext(t_param_hub_windata *, symbol *column, void *
     t_param_object *r = row_record(row);
     if (!r || !column)
         return;
+    // At most 256 characters, and never beyond the caller's buffer.
+    t_atom_long n = std::min<t_atom_long>(size, 257);
+    // The names of the type and the scaling as they stand (one has blanks
+    // and parentheses, which the text of an atom would quote).
+    if (column == S("parameter_type") || column == S("parameter_scalemode")) {
+        bool type = column == S("parameter_type");
+        const char *name = name_of(type ? k_types : k_scalemodes, type ? r->type : r->scalemode);
+        std::snprintf(text, static_cast<size_t>(n), "%s", name);
+        return;
+    }
     std::vector<atom> av = cell_atoms(r, column);
     if (av.empty())
         return;
-    // At most 256 characters, and never beyond the caller's buffer.
-    t_atom_long n = std::min<t_atom_long>(size, 257);
     atom_gettext(static_cast<t_atom_long>(av.size()), av.data(), &n, &text, 0);
 }
 
@@ -399,19 +407,20 @@ void param_hub_windata_getcellmenu(t_param_hub_windata *, symbol *column, void *
         names = k_scalemodes;
     else if (column == S("parameter_type"))
         names = k_types;
-    if (!names || !count || !items) {
-        if (count)
-            *count = 0;
+    if (!count)
         return;
-    }
-    // The data view asks with room for its own items; three is never more.
-    for (int i = 0; i < 3; ++i)
+    // No more items than the caller has room for.
+    t_atom_long n = names && items ? std::min<t_atom_long>(*count, 3) : 0;
+    *count = 0;
+    if (n <= 0)
+        return;
+    for (t_atom_long i = 0; i < n; ++i)
         atom_setsym(items + i, S(names[i]));
-    *count = 3;
+    *count = n;
     if (enabled) {
-        *enabled = static_cast<char *>(sysmem_newptr(3));
+        *enabled = static_cast<char *>(sysmem_newptr(n));
         if (*enabled)
-            std::memset(*enabled, 1, 3);
+            std::memset(*enabled, 1, static_cast<size_t>(n));
     }
 }
 

@@ -12,13 +12,13 @@
 #include <cstddef>
 
 #include "parameter/window/paramwindow_internal.h"
+#include "kernel/attributes/attr_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "shell/windows/jwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
-#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
@@ -79,12 +79,8 @@ t_max_err tv_rect_get(t_tableview *x, void *, t_atom_long *argc, atom **argv)
 {
     double r[4];
     current_rect(x, r);
-    if (!*argv || *argc < 4) {
-        *argv = static_cast<atom *>(sysmem_newptr(4 * sizeof(atom)));
-        if (!*argv)
-            return TYX_ERR_OUT_OF_MEMORY;
-    }
-    *argc = 4;
+    if (t_max_err err = tyx::attrs::result_array(4, argc, argv))
+        return err;
     for (int i = 0; i < 4; ++i)
         atom_setfloat(*argv + i, r[i]);
     return 0;
