@@ -57,7 +57,7 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "parameter/parameter_internal.h"
 #include "parameter/putback.h"
-#include "parameter/window/paramwindows_internal.h"
+#include "parameter/windows/paramwindows_internal.h"
 #include "docs/docs_internal.h"
 #include "docs/putback.h"
 #include "view/colour/colourselector_internal.h"

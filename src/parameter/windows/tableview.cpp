@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "parameter/window/paramwindow_internal.h"
+#include "parameter/windows/paramwindow_internal.h"
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "shell/windows/jwind_internal.h"

@@ -8,7 +8,7 @@
 #include "dataview/component/dataviewcomponent_internal.h"
 #include "parameter/paramhub_internal.h"
 #include "parameter/paramrecord_internal.h"
-#include "parameter/window/paramwindow_internal.h"
+#include "parameter/windows/paramwindow_internal.h"
 #include "sched/qelem_internal.h"
 #include "shell/windows/jwind_internal.h"
 #include "shell/windows/toplevel_internal.h"
@@ -143,9 +143,9 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     object_free(p);
     p = nullptr;
     pump(30);
-    tyx_shutdown();
-    tyx_startup_subsystems();
-    tyx::console::sink_listen(false);
+    tyx_test_shutdown();
+    tyx_test_startup();
+    tyx_test_ready();
     make_patcher();
     object_method(hub(), S("show_window"));
     ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));

@@ -10,8 +10,8 @@
 
 #include "dataview/dataview_observer.h"
 #include "dataview/jdataview_internal.h"
-#include "param_fixture.h"
-#include "parameter/window/paramwindow_internal.h"
+#include "parameter/param_fixture.h"
+#include "parameter/windows/paramwindow_internal.h"
 #include "tyx/jdataview.h"
 
 namespace paramtest {

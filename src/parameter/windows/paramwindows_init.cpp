@@ -1,12 +1,12 @@
 // The parameter windows' start-up and shut-down: the classes of the
 // "Parameter Objects" window and of the device window enter the patcher
 // model's order of classes through its class set-ups.
-#include "parameter/window/paramwindows_internal.h"
+#include "parameter/windows/paramwindows_internal.h"
 
 #include <initializer_list>
 
-#include "parameter/device/sarnwind_internal.h"
-#include "parameter/window/paramwindow_internal.h"
+#include "parameter/windows/sarnwind_internal.h"
+#include "parameter/windows/paramwindow_internal.h"
 #include "patcher/patcher_hooks.h"
 
 namespace tyx::parameter {

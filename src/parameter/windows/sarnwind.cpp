@@ -7,7 +7,7 @@
 
 #include "kernel/attributes/attr_internal.h"
 #include "kernel/objects/classes_internal.h"
-#include "parameter/device/sarnwind_internal.h"
+#include "parameter/windows/sarnwind_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"

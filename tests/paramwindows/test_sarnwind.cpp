@@ -6,7 +6,7 @@
 #include "display_fixture.h"
 
 #include "kernel/objects/classes_internal.h"
-#include "parameter/device/sarnwind_internal.h"
+#include "parameter/windows/sarnwind_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"

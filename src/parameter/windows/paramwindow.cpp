@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "parameter/paramhub_internal.h"
-#include "parameter/window/paramwindow_internal.h"
+#include "parameter/windows/paramwindow_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"

@@ -14,7 +14,7 @@
 #include "dataview/jdataview_internal.h"
 #include "kernel/attributes/attr_internal.h"
 #include "parameter/paramrecord_internal.h"
-#include "parameter/window/paramwindow_internal.h"
+#include "parameter/windows/paramwindow_internal.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"

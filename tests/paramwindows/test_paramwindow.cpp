@@ -342,7 +342,7 @@ TEST(ParamWindowRestart, TheRectangleStartsAgainWithTheSystem)
 {
     tyx_test_start();
     tyx::parameter::set_window_saverect({50, 60, 800, 400});
-    tyx_shutdown();
+    tyx_test_shutdown();
     tyx_test_start();
     t_rect r = tyx::parameter::window_saverect();
     EXPECT_EQ(r.x, 100);
@@ -387,8 +387,8 @@ TEST(ParamWindowShutDown, AWindowOpenAtTheShutDownGoesWithTheSystem)
     object_method(hub, S("show_window"));
     ASSERT_TRUE(static_cast<t_param_hub *>(hub)->window);
     // The patcher and its window are left to the shut-down.
-    tyx_shutdown();
-    EXPECT_FALSE(startup_up());
+    tyx_test_shutdown();
+    EXPECT_FALSE(tyx_test_up());
 }
 
 } // namespace

@@ -79,7 +79,7 @@ protected:
             return;
         before_shutdown();
         pump(30);
-        tyx_shutdown();
+        tyx_test_shutdown();
         toolkit.reset();
         unsetenv("DISPLAY");
     }

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "parameter/device/sarnwind_internal.h"
+#include "parameter/windows/sarnwind_internal.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
