@@ -57,6 +57,7 @@
 #include "kernel/symbols/symbols_internal.h"
 #include "parameter/parameter_internal.h"
 #include "parameter/putback.h"
+#include "parameter/windows/paramwindows_internal.h"
 #include "docs/docs_internal.h"
 #include "docs/putback.h"
 #include "tablewindows/tablewindows_internal.h"
@@ -201,8 +202,9 @@ const startup_step k_startup[] = {
     {"boxcolor_init", tyx::shell::boxcolor_init},
     {"charset_init", charset_init},
     {"xmltree_init", xmltree_init},
-    // The patcher model's classes (with the view's, the data views' and the
-    // documentation's, which they register first into the model), then the
+    // The patcher model's classes (with the view's, the data views', the
+    // documentation's and the parameter windows', which they register first
+    // into the model), then the
     // interface strings its undo names and texts are looked up in.
     {"jpatcher_api_init",
      [] {
@@ -210,6 +212,7 @@ const startup_step k_startup[] = {
          dataview_init();
          docs_init();
          tyx::tablewindows::tablewindows_init();
+         tyx::parameter::paramwindows_init();
          jpatcher_api_init();
          localize_init();
      }},
@@ -351,6 +354,8 @@ const startup_step k_shutdown[] = {
     // The parameter records left as placeholders once the patchers are gone,
     // then the parameter system's classes, before those of the boxes.
     {"parameter_shutdown", parameter_shutdown},
+    // The parameter windows' classes, once no hub or host holds a window.
+    {"paramwindows_shutdown", tyx::parameter::paramwindows_shutdown},
     // The patcher view's classes, once no box holds a text field.
     {"view_shutdown", view_shutdown},
     // The data views' classes, once no client box holds a model.

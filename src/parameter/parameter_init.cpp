@@ -65,8 +65,8 @@ void parameter_init(void)
                           "_parameter",
                           "_parameter_hub"})
         gensym(s);
-    // The hub's class, then the "Parameter Objects" window's, which waits for
-    // the data views.
+    // The hub's class; the "Parameter Objects" window's are the parameter
+    // windows', made in the patcher model's order of classes.
     param_hub_init();
     param_tester_init();
 }

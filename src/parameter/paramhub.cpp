@@ -28,6 +28,7 @@ using tyx::parameter::as_record;
 
 struct hub_state {
     mclass *cls = nullptr;
+    tyx::parameter::window_calls window{};
 } g_hub;
 
 symbol *S(const char *s) { return gensym(s); }
@@ -113,8 +114,12 @@ t_param_hub *param_hub_new(object *patcher)
 
 void param_hub_free(t_param_hub *hub)
 {
-    // The "Parameter Objects" window would go first: it waits for the data
-    // views, so the hub never has one.
+    // The window goes first, and its patcher with it.
+    if (object *w = hub->window) {
+        hub->window = nullptr;
+        object_detach_byptr(hub, w);
+        object_free(w);
+    }
     if (hub->patcher) {
         object_detach_byptr(hub, hub->patcher);
         void *held = nullptr;
@@ -227,6 +232,11 @@ void param_hub_notify(t_param_hub *hub, symbol *, symbol *msg, void *sender, voi
         }
         return;
     }
+    if (sender && sender == hub->window && msg == s_free) {
+        object_detach_byptr(hub, hub->window);
+        hub->window = nullptr;
+        return;
+    }
     if (sender && sender == hub->patcher && msg == s_free) {
         object *patcher = hub->patcher;
         object_detach_byptr(hub, patcher);
@@ -241,11 +251,26 @@ void param_hub_notify(t_param_hub *hub, symbol *, symbol *msg, void *sender, voi
     }
 }
 
-void param_hub_show_window(t_param_hub *)
+void param_hub_show_window(t_param_hub *hub)
 {
-    // The "Parameter Objects" window, a table of the hub's records, waits for
-    // the data views: until they come there is no window to make or bring to
-    // the front.
+    if (!hub)
+        return;
+    if (hub->window) {
+        if (g_hub.window.front)
+            g_hub.window.front(hub->window);
+        return;
+    }
+    auto *w = static_cast<object *>(object_new(S("nobox"), S("param_hub_window"), hub));
+    if (!w)
+        return;
+    hub->window = w;
+    object_attach_byptr_register(hub, w, S("nobox"));
+    std::vector<object *> rows;
+    for (int32_t i = 0; i < hub->count; ++i)
+        if (hub->list[i])
+            rows.push_back(&hub->list[i]->ob);
+    if (g_hub.window.addsomerows && !rows.empty())
+        g_hub.window.addsomerows(w, static_cast<t_atom_long>(rows.size()), rows.data());
 }
 
 void param_hub_summon(object *x)
@@ -280,8 +305,19 @@ void param_hub_init(void)
         g_hub.cls = c;
     else
         class_free(c);
-    // param_hub_window_init, the "Parameter Objects" window's classes, waits
-    // for the data views.
+    // The window's classes are the parameter windows', made in the patcher
+    // model's order of classes.
 }
 
 } // extern "C"
+
+namespace tyx::parameter {
+
+window_calls set_window_calls(window_calls calls)
+{
+    window_calls old = g_hub.window;
+    g_hub.window = calls;
+    return old;
+}
+
+} // namespace tyx::parameter

@@ -320,7 +320,7 @@ void jpatcher_api_init(void)
     using tyx::patcher::run_class_setup;
     run_class_setup(class_setup::patcherview);
     run_class_setup(class_setup::jwind);
-    sarnwind_initclass();
+    run_class_setup(class_setup::sarnwind);
     jpatchline_initclass();
     jpatchercontroller_initclass();
     jundo_initclass();
@@ -344,6 +344,7 @@ void jpatcher_api_init(void)
     run_class_setup(class_setup::jdatatest);
     run_class_setup(class_setup::indexmap);
     run_class_setup(class_setup::jdataview);
+    run_class_setup(class_setup::param_hub_window);
     run_class_setup(class_setup::jinspector);
     run_class_setup(class_setup::wiretap);
     run_class_setup(class_setup::jdrag);

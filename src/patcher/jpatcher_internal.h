@@ -304,8 +304,6 @@ void jpatcher_syms_init(void);
 void jpatcher_api_init(void);
 // ".json" made known to the application-options object as the type "JSON".
 void jpatcher_registerfileformats(void);
-// The device window's class (sarnwind.cpp).
-void sarnwind_initclass(void);
 
 TYX_END_DECLS
 

@@ -39,17 +39,20 @@ initclass_fn set_tester_initclass(initclass_fn fn);
 void tester_initclass();
 
 // The class set-ups of the layers above the model (the view, the data views,
-// the shell's windows, the documentation), each run at its place in the
-// model's order of classes. Unregistered: that class is not made.
+// the shell's windows, the documentation, the parameters' windows), each run
+// at its place in the model's order of classes. Unregistered: that class is
+// not made.
 enum class class_setup {
     patcherview,
     jwind,
+    sarnwind,
     jtyxwindow,
     jweb,
     jpatcherholder,
     jdatatest,
     indexmap,
     jdataview,
+    param_hub_window,
     jinspector,
     wiretap,
     jdrag,

@@ -22,7 +22,6 @@ void placeholder_putback();
 void apiinit_putback();
 void portboxes_putback();
 void patchernotify_putback();
-void sarnwind_putback();
 void controller_putback();
 void undo_putback();
 void clipboard_putback();

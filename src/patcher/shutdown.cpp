@@ -12,11 +12,11 @@
 void jpatcher_api_shutdown()
 {
     for (void (*putback)() :
-         {patcherids_putback,  patcherhooks_putback, patchernotify_putback, patcherdict_putback,
-          patchernew_putback,  patcherclass_putback, patchcord_putback,     placeholder_putback,
-          apiinit_putback,     portboxes_putback,    sarnwind_putback,      cordgeometry_putback,
-          corddisplay_putback, astar_putback,        boxlayer_putback,      controller_putback,
-          undo_putback,        clipboard_putback,    bpatcher_putback,      bpatcherholder_putback,
-          preset_putback,      vpreset_putback,      nameddefaults_putback})
+         {patcherids_putback, patcherhooks_putback, patchernotify_putback,  patcherdict_putback,
+          patchernew_putback, patcherclass_putback, patchcord_putback,      placeholder_putback,
+          apiinit_putback,    portboxes_putback,    cordgeometry_putback,   corddisplay_putback,
+          astar_putback,      boxlayer_putback,     controller_putback,     undo_putback,
+          clipboard_putback,  bpatcher_putback,     bpatcherholder_putback, preset_putback,
+          vpreset_putback,    nameddefaults_putback})
         putback();
 }

@@ -104,7 +104,7 @@ TEST_F(ParamTest, TheHubGoesWithItsPatcher)
     EXPECT_EQ(log.back(), "free");
 }
 
-TEST_F(ParamTest, SummoningWithoutAHubSaysSoAndWithOneOpensNoWindowYet)
+TEST_F(ParamTest, SummoningWithoutAHubSaysSoAndWithOneAsksForNoWindowClassItLacks)
 {
     object *o = tester();
     object_method(o, S("dblclick"));
@@ -112,6 +112,8 @@ TEST_F(ParamTest, SummoningWithoutAHubSaysSoAndWithOneOpensNoWindowYet)
               (std::vector<std::string>{"parameter: missing parameter hub."}));
     enable(o);
     settle();
+    // The window's class is the parameters' windows', a layer above: alone,
+    // the parameters show none and say nothing (tests/paramwindows).
     object_method(o, S("dblclick"));
     object_method(o, S("dblclick"));
     EXPECT_TRUE(tyxtest::row_texts(tyxtest::ERROR).empty());

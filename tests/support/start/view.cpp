@@ -1,7 +1,7 @@
 // The patcher view's start for its tests, on the built-in boxes' and the shell's: its class set-ups registered before the model makes its classes.
 #include "support/layers.h"
-#include "view/putback.h"
 #include "view/colour/colourselector_internal.h"
+#include "view/putback.h"
 #include "view/view_internal.h"
 
 extern const tyxtest::layer tyxtest_layer_boxes;

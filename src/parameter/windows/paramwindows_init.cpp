@@ -1,0 +1,33 @@
+// The parameter windows' start-up and shut-down: the classes of the
+// "Parameter Objects" window and of the device window enter the patcher
+// model's order of classes through its class set-ups.
+#include "parameter/windows/paramwindows_internal.h"
+
+#include <initializer_list>
+
+#include "parameter/windows/sarnwind_internal.h"
+#include "parameter/windows/paramwindow_internal.h"
+#include "patcher/patcher_hooks.h"
+
+namespace tyx::parameter {
+
+void paramwindows_init()
+{
+    using tyx::patcher::class_setup;
+    tyx::patcher::set_class_setup(class_setup::sarnwind, sarnwind_initclass);
+    tyx::patcher::set_class_setup(class_setup::param_hub_window, [] {
+        tableview_initclass();
+        param_hub_window_initclass();
+    });
+}
+
+void paramwindows_shutdown()
+{
+    using tyx::patcher::class_setup;
+    tyx::patcher::set_class_setup(class_setup::sarnwind, nullptr);
+    tyx::patcher::set_class_setup(class_setup::param_hub_window, nullptr);
+    for (void (*putback)() : {paramwindow_putback, paramwindata_putback, sarnwind_putback})
+        putback();
+}
+
+} // namespace tyx::parameter
