@@ -125,6 +125,11 @@ show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
           ("BM_TextLayoutToolkit", "BM_JuceGlyphArrangement")], unit="ns a text")
 show(tx, [("BM_FirstGlyphsSystemTypeface", "BM_FirstGlyphsToolkitTypeface")], unit="ns a glyph")
 
+print("data view table (bench_dataview)")
+dvb = run("bench_dataview")
+show(dvb, [("BM_DataViewPages", "BM_PlainTablePages")], unit="us a page",
+     value=lambda b: 1e6 / b["items_per_second"])
+
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
 show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_PlainLoopRuntimeSize"),

@@ -21,6 +21,13 @@ struct hook_table {
     std::atomic<decltype(clue_calls::clear)> clear{nullptr};
     std::atomic<fontpanel_fn> fontpanel{nullptr};
     std::atomic<observer_maker> maker{nullptr};
+    std::atomic<zoom_fn> zoom{nullptr};
+    std::atomic<lend_context_fn> lend{nullptr};
+    std::atomic<decltype(fontlist_calls::getrecent)> getrecent{nullptr};
+    std::atomic<decltype(fontlist_calls::getfavorites)> getfavorites{nullptr};
+    std::atomic<decltype(fontlist_calls::addrecent)> addrecent{nullptr};
+    std::atomic<decltype(fontlist_calls::addfavorite)> addfavorite{nullptr};
+    std::atomic<text_window_fn> textwindow{nullptr};
 };
 hook_table s_hooks;
 
@@ -74,6 +81,63 @@ observer *make_observer(t_jdataview *dv, object *patcherview)
 {
     auto fn = registered(s_hooks.maker);
     return fn ? fn(dv, patcherview) : nullptr;
+}
+
+zoom_fn set_zoom(zoom_fn fn) { return swap_in(s_hooks.zoom, fn); }
+
+double view_zoom(object *patcherview)
+{
+    auto fn = registered(s_hooks.zoom);
+    double z = fn && patcherview ? fn(patcherview) : 0;
+    return z > 0 ? z : 1;
+}
+
+lend_context_fn set_lend_context(lend_context_fn fn) { return swap_in(s_hooks.lend, fn); }
+
+void lend_context(object *patcherview, struct _jgraphics *g)
+{
+    if (auto fn = registered(s_hooks.lend))
+        fn(patcherview, g);
+}
+
+fontlist_calls set_fontlist_calls(fontlist_calls calls)
+{
+    return {swap_in(s_hooks.getrecent, calls.getrecent),
+            swap_in(s_hooks.getfavorites, calls.getfavorites),
+            swap_in(s_hooks.addrecent, calls.addrecent),
+            swap_in(s_hooks.addfavorite, calls.addfavorite)};
+}
+
+dictionary *fontlist_recent()
+{
+    auto fn = registered(s_hooks.getrecent);
+    return fn ? fn() : nullptr;
+}
+
+dictionary *fontlist_favorites()
+{
+    auto fn = registered(s_hooks.getfavorites);
+    return fn ? fn() : nullptr;
+}
+
+void fontlist_addrecent(symbol *name)
+{
+    if (auto fn = registered(s_hooks.addrecent))
+        fn(name);
+}
+
+void fontlist_addfavorite(symbol *name)
+{
+    if (auto fn = registered(s_hooks.addfavorite))
+        fn(name);
+}
+
+text_window_fn set_text_window(text_window_fn fn) { return swap_in(s_hooks.textwindow, fn); }
+
+t_atom_long text_window(juce::Component *near, const char *text, const char *label, char **out)
+{
+    auto fn = registered(s_hooks.textwindow);
+    return fn ? fn(near, text, label, out) : -1;
 }
 
 void hooks_putback() { tyx::putback(s_hooks); }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "view/clue_internal.h"
+#include "view/colour/colourselector_internal.h"
 #include "view/drag/drop_internal.h"
 #include "view/drag/jdrag_internal.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
@@ -11,8 +12,8 @@
 
 void view_shutdown()
 {
-    for (void (*putback)() :
-         {tyx::view::jdrag_putback, tyx::view::drop_putback, tyx::view::clue_putback,
-          tyx::view::lookandfeel_uninstall, tyx::view::textfield_putback})
+    for (void (*putback)() : {tyx::view::jdrag_putback, tyx::view::drop_putback,
+                              tyx::view::clue_putback, tyx::view::lookandfeel_uninstall,
+                              tyx::view::textfield_putback, tyx::view::swatches_putback})
         putback();
 }
