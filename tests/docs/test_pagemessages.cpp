@@ -229,6 +229,10 @@ protected:
     void TearDown() override
     {
         path_removepath(docsid);
+        // The search's folder is the documentation's; what was made in it
+        // for the test goes.
+        std::error_code ignored;
+        std::filesystem::remove_all(tyx::files::tempfolder_posix() + "/tyx", ignored);
         PageMessages::TearDown();
     }
     std::string url(const std::string &posix) { return "file://" + posix; }
