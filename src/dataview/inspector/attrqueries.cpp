@@ -116,7 +116,19 @@ t_atom_long object_attr_hasdefault(void *o, symbol *name)
 
 symbol *object_attr_getlabel(void *o, symbol *name)
 {
-    symbol *label = prop_sym(o, name, "label");
+    // A label written without quotes is several words: they are one label.
+    symbol *label = nullptr;
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    if (o && name && object_attr_get(o, name) &&
+        object_attr_attr_getvalueof(o, name, S("label"), &n, &av) == 0 && n > 0 && av) {
+        atom joined;
+        jinspector_decomma(n, av, &joined);
+        if (joined.a_type == A_SYM)
+            label = atom_getsym(&joined);
+    }
+    if (av)
+        sysmem_freeptr(av);
     if (label && label->s_name[0])
         return label;
     return name ? name : S("");
