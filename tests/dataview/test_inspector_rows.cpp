@@ -488,3 +488,63 @@ TEST_F(InspectorTest, ARowDroppedOnABoxMakesAConnectedMessageBox)
 }
 
 } // namespace
+
+namespace {
+
+struct fontrec {
+    object ob;
+};
+t_atom_long g_fontcount = -1;
+object *g_fontfirst = nullptr;
+object *g_fontview = nullptr;
+
+void *fontrec_set(fontrec *, t_atom_long argc, atom *argv, object *view)
+{
+    g_fontcount = argc;
+    g_fontfirst = argc > 0 ? static_cast<object *>(atom_getobj(argv)) : nullptr;
+    g_fontview = view;
+    return nullptr;
+}
+
+void *fontview_answer(fontrec *x, t_atom_long, atom *, object **view)
+{
+    *view = &x->ob;
+    return nullptr;
+}
+
+mclass *fontrec_class()
+{
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([] {
+        mclass *c = class_new("inspfontrec", nullptr, nullptr, sizeof(fontrec), nullptr, 0);
+        class_addmethod(c, TYX_METHOD(fontrec_set), "set", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(fontview_answer), "getfontview", A_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    });
+}
+
+object *g_panel = nullptr;
+object *recording_panel() { return g_panel; }
+
+TEST_F(InspectorTest, TheFontPanelIsToldTheInspectedObjectsAndTheControllersView)
+{
+    t_jbox *a = box("insptest");
+    t_jinspector *x = inspector({&a->b_ob});
+    ASSERT_NE(x, nullptr);
+    g_panel = static_cast<object *>(object_alloc(fontrec_class()));
+    object *window = static_cast<object *>(object_alloc(fontrec_class()));
+    made.push_back(g_panel);
+    made.push_back(window);
+    x->controller = window;
+    auto was = tyx::dataview::set_fontpanel(recording_panel);
+    g_fontcount = -1;
+    jinspector_updatefonttarget(x);
+    tyx::dataview::set_fontpanel(was);
+    EXPECT_EQ(g_fontcount, 1);
+    EXPECT_EQ(g_fontfirst, &a->b_ob);
+    EXPECT_EQ(g_fontview, window) << "the controller answers the view";
+    x->controller = nullptr;
+}
+
+} // namespace

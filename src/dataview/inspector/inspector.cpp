@@ -9,7 +9,7 @@
 #include "dataview/jdataview_internal.h"
 #include "kernel/containers/hashtab_internal.h"
 #include "platform/putback.h"
-#include "shell/fontpanel/fontpanel_internal.h"
+#include "dataview/dataview_hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -567,7 +567,7 @@ void jinspector_updatefonttarget(t_jinspector *x)
     object *view = nullptr;
     jinspector_getfonttarget(x, &argc, &argv, &view);
     if (argc && argv)
-        if (object *panel = static_cast<object *>(fontpanel_getinstance()))
+        if (object *panel = tyx::dataview::fontpanel_instance())
             object_method(panel, S("set"), reinterpret_cast<void *>(intptr_t(argc)), argv, view);
     if (argv)
         sysmem_freeptr(argv);
