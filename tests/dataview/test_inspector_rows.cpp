@@ -548,3 +548,23 @@ TEST_F(InspectorTest, TheFontPanelIsToldTheInspectedObjectsAndTheControllersView
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InspectorTest, AnObjectBoxsOwnAttributeIsSentToTheBox)
+{
+    t_jbox *nb =
+        patchertest::box_from(p, "@tyxclass newobj @text \"loadbang\" @patching_rect 10 10 60 20");
+    ASSERT_NE(nb, nullptr);
+    ASSERT_NE(jbox_get_object(nb), nullptr);
+    t_jinspector *x = inspector({&nb->b_ob});
+    ASSERT_NE(x, nullptr);
+    t_attreditor *r = row(x, "patching_rect");
+    ASSERT_NE(r, nullptr);
+    t_atom_long yes = -1;
+    object_method(r, gensym("sendboxattr"), &yes);
+    EXPECT_EQ(yes, 1) << "the box has it and its object has not";
+    EXPECT_EQ(objectlist_objectname(x->inspectees), gensym("loadbang"));
+}
+
+} // namespace
