@@ -314,6 +314,8 @@ const startup_step k_shutdown[] = {
      }},
     {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
     {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
+    // Written only when the palette changed, into the preferences folder
+    // (a test program's own).
     {"swatches_shutdown", tyx::view::swatches_shutdown},
     // The font lists are the user's, in the application's preferences folder.
     {"fontpanel_shutdown", fontpanel_shutdown, STARTUP_APPLICATION},

@@ -2,12 +2,19 @@
 // (dataview_observer.h), and what the data views do without them.
 #include "dataview/dataview_hooks.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
+#include <cstring>
+#include <memory>
 
 #include "dataview/dataview_observer.h"
 #include "platform/putback.h"
 #include "shell/clue/clue_internal.h"
+#include "shell/dialogs/boxeditor_internal.h"
 #include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/windows/jwind_internal.h"
+#include "tyx/memory.h"
 
 namespace tyx::dataview {
 
@@ -111,33 +118,61 @@ fontlist_calls set_fontlist_calls(fontlist_calls calls)
 dictionary *fontlist_recent()
 {
     auto fn = registered(s_hooks.getrecent);
-    return fn ? fn() : nullptr;
+    return (fn ? fn : fontpanel_getrecent)();
 }
 
 dictionary *fontlist_favorites()
 {
     auto fn = registered(s_hooks.getfavorites);
-    return fn ? fn() : nullptr;
+    return (fn ? fn : fontpanel_getfavorites)();
 }
 
 void fontlist_addrecent(symbol *name)
 {
-    if (auto fn = registered(s_hooks.addrecent))
-        fn(name);
+    auto fn = registered(s_hooks.addrecent);
+    (fn ? fn : fontpanel_addrecent)(name);
 }
 
 void fontlist_addfavorite(symbol *name)
 {
-    if (auto fn = registered(s_hooks.addfavorite))
-        fn(name);
+    auto fn = registered(s_hooks.addfavorite);
+    (fn ? fn : fontpanel_addfavorite)(name);
 }
 
 text_window_fn set_text_window(text_window_fn fn) { return swap_in(s_hooks.textwindow, fn); }
 
+namespace {
+
+// The shell's window over the component, confirmed by its OK button only
+// (Return makes a new line of the text).
+t_atom_long shell_text_window(juce::Component *near, const char *text, const char *label,
+                              char **out)
+{
+    if (!near || !tyx::shell::jwind_hasdisplay())
+        return -1;
+    auto w = std::make_unique<tyx::shell::ModalEditorWindow>(
+        near, juce::String::fromUTF8(text ? text : ""), juce::String::fromUTF8(label ? label : ""),
+        false);
+    if (!w->runModalLoop())
+        return -1;
+    juce::String edited;
+    w->getEditorText(edited);
+    const char *utf8 = edited.toRawUTF8();
+    size_t n = std::strlen(utf8);
+    auto *copy = static_cast<char *>(sysmem_newptr(static_cast<t_atom_long>(n + 1)));
+    if (!copy)
+        return -1;
+    std::memcpy(copy, utf8, n + 1);
+    *out = copy;
+    return 0;
+}
+
+} // namespace
+
 t_atom_long text_window(juce::Component *near, const char *text, const char *label, char **out)
 {
     auto fn = registered(s_hooks.textwindow);
-    return fn ? fn(near, text, label, out) : -1;
+    return (fn ? fn : shell_text_window)(near, text, label, out);
 }
 
 void hooks_putback() { tyx::putback(s_hooks); }

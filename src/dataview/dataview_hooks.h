@@ -1,11 +1,11 @@
-// What the data views call in the layers beside and above them, and who
-// registers it: the hint store (the cell and column-header hints) and the
-// font panel (told of the client's font target when a table gains the
-// focus), both the shell's, called directly while nothing is registered; the
-// zoom of a patcher view and the drawing context a client paints a cell
-// with, the patcher view's. Each says what happens while nothing is
-// registered; registering an empty record puts that back, and each setter
-// returns the record it replaces.
+// What the data views call beside and above them: the shell's hint store
+// (the cell and column-header hints), font panel (told of the client's font
+// target when a table gains the focus, and its lists of recent and favourite
+// fonts) and modal text window; the zoom of a patcher view and the drawing
+// context a client paints a cell with, the patcher view's. Tests may
+// register their own calls in their place; registering an empty record puts
+// back what runs without one, and each setter returns the record it
+// replaces.
 #pragma once
 
 #include "tyx/dictionary.h"
@@ -54,11 +54,10 @@ using lend_context_fn = void (*)(object *patcherview, struct _jgraphics *g);
 lend_context_fn set_lend_context(lend_context_fn fn);
 void lend_context(object *patcherview, struct _jgraphics *g);
 
-// Waiting: the shell's font panel lists (fontpanel_getrecent,
+// Unregistered: the shell's font panel lists (fontpanel_getrecent,
 // fontpanel_getfavorites, fontpanel_addrecent, fontpanel_addfavorite): the
 // recently used and the favourite fonts, names as the keys of the
-// dictionaries (the panel's own). Unregistered: no recent and no favourite
-// fonts, and adding one does nothing.
+// dictionaries (the panel's own).
 struct fontlist_calls {
     dictionary *(*getrecent)();
     dictionary *(*getfavorites)();
@@ -71,10 +70,10 @@ dictionary *fontlist_favorites();
 void fontlist_addrecent(symbol *name);
 void fontlist_addfavorite(symbol *name);
 
-// Waiting: the shell's modal text-editor window (ModalEditorWindow), shown
-// near the component with the text and a label, run modally: 0 after OK,
-// with *out a new UTF-8 buffer of the edited text (freed with
-// sysmem_freeptr); -1 after Cancel. Unregistered: no window, -1.
+// Unregistered: the shell's modal text-editor window (ModalEditorWindow),
+// shown near the component with the text and a label, run modally: 0 after
+// OK, with *out a new UTF-8 buffer of the edited text (freed with
+// sysmem_freeptr); -1 after Cancel or without a display.
 using text_window_fn = t_atom_long (*)(juce::Component *near, const char *text, const char *label,
                                        char **out);
 text_window_fn set_text_window(text_window_fn fn);

@@ -11,6 +11,7 @@
 #include "files/dialogs/dialogs_internal.h"
 #include "files/paths/path_internal.h"
 #include "graphics/input/displays_internal.h"
+#include "shell/fontpanel/fontpanel_internal.h"
 #include "support/scratchdir.h"
 #include "tyx/fileformat.h"
 #include "tyx/path.h"
@@ -257,7 +258,7 @@ TEST_F(CellsTest, TheEditButtonOpensTheTextWindowAndKeepsWhatItGivesBack)
     auto *label = cell<LabelCustomComponent>(t, 0, c);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getFileButton()->getButtonText(), "edit");
-    // Without the shell's window nothing opens.
+    // Without a display the shell's window does not open.
     label->buttonClicked(label->getFileButton());
     EXPECT_EQ(label->getLabel().getText(), "before");
     set_text_window(scripted_window);
@@ -382,12 +383,13 @@ TEST_F(CellsTest, TheFontMenuListsRecentAndFavouriteFontsAndEveryChoiceIsBracket
     menu->mouseDown(mouse_at(menu, {5, 5}, {5, 5}));
     EXPECT_EQ(take_log(), (Lines{"begin f r0", "end f r0"}));
     EXPECT_EQ(g_panel.back(), "favorite Monaco");
-    // Without the font panel: no lists, no recent font.
+    // With the shell's own font panel: the current font is its recent one.
     set_fontlist_calls({});
     menu_choice() = 0;
     menu->mouseDown(mouse_at(menu, {5, 5}, {5, 5}));
-    EXPECT_EQ(menus_shown().back(),
-              (Lines{"1 Show Fonts", "2 Clear", "2000 Add \"Monaco\" to Favorites"}));
+    EXPECT_EQ(menus_shown().back(), (Lines{"1 Show Fonts", "2 Clear", "-", "# Recently Used:",
+                                           "3 Monaco (on)", "2000 Add \"Monaco\" to Favorites"}));
+    EXPECT_TRUE(dictionary_hasentry(fontpanel_getrecent(), S("Monaco")));
     object_free(g_recent);
     object_free(g_favorites);
 }

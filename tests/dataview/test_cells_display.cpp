@@ -12,6 +12,7 @@
 #include "display_fixture.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/patcher_cords.h"
+#include "shell/dialogs/boxeditor_internal.h"
 #include "tyx/jvalues.h"
 #include "tyx/jpatcher.h"
 
@@ -199,6 +200,7 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     DataViewComponent *c = shown_focused();
     take_log();
     click(cell_of(c, 0, box)->getScreenBounds().getCentre());
+    wait_for([] { return log().size() >= 3; });
     EXPECT_EQ(take_log(), (Lines{"begin b r0", "value b r0 1", "end b r0"}));
     juce::Point<int> down = cell_of(c, 0, num)->getScreenBounds().getCentre();
     input->move(down.x, down.y);
@@ -210,13 +212,56 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
         settle(2);
     }
     input->button(false);
-    settle(5);
+    // On a loaded machine the release may take a while to come back.
+    EXPECT_TRUE(wait_for([] { return !log().empty() && log().back() == "end n r0"; }));
+    settle(2);
     EXPECT_EQ(atom_getlong(&script().values["n/r0"][0]), 110);
     EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";
     Lines l = take_log();
     ASSERT_FALSE(l.empty());
     EXPECT_EQ(l.front(), "begin n r0");
     EXPECT_EQ(l.back(), "end n r0");
+}
+
+TEST_F(CellsOnDisplay, TheEditButtonOpensTheShellsTextWindowAndItsTextComesBack)
+{
+    object *c = cells_column("c", 2, opt_file | opt_edit, 200);
+    fill(dv, "a", {""});
+    value("c", 0, {sym_atom("before")});
+    DataViewComponent *t = shown_focused();
+    auto *label = dynamic_cast<LabelCustomComponent *>(cell_of(t, 0, c));
+    ASSERT_NE(label, nullptr);
+    take_log();
+    // The window, once it runs, is given a new text and confirmed (asked
+    // again and again from the message loop, which the window's own modal
+    // loop goes on running).
+    std::string seen;
+    bool answered = false;
+    int tries = 0;
+    std::function<void()> answer = [&] {
+        auto *w = dynamic_cast<tyx::shell::ModalEditorWindow *>(
+            juce::Component::getCurrentlyModalComponent());
+        if (!w && ++tries < 250) {
+            juce::Timer::callAfterDelay(20, answer);
+            return;
+        }
+        answered = true;
+        if (!w)
+            return;
+        tyx::shell::ModalEditorComponent *e = w->getEditorComponent();
+        seen =
+            e->getEditor().getText().toStdString() + " | " + e->getLabel().getText().toStdString();
+        e->getEditor().setText("after all");
+        e->getOKButton().triggerClick();
+    };
+    juce::Timer::callAfterDelay(20, answer);
+    click(label->getFileButton()->getScreenBounds().getCentre());
+    // The answer runs out before the test does, found or not.
+    wait_for([&] { return answered; }, 700);
+    EXPECT_TRUE(wait_for([&] { return label->getLabel().getText() == "after all"; }))
+        << label->getLabel().getText();
+    EXPECT_EQ(seen, "before | about c");
+    EXPECT_EQ(take_log(), (Lines{"begin c r0", "value c r0 after all", "end c r0"}));
 }
 
 // ---- the demonstration boxes of a patcher

@@ -132,7 +132,8 @@ TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
         settle(2);
     }
     input->button(false);
-    settle(5);
+    wait_for([&] { return h.getColumnWidth(id(name)) == 130 && !h.isMouseButtonDown(); });
+    settle(2);
     ASSERT_EQ(h.getColumnWidth(id(name)), 130);
     // The client saves the widths as its window closes.
     dictionary *saved = nullptr;
