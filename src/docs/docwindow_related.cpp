@@ -9,6 +9,7 @@
 #include <string>
 
 #include "docs/docwindow_internal.h"
+#include "docs/webtext.h"
 #include "files/paths/path_internal.h"
 #include "files/xml/xmltree_internal.h"
 #include "platform/putback.h"
@@ -78,32 +79,7 @@ bool private_value(const char *p, const char *end)
     return std::atol(p + 1) != 0;
 }
 
-int hexval(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string unescape_url(const std::string &s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        int hi = s[i] == '%' && i + 2 < s.size() ? hexval(s[i + 1]) : -1;
-        int lo = hi >= 0 ? hexval(s[i + 2]) : -1;
-        if (lo >= 0 && (hi || lo)) {
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
+std::string unescape_url(const std::string &s) { return webtext_unescaped(s); }
 
 std::string web_url(t_docwindow *x)
 {
