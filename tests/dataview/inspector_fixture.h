@@ -186,7 +186,11 @@ protected:
         atom_setobj(&made, nullptr);
         jpatcher_newobject(q, gensym("newobject"), 1, &a, &made);
         // The dictionary would free the objects its atoms hold.
+        object *held = nullptr;
+        dictionary_getatomarray(d, gensym("inspectees"), &held);
         dictionary_chuckentry(d, gensym("inspectees"));
+        if (held)
+            object_free(held);
         object_free(d);
         return tyx::inspector::inspector_of(atom_getobj(&made));
     }

@@ -52,7 +52,11 @@ TEST_F(InspectorOnDisplay, ATestBoxsAttributesAreListedByCategoryAndADragIsUndon
     atom_setobj(&a, d);
     atom_setobj(&made, nullptr);
     jpatcher_newobject(q, gensym("newobject"), 1, &a, &made);
+    object *held = nullptr;
+    dictionary_getatomarray(d, gensym("inspectees"), &held);
     dictionary_chuckentry(d, gensym("inspectees"));
+    if (held)
+        object_free(held);
     object_free(d);
     t_jinspector *x = tyx::inspector::inspector_of(atom_getobj(&made));
     ASSERT_NE(x, nullptr);

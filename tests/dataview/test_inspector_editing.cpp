@@ -9,6 +9,7 @@
 #include "kernel/attributes/attr_internal.h"
 #include "shell/defaults/defaults_internal.h"
 #include "tyx/jgraphics.h"
+#include "tyx/registry.h"
 #include "tyx/jsurface.h"
 
 using namespace dvtest;
@@ -332,6 +333,65 @@ TEST_F(InspectorTest, AValueTheAttributeRefusesLeavesTheObjectsOwnValueShown)
     set_value(two, inst, v);
     EXPECT_EQ(object_attr_getlong(a, gensym("untitled_attr_1")), 7);
     EXPECT_EQ(object_attr_get(b, gensym("untitled_attr_1")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> &heard_changes()
+{
+    static std::vector<std::string> h;
+    return h;
+}
+
+void *listener_notify(object *, symbol *, symbol *msg, void *, void *data)
+{
+    if (msg == gensym("inspectorchange"))
+        heard_changes().push_back(static_cast<symbol *>(data)->s_name);
+    return nullptr;
+}
+
+mclass *listener_class()
+{
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([] {
+        mclass *c = class_new("insplistener", nullptr, nullptr, sizeof(object), nullptr, 0);
+        class_addmethod(c, TYX_METHOD(listener_notify), "notify", A_CANT, 0);
+        class_register(gensym("nobox"), c);
+        return c;
+    });
+}
+
+TEST_F(InspectorTest, ADirectSetTellsTheNotifyTargetsClientsAndGetselectedAnswersTheRow)
+{
+    t_jbox *a = box("insptest");
+    t_jinspector *x = inspector({&a->b_ob});
+    ASSERT_NE(x, nullptr);
+    auto *target = static_cast<object *>(object_alloc(listener_class()));
+    auto *client = static_cast<object *>(object_alloc(listener_class()));
+    made.push_back(client);
+    made.push_back(target);
+    object_attach_byptr_register(client, target, gensym("nobox"));
+    x->notifytarget = target;
+    heard_changes().clear();
+    atom v;
+    atom_setlong(&v, 4);
+    set_value(x, row(x, "alpha"), v);
+    EXPECT_EQ(object_attr_getlong(a, gensym("alpha")), 4);
+    EXPECT_EQ(heard_changes(), (std::vector<std::string>{"alpha"}));
+    EXPECT_EQ(jpatchercontroller_canundo(controller()), 0) << "set directly";
+    object_detach_byptr(client, target);
+    x->notifytarget = nullptr;
+
+    t_attreditor *selected = nullptr;
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(x, gensym("getselected"), &selected)), -1);
+    DataViewComponent *c = table(x);
+    ASSERT_NE(c, nullptr);
+    jdataview_selectcell(x->dv, gensym("value"), row(x, "level"));
+    pump();
+    EXPECT_EQ(reinterpret_cast<intptr_t>(object_method(x, gensym("getselected"), &selected)), 0);
+    EXPECT_EQ(selected, row(x, "level"));
 }
 
 } // namespace

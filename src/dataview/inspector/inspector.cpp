@@ -440,20 +440,23 @@ void jinspector_editattr(t_jinspector *x, symbol *name, t_atom_long own)
         jdataview_editcell(x->dv, S("value"), row);
 }
 
-t_atom_long jinspector_getselected(t_jinspector *x, t_attreditor **row)
+// Answers travel as pointer-sized words.
+void *answer(t_atom_long v) { return reinterpret_cast<void *>(static_cast<intptr_t>(v)); }
+
+void *jinspector_getselected(t_jinspector *x, t_attreditor **row)
 {
     if (row)
         *row = nullptr;
     void **rows = x->dv ? jdataview_getselectedrows(x->dv) : nullptr;
-    t_atom_long answer = -1;
+    t_atom_long found = -1;
     if (rows && rows[0]) {
         if (row)
             *row = static_cast<t_attreditor *>(rows[0]);
-        answer = 0;
+        found = 0;
     }
     if (rows)
         sysmem_freeptr(rows);
-    return answer;
+    return answer(found);
 }
 
 void jinspector_sortdata(t_jinspector *, symbol *, t_sortrecord *record) { g_state.sort = record; }
@@ -496,9 +499,9 @@ void jinspector_cut(t_jinspector *x) { jdataview_cellcut(x->dv); }
 void jinspector_copy(t_jinspector *x) { jdataview_cellcopy(x->dv); }
 void jinspector_paste(t_jinspector *x) { jdataview_cellpaste(x->dv); }
 
-t_atom_long jinspector_textselected(t_jinspector *x, t_atom_long flag)
+void *jinspector_textselected(t_jinspector *x, t_atom_long flag)
 {
-    return x->dv ? jdataview_iscelltextselected(x->dv, static_cast<char>(flag)) : 0;
+    return answer(x->dv ? jdataview_iscelltextselected(x->dv, static_cast<char>(flag)) : 0);
 }
 
 void jinspector_selected(t_jinspector *) {}

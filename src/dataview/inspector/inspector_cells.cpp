@@ -432,20 +432,22 @@ void jinspector_value_rowcomponent(t_jinspector *, symbol *, void *r, t_atom_lon
         *options |= 0x1000;
 }
 
-t_atom_long jinspector_name_textcolor(t_jinspector *, symbol *, void *r, t_jrgba *color)
+// 1 (as a pointer-sized word) when a colour was given.
+void *jinspector_name_textcolor(t_jinspector *, symbol *, void *r, t_jrgba *color)
 {
     t_attreditor *row = live(r);
+    void *const given = reinterpret_cast<void *>(intptr_t(1));
     if (!row || !color)
-        return 0;
+        return nullptr;
     if (objectlist_attr_disabled(row->list, row->name)) {
         *color = {0.6, 0.6, 0.6, 1};
-        return 1;
+        return given;
     }
     if (objectlist_attr_anyfrozen(row->list, row->name)) {
         *color = {57 / k255, 93 / k255, 157 / k255, 1};
-        return 1;
+        return given;
     }
-    return 0;
+    return nullptr;
 }
 
 void jinspector_name_textstyle(t_jinspector *x, symbol *, void *r, t_atom_long *style)
