@@ -25,8 +25,8 @@ using tyx::dataview::DataViewComponent;
 struct toolkit_environment : testing::Environment {
     void TearDown() override
     {
-        if (startup_up())
-            tyx_shutdown();
+        if (tyx_test_up())
+            tyx_test_shutdown();
         juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
     }

@@ -11,7 +11,7 @@
 #include "cells_fixture.h"
 #include "display_fixture.h"
 #include "patcher/editing/controller_internal.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "shell/dialogs/boxeditor_internal.h"
 #include "tyx/jvalues.h"
 #include "tyx/jpatcher.h"

@@ -8,7 +8,7 @@
 // rows of an object box's inner object and a row dragged out as a box.
 #include "inspector_fixture.h"
 #include "kernel/attributes/attr_internal.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "support/console.h"
 #include "support/scratchdir.h"
 #include "tyx/dispatch.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_windows.h"
+#include "patcher/windows/patcher_windows.h"
 #include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/atoms.h"

@@ -24,8 +24,8 @@ namespace {
 struct colour_environment : testing::Environment {
     void TearDown() override
     {
-        if (startup_up())
-            tyx_shutdown();
+        if (tyx_test_up())
+            tyx_test_shutdown();
         juce::DeletedAtShutdown::deleteAll();
     }
 };
@@ -116,9 +116,9 @@ TEST_F(Colour, AStoredSwatchIsThereAgainAfterTheApplicationStartsAgain)
         EXPECT_FALSE(picker.getButton(4)->getToggleState());
     }
     EXPECT_TRUE(swatches_changed());
-    tyx_shutdown();
+    tyx_test_shutdown();
     EXPECT_TRUE(std::filesystem::exists(prefs.folder() / "swatches.tyxswatches"));
-    tyx_startup_subsystems();
+    tyx_test_startup();
     {
         ColourSelectorWithSwatches again(31, 4, 7);
         again.getNumSwatches();
@@ -127,9 +127,9 @@ TEST_F(Colour, AStoredSwatchIsThereAgainAfterTheApplicationStartsAgain)
     EXPECT_FALSE(swatches_changed());
     // Unchanged, nothing is written at the next shut-down.
     std::filesystem::remove(prefs.folder() / "swatches.tyxswatches");
-    tyx_shutdown();
+    tyx_test_shutdown();
     EXPECT_FALSE(std::filesystem::exists(prefs.folder() / "swatches.tyxswatches"));
-    tyx_startup_subsystems();
+    tyx_test_startup();
 }
 
 TEST_F(Colour, SliderTextsFollowTheDisplayModeAndTypedValuesAreHeldInRange)

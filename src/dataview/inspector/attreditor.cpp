@@ -12,7 +12,7 @@
 #include "docs/refpage_internal.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
