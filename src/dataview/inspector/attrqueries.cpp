@@ -303,7 +303,7 @@ void jinspector_sortattributes(t_jinspector *, t_objectlist *list, t_atom_long n
     for (t_atom_long i = 0; i < n; ++i)
         linklist_append(l, names[i]);
     void *was = tyx::inspector::state().sortobject;
-    tyx::inspector::state().sortobject = objectlist_getfirst(list);
+    tyx::inspector::state().sortobject = list->objects ? list->objects[0] : nullptr;
     linklist_sort(l, reinterpret_cast<linklist_compare>(jinspector_compareattr));
     tyx::inspector::state().sortobject = was;
     for (t_atom_long i = 0; i < n; ++i)

@@ -8,7 +8,6 @@
 #include "dataview/inspector/inspector_internal.h"
 #include "dataview/jdataview_internal.h"
 #include "kernel/containers/hashtab_internal.h"
-#include "platform/putback.h"
 #include "dataview/dataview_hooks.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -27,7 +26,6 @@ namespace {
 
 symbol *S(const char *s) { return gensym(s); }
 
-tyx::inspector::inspector_state g_state;
 
 bool is_box(object *o) { return o && (object_class(o)->c_flags & CLASS_FLAG_BOX); }
 
@@ -201,7 +199,7 @@ void jinspector_show(t_jinspector *x)
 void *jinspector_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!d || !g_state.inspector)
+    if (!d || !tyx::inspector::state().inspector)
         return nullptr;
     t_atom_long n = 0;
     atom *av = nullptr;
@@ -212,7 +210,7 @@ void *jinspector_new(symbol *, t_atom_long argc, atom *argv)
               "is not made");
         return nullptr;
     }
-    auto *x = static_cast<t_jinspector *>(object_alloc(g_state.inspector));
+    auto *x = static_cast<t_jinspector *>(object_alloc(tyx::inspector::state().inspector));
     if (!x)
         return nullptr;
     x->toollayout = nullptr;
@@ -459,7 +457,10 @@ void *jinspector_getselected(t_jinspector *x, t_attreditor **row)
     return answer(found);
 }
 
-void jinspector_sortdata(t_jinspector *, symbol *, t_sortrecord *record) { g_state.sort = record; }
+void jinspector_sortdata(t_jinspector *, symbol *, t_sortrecord *record)
+{
+    tyx::inspector::state().sort = record;
+}
 
 void jinspector_clientfontsize(t_jinspector *x, double *size)
 {
@@ -508,40 +509,8 @@ void jinspector_selected(t_jinspector *) {}
 
 } // namespace
 
-namespace tyx::inspector {
-
-inspector_state &state() { return g_state; }
-
-t_jinspector *inspector_of(void *x)
-{
-    return x && g_state.inspector && object_class(x) == g_state.inspector
-               ? static_cast<t_jinspector *>(x)
-               : nullptr;
-}
-
-t_attreditor *row_of(void *x)
-{
-    return x && g_state.attreditor && object_class(x) == g_state.attreditor
-               ? static_cast<t_attreditor *>(x)
-               : nullptr;
-}
-
-void inspector_putback()
-{
-    if (g_state.tabs)
-        object_free(g_state.tabs);
-    g_state.tabs = nullptr;
-    tyx::putback(g_state);
-}
-
-} // namespace tyx::inspector
 
 extern "C" {
-
-hashtab *jinspector_table(t_jinspector *x, char inner)
-{
-    return x ? (inner ? x->innerattrs : x->ownattrs) : nullptr;
-}
 
 t_atom_long jinspector_isclient(t_jinspector *x, object *o, char *own)
 {
@@ -627,7 +596,7 @@ void jinspector_initclass(void)
     objectlist_initclass();
     attreditor_initclass();
     symobj_initclass();
-    if (g_state.inspector)
+    if (tyx::inspector::state().inspector)
         return;
     mclass *c = class_new("inspector", TYX_METHOD(jinspector_new), TYX_METHOD(jinspector_free),
                           static_cast<t_atom_long>(sizeof(t_jinspector)), nullptr, A_GIMME, 0);
@@ -723,7 +692,7 @@ void jinspector_initclass(void)
         dictionary_appendsym(proto, S("fontname"), S("Arial"));
         dictionary_appendfloat(proto, S("fontsize"), 10.);
     }
-    g_state.inspector = c;
+    tyx::inspector::state().inspector = c;
 }
 
 } // extern "C"

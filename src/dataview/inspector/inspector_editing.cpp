@@ -459,7 +459,8 @@ void jinspector_tool_addinstance(t_jinspector *x)
     char name[64];
     std::snprintf(name, sizeof name, "untitled_attr_%ld", static_cast<long>(x->instancecount++));
     objectlist_addattr(x->inspectees, gensym(name), S("atom"), 0, 0, nullptr);
-    jinspector_addrow(x, x->inspectees, gensym(name), 0);
+    if (t_attreditor *row = attreditor_new(x, x->inspectees, gensym(name), 1, 0))
+        jdataview_addrow(x->dv, row);
 }
 
 void jinspector_tool_removeinstance(t_jinspector *x, symbol *, t_attreditor *row)

@@ -214,7 +214,10 @@ void symobj_initclass(void);
 // ---- the box (inspector.cpp)
 t_attreditor *jinspector_addrow(t_jinspector *x, t_objectlist *list, symbol *name, char inner);
 // The table of a row's kind.
-hashtab *jinspector_table(t_jinspector *x, char inner);
+static inline hashtab *jinspector_table(t_jinspector *x, char inner)
+{
+    return x ? (inner ? x->innerattrs : x->ownattrs) : 0;
+}
 // Whether o is listed: 1 in the inspectee list (*own set), 1 in the inner
 // list (*own clear), else 0.
 t_atom_long jinspector_isclient(t_jinspector *x, object *o, char *own);
