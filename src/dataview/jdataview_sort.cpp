@@ -3,6 +3,7 @@
 // start of its text as the user types, and the columns' widths kept in a
 // dictionary. All on the main thread: the sort record is one for the run and
 // valid only while a sort runs.
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -105,7 +106,8 @@ void build_cache(t_jdataview *dv)
         auto *e = static_cast<t_ncentry *>(sysmem_newptrclear(sizeof(t_ncentry)));
         if (!e)
             break;
-        std::strncpy(e->text, text, sizeof e->text - 1);
+        // The entry starts zeroed: its last byte ends the cut text.
+        std::memcpy(e->text, text, std::min(std::strlen(text), sizeof e->text - 1));
         upper_string(e->text);
         e->row = row;
         linklist_append(list, e);

@@ -15,6 +15,7 @@
 #include "shell/dialogs/boxeditor_internal.h"
 #include "tyx/jvalues.h"
 #include "tyx/jpatcher.h"
+#include "view/toolkit/texteditor_internal.h"
 
 using namespace dvtest;
 using namespace tyx::dataview;
@@ -103,6 +104,49 @@ TEST_F(CellsOnDisplay, TheReturnKeyStartsEditingALabelOnTheSelectedRow)
     ASSERT_TRUE(wait_for([&] { return second->getLabel().isBeingEdited(); }));
     EXPECT_FALSE(label->getLabel().isBeingEdited());
     second->getLabel().hideEditor(true);
+}
+
+TEST_F(CellsOnDisplay, TheEditingCommandsWorkOnTheEditedCellsText)
+{
+    object *text = cells_column("t", 2, 0);
+    fill(dv, "a", {""});
+    value("t", 0, {sym_atom("hello")});
+    DataViewComponent *c = shown_focused();
+    auto *label = dynamic_cast<LabelCustomComponent *>(cell_of(c, 0, text));
+    ASSERT_NE(label, nullptr);
+    // Nothing is edited: the commands do nothing.
+    juce::SystemClipboard::copyTextToClipboard("kept");
+    jdataview_cellcut(dv);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "kept");
+    c->getTable()->selectRow(0);
+    input->tap(kReturn);
+    ASSERT_TRUE(wait_for([&] { return label->getLabel().isBeingEdited(); }));
+    juce::TextEditor *ed = label->getLabel().getCurrentTextEditor();
+    ASSERT_NE(ed, nullptr);
+    jdataview_cellcopy(dv);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "hello");
+    jdataview_cellclear(dv);
+    EXPECT_EQ(ed->getText(), "");
+
+    EXPECT_EQ(jdataview_iscelltextselected(dv, 0), 0) << "nothing left to select";
+    EXPECT_EQ(jdataview_iscelltextselected(dv, 1), 1) << "a paste is always offered";
+    jdataview_cellpaste(dv);
+    EXPECT_EQ(ed->getText(), "hello");
+    auto *tyxed = dynamic_cast<tyx::view::TyxTextEditor *>(ed);
+    ASSERT_NE(tyxed, nullptr);
+    EXPECT_EQ(tyxed->canUndo(), true) << "the paste, not the clear, is a step";
+    tyxed->performUndo();
+    EXPECT_EQ(ed->getText(), "");
+    EXPECT_EQ(tyxed->canUndo(), false);
+    jdataview_cellpaste(dv);
+    ed->setHighlightedRegion({1, 3});
+    jdataview_cellcut(dv);
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "el");
+    EXPECT_EQ(ed->getText(), "hlo");
+    take_log();
+    input->tap(kReturn);
+    ASSERT_TRUE(wait_for([&] { return !label->getLabel().isBeingEdited(); }));
+    EXPECT_EQ(take_log(), (Lines{"begin t r0", "value t r0 hlo", "end t r0"}));
 }
 
 TEST_F(CellsOnDisplay, ACellEditedOffScreenIsScrolledInFirst)
@@ -200,9 +244,10 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     DataViewComponent *c = shown_focused();
     take_log();
     click(cell_of(c, 0, box)->getScreenBounds().getCentre());
-    wait_for([] { return log().size() >= 3; });
+    wait_for([] { return log().size() >= 3; }, 1000);
     EXPECT_EQ(take_log(), (Lines{"begin b r0", "value b r0 1", "end b r0"}));
-    juce::Point<int> down = cell_of(c, 0, num)->getScreenBounds().getCentre();
+    juce::Component *label = cell_of(c, 0, num);
+    juce::Point<int> down = label->getScreenBounds().getCentre();
     input->move(down.x, down.y);
     settle(3);
     input->button(true);
@@ -213,7 +258,20 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     }
     input->button(false);
     // On a loaded machine the release may take a while to come back.
-    EXPECT_TRUE(wait_for([] { return !log().empty() && log().back() == "end n r0"; }));
+    EXPECT_TRUE(wait_for([] { return !log().empty() && log().back() == "end n r0"; }, 1000))
+        << "same cell " << (cell_of(c, 0, num) == label) << ", source dragging "
+        << juce::Desktop::getInstance().getMainMouseSource().isDragging() << ", under "
+        << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
+                ? juce::Desktop::getInstance()
+                          .getMainMouseSource()
+                          .getComponentUnderMouse()
+                          ->getName()
+                          .toStdString() +
+                      typeid(*juce::Desktop::getInstance()
+                                  .getMainMouseSource()
+                                  .getComponentUnderMouse())
+                          .name()
+                : std::string("none"));
     settle(2);
     EXPECT_EQ(atom_getlong(&script().values["n/r0"][0]), 110);
     EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";

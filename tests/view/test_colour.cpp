@@ -76,7 +76,8 @@ TEST_F(Colour, SixtyElementsFillTheFiftySixSwatchesFromTheFirst)
 
 TEST_F(Colour, AFileThatDoesNotReadOrHasNoSwatchesLeavesThePalette)
 {
-    t_jrgba black = swatches_get(0), white = swatches_get(1);
+    t_jrgba black = swatches_get(0), white = swatches_get(1), third = swatches_get(2),
+            fourth = swatches_get(3);
     EXPECT_EQ(white.red + white.green + white.blue, 3);
     write("broken.json", "{\"swatches\": [");
     write("empty.json", "{\"swatches\": []}");
@@ -90,7 +91,25 @@ TEST_F(Colour, AFileThatDoesNotReadOrHasNoSwatchesLeavesThePalette)
     EXPECT_EQ(swatches_read("short.json", folder), 0);
     EXPECT_EQ(swatches_get(0).red, black.red);
     EXPECT_DOUBLE_EQ(swatches_get(1).alpha, 0.5);
-    EXPECT_EQ(swatches_get(2).red, swatches_get(2).red);
+    EXPECT_EQ(swatches_get(2).red, third.red);
+    EXPECT_EQ(swatches_get(3).green, fourth.green);
+}
+
+TEST_F(Colour, ChannelsBeyondZeroToOneAreHeldThereAndWrittenSo)
+{
+    write("wide.json", "{\"swatches\": [{\"color\": [1e+300, -1e+300, 2, -0.5]}]}");
+    ASSERT_EQ(swatches_read("wide.json", folder), 0);
+    t_jrgba c = swatches_get(0);
+    EXPECT_EQ(c.red, 1);
+    EXPECT_EQ(c.green, 0);
+    EXPECT_EQ(c.blue, 1);
+    EXPECT_EQ(c.alpha, 0);
+    // What is written reads back as the same colour.
+    ASSERT_EQ(swatches_write("again.json", folder), 0);
+    swatches_putback();
+    ASSERT_EQ(swatches_read("again.json", folder), 0);
+    EXPECT_EQ(swatches_get(0).red, 1);
+    EXPECT_EQ(swatches_get(0).alpha, 0);
 }
 
 TEST_F(Colour, AtStartUpTheOlderFileIsReadWhenTheNewerHasNoSwatches)

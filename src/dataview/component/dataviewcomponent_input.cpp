@@ -317,9 +317,14 @@ t_atom_long DataViewComponent::cellPaste()
 
 t_atom_long DataViewComponent::cellClear()
 {
-    // setText drops the editor's undo history and tells its listeners.
-    if (juce::TextEditor *ed = getCellTextEditor(editrow_, editcol_))
-        ed->setText({}, true);
+    // setText drops the editor's undo history. Told to notify, it would also
+    // set the editor's text value, whose late notice puts the empty text back
+    // over whatever is typed or pasted before the message loop runs; an empty
+    // insert tells the listeners instead and adds no undo step.
+    if (juce::TextEditor *ed = getCellTextEditor(editrow_, editcol_)) {
+        ed->setText({}, false);
+        ed->insertTextAtCaret({});
+    }
     return 0;
 }
 
