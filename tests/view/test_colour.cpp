@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/startup_internal.h"
 #include "support/prefsfolder.h"
 #include "support/start.h"
 #include "tyx/textprefs.h"

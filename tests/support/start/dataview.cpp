@@ -1,6 +1,4 @@
-// The data views' start for their tests, on the patcher view's (whose toolkit
-// additions their tables use): their class set-ups registered before the
-// model makes its classes.
+// The data views' start for their tests, on the patcher view's: their class set-ups registered before the model makes its classes.
 #include "support/layers.h"
 #include "dataview/dataview_internal.h"
 #include "dataview/putback.h"

@@ -2,6 +2,7 @@
 #include "support/layers.h"
 #include "view/colour/colourselector_internal.h"
 #include "view/putback.h"
+#include "view/colour/colourselector_internal.h"
 #include "view/view_internal.h"
 
 extern const tyxtest::layer tyxtest_layer_boxes;
