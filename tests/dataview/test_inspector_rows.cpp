@@ -19,11 +19,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-bool contains(const Names &names, const char *n)
-{
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
-
 TEST_F(InspectorTest, OneBoxGivesARowForEachVisibleAttributeAndTwoClassesOnlyTheSharedOnes)
 {
     t_jbox *a = box("insptest");
