@@ -5,6 +5,7 @@
 #include "dataview/component/dataviewcomponent_internal.h"
 #include "dataview/demo/demo_internal.h"
 #include "dataview/indexmap_internal.h"
+#include "dataview/inspector/inspector_internal.h"
 #include "dataview/jdataview_internal.h"
 #include "patcher/patcher_hooks.h"
 
@@ -16,6 +17,7 @@ void dataview_init()
     tyx::patcher::set_class_setup(class_setup::indexmap, indexmap_initclass);
     tyx::patcher::set_class_setup(class_setup::jdataview, jdataview_initclass);
     tyx::patcher::set_class_setup(class_setup::jdatatest, jdatatest_initclass);
+    tyx::patcher::set_class_setup(class_setup::jinspector, jinspector_initclass);
     // Every view of a model is a table on screen.
     tyx::dataview::set_observer_maker(tyx::dataview::make_component);
 }

@@ -6,12 +6,13 @@
 #include "dataview/dataview_hooks.h"
 #include "dataview/demo/demo_internal.h"
 #include "dataview/indexmap_internal.h"
+#include "dataview/inspector/inspector_internal.h"
 #include "dataview/jdataview_internal.h"
 
 void dataview_shutdown()
 {
     using namespace tyx::dataview;
     for (void (*putback)() : {dataview_putback, columns_putback, indexmap_putback, hooks_putback,
-                              jdatatest_putback, fcb_putback})
+                              jdatatest_putback, fcb_putback, tyx::inspector::inspector_putback})
         putback();
 }

@@ -1,4 +1,4 @@
-// The patcher view's start for its tests, on the built-in boxes' and the shell's: its class set-ups registered before the model makes its classes.
+// The patcher view's start for its tests, on the built-in boxes' and the shell's: its class set-ups registered before the model makes its classes, and the colour swatches written back at its shut-down.
 #include "support/layers.h"
 #include "view/colour/colourselector_internal.h"
 #include "view/putback.h"
