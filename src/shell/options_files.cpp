@@ -239,8 +239,7 @@ void tinge(t_tyx *, t_atom_long argc, atom *argv)
             found[n++] = box;
     }
     if (n)
-        if (options_show_fn show = s_show.load())
-            show(n, found);
+        options_showobjects(n, found);
 }
 
 void tyx_tinge(t_tyx *x, symbol *, t_atom_long argc, atom *argv) { tinge(x, argc, argv); }
@@ -248,6 +247,12 @@ void tyx_tinge(t_tyx *x, symbol *, t_atom_long argc, atom *argv) { tinge(x, argc
 } // namespace
 
 options_show_fn options_setshowobjects(options_show_fn fn) { return s_show.exchange(fn); }
+
+void options_showobjects(t_atom_long n, object **objs)
+{
+    if (options_show_fn show = s_show.load())
+        show(n, objs);
+}
 
 namespace {
 

@@ -82,6 +82,8 @@ void options_notyet(const char *feature);
 // object_show); null, the default, shows nothing. Returns the one replaced.
 using options_show_fn = void (*)(t_atom_long n, object **objs);
 options_show_fn options_setshowobjects(options_show_fn fn);
+// Shows the boxes of the objects with what was registered; nothing without it.
+void options_showobjects(t_atom_long n, object **objs);
 
 // The calls up into the application that the shell makes through hooks the
 // higher layers register at their start-up: the quit step and the About

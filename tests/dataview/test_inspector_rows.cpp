@@ -7,6 +7,7 @@
 // hints, the notifications it follows, a refused "inspectees", and the
 // rows of an object box's inner object and a row dragged out as a box.
 #include "inspector_fixture.h"
+#include "shell/options_internal.h"
 #include "kernel/attributes/attr_internal.h"
 #include "patcher/cords/patcher_cords.h"
 #include "support/console.h"
@@ -563,3 +564,31 @@ TEST_F(InspectorTest, AnObjectBoxsOwnAttributeIsSentToTheBox)
 }
 
 } // namespace
+
+namespace {
+std::vector<object *> g_shown;
+void record_shown(t_atom_long n, object **objs) { g_shown.assign(objs, objs + n); }
+} // namespace
+
+TEST_F(InspectorTest, ShowingAListRevealsEachOfItsObjectsThroughTheRegisteredShow)
+{
+    t_jbox *a = box("insptest");
+    t_jbox *b = box("insptest2");
+    ASSERT_TRUE(a && b);
+    object *both[] = {&a->b_ob, &b->b_ob};
+    t_objectlist *list = objectlist_new(2, both);
+    ASSERT_NE(list, nullptr);
+    objectlist_show(list); // nothing registered: nothing shown, nothing fails
+    g_shown.clear();
+    options_show_fn before = options_setshowobjects(record_shown);
+    objectlist_show(list);
+    EXPECT_EQ(g_shown, (std::vector<object *>{&a->b_ob, &b->b_ob}));
+    g_shown.clear();
+    t_objectlist *empty = objectlist_new(0, nullptr);
+    objectlist_show(empty);
+    objectlist_show(nullptr);
+    EXPECT_TRUE(g_shown.empty());
+    options_setshowobjects(before);
+    object_free(empty);
+    object_free(list);
+}

@@ -103,6 +103,9 @@ symbol *objectlist_classname(t_objectlist *list);
 t_atom_long objectlist_contains(t_objectlist *list, object *o);
 t_atom_long objectlist_matchlist(t_objectlist *list, t_atom_long n, object **array);
 t_atom_long objectlist_atom_sameobjects(t_objectlist *list, t_atom_long n, atom *argv);
+// Reveals the objects in their patchers and flashes their boxes (object_show,
+// which the table windows register with the options object).
+void objectlist_show(t_objectlist *list);
 void objectlist_remove(t_objectlist *list, object *o);
 void objectlist_attach(t_objectlist *list, object *observer);
 void objectlist_detach(t_objectlist *list, object *observer);

@@ -8,6 +8,7 @@
 #include "dataview/inspector/inspector_internal.h"
 #include "kernel/attributes/attr_internal.h"
 #include "shell/defaults/defaults_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -170,6 +171,12 @@ t_atom_long objectlist_atom_sameobjects(t_objectlist *list, t_atom_long n, atom 
         if (!argv || atom_getobj(argv + i) != list->objects[i])
             return 0;
     return 1;
+}
+
+void objectlist_show(t_objectlist *list)
+{
+    if (list && list->count > 0 && list->objects)
+        options_showobjects(list->count, list->objects);
 }
 
 void objectlist_remove(t_objectlist *list, object *o)
