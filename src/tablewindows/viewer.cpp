@@ -58,10 +58,7 @@ t_tyxviewer *as_viewer(object *x)
 const Row *as_row(void *row) { return static_cast<const Row *>(row); }
 
 // The name a row shows: the patcher class's own name reads as "patcher".
-const char *shown_name(const Row *r)
-{
-    return r->name == "jpatcher" ? "patcher" : r->name.c_str();
-}
+const char *shown_name(const Row *r) { return r->name == "jpatcher" ? "patcher" : r->name.c_str(); }
 
 t_jrgba rgba_of(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
 

@@ -16,17 +16,17 @@
 extern const tyxtest::layer tyxtest_layer_platform, tyxtest_layer_kernel, tyxtest_layer_sched,
     tyxtest_layer_files, tyxtest_layer_handover, tyxtest_layer_graphics, tyxtest_layer_patcher,
     tyxtest_layer_boxes, tyxtest_layer_shell, tyxtest_layer_parameter, tyxtest_layer_view,
-    tyxtest_layer_dataview, tyxtest_layer_docs, tyxtest_layer_tablewindows, tyxtest_layer_paramwindows;
+    tyxtest_layer_dataview, tyxtest_layer_docs, tyxtest_layer_tablewindows,
+    tyxtest_layer_paramwindows;
 
 namespace {
 
 const tyxtest::layer *const k_layers[] = {
-    &tyxtest_layer_platform,  &tyxtest_layer_kernel,      &tyxtest_layer_sched,
-    &tyxtest_layer_files,     &tyxtest_layer_handover,    &tyxtest_layer_graphics,
-    &tyxtest_layer_patcher,   &tyxtest_layer_boxes,       &tyxtest_layer_shell,
-    &tyxtest_layer_parameter, &tyxtest_layer_view,        &tyxtest_layer_dataview,
-    &tyxtest_layer_docs,      &tyxtest_layer_tablewindows,
-    &tyxtest_layer_paramwindows};
+    &tyxtest_layer_platform,  &tyxtest_layer_kernel,       &tyxtest_layer_sched,
+    &tyxtest_layer_files,     &tyxtest_layer_handover,     &tyxtest_layer_graphics,
+    &tyxtest_layer_patcher,   &tyxtest_layer_boxes,        &tyxtest_layer_shell,
+    &tyxtest_layer_parameter, &tyxtest_layer_view,         &tyxtest_layer_dataview,
+    &tyxtest_layer_docs,      &tyxtest_layer_tablewindows, &tyxtest_layer_paramwindows};
 
 // The step of the chain a call of the order belongs to: its name up to ": ".
 std::string step_of(const char *call)

@@ -83,8 +83,7 @@ TEST_F(ConsoleTest, CopyJoinsNameAndTextAndAnEmptyNameGivesTheText)
     drain();
     // The patcher class's name shows as "patcher".
     void *rows[] = {row_at(0), row_at(1), row_at(2), nullptr};
-    EXPECT_EQ(viewer_text(nullptr, rows),
-              "dictionary: hello\nplain\npatcher: from the patcher\n");
+    EXPECT_EQ(viewer_text(nullptr, rows), "dictionary: hello\nplain\npatcher: from the patcher\n");
     object_free(p);
     EXPECT_FALSE(enabled("copy"));
     table()->select_all();
