@@ -125,6 +125,10 @@ show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
           ("BM_TextLayoutToolkit", "BM_JuceGlyphArrangement")], unit="ns a text")
 show(tx, [("BM_FirstGlyphsSystemTypeface", "BM_FirstGlyphsToolkitTypeface")], unit="ns a glyph")
 
+print("patcher view painting (bench_viewpaint)")
+vp = run("bench_viewpaint")
+show(vp, [("BM_ViewSnapshotChain", "BM_DirectChain")], unit="ns a box")
+
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
 show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_PlainLoopRuntimeSize"),

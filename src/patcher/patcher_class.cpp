@@ -399,10 +399,8 @@ void add_messages(mclass *c)
     // The old patcher text's box vocabulary.
     jpatcher_addoldtextmessages(c);
 
-    // Windows and views ("path", "dispose", "select", "savewindow",
-    // "ownervis", "grabfocus", "selectbox", "getnthview", "offset" and
-    // "border" are not here yet); "frontcoll" keeps the collective the
-    // patcher came from.
+    // Windows and views; "frontcoll" keeps the collective the patcher came
+    // from.
     jpatcher_addwindowmessages(c);
     class_addmethod(c, TYX_METHOD(patcher_frontcoll), "frontcoll", A_CANT, 0);
 

@@ -171,7 +171,7 @@ TEST(InterfaceList, TableHoldsTheApplicationsOwnFunctionsOnly)
     EXPECT_NE(reinterpret_cast<void *>(fn["error"]), dlsym(libc, "error"));
     dlclose(libc);
     // A function of a subsystem that is not built yet has no address.
-    EXPECT_EQ(fn["patcherview_get_jgraphics"], nullptr);
+    EXPECT_EQ(fn["object_inspect"], nullptr);
 }
 
 TEST(Exports, TheApplicationExportsNoInterfaceFunction)
