@@ -87,6 +87,56 @@ TEST_F(Canvas, AZoomNearOneIsOneAndATinyChangeDoesNothing)
     EXPECT_EQ(x->getWidth(), 60);
 }
 
+// A selected box's piece, standing for its box in the foreground layer.
+class SelectedBox : public tyx::view::SelectableComponent {
+public:
+    SelectedBox(PatcherComponent *pc, object *b) : SelectableComponent(pc), box_(b)
+    {
+        getProperties().set("selected", true);
+    }
+    CanvasRect getBoundsCanvasRelative() override
+    {
+        t_rect r{};
+        jbox_get_patching_rect(reinterpret_cast<t_jbox *>(box_), &r);
+        return {r.x, r.y, r.width, r.height};
+    }
+    object *getObject() override { return box_; }
+    symbol *getType() override { return S("box"); }
+
+private:
+    object *box_;
+};
+
+// With boxes selected the zoom keeps the centre of their span at the centre
+// of the view, even when they lay outside it; without, the canvas point at
+// the centre stays there.
+TEST_F(Canvas, AZoomKeepsTheSelectedBoxesOrElseTheCentreInTheMiddle)
+{
+    auto centre = [&] {
+        juce::Point<int> at = pc->getViewport()->getViewPosition();
+        return pc->contentToCanvas({at.x + pc->getViewport()->getMaximumVisibleWidth() / 2,
+                                    at.y + pc->getViewport()->getMaximumVisibleHeight() / 2});
+    };
+    object *a = box(p, "@tyxclass comment @patching_rect 800 600 40 20");
+    object *b = box(p, "@tyxclass comment @patching_rect 900 700 60 20");
+    box(p, "@tyxclass comment @patching_rect 10 10 40 20");
+    pc->updateBounds(false);
+    CanvasPoint before = centre();
+    pc->ZoomTo(2.0);
+    CanvasPoint plain = centre();
+    EXPECT_NEAR(plain.x, before.x, 1.0);
+    EXPECT_NEAR(plain.y, before.y, 1.0);
+    for (object *o : {a, b}) {
+        auto *x = new SelectedBox(pc, o);
+        pc->getForegroundLayer()->addAndMakeVisible(x);
+        x->updateComponentBounds();
+    }
+    pc->ZoomTo(3.0);
+    CanvasPoint middle = centre();
+    EXPECT_NEAR(middle.x, 880.0, 1.0);
+    EXPECT_NEAR(middle.y, 660.0, 1.0);
+}
+
 TEST_F(Canvas, ABoxFarUpAndLeftGrowsTheContentThereAndTheViewKeepsItsCorner)
 {
     object *b = box(p, "@tyxclass comment @patching_rect 10 10 50 20");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "patcher/accessors_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -119,7 +120,33 @@ juce::Point<int> PatcherComponent::canvasToContent(CanvasPoint p) const
     return zoom_->canvasToComponentPosition(content_, p);
 }
 
-bool PatcherComponent::selectedBoxesSpan(CanvasRect *) const { return false; }
+// The span of the boxes whose pieces are selected, from either box layer.
+bool PatcherComponent::selectedBoxesSpan(CanvasRect *span) const
+{
+    std::vector<atom> refs;
+    for (PatcherLayerComponent *layer : {foreground_, background_}) {
+        if (!layer)
+            continue;
+        for (int i = 0; i < layer->getNumChildComponents(); ++i) {
+            auto *piece = dynamic_cast<SelectableComponent *>(layer->getChildComponent(i));
+            if (!piece || !piece->isSelected() || piece->getType() != sym("box"))
+                continue;
+            if (object *o = piece->getObject()) {
+                atom a;
+                atom_setobj(&a, o);
+                refs.push_back(a);
+            }
+        }
+    }
+    if (refs.empty() || !patcher_)
+        return false;
+    t_rect s = {0, 0, 0, 0};
+    if (jpatcher_boxspan(reinterpret_cast<t_jpatcher *>(patcher_), view_,
+                         static_cast<t_atom_long>(refs.size()), refs.data(), &s) != 0)
+        return false;
+    *span = {s.x, s.y, s.width, s.height};
+    return true;
+}
 
 // Keeps the view position inside the content (the viewport's own limits;
 // the glide and the scrolling rules are the viewport's later part).
