@@ -299,11 +299,8 @@ void PatcherComponent::patcherviewnotify_activate(bool)
 }
 
 // The pieces of boxes and cords: filled once the view has them.
-void PatcherComponent::invalidateBoxLayers() {}
-void PatcherComponent::updateBoxVisibility(int, bool) {}
 void PatcherComponent::updateCordVisibility(int) {}
 bool PatcherComponent::anyCordShown() const { return false; }
-void PatcherComponent::freeBoxImages() {}
 
 void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage()
 {

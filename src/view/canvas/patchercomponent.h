@@ -97,6 +97,44 @@ public:
     void patcherviewnotify_locked() { updateVisibilityOfContent(false, false); }
     void patcherviewnotify_grid() { repaint(); }
 
+    // The pieces of model objects, null for an object without one here.
+    BoxComponent *boxComponentFromBox(object *box) const;
+    PatchlineComponent *PatchlineComponentFromPatchline(object *cord) const;
+    const std::vector<BoxComponent *> &getBoxComponents() const { return boxes_; }
+
+    // The model's box notifications (patchercomponent_boxes.cpp).
+    void boxnotify_newobject(object *box);
+    void boxnotify_free(object *box);
+    void boxnotify_rect(object *box);
+    void boxnotify_presentation_rect(object *box);
+    void boxnotify_hidden(object *box);
+    void boxnotify_background(object *box);
+    void boxnotify_zorder(object *box);
+    void boxnotify_presentation(object *box);
+    void boxnotify_ignoreclick(object *box);
+    void boxnotify_canhilite(object *box);
+    void boxnotify_redraw(object *box);
+    void boxnotify_redrawcontents(object *box);
+    void boxnotify_color(object *box);
+    void boxnotify_outline(object *box);
+    void boxnotify_textmargins(object *box);
+    void boxnotify_grabfocus(object *box);
+    void boxnotify_inletoutlet(object *box);
+    void boxnotify_annotation(object *box);
+    void boxnotify_opaque(object *box);
+    void boxnotify_useimagebuffer(object *box);
+    // "textchanged", "textcolor", "readonly", "wordwrap", "useellipsis",
+    // "autoscroll", "wantsreturn" and "wantstab": the text field's piece
+    // shows its text again.
+    void boxnotify_text(object *box);
+    void boxnotify_showcaption(object *box);
+    void boxnotify_hidecaption(object *box);
+    void boxnotify_fontchanged(object *) {}
+    // The model's cord notifications: the cords' pieces come with the cord
+    // components (the next part of the view); until then each asks only for
+    // the content's size again.
+    void linenotify(object *cord);
+
     // The toolkit's.
     void paint(juce::Graphics &g) override;
     void paintOverChildren(juce::Graphics &) override {}
@@ -112,8 +150,7 @@ public:
     juce::Point<int> canvasToContent(CanvasPoint p) const;
 
 private:
-    // The boxes whose span anchors a zoom: the selection's (none until the
-    // view keeps selections).
+    // The boxes whose span anchors a zoom: those whose pieces are selected.
     bool selectedBoxesSpan(CanvasRect *span) const;
     void constrainVisibleArea();
     void invalidateBoxLayers();
