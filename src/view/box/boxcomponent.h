@@ -96,6 +96,8 @@ private:
     void layoutChildren();
     void handleFocusGained();
     void handleFocusLost();
+    void showAnnotation();
+    void clearAnnotation();
 
     t_jbox *box_;
     TextfieldComponent *textfield_ = nullptr;
@@ -105,6 +107,7 @@ private:
     bool focusannounced_ = false;
     bool mousedownsent_ = false;
     bool filehover_ = false;
+    bool annotationshown_ = false;
     juce::Point<int> downscreen_;
     juce::ModifierKeys downmods_;
     juce::Point<float> downpos_;

@@ -2,10 +2,13 @@
 // messages with the point in canvas units from the box's corner, keys,
 // focus, file drops, and the hit test that lets the margin fall through.
 #include <cmath>
+#include <string>
 
 #include "graphics/input/keys_internal.h"
+#include "patcher/accessors_internal.h"
 #include "patcher/jbox_internal.h"
 #include "tyx/atoms.h"
+#include "tyx/classes.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/jbox.h"
@@ -15,6 +18,7 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/clue_internal.h"
 
 namespace tyx::view {
 
@@ -71,8 +75,49 @@ bool BoxComponent::hitTest(int x, int y)
 }
 
 void BoxComponent::mouseMove(const juce::MouseEvent &e) { sendMouse("mousemove", e); }
-void BoxComponent::mouseEnter(const juce::MouseEvent &e) { sendMouse("mouseenter", e); }
-void BoxComponent::mouseExit(const juce::MouseEvent &e) { sendMouse("mouseleave", e); }
+void BoxComponent::mouseEnter(const juce::MouseEvent &e)
+{
+    showAnnotation();
+    sendMouse("mouseenter", e);
+}
+
+void BoxComponent::mouseExit(const juce::MouseEvent &e)
+{
+    clearAnnotation();
+    sendMouse("mouseleave", e);
+}
+
+// The box's annotation in the hint window, headed by its "annotation_name",
+// else its class and scripting name, else its description. A box without
+// one would show its class's reference, which the documentation's lookups
+// do not reach from the view: the window stays as it was.
+void BoxComponent::showAnnotation()
+{
+    annotationshown_ = true;
+    const char *text = jbox_get_annotation(box_);
+    if (!text || !*text)
+        return;
+    std::string headline;
+    bool user = true;
+    symbol *name = object_attr_getsym(getObject(), sym("annotation_name"));
+    if (name && name != gensym("")) {
+        headline = std::string(name->s_name).substr(0, 1023);
+        user = false;
+    } else if (box_->b_varname && box_->b_varname != gensym("")) {
+        object *o = jbox_get_object(box_);
+        symbol *cls = o ? object_classname(o) : object_classname(getObject());
+        headline = std::string(cls ? cls->s_name : "") + " (" + box_->b_varname->s_name + ")";
+    } else if (symbol *d = object_attr_getsym(getObject(), sym("description"))) {
+        headline = d->s_name;
+    }
+    clue_write(user ? 1 : 0, headline.c_str(), text);
+}
+
+void BoxComponent::clearAnnotation()
+{
+    annotationshown_ = false;
+    clue_clear();
+}
 void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e) { sendMouse("mousedoubleclick", e); }
 
 void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &w)

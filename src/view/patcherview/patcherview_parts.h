@@ -14,6 +14,7 @@ void patcherview_addattributes(mclass *c);
 void patcherview_addmethods(mclass *c);
 void patcherview_addboxmethods(mclass *c);
 void patcherview_addnotifymethods(mclass *c);
+void patcherview_addimagemethods(mclass *c);
 
 // Shown (to the front or not) and hidden (patcherview_window.cpp).
 void patcherview_dovisible(t_patcherview *x, t_atom_long front);

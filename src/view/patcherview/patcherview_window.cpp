@@ -481,6 +481,7 @@ void patcherview_addmethods(mclass *c)
     for (const auto &m : more)
         class_addmethod(c, m.fn, m.name, A_CANT, 0);
     tyx::view::patcherview_addnotifymethods(c);
+    tyx::view::patcherview_addimagemethods(c);
     class_addtypedwrapper(c, TYX_METHOD(view_window_typed), "window", A_GIMME);
     class_addtypedwrapper(c, TYX_METHOD(view_fullscreen_typed), "fullscreen", A_GIMME);
     class_addtypedwrapper(c, TYX_METHOD(view_topmost_typed), "topmost", A_GIMME);
