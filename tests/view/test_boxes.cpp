@@ -4,6 +4,7 @@
 // drawn again only after an invalidation, ports, the margin that clicks
 // fall through, the point a box hears, and the box layers and images the
 // view answers for.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "patcher/boxlayer_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/patcher_cords.h"
+#include "patcher/placeholder_internal.h"
+#include "patcher/preset_internal.h"
 #include "tyx/jbox.h"
 #include "tyx/jgraphics.h"
 #include "tyx/jpath.h"
@@ -418,6 +421,63 @@ TEST_F(Boxes, BoxLayersAndImagesAnswerForBoxesWithPiecesOnly)
     jgraphics_surface_destroy(boxim);
     EXPECT_EQ(object_method(v, S("getboximage"), stranger, &br), nullptr);
     EXPECT_DOUBLE_EQ(object_attr_getfloat(v, S("zoomfactor")), 1.0);
+}
+
+// An object box framed and its text drawn inside its text rectangle.
+TEST_F(Boxes, AnObjectBoxShowsItsFrameAndItsText)
+{
+    box(p, "@tyxclass newobj @text loadbang @patching_rect 20 20 80 22 @color 0. 0. 1. 1.");
+    show();
+    juce::Image im = snap(0, 0, 120, 60);
+    EXPECT_EQ(im.getPixelAt(21, 31), rgb(0, 0, 1)) << "the border";
+    EXPECT_EQ(im.getPixelAt(10, 31), rgb(1, 1, 1)) << "beside the box";
+    int dark = 0;
+    for (int y = 24; y < 40; ++y)
+        for (int x = 26; x < 80; ++x)
+            if (im.getPixelAt(x, y).getBrightness() < 0.5f)
+                ++dark;
+    EXPECT_GT(dark, 20) << "the text";
+}
+
+// The boxes of the model that draw themselves: a port box's grey square
+// with its coloured square and stem, a placeholder's outline and hatching,
+// a preset's empty bubbles.
+TEST_F(Boxes, PortBoxesPlaceholdersAndPresetsPaintThemselves)
+{
+    box(p, "@tyxclass inlet @patching_rect 10 10 30 30");
+    box(p, "@tyxclass outlet @patching_rect 60 10 30 30");
+    object *missing = box(p, "@tyxclass viewtest_nosuchclass @patching_rect 10 60 100 40");
+    ASSERT_NE(missing, nullptr);
+    object *preset = box(p, "@tyxclass preset @patching_rect 130 10 100 40");
+    ASSERT_NE(preset, nullptr);
+    show();
+    juce::Image im = snap(0, 0, 240, 110);
+    auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) < 8 && std::abs(a.getGreen() - b.getGreen()) < 8 &&
+               std::abs(a.getBlue() - b.getBlue()) < 8;
+    };
+    juce::Colour grey(164, 164, 164), in(108, 95, 70), out(0, 116, 127);
+    EXPECT_TRUE(near(im.getPixelAt(13, 25), grey));
+    EXPECT_TRUE(near(im.getPixelAt(25, 12), in)) << "the inlet's stem from the top";
+    EXPECT_TRUE(near(im.getPixelAt(75, 37), out)) << "the outlet's stem to the bottom";
+    EXPECT_TRUE(near(im.getPixelAt(75, 12), grey)) << "no stem at the outlet's top";
+    // The placeholder: its grey outline and its hatching across it.
+    ASSERT_EQ(object_classname(missing), S("juibogus"));
+    auto white = [](juce::Colour c) { return c.getBrightness() > 0.99f; };
+    EXPECT_FALSE(white(im.getPixelAt(10, 80))) << "the outline";
+    EXPECT_TRUE(white(im.getPixelAt(8, 80))) << "outside";
+    int hatched = 0;
+    for (int x = 12; x < 108; ++x)
+        hatched += !white(im.getPixelAt(x, 95));
+    EXPECT_GT(hatched, 20);
+    // The preset's first bubble, empty.
+    auto *pr = reinterpret_cast<t_jpreset *>(preset);
+    t_rect b;
+    jpreset_getbubblerect(pr, 1, &b);
+    juce::Colour empty = juce::Colour::fromFloatRGBA(
+        float(pr->emptycolor.red), float(pr->emptycolor.green), float(pr->emptycolor.blue), 1);
+    EXPECT_TRUE(
+        near(im.getPixelAt(int(130 + b.x + b.width / 2), int(10 + b.y + b.height / 2)), empty));
 }
 
 } // namespace
