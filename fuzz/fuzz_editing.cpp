@@ -4,9 +4,10 @@
 // duplicates, replacements, the drawing order and the background group,
 // lining up and routing cords, the flag edits, attributes, the patcher's
 // attributes, transactions opened, ended and cancelled, undo and redo on
-// the way), then every step undone: the patcher's dictionary must be the
-// one it started with, and after redoing them all and undoing them again
-// too. Each input byte picks an edit or an argument
+// the way, and pastes of outside text put on the clipboard, each of these
+// undone and redone as it is made), then every step undone: the patcher's
+// dictionary must be the one it started with, and after redoing them all
+// and undoing them again too. Each input byte picks an edit or an argument
 // (tests/support/editing_fuzz.h).
 // coverage: src/patcher/editing/undo.cpp src/patcher/editing/controller.cpp
 // coverage: src/patcher/editing/recorders.cpp src/patcher/editing/edits.cpp

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source
-  libexpat1-dev zlib1g-dev libpng-dev libjpeg-dev
+  libexpat1-dev zlib1g-dev libpng-dev libjpeg-dev libsqlite3-dev
   libutf8proc-dev
   libosmesa6-dev libglu1-mesa-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev fonts-liberation2 fonts-dejavu-core

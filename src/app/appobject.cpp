@@ -2,6 +2,7 @@
 // ends them or the application, and the main-loop timer it owns.
 #include "app/appobject.h"
 
+#include "app/activation.h"
 #include "app/mainlooptimer.h"
 #include "app/tick_internal.h"
 #include "platform/putback.h"
@@ -56,6 +57,7 @@ void putback(void *)
     if (s_appobject.app)
         object_free(s_appobject.app);
     tyx::putback(s_appobject);
+    app_forgetactivation();
 }
 
 } // namespace
@@ -170,6 +172,7 @@ extern "C" void tyxapplication_destroyeventtimer(tyxapplication *x)
 extern "C" void tyxapplication_eventtimerproc(void)
 {
     // No drawing port to keep on this platform.
+    app_pollactivation();
     tyx_tick();
 }
 

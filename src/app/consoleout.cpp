@@ -12,8 +12,9 @@ namespace {
 
 void echo(const console_row *row)
 {
-    // Mirrored rows were written when posted.
-    if (console_getmirror() || !row->text)
+    // A row mirrored when it was posted is written already, whatever the
+    // mirroring flag says now.
+    if (row->mirrored || !row->text)
         return;
     std::fwrite(row->text, 1, std::strlen(row->text), stdout);
     std::fputc('\n', stdout);

@@ -3,13 +3,15 @@
 // declarations are refused, so that a file cannot make the parser expand text
 // without end.
 #include "app/infoplist.h"
+#include "platform/regularfile.h"
 
 #include <expat.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -141,20 +143,15 @@ bool infoplist_readfile(const std::string &posix, infoplist_strings &out, std::s
 {
     out.clear();
     error.clear();
-    std::ifstream in(posix, std::ios::binary);
-    if (!in)
-        return false;
     std::string text;
-    char buf[8192];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxFile) {
+    // A regular file only, opened so that a FIFO in its place cannot wait.
+    if (!tyx::platform::read_regular(posix, text, kMaxFile)) {
+        if (errno == EFBIG)
             error = "larger than 1 MiB";
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = "read failed";
+        else if (errno == EINVAL || errno == EISDIR)
+            error = "not a regular file";
+        else if (errno == EIO)
+            error = "read failed";
         return false;
     }
     return infoplist_parse(text.data(), text.size(), out, error);

@@ -307,7 +307,10 @@ const startup_step k_startup[] = {
                  typedmess(options, gensym("showclue"), 0, nullptr);
      },
      STARTUP_APPLICATION},
-    {"app_setup", later, STARTUP_APPLICATION},
+    // No application event handler to install: commands and font choices come
+    // through the toolkit's menus and the font panel, and the activation is
+    // asked of the toolkit at each tick (app/activation.h).
+    {"app_setup", [] {}, STARTUP_APPLICATION},
 };
 
 const startup_step k_shutdown[] = {

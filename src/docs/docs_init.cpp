@@ -1,13 +1,39 @@
 // The documentation and web layer's start-up step: what it registers into the
-// patcher model, whose class set-up then makes its classes in its order.
+// patcher model, whose class set-up then makes its classes in its order, and
+// into the kernel's quick reference.
 #include "docs/docs_internal.h"
 
+#include <string>
+
+#include "docs/docwindow_internal.h"
 #include "docs/jweb_internal.h"
+#include "docs/refpage_internal.h"
 #include "patcher/patcher_hooks.h"
+#include "tyx/obex.h"
+#include "tyx/symbols.h"
+
+namespace {
+
+// A class's reference page, shown in the documentation window.
+void open_refpage(const char *classname)
+{
+    std::string name = std::string(classname).substr(0, 511);
+    symbol *doc = object_refpage_objname2objname(gensym(name.c_str()));
+    if (!doc)
+        return;
+    std::string page = std::string(doc->s_name) + ".tyxref.xml";
+    object_new(gensym("nobox"), gensym("docwindow"), gensym(page.c_str()), gensym("reference"),
+               static_cast<t_atom_long>(0));
+}
+
+} // namespace
 
 void docs_init()
 {
-    // The model's shut-down takes the set-up back, so each start-up
-    // registers it again.
+    // The model's shut-down takes the set-ups and hooks back, so each
+    // start-up registers them again.
     tyx::patcher::set_class_setup(tyx::patcher::class_setup::jweb, jweb_initclass);
+    tyx::patcher::set_class_setup(tyx::patcher::class_setup::docwindow, docwindow_initclass);
+    tyx::patcher::set_refpage_open(open_refpage);
+    tyx::docs::refpage_init();
 }

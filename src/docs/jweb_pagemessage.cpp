@@ -19,17 +19,6 @@ namespace tyx::docs {
 
 namespace {
 
-int hexdigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits, at most one ".", a "-" only first, and at least one digit.
@@ -82,18 +71,8 @@ std::vector<std::string> page_segments(const std::string &text)
 
 std::string page_unescape(const std::string &segment)
 {
-    std::string out;
-    for (size_t i = 0; i < segment.size(); i++) {
-        int hi = segment[i] == '%' && i + 2 < segment.size() ? hexdigit(segment[i + 1]) : -1;
-        int lo = hi >= 0 ? hexdigit(segment[i + 2]) : -1;
-        // A zero byte would end the symbol's name: it stays escaped.
-        if (lo >= 0 && (hi || lo)) {
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else {
-            out += segment[i];
-        }
-    }
+    // A zero byte would end the symbol's name: it stays escaped.
+    std::string out = webtext_unescaped(segment);
     return webtext_is_utf8(out.data(), out.size()) ? out : segment;
 }
 

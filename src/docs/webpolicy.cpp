@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "docs/webtext.h"
 #include "files/paths/path_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/path.h"
@@ -27,17 +28,6 @@ std::string real_path(const std::string &posix)
 {
     char buf[PATH_MAX];
     return realpath(posix.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-int hexdigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool starts_with_nocase(const char *text, const char *prefix)
@@ -85,20 +75,10 @@ std::string file_address_path(const std::string &address)
         return {};
     std::string path = rest.substr(slash);
     path = path.substr(0, path.find_first_of("?#"));
-    std::string decoded;
-    for (size_t i = 0; i < path.size(); i++) {
-        int hi = path[i] == '%' && i + 2 < path.size() ? hexdigit(path[i + 1]) : -1;
-        int lo = hi >= 0 ? hexdigit(path[i + 2]) : -1;
-        if (lo >= 0) {
-            char c = static_cast<char>(hi * 16 + lo);
-            if (c == 0)
-                return {};
-            decoded += c;
-            i += 2;
-        } else {
-            decoded += path[i];
-        }
-    }
+    int zero = 0;
+    std::string decoded = webtext_unescaped(path, nullptr, &zero);
+    if (zero)
+        return {};
     std::string r = real_path(decoded);
     struct stat st;
     if (r.empty() || stat(r.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

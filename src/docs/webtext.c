@@ -30,24 +30,35 @@ static int hexdigit(char c)
     return -1;
 }
 
-char *webtext_unescape_but_slash(const char *text)
+size_t webtext_unescape(const char *text, size_t n, char *out, const char *keep, int *zero)
 {
-    size_t n = strlen(text);
-    char *out = malloc(n + 1);
-    if (!out)
-        return NULL;
     size_t o = 0;
+    if (zero)
+        *zero = 0;
     for (size_t i = 0; i < n; i++) {
         int hi = text[i] == '%' && i + 2 < n ? hexdigit(text[i + 1]) : -1;
         int lo = hi >= 0 ? hexdigit(text[i + 2]) : -1;
-        if (lo >= 0 && !(hi == 2 && lo == 15)) {
-            out[o++] = (char)(hi * 16 + lo);
+        char c = (char)(hi * 16 + lo);
+        if (lo >= 0 && c == 0 && zero)
+            *zero = 1;
+        if (lo >= 0 && c != 0 && !(keep && strchr(keep, c))) {
+            out[o++] = c;
             i += 2;
         } else {
             out[o++] = text[i];
         }
     }
     out[o] = 0;
+    return o;
+}
+
+char *webtext_unescape_but_slash(const char *text)
+{
+    size_t n = strlen(text);
+    char *out = malloc(n + 1);
+    if (!out)
+        return NULL;
+    size_t o = webtext_unescape(text, n, out, "/", NULL);
     if (!webtext_is_utf8(out, o))
         memcpy(out, text, n + 1);
     return out;

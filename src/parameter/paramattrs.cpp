@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/atoms/numtext.h"
 #include "kernel/attributes/attr_internal.h"
 #include "parameter/paramlinks_internal.h"
 #include "parameter/paramtable_internal.h"
@@ -66,6 +67,28 @@ symbol *scripting_name(void *valueof)
     return tyx::parameter::box_varname(tyx::parameter::owner_box(owner_of(valueof)));
 }
 
+// Whether the first atom converts to the attribute's type ('l' long, 'f'
+// 32-bit float: a number, or a symbol whose text begins with one; 's' a
+// symbol). What does not is refused with one line, and the setter changes
+// nothing: a text that is no number gets the kernel's "bad number", any other
+// atom the message's bad arguments.
+bool converts(void *valueof, const char *name, char kind, const atom *a)
+{
+    if (kind == 's' ? a->a_type == A_SYM : a->a_type == A_LONG || a->a_type == A_FLOAT)
+        return true;
+    if (kind != 's' && a->a_type == A_SYM) {
+        const char *text = a->a_w.w_sym ? a->a_w.w_sym->s_name : "";
+        const char *end = text;
+        numtext_float(text, &end);
+        if (end != text)
+            return true;
+        object_warn(nullptr, "%s: bad number", text);
+        return false;
+    }
+    object_error(owner_of(valueof), "bad arguments for message \"%s\"", name);
+    return false;
+}
+
 // ---- attributes of "valueof" that read and write the record
 
 // The record's attribute of that name; without a record an atom as it was
@@ -86,6 +109,8 @@ t_max_err forward_set(void *valueof, const char *name, char kind, t_atom_long ar
     t_param_object *r = object_parameter_getparameter(valueof);
     if (!r || argc < 1 || !argv)
         return 0;
+    if (!converts(valueof, name, kind, argv))
+        return TYX_ERR_GENERIC;
     atom v;
     if (kind == 'l')
         atom_setlong(&v, atom_getlong(argv));
@@ -163,6 +188,8 @@ t_max_err object_parameter_linknames_set(void *a, void *, t_atom_long argc, atom
     t_param_object *r = object_parameter_getparameter(a);
     if (!r || argc < 1 || !argv)
         return 0;
+    if (!converts(a, "parameter_linknames", 'l', argv))
+        return TYX_ERR_GENERIC;
     char on = atom_getlong(argv) ? 1 : 0;
     object_attr_setchar(r, S("parameter_linknames"), on);
     if (!on)
@@ -374,6 +401,8 @@ t_max_err object_valueof_set(object *x, void *attr, t_atom_long argc, atom *argv
     t_param_object *r = record_of(x);
     if (argc < 1 || !argv || !a || !r || object_attr_getlong(a, s_setting))
         return 0;
+    if (!converts(a, "valueof", 'f', argv))
+        return TYX_ERR_GENERIC;
     double lo = r->type == PARAM_TYPE_ENUM ? 0 : r->mmin;
     double hi = r->type == PARAM_TYPE_ENUM ? r->enum_count - 1 : r->mmax;
     double v = static_cast<float>(atom_getfloat(argv));
@@ -395,6 +424,8 @@ t_max_err object_parameter_lval_set(void *a, void *, t_atom_long argc, atom *arg
     t_param_object *r = object_parameter_getparameter(a);
     if (argc < 1 || !argv || !r || r->busy)
         return 0;
+    if (!converts(a, "parameter_lval", 'f', argv))
+        return TYX_ERR_GENERIC;
     r->busy = 1;
     double range = r->lmax - r->lmin;
     double v = r->lmin; // the one value a range without width holds

@@ -1,5 +1,6 @@
-// Help files, reference pages and queries: this edition opens none of them.
-// The help and reference names are still worked out, and a query goes to the
+// Help files, reference pages and queries. This edition opens no help file;
+// the help name is still worked out. A reference page is shown by the
+// documentation (the hook it registers), and a query goes to the
 // application's file browser with the text as one symbol, so that nothing in
 // the text can add settings of its own.
 #include "tyx/helpfiles.h"
@@ -8,6 +9,9 @@
 
 #include "kernel/objects/nametab_internal.h"
 #include "patcher/accessors_internal.h"
+#include "patcher/patcher_hooks.h"
+#include "kernel/objects/classes_internal.h"
+#include "tyx/jbox.h"
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"
 #include "tyx/nametab.h"
@@ -28,13 +32,30 @@ symbol *help_name(const char *classname)
 extern "C" {
 
 void object_openhelp(object *) {}
-void object_openrefpage(object *) {}
+
+// The page of the object's class; for a box, of the object it holds.
+void object_openrefpage(object *x)
+{
+    if (!x)
+        return;
+    object *o = x;
+    if (class_is_box(object_class(x)))
+        if (object *held = jbox_get_object(reinterpret_cast<t_jbox *>(x)))
+            o = held;
+    if (symbol *name = object_classname(o))
+        classname_openrefpage(name->s_name);
+}
+
 void object_openquery(object *) {}
 
 void classname_openhelp(const char *classname) { (void)help_name(classname); }
 
-// Reference pages are named by their class.
-void classname_openrefpage(const char *classname) { (void)gensym(classname ? classname : ""); }
+// Reference pages are named by the documentation name of their class.
+void classname_openrefpage(const char *classname)
+{
+    if (classname)
+        tyx::patcher::refpage_open(classname);
+}
 
 void classname_openquery(const char *text)
 {

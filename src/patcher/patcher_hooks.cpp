@@ -39,6 +39,7 @@ struct patcher_hook_table {
     std::atomic<double (*)(double)> legacy_fontsize{nullptr};
     std::atomic<clue_message_fn> clue_message{nullptr};
     std::atomic<box_editor_fn> box_editor{nullptr};
+    std::atomic<refpage_open_fn> refpage_open{nullptr};
     std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
     std::atomic<decltype(wiretap_fns::make)> wiretap_make{nullptr};
     std::atomic<decltype(wiretap_fns::stop)> wiretap_stop{nullptr};
@@ -283,6 +284,17 @@ const char *clue_message(symbol *cls, symbol *key)
 {
     auto fn = registered(s_patcherhooks.clue_message);
     return fn ? fn(cls, key) : nullptr;
+}
+
+refpage_open_fn set_refpage_open(refpage_open_fn fn)
+{
+    return swap_in(s_patcherhooks.refpage_open, fn);
+}
+
+void refpage_open(const char *classname)
+{
+    if (auto fn = registered(s_patcherhooks.refpage_open))
+        fn(classname);
 }
 
 void assert_main_thread(const char *where)

@@ -161,6 +161,12 @@ using clue_message_fn = const char *(*)(symbol *cls, symbol *key);
 clue_message_fn set_clue_message(clue_message_fn fn);
 const char *clue_message(symbol *cls, symbol *key);
 
+// The reference page of a class name shown (the documentation's window).
+// Unregistered: nothing is shown.
+using refpage_open_fn = void (*)(const char *classname);
+refpage_open_fn set_refpage_open(refpage_open_fn fn);
+void refpage_open(const char *classname);
+
 // The scheduler's tick serial number, which lets a patcher's load sequence
 // run once per tick. Unregistered (no main loop ticks): always 1, so each
 // patcher runs it once.

@@ -5,7 +5,9 @@
 // on the console; the rest do nothing in this edition.
 #include "shell/options_internal.h"
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "files/dialogs/dialogs_internal.h"
@@ -25,6 +27,7 @@
 #include "tyx/attr.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
+#include "tyx/keystate.h"
 #include "tyx/typedcalls.h"
 #include "tyx/classes.h"
 #include "tyx/hashtab.h"
@@ -34,6 +37,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 #include "tyx/traversal.h"
+#include "tyx/version.h"
 
 using namespace tyx::shell;
 
@@ -62,7 +66,6 @@ void tyx_nothingcant(t_tyx *) {}
     void fn(t_tyx *, symbol *, t_atom_long, atom *) { options_notyet(feature); }
 NOTYET(tyx_newtext, "the text editor")
 NOTYET(tyx_midisetup, "the MIDI Setup window")
-NOTYET(tyx_docpage, "the documentation window")
 #undef NOTYET
 
 // The id of an entry chosen from an enumerated list: the second argument.
@@ -240,13 +243,43 @@ void tyx_snaptogrid(t_tyx *, t_atom_long v)
     patcher_eachdo(notify_snap, nullptr);
 }
 
-void tyx_showdoc(t_tyx *, symbol *, t_atom_long argc, atom *)
+// The documentation window, made by its class name (the documentation's):
+// with the page, the style (null for none) and whether a window of its own
+// is wanted instead of the shared one.
+void show_doc(symbol *page, symbol *style, t_atom_long newwindow)
 {
-    if (argc < 1) {
+    object_new(gensym("nobox"), gensym("docwindow"), page, style, newwindow);
+}
+
+void tyx_showdoc(t_tyx *, symbol *s, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv) {
         error("tyx showdoc needs URL/filename and optional style arg");
         return;
     }
-    options_notyet("the documentation window");
+    symbol *page = atom_gettype(argv) == A_SYM ? atom_getsym(argv) : gensym("");
+    symbol *style = argc > 1 && atom_gettype(argv + 1) == A_SYM ? atom_getsym(argv + 1) : nullptr;
+    bool own = s == gensym("opendoc") || OptionKeyDown();
+    show_doc(page, style, own ? 1 : 0);
+}
+
+// The documentation's own pages: the vignettes and the tutorial indexes,
+// named after the message.
+void tyx_docpage(t_tyx *, symbol *s, t_atom_long, atom *)
+{
+    bool tutorial = s == gensym("tyxindex") || s == gensym("vroindex") || s == gensym("kroindex");
+    std::string page = std::string(s->s_name) + "." + (tutorial ? "tyxtut" : "tyxvig") + ".xml";
+    show_doc(gensym(page.c_str()), nullptr, OptionKeyDown() ? 1 : 0);
+}
+
+// The version page of the maker's web site.
+void tyx_doctesting(t_tyx *, symbol *, t_atom_long, atom *)
+{
+    auto v = static_cast<unsigned>(tyxversion());
+    char url[256];
+    std::snprintf(url, sizeof url, "%s/version/version_%u_%u_%u.html", TYX_MAKER_SITE,
+                  (v >> 8) & 15, (v >> 4) & 15, v & 15);
+    show_doc(gensym(url), nullptr, OptionKeyDown() ? 1 : 0);
 }
 
 // A web-page window: a locked patcher holding one web-page box that fills
@@ -382,7 +415,7 @@ const shell_method k_methods[] = {
     {"openweb", TYX_METHOD(tyx_openweb), {A_GIMME}, false},
     {"docintro", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"docnew", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
-    {"doctesting", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
+    {"doctesting", TYX_METHOD(tyx_doctesting), {A_GIMME}, false},
     {"shortcuts", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"keycommands", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"tyxindex", TYX_METHOD(tyx_docpage), {A_GIMME}, false},

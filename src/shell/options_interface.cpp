@@ -212,9 +212,17 @@ void tyx_setoption(t_tyx *x, symbol *, t_atom_long argc, atom *argv)
     }
 }
 
-void tyx_boxcolor(t_tyx *, symbol *, t_atom_long argc, atom *argv)
+// Index, red, green, blue and the save flag, each required: the kernel
+// refuses a message that lacks one or gives a non-number, so a wrong
+// message or a damaged line of the colour file changes nothing.
+void tyx_boxcolor(t_tyx *, t_atom_long index, t_atom_long red, t_atom_long green, t_atom_long blue,
+                  t_atom_long save)
 {
-    tyx::shell::boxcolor_message(argc, argv);
+    atom av[5];
+    const t_atom_long v[5] = {index, red, green, blue, save};
+    for (int i = 0; i < 5; ++i)
+        atom_setlong(av + i, v[i]);
+    tyx::shell::boxcolor_message(5, av);
 }
 
 void tyx_getboxcolor(t_tyx *, t_atom_long index, symbol *name)
@@ -280,8 +288,8 @@ const shell_method k_methods[] = {
     {"favoritefont", TYX_METHOD(tyx_favoritefont), {A_SYM}, false},
     {"getpattr_separator", TYX_METHOD(tyx_getpattr_separator), {A_CANT}, false},
     {"setoption", TYX_METHOD(tyx_setoption), {A_GIMME}, false},
-    {"boxcolor", TYX_METHOD(tyx_boxcolor), {A_GIMME}, false},
-    {"getboxcolor", TYX_METHOD(tyx_getboxcolor), {A_DEFLONG, A_DEFSYM}, false},
+    {"boxcolor", TYX_METHOD(tyx_boxcolor), {A_LONG, A_LONG, A_LONG, A_LONG, A_LONG}, false},
+    {"getboxcolor", TYX_METHOD(tyx_getboxcolor), {A_LONG, A_SYM}, false},
 };
 
 } // namespace

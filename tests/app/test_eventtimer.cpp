@@ -1,7 +1,10 @@
 // The main-loop timer and the application object: the period taken from
 // "eventinterval", re-installation when that attribute changes, ticks on the
 // toolkit's message loop, and nested "run" loops ended by "quit".
+#include "app/activation.h"
 #include "app/appobject.h"
+#include "kernel/messages/lockout_internal.h"
+#include "support/console.h"
 #include "support/perstart.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
@@ -14,6 +17,8 @@
 #include "tyx/tick.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <juce_events/juce_events.h>
 
 namespace {
@@ -174,4 +179,37 @@ TEST_F(EventTimerTest, TheApplicationObjectIsBoundToItsName)
 {
     EXPECT_EQ(gensym("tyxapplication")->s_thing, &app->a_ob);
     EXPECT_EQ(app_object(), app);
+}
+
+namespace {
+
+// The scheduler's activation rows, which it posts while the kernel debugs.
+std::vector<std::string> activation_rows()
+{
+    std::vector<std::string> out;
+    for (const std::string &r : tyxtest::row_texts())
+        if (r == "sched_suspend" || r == "sched_resume")
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+TEST(Activation, EachChangeActsOnceAndARunStartsInactive)
+{
+    tyx_test_start();
+    EXPECT_FALSE(app_isactive());
+    console_takerows();
+    int16_t debug = g_tyx_kerneldebug;
+    g_tyx_kerneldebug = 1;
+    app_setactive(false); // inactive already: nothing
+    app_setactive(true);
+    app_setactive(true);
+    app_setactive(false);
+    app_setactive(false);
+    g_tyx_kerneldebug = debug;
+    EXPECT_EQ(activation_rows(), (std::vector<std::string>{"sched_resume", "sched_suspend"}));
+    // Without a display no window holds the focus: asking changes nothing.
+    app_pollactivation();
+    EXPECT_FALSE(app_isactive());
 }

@@ -353,6 +353,89 @@ TEST(Runtime, ABrokenInfoPlistIsReportedOnTheConsole)
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
 }
 
+// A row is written to standard output once: a row mirrored as it was posted
+// is not written again when it drains after mirroring was turned off, and a
+// row posted after that reaches standard output as it drains.
+TEST(Runtime, ARowMirroredAsPostedIsWrittenOnce)
+{
+    scratch_folder dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::ofstream(dir.path / "mirror.tyxpat")
+        << "{\"patcher\": {\"fileversion\": 1, \"boxes\": ["
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"lb\", \"text\": \"loadbang\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"t\", \"text\": \"t b b b b\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"before\", \"text\": \"print\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"off\", "
+           "\"text\": \"if 1 then send tyx setmirrortoconsole 0\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"after\", \"text\": \"t after\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"pa\", \"text\": \"print\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"quit\", "
+           "\"text\": \"if 1 then send tyx quit\"}}], \"lines\": ["
+           "{\"patchline\": {\"source\": [\"lb\", 0], \"destination\": [\"t\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 3], \"destination\": [\"before\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 2], \"destination\": [\"off\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 1], \"destination\": [\"after\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"after\", 0], \"destination\": [\"pa\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 0], \"destination\": [\"quit\", 0]}}]}}";
+    run_result r = run_app(0, "", "", (dir.path / "mirror.tyxpat").c_str());
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(count_of(r.output, "bang\n"), 1u) << r.output;
+    EXPECT_EQ(count_of(r.output, "after \n"), 1u) << r.output; // a bare selector
+}
+
+// A copy of the application bundle moved away from the build runs every
+// shipped plug-in, each loaded from inside the copy (the frameworks found
+// by paths relative to it), and the examples.
+TEST(Runtime, AMovedApplicationRunsItsPlugInsAndTheExamples)
+{
+    namespace fs = std::filesystem;
+    fs::path app = fs::canonical(TYX_TEST_RUNTIME).parent_path().parent_path().parent_path();
+    scratch_folder moved, work;
+    ASSERT_FALSE(moved.path.empty() || work.path.empty());
+    fs::path copy = moved.path / "TyxRuntime.app";
+    fs::copy(app, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const char *const classes[] = {"plenk",    "cycle~",  "drisk~",    "pink~",
+                                   "minimum~", "wendle~", "universal", "buffer~"};
+    std::string boxes, lines;
+    auto box = [&boxes](const std::string &id, const std::string &text) {
+        boxes += (boxes.empty() ? "" : ", ") +
+                 std::string("{\"box\": {\"tyxclass\": \"newobj\", ") + "\"id\": \"" + id +
+                 "\", \"text\": \"" + text + "\", \"patching_rect\": [0.0, 0.0, 60.0, 22.0]}}";
+    };
+    auto cord = [&lines](const std::string &from, int outlet, const std::string &to) {
+        lines += (lines.empty() ? "" : ", ") + std::string("{\"patchline\": {\"source\": [\"") +
+                 from + "\", " + std::to_string(outlet) + "], \"destination\": [\"" + to +
+                 "\", 0]}}";
+    };
+    box("lb", "loadbang");
+    box("t", "t b 63.5");
+    box("pr", "print mapped");
+    box("quit", "if 1 then send tyx quit");
+    for (const char *c : classes)
+        box(c, std::string(c) + (std::string(c) == "plenk" ? " 0 127 0 1" : " sound"));
+    cord("lb", 0, "t");
+    cord("t", 1, "plenk");
+    cord("plenk", 0, "pr");
+    cord("t", 0, "quit");
+    std::ofstream(work.path / "plugins.tyxpat") << "{\"patcher\": {\"fileversion\": 1, \"boxes\": ["
+                                                << boxes << "], \"lines\": [" << lines << "]}}";
+    const std::string program = (copy / "Contents/Linux/TyxRuntime").string();
+    run_result r = run_app(0, "", "", (work.path / "plugins.tyxpat").c_str(), program);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    for (const char *c : classes) {
+        const std::string bundle = (copy / "Contents/support/plugins").string() + "/" + c +
+                                   ".tyo/Contents/Linux/" + c + ".so";
+        EXPECT_EQ(count_of(r.output, "plug-in " + bundle + "\n"), 1u) << c << "\n" << r.output;
+    }
+    EXPECT_EQ(r.output.find("No such object"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("0.500000\n"), std::string::npos) << r.output;
+    r = run_app(0, "", "", TYX_TEST_EXAMPLES "/hello.tyxpat", program);
+    EXPECT_NE(r.output.find("hello \n"), std::string::npos) << r.output;
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
 // A copy of the application bundle that holds a collective of its own name
 // runs in single-application mode: it opens the collective at start-up and
 // loads it, so the patcher inside prints and quits by itself (the quit it
@@ -414,6 +497,51 @@ TEST(Runtime, AFileThatCannotBeOpenedIsReported)
         ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
         EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
     }
+}
+
+// Every file a patcher names is refused at once when it is a FIFO (one with
+// no writer would hold the program in its open), with the line its reader
+// gives a file it cannot open: an abstraction, a class name whose file has
+// no suffix to tell its kind (its content is looked at), an embedded
+// patcher, the sequencer's MIDI and text files, and a patcher the options
+// object opens. The patcher quits by itself once it has asked for each.
+TEST(Runtime, AFifoAPatcherNamesIsRefusedAtOnce)
+{
+    scratch_folder dir;
+    ASSERT_FALSE(dir.path.empty());
+    for (const char *f : {"fifo_abs.tyxpat", "fifo_plain", "fifo_bp.tyxpat", "fifo_seq.mid",
+                          "fifo_seq.txt", "fifo_open.tyxpat"})
+        ASSERT_EQ(mkfifo((dir.path / f).c_str(), 0600), 0) << f;
+    auto box = [](const std::string &id, const std::string &text) {
+        return "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"" + id + "\", \"text\": \"" + text +
+               "\", \"patching_rect\": [0.0, 0.0, 100.0, 22.0]}}";
+    };
+    auto cord = [](const std::string &from, int outlet, const std::string &to) {
+        return "{\"patchline\": {\"source\": [\"" + from + "\", " + std::to_string(outlet) +
+               "], \"destination\": [\"" + to + "\", 0]}}";
+    };
+    const std::string patcher =
+        "{\"patcher\": {\"fileversion\": 1, \"boxes\": [" + box("lb", "loadbang") + ", " +
+        box("t", "t b b") + ", " + box("abs", "fifo_abs") + ", " + box("plain", "fifo_plain") +
+        ", {\"box\": {\"tyxclass\": \"bpatcher\", \"id\": \"bp\", \"name\": \"fifo_bp.tyxpat\", "
+        "\"patching_rect\": [0.0, 0.0, 100.0, 100.0]}}, " +
+        box("mid", "seq fifo_seq.mid") + ", " + box("txt", "seq fifo_seq.txt") + ", " +
+        box("open", "if 1 then send tyx openfile opened fifo_open.tyxpat") + ", " +
+        box("quit", "if 1 then send tyx quit") + "], \"lines\": [" + cord("lb", 0, "t") + ", " +
+        cord("t", 1, "open") + ", " + cord("t", 0, "quit") + "]}}";
+    std::ofstream(dir.path / "fifos.tyxpat") << patcher;
+    const std::string file = (dir.path / "fifos.tyxpat").string();
+    // Signal 0 sends nothing: the run waits for the patcher's own quit.
+    run_result r = run_app(0, "", "", file.c_str());
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    for (const char *row :
+         {"can't load patcher: error 22 opening fifo_abs.tyxpat\n", "fifo_plain: No such object\n",
+          "can't load patcher: error 22 opening fifo_bp.tyxpat\n",
+          "bpatcher: error loading patcher fifo_bp.tyxpat\n", "fifo_seq.mid: can't open\n",
+          "fifo_seq.txt: can't load, error 22\n",
+          "can't load patcher: error 22 opening fifo_open.tyxpat\n"})
+        EXPECT_EQ(count_of(r.output, row), 1u) << row << r.output;
 }
 
 // A loadbang into [t b b] whose outlets both feed its own inlet: the loop runs

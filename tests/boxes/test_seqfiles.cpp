@@ -207,8 +207,6 @@ TEST_F(SeqFiles, AFileThatLiesOrIsCutShortLeavesTheSequenceAsItWas)
          "f.mid: sorry, I take single-track files only"},
         {"cut in a message", smf({0, 0x90, 60}), tyxtest::ERROR, "f.mid: bad midi file"},
         {"cut in a delta", smf({0, 0x90, 60, 1, 0x81}), tyxtest::ERROR, "f.mid: bad midi file"},
-        {"five-byte delta", smf({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1}), tyxtest::ERROR,
-         "f.mid: bad midi file"},
         {"data before a status", smf({0, 60, 100}), tyxtest::ERROR, "f.mid: bad midi file"},
         {"sysex past the end", smf({0, 0xF0, 20, 1, 2}), tyxtest::ERROR, "f.mid: bad midi file"},
         {"status in sysex", smf({0, 0xF0, 3, 1, 0x90, 0xF7}), tyxtest::ERROR,
@@ -227,6 +225,42 @@ TEST_F(SeqFiles, AFileThatLiesOrIsCutShortLeavesTheSequenceAsItWas)
         EXPECT_TRUE(found);
         EXPECT_EQ(events_of(s), (Log{"5: 144 1 2 0"}));
     }
+}
+
+// A variable-length number may take any number of bytes: leading groups of
+// no value are read through, and a value past 28 bits is held at the
+// largest four bytes give (its time kept in fillers).
+TEST_F(SeqFiles, AVariableLengthNumberOfAnyLengthIsRead)
+{
+    Box s("seq");
+    send_name(s, "read", write_file("f.mid", smf({0x80, 0x80, 0x80, 0x80, 0x60, 0x90, 60, 1})));
+    EXPECT_EQ(events_of(s), (Log{"500: 144 60 1 0"})) << "96 ticks at 192 a second";
+    send_name(s, "read",
+              write_file("f.mid", smf({0x81, 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1})));
+    std::vector<std::pair<long, std::string>> t = timeline(s);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].first, long(0x0FFFFFFFLL * 1000 / 192)) << "the largest 28-bit delta";
+}
+
+// A system-exclusive message a file continues in a packet of its own is
+// played, written and printed with only the bytes it holds: the slot its
+// first packet left in an event of four is no byte of it.
+TEST_F(SeqFiles, AContinuedSystemExclusiveMessageKeepsOnlyItsBytes)
+{
+    Box s("seq");
+    send_name(s, "read",
+              write_file("f.mid", smf({0, 0xF0, 2, 1, 2, 0, 0xF7, 2, 3, 0xF7, 0, 0xFF, 0x2F, 0})));
+    const std::string path = dir / "again.mid";
+    send_name(s, "write", path);
+    Bytes bytes = file_bytes(path);
+    EXPECT_EQ(Bytes(bytes.begin() + 22, bytes.end()),
+              (Bytes{0, 240, 2, 1, 2, 0, 247, 2, 3, 247, 0, 0xFF, 0x2F, 0}));
+    console_takerows();
+    outlet_anything(s.feeder(0), gensym("print"), 0, nullptr);
+    std::vector<std::string> printed;
+    for (const ConsoleRow &r : console_takerows())
+        printed.push_back(r.text);
+    EXPECT_EQ(printed, (Texts{"midiseq:", "(0) 240 1 2 ", "(0)-> 3 247 ", "(0)-> "}));
 }
 
 TEST_F(SeqFiles, AHeaderlessTrackFileIsReadAt96TicksAQuarter)

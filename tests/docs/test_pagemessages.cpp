@@ -120,6 +120,8 @@ TEST(PageSchemes, LinksKeepTheirEscapedSlashes)
         {"%E2%82%AC", "\xE2\x82\xAC"},
         {"%FF", "%FF"},
         {"100%", "100%"},
+        // The zero byte would end the text short.
+        {"a%00b", "a%00b"},
     };
     for (const auto &[text, want] : cases) {
         char *got = webtext_unescape_but_slash(text);
@@ -134,6 +136,17 @@ TEST(PageSchemes, LinksKeepTheirEscapedSlashes)
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(webtext_page_scheme("TYX:docintro", &flag), nullptr);
     EXPECT_EQ(webtext_page_scheme("http://tyx:1/", &flag), nullptr);
+}
+
+TEST(PageSchemes, UnescapingTellsOfAZeroByteAndKeepsIt)
+{
+    int zero = -1;
+    EXPECT_EQ(webtext_unescaped("a%20b%2F", nullptr, &zero), "a b/");
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(webtext_unescaped("a%00b%41", nullptr, &zero), "a%00bA");
+    EXPECT_EQ(zero, 1);
+    EXPECT_EQ(webtext_unescaped("x%2fy%2Fz%20", "/"), "x%2fy%2Fz ");
+    EXPECT_EQ(webtext_unescaped("%4"), "%4");
 }
 
 TEST(AddressCompletion, WordsBecomeSecureSites)
@@ -229,6 +242,10 @@ protected:
     void TearDown() override
     {
         path_removepath(docsid);
+        // The search's folder is the documentation's; what was made in it
+        // for the test goes.
+        std::error_code ignored;
+        std::filesystem::remove_all(tyx::files::tempfolder_posix() + "/tyx", ignored);
         PageMessages::TearDown();
     }
     std::string url(const std::string &posix) { return "file://" + posix; }

@@ -70,7 +70,7 @@ TEST_F(Atombuf, EvaluationWithArguments)
     Recorder r({"ab_r"});
     t_atombuf *x = lexed("ab_r set $1 $2; ab_r bang");
     atom args[2] = {L(5), L(7)};
-    EXPECT_EQ(atombuf_eval(x, 2, args, nullptr), r.object());
+    EXPECT_EQ(atombuf_eval(x, 2, args, nullptr), nullptr) << "no object made";
     EXPECT_EQ(r.log, (V{"set 5 7", "bang"}));
     // Without arguments every "$" argument is out of range.
     r.log.clear();

@@ -338,7 +338,7 @@ TEST_F(BinbufTest, Evaluation)
     t_binbuf *b = fromtext("bb_r set $1 $2 $3, bang; bb_nobody foo; bb_r sym $0; bb_r sym $0-name");
     atom args[2] = {L(5), S("five")};
     t_atom_long zero = g_tyx_dollzerocount;
-    EXPECT_EQ(binbuf_eval(b, 2, args, nullptr), r.object());
+    EXPECT_EQ(binbuf_eval(b, 2, args, nullptr), nullptr) << "no object made";
     EXPECT_EQ(g_tyx_dollzerocount, zero + 1);
     EXPECT_EQ(r.log, (V{"set 5 five 0", "bang", "sym $0",
                         std::string("sym ").append(std::to_string(zero)) + "-name"}));

@@ -5,6 +5,7 @@
 // classes; and the writer that made every file here.
 #include "collective_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/fileops/fileops_internal.h"
@@ -204,10 +205,15 @@ TEST_F(CollectiveTest, LoadingOpensInitPatchersFirstAndTheyHoldTheCollective)
         static_cast<std::vector<void *> *>(user)->push_back(loaded);
     });
     xpcoll_load(coll, 0, nullptr);
-    ASSERT_EQ(patchers.size(), 2u) << "the client callback gets them instead";
+    // The client callback gets them instead, and the null result of the
+    // entry that made nothing.
+    ASSERT_EQ(patchers.size(), 3u);
+    EXPECT_EQ(std::count(patchers.begin(), patchers.end(), nullptr), 1);
+    EXPECT_EQ(patchers.back(), nullptr) << "three.txt, last in directory order";
     EXPECT_EQ(coll->refcount, 1);
     for (void *p : patchers)
-        object_free(p);
+        if (p)
+            object_free(p);
     console_takerows();
     xpcoll_dereference(coll);
 }

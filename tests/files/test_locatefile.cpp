@@ -49,6 +49,7 @@ protected:
         put("A/Mixed.txt", "m");
         put("A/.hidden.txt", "h");
         put("A/with space.txt", "s");
+        put("A/50% #1?.txt", "u");
         folder("A/sub");
         put("B/a.txt", "from B");
         put("B/b-only.txt", "b");
@@ -224,6 +225,10 @@ TEST_F(Locate, TheOtherLookups)
     ASSERT_EQ(path_tourl("with space.txt", buf), 0);
     std::string url = "file://" + dir / "A/with%20space.txt";
     EXPECT_EQ(buf, url);
+    // A name holding what a URL reads as an escape, a fragment or a query keeps
+    // naming its file.
+    ASSERT_EQ(path_tourl("50% #1?.txt", buf), 0);
+    EXPECT_EQ(buf, "file://" + dir / "A/50%25%20%231%3F.txt");
     EXPECT_EQ(path_tourl("nothing-here", buf), -1);
 
     // Suffix completion in one folder, and path_apply.

@@ -2,6 +2,7 @@
 // written layout byte for byte, encodings on both sides, and parse errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,23 @@ TEST_F(XmlDocument, MissingFilesAndNoNameGiveMinusOneQuietly)
     EXPECT_EQ(xmltree_document_read(doc, gensym("read"), 0, nullptr), -1);
     EXPECT_EQ(xmltree_document_write(doc, gensym("write"), 0, nullptr), 0);
     EXPECT_TRUE(row_texts().empty());
+}
+
+TEST_F(XmlDocument, ANameTooLongToKeepWritesNothing)
+{
+    // Cut at the buffer's end, the name would name another file: the one
+    // whose name is the first 511 characters must not appear.
+    std::string folder = dir / (std::string(200, 'd') + "/" + std::string(200, 'e'));
+    std::filesystem::create_directories(folder);
+    ASSERT_LT(folder.size(), 500u);
+    std::string name = folder + "/" + std::string(599 - folder.size(), 'f');
+    atom a;
+    atom_setsym(&a, gensym(name.c_str()));
+    EXPECT_EQ(xmltree_document_write(doc, gensym("write"), 1, &a), 0);
+    EXPECT_FALSE(std::filesystem::exists(name.substr(0, 511)));
+    auto rows = row_texts(ERROR);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("file name too long"), std::string::npos) << rows[0];
 }
 
 TEST_F(XmlDocument, EntitiesBothWays)

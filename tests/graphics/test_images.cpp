@@ -4,6 +4,8 @@
 #include "graphics_fixture.h"
 #include "images_fixture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"
 #include "tyx/jpattern.h"
+#include "tyx/jsvg.h"
 #include "tyx/qtimage.h"
 
 using namespace imgtest;
@@ -315,6 +318,22 @@ TEST_F(ImageTest, AFileLoadsWithAlphaAndTheSameBytesInMemoryKeepTheirFormat)
     // A missing file: an error, no surface.
     EXPECT_EQ(jgraphics_image_surface_create_from_file("missing.png", folder), nullptr);
     EXPECT_TRUE(posted(ERROR, "jgraphics_image_surface_create_from_file: can't get pathname"));
+}
+
+// A FIFO named as a picture or a drawing is refused at once (one with no
+// writer would hold its open), with the error of its opening.
+TEST_F(ImageTest, AFifoNamedAsAFileIsRefusedAtOnce)
+{
+    for (const char *f : {"fifo.png", "fifo.svg"})
+        ASSERT_EQ(mkfifo((dir / f).c_str(), 0600), 0) << f;
+    EXPECT_EQ(jgraphics_image_surface_create_from_file("fifo.png", folder), nullptr);
+    EXPECT_TRUE(
+        posted(ERROR, "jgraphics_image_surface_create_from_file: error 22 opening fifo.png"));
+    EXPECT_EQ(jsvg_create_from_file("fifo.svg", folder), nullptr);
+    EXPECT_TRUE(posted(ERROR, "jsvg_create_from_file: error 22 opening fifo.svg"));
+    t_qtoffscreen *gw = nullptr;
+    EXPECT_NE(qtimage_open("fifo.png", folder, &gw, nullptr), 0);
+    EXPECT_EQ(gw, nullptr);
 }
 
 TEST_F(ImageTest, AFileInACollectiveLoadsThroughATemporaryCopyThatGoesAfterwards)

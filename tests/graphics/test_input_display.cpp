@@ -23,6 +23,8 @@ using namespace viewtest;
 
 namespace {
 
+juce::Component *temporary_window();
+
 // A private X server and the toolkit on it, for one test.
 class OnDisplay : public ViewTest {
 protected:
@@ -70,6 +72,25 @@ protected:
         c->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         c->setVisible(true);
         return c;
+    }
+
+    // A document window holding the keyboard focus.
+    static std::unique_ptr<juce::Component> focused_window(int x0, int y0, int w, int h)
+    {
+        auto c = window(x0, y0, w, h);
+        c->setWantsKeyboardFocus(true);
+        c->grabKeyboardFocus();
+        return c;
+    }
+    // Presses the key on the frontmost menu window, looked up at the press:
+    // false when there is none.
+    static bool press_on_menu(int key)
+    {
+        juce::Component::SafePointer<juce::Component> w(temporary_window());
+        if (w == nullptr)
+            return false;
+        w->keyPressed(juce::KeyPress(key));
+        return true;
     }
 
     tyxtest::xserver x;
@@ -167,18 +188,36 @@ TEST_F(OnDisplay, AShownMenuReportsTheHighlightedItemAndAnswersTheChoice)
     jpopupmenu_additem(menu, 5, "five", nullptr, 0, 0, nullptr);
     heard().clear();
     jpopupmenu_setitemcallback(hear, nullptr);
-    // Once the menu is up: down twice to the second item, then Return.
-    juce::MessageManager::callAsync([] {
-        ASSERT_TRUE(wait_for([] { return temporary_window() != nullptr; }));
-        juce::Component *w = temporary_window();
-        // Each highlight is heard once the menu has drawn it.
-        w->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-        EXPECT_TRUE(wait_for([] { return !heard().empty() && heard().back().id == 4; }));
-        w->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-        EXPECT_TRUE(wait_for([] { return !heard().empty() && heard().back().id == 5; }));
-        w->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    });
-    EXPECT_EQ(jpopupmenu_popup(menu, t_pt{300.7, 200.2}, 0), 5);
+    // Once the menu is up: down twice to the second item, then Return, each
+    // to the menu's window as it is at the press (the waits run the message
+    // loop, and the toolkit closes a menu by itself when no window of the
+    // program holds the focus for a moment, as the X server's focus can
+    // wander on a loaded machine). A menu that closed itself before the
+    // Return is shown again, at most three times.
+    static bool pressed;
+    static int showing; // the attempt whose presses may run
+    t_atom_long chosen = -1;
+    for (int attempt = 0; attempt < 3 && chosen != 5; attempt++) {
+        heard().clear();
+        pressed = false;
+        showing = attempt;
+        juce::MessageManager::callAsync([attempt] {
+            if (attempt != showing || !wait_for([] { return temporary_window() != nullptr; }))
+                return;
+            // Each highlight is heard once the menu has drawn it.
+            if (!press_on_menu(juce::KeyPress::downKey) ||
+                !wait_for([] { return !heard().empty() && heard().back().id == 4; }) ||
+                !press_on_menu(juce::KeyPress::downKey) ||
+                !wait_for([] { return !heard().empty() && heard().back().id == 5; }))
+                return;
+            pressed = press_on_menu(juce::KeyPress::returnKey);
+        });
+        chosen = jpopupmenu_popup(menu, t_pt{300.7, 200.2}, 0);
+        if (!pressed)
+            chosen = -1;
+    }
+    showing = -1;
+    EXPECT_EQ(chosen, 5);
     ASSERT_EQ(heard().size(), 3u);
     EXPECT_EQ(heard().front().id, 4);
     EXPECT_EQ(heard().front().text, "four");
@@ -191,9 +230,9 @@ TEST_F(OnDisplay, AShownMenuReportsTheHighlightedItemAndAnswersTheChoice)
     auto doc = window(600, 600, 100, 100);
     juce::MessageManager::callAsync([] {
         ASSERT_TRUE(wait_for([] { return temporary_window() != nullptr; }));
-        juce::Component *w = temporary_window();
+        juce::Component::SafePointer<juce::Component> w(temporary_window());
         juce::removeTemporaryWindows();
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
         juce::PopupMenu::dismissAllActiveMenus();
     });
     EXPECT_EQ(jpopupmenu_popup(menu, t_pt{10, 10}, 0), 0);

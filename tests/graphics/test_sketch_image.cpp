@@ -127,6 +127,16 @@ TEST_F(SketchTest, AlphachromaKeysAlphaOnTheDistanceFromAColour)
     send(x, "alphachroma", {F(0), F(1), F(0), F(0.1f), F(0), F(1), F(0)});
     EXPECT_EQ(pixel(native(x), 1, 0).a, 255u);
     EXPECT_EQ(pixel(native(x), 2, 0).a, 0u);
+    // A wide fade is a gentle slope: alpha 1 at distance 25 with a fade of
+    // 10, whatever large tolerances and fades give beyond what a distance
+    // reaches.
+    send(x, "alphachroma", {F(0), F(1), F(0), F(0), F(10), F(0), F(1)});
+    EXPECT_EQ(pixel(native(x), 1, 0).a, 1u);
+    EXPECT_EQ(pixel(native(x), 4, 0).a, 24u) << "(255 * 256 / 2560) * 255, shifted by 8";
+    send(x, "alphachroma", {F(0), F(1), F(0), F(0), F(1e30f), F(0.5f), F(1)});
+    EXPECT_EQ(pixel(native(x), 4, 0).a, 127u);
+    send(x, "alphachroma", {F(0), F(1), F(0), F(-1e30f), F(1e30f), F(1), F(0)});
+    EXPECT_EQ(pixel(native(x), 4, 0).a, 255u);
     object_free(x);
 }
 

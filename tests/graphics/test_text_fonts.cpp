@@ -11,6 +11,7 @@
 #include "graphics/text/fonts_internal.h"
 #include "graphics/text/hooks_internal.h"
 #include "graphics/text/switches_internal.h"
+#include "support/console.h"
 #include "support/start.h"
 #include "tyx/jfont.h"
 #include "tyx/memory.h"
@@ -125,6 +126,27 @@ TEST(TextFonts, SizesScaleAndEncodingsConvert)
     EXPECT_EQ(fontinfo_reconverthandle(nullptr, h, 0), 0);
     EXPECT_STREQ(*h, "caf\xC3\xA9");
     sysmem_freehandle(h);
+    // An empty handle holds nothing to convert, and nothing past it is read;
+    // a handle without a closing 0 byte is read to its end.
+    h = sysmem_newhandle(0);
+    EXPECT_EQ(fontinfo_reconverthandle(nullptr, h, 0), 0);
+    EXPECT_EQ(sysmem_handlesize(h), 0);
+    sysmem_freehandle(h);
+    h = sysmem_newhandle(3);
+    std::memcpy(*h, "abc", 3);
+    EXPECT_EQ(fontinfo_reconverthandle(nullptr, h, 0), 0);
+    EXPECT_STREQ(*h, "abc");
+    sysmem_freehandle(h);
+    // No text, or a length below 0, fails with the error and leaves no
+    // converter open.
+    console_takerows();
+    for (int i = 0; i < 3; ++i) {
+        out = nullptr;
+        EXPECT_NE(fontinfo_convert(nullptr, nullptr, 3, 0, &out), 0);
+        EXPECT_NE(fontinfo_convert(nullptr, "abc", -1, 1, &out), 0);
+        EXPECT_EQ(out, nullptr);
+    }
+    EXPECT_EQ(console_takerows().size(), 6u);
 }
 
 TEST(TextFonts, TheFontListDropsStyleVariantsOfListedFamilies)

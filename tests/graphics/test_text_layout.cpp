@@ -197,6 +197,51 @@ TEST_P(TextLayout, TheColourTransformAppliesAndTheSourceComesBack)
     EXPECT_EQ(c.g->state->colour, juce::Colour::fromFloatRGBA(0, 1, 0, 1));
 }
 
+// A layout placed where no drawing surface reaches (a coordinate or a size
+// that is no number, infinite or beyond what a float holds, or a place
+// billions of pixels away, given or reached through the context's matrix)
+// draws nothing, and the process goes on; the same text in place draws.
+TEST_P(TextLayout, ALayoutAtCoordinatesNoSurfaceHoldsDrawsNothing)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        double x, y, w, h;
+        double tx; // the context's translation in x
+    } cases[] = {
+        {nan, 10, 100, 30, 0},   {10, nan, 100, 30, 0},   {10, 10, nan, 30, 0},
+        {10, 10, 100, nan, 0},   {inf, 10, 100, 30, 0},   {10, -inf, 100, 30, 0},
+        {10, 10, inf, 30, 0},    {1e300, 10, 100, 30, 0}, {10, 10, 1e300, 30, 0},
+        {10, 10, 100, 1e300, 0}, {-1e9, 10, 100, 30, 0},  {3e9, 10, 100, 30, 0},
+        {10, 3e9, 100, 30, 0},   {10, 10, 100, 30, 3e9},  {10, 10, 100, 30, -1e9},
+    };
+    for (int flags : {0, JGRAPHICS_TEXTLAYOUT_NOWRAP | JGRAPHICS_TEXTLAYOUT_USEELLIPSIS})
+        for (int justification : {1, 36, 18})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.x << " " << c.y << " " << c.w << " " << c.h << " " << c.tx
+                             << " flags " << flags << " j " << justification);
+                canvas k(120, 60);
+                jgraphics_translate(k.g, c.tx, 0);
+                layout t;
+                t.set("Hello, far away", c.x, c.y, c.w, c.h, justification, flags);
+                jtextlayout_draw(t.l, k.g);
+                int inked = 0;
+                for (int y = 0; y < 60; ++y)
+                    for (int x = 0; x < 120; ++x)
+                        inked += k.alpha(x, y) > 0;
+                EXPECT_EQ(inked, 0);
+            }
+    canvas k(120, 60);
+    layout t;
+    t.set("Hello, here", 10, 10, 100, 30, 1, 0);
+    jtextlayout_draw(t.l, k.g);
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            inked += k.alpha(x, y) > 0;
+    EXPECT_GT(inked, 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(NativeText, TextLayout, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &i) {
                              return i.param ? "native" : "toolkit";
@@ -302,6 +347,25 @@ TEST(TextLayoutModes, ShowTextStartsAtTheCurrentPointInUserSpace)
     jgraphics_get_current_point(c.g, &x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 25);
+}
+
+// A line shown from a point no surface reaches draws nothing.
+TEST(TextLayoutModes, ShowTextFromAPointNoSurfaceHoldsDrawsNothing)
+{
+    tyx_test_start();
+    for (double far : {-1e9, 3e9, 1e300}) {
+        canvas c(100, 40);
+        jgraphics_set_source_rgba(c.g, 0, 0, 0, 1);
+        jgraphics_move_to(c.g, far, 25);
+        jgraphics_show_text(c.g, "IIII");
+        jgraphics_move_to(c.g, 10, far);
+        jgraphics_show_text(c.g, "IIII");
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x)
+                inked += c.alpha(x, y) > 0;
+        EXPECT_EQ(inked, 0) << far;
+    }
 }
 
 } // namespace

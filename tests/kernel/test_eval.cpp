@@ -165,11 +165,19 @@ TEST_F(Eval, AtomArrays)
     EXPECT_EQ(other.log, std::vector<std::string>{"bang"});
 }
 
-TEST_F(Eval, ResultIsTheLastMessageSent)
+// The result is the last message's only when it went to the new-object
+// receiver, whose methods make objects and answer them (the loading tests
+// take that road); a message to any other receiver answers null, whatever
+// its method left behind (the recorder's methods return their object, as a
+// method that returns nothing may seem to), and so does one not sent.
+TEST_F(Eval, ResultIsTheObjectTheLastMessageMade)
 {
     Recorder r({"ev_res"});
-    std::vector<atom> in = {S("ev_res"), S("bang"), SEMI, S("ev_nobody2"), S("x")};
-    EXPECT_EQ(aeval(5, in.data(), 0, nullptr, nullptr), r.object());
+    std::vector<atom> in = {S("ev_res"), S("bang")};
+    EXPECT_EQ(aeval(2, in.data(), 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(r.log, std::vector<std::string>{"bang"});
+    in = {S("ev_res"), S("bang"), SEMI, S("ev_nobody2"), S("x")};
+    EXPECT_EQ(aeval(5, in.data(), 0, nullptr, nullptr), nullptr);
     EXPECT_TRUE(posted(ERROR, "ev_nobody2: no such object"));
     EXPECT_EQ(aeval(0, in.data(), 0, nullptr, nullptr), nullptr);
 }
@@ -219,7 +227,7 @@ TEST_F(Eval, CompiledStreams)
     t_atom_long offset = 16;
     t_handle h = compile(in, offset);
     std::vector<atom> args = {L(1000), S("a1")};
-    EXPECT_EQ(eval(h, offset, 2, args.data(), nullptr), r.object());
+    EXPECT_EQ(eval(h, offset, 2, args.data(), nullptr), nullptr) << "no object made";
     EXPECT_EQ(r.log, (std::vector<std::string>{"set a1 0.25", "$5", "list 1 2 3"}));
     // The compiled form's texts carry no number.
     EXPECT_EQ(rows(), (std::vector<Row>{{ERROR, "\"$\" variable out of range"}}));

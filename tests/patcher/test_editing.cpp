@@ -406,6 +406,37 @@ TEST_F(Editing, RemovedBoxesComeBackAtTheirPlacesWithTheirCords)
     EXPECT_NE(jpatcher_getpatchline(p, t, 1, jpatcher_getboxfromid(p, S("obj-1")), 0), nullptr);
 }
 
+// A move of patching rectangles takes along the bends of a cord between two
+// moved boxes; undo puts the bends back with the boxes.
+TEST_F(Editing, UndoingAMovePutsBackTheBendsOfTheCordsBetweenTheBoxes)
+{
+    ASSERT_EQ(send("setattr", {A("midpoints"), L(4), F(300), F(80), F(300), F(90),
+                               O(cord("obj-5", 0, "obj-6", 0))}),
+              0);
+    const std::string before = tyxtest::patcher_text(p);
+    ASSERT_NE(before.find("midpoints: [300, 80, 300, 90]"), std::string::npos) << before;
+    send("moveboxes", {A("patching_rect"), F(10), F(5), A("obj-5"), A("obj-6")});
+    EXPECT_NE(tyxtest::patcher_text(p).find("midpoints: [310, 85, 310, 95]"), std::string::npos);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+}
+
+// A box that has no presentation rectangle but was moved in presentation is
+// made again by undo at that place.
+TEST_F(Editing, ABoxMadeAgainKeepsThePlaceOfAPresentationRectangleWithoutSize)
+{
+    send("moveboxes", {A("presentation_rect"), F(30), F(40), A("obj-2")});
+    const std::string before = tyxtest::patcher_text(p);
+    ASSERT_NE(before.find("presentation_rect: [30, 40, 0, 0]"), std::string::npos) << before;
+    dictionary *d = keep(dictionary_new());
+    atom entry = O(box_dict("- 1", 0, 0));
+    owned.pop_back(); // the array below holds it
+    dictionary_appendatoms(d, S("boxes"), 1, &entry);
+    send("replace", {O(d), A("obj-2")});
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(tyxtest::patcher_text(p), before);
+}
+
 TEST_F(Editing, UndoAndRedoNamesFollowTheTransactions)
 {
     EXPECT_EQ(jpatchercontroller_topundoname(c), nullptr);
@@ -527,6 +558,76 @@ TEST_F(Editing, OldTextOnTheClipboardIsPastedAndUndone)
     ASSERT_EQ(jpatchercontroller_undo(c), 0);
     EXPECT_EQ(tyxtest::patcher_text(p), before);
 }
+
+// Text from outside on the clipboard: whatever a paste or a replace makes
+// of it, undo brings the patcher back as it was, and an edit that made
+// nothing leaves nothing to undo.
+struct OutsideCase {
+    const char *name;
+    const char *file;      // the patcher the edit is made in
+    const char *clipboard; // the text put on the clipboard
+    const char *edit;      // "paste", or "pastereplace" of obj-2
+    bool changes;          // the edit changes the dictionary
+};
+
+class OutsideText : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(OutsideText, UndoBringsThePatcherBackAsItWas)
+{
+    const OutsideCase &e = GetParam();
+    tyx_test_start();
+    tyxtest::install_clipboard();
+    t_jpatcher *p = tyxtest::load_patcher_file(std::string(TYX_TEST_PATCHER_DATA "/") + e.file);
+    ASSERT_NE(p, nullptr);
+    t_jpatchercontroller *c = tyxtest::controller_of(p);
+    const std::string text = e.clipboard;
+    auto *clip = static_cast<object *>(object_new(S("nobox"), S("clipboard")));
+    ASSERT_NE(clip, nullptr);
+    object_method(clip, S("setdata"), static_cast<t_atom_long>(text.size()),
+                  static_cast<t_atom_long>(1), text.c_str());
+    object_free(clip);
+    const std::string before = tyxtest::patcher_text(p);
+    std::vector<atom> args;
+    if (std::string(e.edit) == "pastereplace")
+        args.push_back(A("obj-2"));
+    atom rv;
+    object_method_typed(c, S(e.edit), static_cast<t_atom_long>(args.size()), args.data(), &rv);
+    const std::string after = tyxtest::patcher_text(p);
+    if (e.changes) {
+        EXPECT_NE(after, before) << "the edit made nothing";
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(jpatchercontroller_canundo(c), 0) << "an edit that made nothing is undone";
+    }
+    while (jpatchercontroller_canundo(c))
+        jpatchercontroller_undo(c);
+    EXPECT_EQ(tyxtest::patcher_text(p), before) << "after undo";
+    while (jpatchercontroller_canredo(c))
+        jpatchercontroller_redo(c);
+    EXPECT_EQ(tyxtest::patcher_text(p), after) << "after redo";
+    object_free(p);
+    tyxtest::clear_clipboard();
+}
+
+const char k_patcher_file_text[] =
+    "{\"patcher\": {\"fileversion\": 1, \"boxes\": [{\"box\": {\"tyxclass\": \"newobj\", "
+    "\"id\": \"obj-1\", \"text\": \"- 9\", \"patching_rect\": [300.0, 300.0, 50.0, 22.0]}}], "
+    "\"lines\": []}}";
+
+const OutsideCase k_outside[] = {
+    {"replace_by_no_box", "editing.tyxpat", "{\"boxes\": []}", "pastereplace", false},
+    {"replace_by_a_patcher_file", "editing.tyxpat", k_patcher_file_text, "pastereplace", true},
+    {"old_text_wiring_two_boxes_there", "two_boxes.tyxpat", "#P connect 0 0 1 0;", "paste", true},
+    {"old_text_wiring_new_and_old_boxes", "two_boxes.tyxpat",
+     "#P newex 40 40 40 196617 + 3;\r#P connect 0 0 1 0;\r#P connect 1 0 2 0;\r", "paste", true},
+    {"dictionary_wiring_boxes_there", "two_boxes.tyxpat",
+     "{\"boxes\": [], \"lines\": [{\"patchline\": {\"source\": [\"obj-1\", 0], "
+     "\"destination\": [\"obj-2\", 0]}}]}",
+     "paste", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clipboard, OutsideText, ::testing::ValuesIn(k_outside),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Editing, TheBackgroundGroupStaysBehindTheOtherBoxes)
 {

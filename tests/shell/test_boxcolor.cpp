@@ -74,6 +74,18 @@ TEST(BoxColours, TheTableSurvivesItsFileAndTheFileCannotChangeEntryZero)
     EXPECT_TRUE(same(c, {0xFF00, 0x0000, 0x8000}));
     box_getcolor(nullptr, 0, &c);
     EXPECT_TRUE(same(c, {0xAAAA, 0xAAAA, 0xAAAA}));
+
+    // A damaged line that lacks the colour is refused and leaves entry 6 as
+    // it was, rather than black.
+    t_rgbcolor six = {};
+    box_getcolor(nullptr, 6, &six);
+    std::ofstream(prefs.folder() / tyx::shell::BOXCOLOR_FILE, std::ios::app)
+        << "tyx boxcolor 6;\ntyx boxcolor 6 12;\n";
+    tyx_shutdown();
+    tyx_startup_subsystems();
+    box_getcolor(nullptr, 6, &c);
+    EXPECT_TRUE(same(c, six));
+    EXPECT_FALSE(same(c, {0, 0, 0}));
 }
 
 TEST_F(Options, TheLookupsFindExactEntriesAndGiveBlackOutsideTheTables)

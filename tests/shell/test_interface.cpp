@@ -200,7 +200,7 @@ TEST_F(Options, CommandsWithoutArgumentsOrTheirPartSaySo)
         {"showdoc", {}, tyxtest::ERROR, "tyx showdoc needs URL/filename and optional style arg"},
         {"opendoc", {}, tyxtest::ERROR, "tyx showdoc needs URL/filename and optional style arg"},
         {"openweb", {}, tyxtest::ERROR, "tyx showweb needs URL/filename"},
-        {"showdoc", {S("x.xml")}, tyxtest::POST, "the documentation window: not available yet"},
+        {"showdoc", {S("x.xml")}, 0, nullptr}, // a window on a blank page
         // Without the inspector's class the preferences window opens nothing.
         {"preferences", {}, 0, nullptr},
         {"newtext", {}, tyxtest::POST, "the text editor: not available yet"},

@@ -2,9 +2,11 @@
 // harness of the editing controller and the test that runs its seeds: a
 // patcher of six object boxes (two in the background group) and five
 // cords; the edits the input's bytes pick, sent by message to its
-// controller; then everything undone (the dictionary must be the one it
-// started with), redone (the one it ended with) and undone again. Uses no
-// test framework.
+// controller, among them pastes of outside text put on the clipboard, each
+// undone and redone as it is made (the dictionary must be the one from
+// before it, then the one after it); then everything undone (the
+// dictionary must be the one it started with), redone (the one it ended
+// with) and undone again. Uses no test framework.
 #pragma once
 
 #include <cstdint>
@@ -115,9 +117,15 @@ public:
             object_free(o);
     }
 
-    void step()
+    // One edit or undo step; false for an undo or a redo.
+    bool step()
     {
-        unsigned op = in_.next() % 21;
+        unsigned pick = in_.next();
+        if (pick >= 231) { // above the range the other steps were chosen in
+            outside();
+            return true;
+        }
+        unsigned op = pick % 21;
         switch (op) {
         case 0:
         case 1:
@@ -216,9 +224,15 @@ public:
                 else
                     jpatchercontroller_redo(c_);
             }
-            break;
+            return false;
         }
+        return true;
     }
+
+    // Whether no transaction is open.
+    bool idle() const { return open_ == 0; }
+    // Whether the next step puts outside text on the clipboard and pastes it.
+    bool outside_next() const { return in_.at < in_.size && in_.data[in_.at] >= 231; }
 
     void close()
     {
@@ -297,6 +311,73 @@ private:
         dictionary_appenddictionary(outer, S("patchline"), reinterpret_cast<object *>(d));
         return outer;
     }
+    // Text from outside put on the clipboard, as another program or a user
+    // may leave it there, then pasted or pasted in place of boxes.
+    void outside()
+    {
+        std::string t;
+        auto id = [this]() {
+            atom a = box();
+            return std::string(atom_getsym(&a)->s_name);
+        };
+        auto port = [this]() { return std::to_string(in_.next() % 3); };
+        switch (in_.next() % 6) {
+        case 0:
+            t = "{\"boxes\": []}";
+            break;
+        case 1: // a patcher file's whole text
+            t = "{\"patcher\": {\"fileversion\": 1, \"boxes\": [{\"box\": {\"tyxclass\": "
+                "\"newobj\", \"id\": \"obj-1\", \"text\": \"" +
+                std::string(k_texts[in_.next() % (sizeof k_texts / sizeof *k_texts)]) +
+                "\", \"patching_rect\": [300.0, 300.0, 60.0, 22.0]}}], \"lines\": []}}";
+            break;
+        case 2: // a cord between boxes the patcher has
+            t = "{\"boxes\": [], \"lines\": [{\"patchline\": {\"source\": [\"" + id() + "\", " +
+                port() + "], \"destination\": [\"" + id() + "\", " + port() + "]}}]}";
+            break;
+        case 3: // a box whose id the patcher may have, wired to one it has
+            t = "{\"boxes\": [{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"" + id() +
+                "\", \"text\": \"+ 1\", \"patching_rect\": [10.0, 10.0, 60.0, 22.0]}}], "
+                "\"lines\": [{\"patchline\": {\"source\": [\"" +
+                id() + "\", 0], \"destination\": [\"" + id() + "\", " + port() + "]}}]}";
+            break;
+        case 4:
+        case 5: { // old text, numbering boxes from the patcher's newest
+            bool own = in_.next() % 4 == 0;
+            if (own)
+                t = "tyx v2;\r#N vpatcher 10 10 300 300;\r";
+            for (unsigned i = 0, n = 1 + in_.next() % 4; i < n; ++i) {
+                std::string a = std::to_string(in_.next() % 4), b = std::to_string(in_.next() % 4);
+                switch (in_.next() % 3) {
+                case 0:
+                    t += "#P newex " + std::to_string(in_.next()) + " " +
+                         std::to_string(in_.next()) + " 40 196617 " +
+                         k_texts[in_.next() % (sizeof k_texts / sizeof *k_texts)] + ";\r";
+                    break;
+                case 1:
+                    t += "#P connect " + a + " " + port() + " " + b + " " + port() + ";\r";
+                    break;
+                default:
+                    t += "#P fasten " + a + " " + port() + " " + b + " " + port() + " 5 5 40 40;\r";
+                    break;
+                }
+            }
+            if (own)
+                t += "#P pop;\r";
+            break;
+        }
+        }
+        if (auto *clip = static_cast<object *>(object_new(S("nobox"), S("clipboard")))) {
+            object_method(clip, S("setdata"), static_cast<t_atom_long>(t.size()),
+                          static_cast<t_atom_long>(1), t.c_str());
+            object_free(clip);
+        }
+        if (in_.next() % 3)
+            send("paste", {lng(in_.next() % 2 ? 83 : 0)});
+        else
+            send("pastereplace", boxes());
+    }
+
     void send(const char *sel, std::vector<atom> args)
     {
         atom rv;
@@ -311,6 +392,40 @@ private:
 };
 
 
+// The patcher's dictionary as undo restores it: a placeholder object grows
+// ports for the cords made to it and keeps them until it is freed, so the
+// port counts of placeholder boxes are left out.
+inline std::string undo_text(t_jpatcher *p)
+{
+    dictionary *d = dictionary_new();
+    jpatcher_appendtodictionary(p, d);
+    object *pd = nullptr, *boxes = nullptr;
+    if (dictionary_getdictionary(d, S("patcher"), &pd) == 0 && pd &&
+        dictionary_getatomarray(reinterpret_cast<dictionary *>(pd), S("boxes"), &boxes) == 0 &&
+        boxes) {
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        atomarray_getatoms(reinterpret_cast<atomarray *>(boxes), &n, &av);
+        for (t_atom_long i = 0; i < n; ++i) {
+            object *box = nullptr;
+            auto *entry = static_cast<dictionary *>(atom_getobj(av + i));
+            if (!entry || dictionary_getdictionary(entry, S("box"), &box) != 0 || !box)
+                continue;
+            auto *b = reinterpret_cast<dictionary *>(box);
+            symbol *id = nullptr;
+            dictionary_getsym(b, S("id"), &id);
+            t_jbox *held = id ? jpatcher_getboxfromid(p, id) : nullptr;
+            if (held && held->b_object && object_classname(held->b_object) == S("jbogus")) {
+                dictionary_deleteentry(b, S("numinlets"));
+                dictionary_deleteentry(b, S("numoutlets"));
+            }
+        }
+    }
+    std::string text = describe_dictionary(d, true);
+    object_free(d);
+    return text;
+}
+
 // The edits of the input on a new patcher, then undone, redone and undone
 // again: empty when every dictionary was the one it had to be, else what
 // differed.
@@ -321,28 +436,52 @@ inline std::string edit_and_undo(const uint8_t *data, size_t size)
     if (!p || !controller_of(p))
         return "no patcher or no controller";
     t_jpatchercontroller *c = controller_of(p);
-    std::string start = patcher_text(p), failure;
+    std::string start = undo_text(p), failure;
     Bytes in{data, size};
+    auto undoable = [c]() { return jundo_commandgroup_getsize(jundo_getundostack(c->undo, 0)); };
     {
         Run run(p, in);
-        for (int steps = 0; !in.done() && steps < 40; ++steps)
+        // Each paste of outside text undone and redone as it is made: back to
+        // the dictionary from before it, then to the one after it; one that
+        // left nothing to undo changed nothing.
+        for (int steps = 0; !in.done() && steps < 40; ++steps) {
+            const bool check = failure.empty() && run.idle() && run.outside_next();
+            const std::string before = check ? undo_text(p) : std::string();
+            const t_atom_long had = check ? undoable() : 0;
             run.step();
+            if (!check)
+                continue;
+            const std::string after = undo_text(p);
+            const std::string at = "outside text at step " + std::to_string(steps);
+            if (undoable() <= had) {
+                if (after != before)
+                    failure = at + " changed the patcher and left nothing to undo:\n" + before +
+                              "\n" + after;
+                continue;
+            }
+            jpatchercontroller_undo(c);
+            if (undo_text(p) != before)
+                failure = "undoing " + at + ":\n" + before + "\n" + undo_text(p);
+            jpatchercontroller_redo(c);
+            if (failure.empty() && undo_text(p) != after)
+                failure = "redoing " + at + ":\n" + after + "\n" + undo_text(p);
+        }
         run.close();
         while (jpatchercontroller_canredo(c))
             jpatchercontroller_redo(c);
-        std::string end = patcher_text(p);
+        std::string end = undo_text(p);
         while (jpatchercontroller_canundo(c))
             jpatchercontroller_undo(c);
-        if (patcher_text(p) != start)
-            failure = "undoing every edit:\n" + start + "\n" + patcher_text(p);
+        if (undo_text(p) != start)
+            failure = "undoing every edit:\n" + start + "\n" + undo_text(p);
         while (failure.empty() && jpatchercontroller_canredo(c))
             jpatchercontroller_redo(c);
-        if (failure.empty() && patcher_text(p) != end)
-            failure = "redoing every edit:\n" + end + "\n" + patcher_text(p);
+        if (failure.empty() && undo_text(p) != end)
+            failure = "redoing every edit:\n" + end + "\n" + undo_text(p);
         while (failure.empty() && jpatchercontroller_canundo(c))
             jpatchercontroller_undo(c);
-        if (failure.empty() && patcher_text(p) != start)
-            failure = "undoing them again:\n" + start + "\n" + patcher_text(p);
+        if (failure.empty() && undo_text(p) != start)
+            failure = "undoing them again:\n" + start + "\n" + undo_text(p);
     }
     object_free(p);
     clear_clipboard();

@@ -23,8 +23,13 @@ struct msevent {
 };
 
 constexpr int kBlockEvents = 16;
-// Status of an event that carries time only.
+// Status of an event that carries time only (inside a system-exclusive run
+// too, where it sends nothing).
 constexpr uint8_t kFiller = 254;
+// A slot of a system-exclusive run's event that the run's bytes did not
+// reach, when a file continues the message in a packet of its own: no byte
+// of the message (a run holds no status byte but its 240 and 247).
+constexpr uint8_t kRunPad = 0xFF;
 constexpr long kMaxDelta = 65535;
 // The most events a store takes from a file or a "hook": past it the input
 // is refused rather than filling memory.

@@ -74,11 +74,14 @@ bool send_event(midiseq *x, unsigned long gen, tyx::inout::Watch &alive)
 {
     const msevent e = *x->cursor;
     uint8_t s = e.b[0];
-    if (s == kFiller && !x->insysex)
-        return true;
+    if (s == kFiller)
+        return true; // time only, also inside a run
     if (x->insysex || s == 240) {
+        // The bytes the message holds: a slot the run did not reach is none.
         x->insysex = 1;
         for (int i = 0; i < 4; ++i) {
+            if (e.b[i] == kRunPad)
+                continue;
             if (e.b[i] == 247)
                 x->insysex = 0;
             if (!send_byte(x, e.b[i], gen, alive))
@@ -378,13 +381,15 @@ void midiseq_print(midiseq *x)
     for (const msevent *e = x->first.ev; e < end; ++e) {
         char line[128];
         uint8_t s = e->b[0];
-        if (s == kFiller && !insysex) {
+        if (s == kFiller) {
             std::snprintf(line, sizeof line, "(%ld)-> ", long(e->delta));
         } else if (insysex || s == 240) {
             size_t at = size_t(std::snprintf(
                 line, sizeof line, s == 240 && !insysex ? "(%ld) " : "(%ld)-> ", long(e->delta)));
             insysex = true;
             for (int i = 0; i < 4 && at < sizeof line; ++i) {
+                if (e->b[i] == kRunPad)
+                    continue;
                 at += size_t(std::snprintf(line + at, sizeof line - at, "%d ", int(e->b[i])));
                 if (e->b[i] == 247) {
                     insysex = false;

@@ -39,22 +39,24 @@ struct byte_reader {
     }
     bool at_end() const { return at >= n; }
 
-    // A variable-length quantity: 7 bits a byte, most significant first. A
-    // file may use at most four bytes; more is a lie.
+    // A variable-length quantity: 7 bits a byte, most significant first, in
+    // as many bytes as the file gives (a writer may lead with empty groups).
+    // A value past the 28 bits of four bytes is held at their largest, so
+    // that no time or count read overflows.
     read_result var(unsigned long long *value)
     {
+        constexpr unsigned long long kMost = 0x0FFFFFFF;
         unsigned long long v = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (;;) {
             int c = get();
             if (c < 0)
                 return READ_END;
-            v = (v << 7) | unsigned(c & 0x7F);
+            v = v > kMost ? v : (v << 7) | unsigned(c & 0x7F);
             if (!(c & 0x80)) {
-                *value = v;
+                *value = v < kMost ? v : kMost;
                 return READ_OK;
             }
         }
-        return READ_BAD;
     }
 };
 
@@ -67,6 +69,11 @@ struct track_builder {
 
     void begin(unsigned long long delta)
     {
+        // The open run goes on in a new event: the slots it left are no
+        // bytes of the message.
+        if (runopen && !out.empty())
+            for (int i = fill; i < 4; ++i)
+                out.back().b[i] = kRunPad;
         const uint8_t none[4] = {0, 0, 0, 0};
         push_with_fillers(out, delta, none);
         fill = 0;
@@ -285,21 +292,25 @@ std::vector<uint8_t> smf_write(const midiseq *x)
         pending += t1024 >> 10;
         carry = t1024 & 1023;
         const uint8_t s = e.b[0];
+        if (insysex && s == kFiller)
+            continue; // time only, carried by the next packet
         if (insysex || s == 240) {
             put_var(out, pending);
             pending = 0;
             out.push_back(insysex ? 247 : 240);
-            int first = insysex ? 0 : 1, last = 4;
-            for (int i = first; i < 4; ++i) {
-                if (e.b[i] == 247) {
-                    last = i + 1;
-                    break;
-                }
+            // The packet holds the run's bytes of the event, to its 247.
+            uint8_t bytes[4];
+            int n = 0;
+            bool ended = false;
+            for (int i = insysex ? 0 : 1; i < 4 && !ended; ++i) {
+                if (e.b[i] == kRunPad)
+                    continue;
+                bytes[n++] = e.b[i];
+                ended = e.b[i] == 247;
             }
-            put_var(out, (unsigned long long)(last - first));
-            for (int i = first; i < last; ++i)
-                out.push_back(e.b[i]);
-            insysex = last == 4 && e.b[3] != 247;
+            put_var(out, (unsigned long long)n);
+            out.insert(out.end(), bytes, bytes + n);
+            insysex = !ended;
             continue;
         }
         // A filler carries time only; a lone system status or a data byte

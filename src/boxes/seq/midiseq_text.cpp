@@ -129,14 +129,16 @@ void text_write(const midiseq *x, t_binbuf *b)
     for (const msevent &e : store_events(x)) {
         time += e.delta;
         const uint8_t s = e.b[0];
-        if (s == kFiller && !insysex)
-            continue;
+        if (s == kFiller)
+            continue; // time only, also inside a run
         atom av[5];
         int n = 0;
         atom_setlong(&av[n++], t_atom_long(time));
         if (insysex || s == 240) {
             insysex = true;
             for (int i = 0; i < 4; ++i) {
+                if (e.b[i] == kRunPad)
+                    continue;
                 atom_setlong(&av[n++], e.b[i]);
                 if (e.b[i] == 247) {
                     insysex = false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "files/fileops/fileops_internal.h"
+#include "platform/regularfile.h"
 #include "files/paths/path_internal.h"
 #include "tyx/memory.h"
 
@@ -205,7 +206,7 @@ int16_t FSpFileCopy(const t_fsspec *source, const t_fsspec *destfolder, const ch
         own = true;
     }
     int16_t result = 0;
-    fd_guard from(openat(srcdir.fd, raw.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    fd_guard from(tyx::platform::open_regular_at(srcdir.fd, raw.c_str(), O_RDONLY));
     int to = -1;
     if (from.fd < 0)
         result = fnfErr;

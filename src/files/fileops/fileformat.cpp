@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "files/fileops/filekind_internal.h"
+#include "platform/regularfile.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/putback.h"
 #include "kernel/objects/classes_hooks.h"
@@ -94,13 +95,11 @@ void last_point(const char *name, char *out, bool second)
 
 t_fourcc pkginfo_type(const std::string &posix)
 {
-    FILE *fp = fopen((posix + "/Contents/PkgInfo").c_str(), "rb");
-    if (!fp)
+    std::string text;
+    if (!tyx::platform::read_regular(posix + "/Contents/PkgInfo", text, 4096) || text.size() < 4)
         return 0;
-    unsigned char b[4];
-    size_t n = fread(b, 1, 4, fp);
-    fclose(fp);
-    return n == 4 ? TYX_FOURCC(b[0], b[1], b[2], b[3]) : 0;
+    const auto *b = reinterpret_cast<const unsigned char *>(text.data());
+    return TYX_FOURCC(b[0], b[1], b[2], b[3]);
 }
 
 // Package test of a directory; `ext` receives the suffix without its point.

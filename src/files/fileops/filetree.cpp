@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "files/fileops/fileops_internal.h"
+#include "platform/regularfile.h"
 
 namespace tyx::files {
 
@@ -99,7 +100,9 @@ struct copier {
     bool copy_file(int srcfd, const std::string &raw, const struct stat &st, int dstfd,
                    const std::string &newname)
     {
-        int from = openat(srcfd, raw.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        // The entry was a regular file when looked at; it is opened so that
+        // a FIFO put in its place meanwhile is refused rather than waited on.
+        int from = tyx::platform::open_regular_at(srcfd, raw.c_str(), O_RDONLY | O_NOFOLLOW);
         if (from < 0)
             return false;
         int to = openat(dstfd, newname.c_str(),

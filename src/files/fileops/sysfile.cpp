@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/fileops/sysfile_internal.h"
+#include "platform/regularfile.h"
 #include "kernel/memory/failpoints.h"
 #include "tyx/obex.h"
 #include "tyx/dispatch.h"
@@ -121,14 +122,10 @@ t_max_err sysfile_openposix(const std::string &posix, int perm, t_filehandle *f)
         return -1;
     *f = nullptr;
     int mode = perm == PERM_RDWR ? O_RDWR : perm == PERM_WRITE ? O_WRONLY : O_RDONLY;
-    int fd = open(posix.c_str(), mode | O_CLOEXEC);
+    // Only a regular file, and never an open that waits for a FIFO's writer.
+    int fd = tyx::platform::open_regular(posix.c_str(), mode);
     if (fd < 0)
         return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
     if (sysfile_openfd(fd, f)) {
         close(fd);
         return -1;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/collectives/xpcoll_internal.h"
+#include "platform/regularfile.h"
 #include "files/fileops/fileops_internal.h"
 #include "files/loading/loader_internal.h"
 #include "files/loading/putback.h"
@@ -169,6 +170,13 @@ int16_t external_bundleload(void *image, const char *name, symbol *classname, in
     if (exe.empty() || exe[0] != '/') {
         error("%s: unable to load object bundle executable", cls);
         error(" %s is not an absolute path name", exe.c_str());
+        note_failure(full);
+        return -1;
+    }
+    // The loader opens the file itself: a FIFO in its place would wait.
+    if (!tyx::platform::is_regular(exe.c_str())) {
+        error("%s: unable to load object bundle executable", cls);
+        error(" %s is not a regular file", exe.c_str());
         note_failure(full);
         return -1;
     }

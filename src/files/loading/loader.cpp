@@ -83,6 +83,20 @@ void tell_filename(void *o, const char *name, int16_t path, t_atom_long format)
                       reinterpret_cast<void *>(intptr_t(format)));
 }
 
+// A patcher of the old text or binary form whose file ended before its
+// "pop" still has "#P" (and "#B") bound to it: the file is named, the
+// patcher it leaves is finished as its "pop" would finish it (its load bangs
+// run), and both bindings are put back as they were before the file, even
+// when they named a patcher of the file that is gone.
+void unclosed(const char *name, void *result, object *building, object *holding)
+{
+    error("%s: patcher text ends without \"#P pop;\"", name);
+    if (result && gensym("#P")->s_thing == result)
+        object_method_typed(result, gensym("pop"), 0, nullptr, nullptr);
+    gensym("#P")->s_thing = building;
+    gensym("#B")->s_thing = holding;
+}
+
 } // namespace
 
 namespace tyx::files {
@@ -173,8 +187,12 @@ void *lowload_type(const char *name, int16_t path, t_fourcc type, int16_t argc, 
                 lockout_set(1);
                 if (binbuf_chkload(b)) {
                     g_tyx_memislow = 0;
+                    symbol *s_p = gensym("#P"), *s_b = gensym("#B");
+                    object *building = s_p->s_thing, *holding = s_b->s_thing;
                     result = binbuf_loadeval(b, argc, argv, nullptr);
                     format = type == TYX_TYPE_BINPATCHER ? 1 : 0;
+                    if (s_p->s_thing != building)
+                        unclosed(name, result, building, holding);
                 } else if (editor) {
                     if (type == TYX_TYPE_BINPATCHER)
                         tyx::loader::edit_binbuf(b, name, path);

@@ -67,12 +67,14 @@ bool read_entry(t_xpcoll *coll, xpcentry *e, std::string &bytes)
 void load_patcher(t_xpcoll *coll, xpcentry *e)
 {
     void *o = fileload_type(e->filename->s_name, coll->volume, e->type);
-    if (!o)
-        return;
+    // The client hears of every entry loaded, also of one that made nothing
+    // (a text of messages to the options object makes no object).
     if (coll->callback) {
         coll->callback(coll->userdata, coll, o);
         return;
     }
+    if (!o)
+        return;
     // Single-application mode's no-close option is not part of this edition.
     static symbol *const s_frontcoll = gensym("frontcoll");
     if (zgetfn(o, s_frontcoll))

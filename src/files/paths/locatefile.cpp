@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -419,9 +420,18 @@ int16_t path_tourl(const char *name, char *buf)
     if (locatefile_extended(work, &path, &type, nullptr, 0) || path_topathname(path, work, abs) ||
         path_nameconform(abs, posix, PATH_STYLE_SLASH, PATH_TYPE_PATH))
         return -1;
+    // Escape what a URL would read otherwise (an escape, a fragment, a query,
+    // a space or a control); other bytes, UTF-8 among them, are kept as they are.
     std::string url = "file://";
-    for (const char *p = posix; *p; p++)
-        url += *p == ' ' ? std::string("%20") : std::string(1, *p);
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(posix); *p; p++) {
+        if (*p <= ' ' || *p == 0x7f || strchr("\"#%<>?[\\]^`{|}", *p)) {
+            char esc[4];
+            snprintf(esc, sizeof esc, "%%%02X", *p);
+            url += esc;
+        } else {
+            url += static_cast<char>(*p);
+        }
+    }
     copy_text(buf, url.c_str());
     return 0;
 }

@@ -120,6 +120,12 @@ void searchlists_init()
             build(path_getsupportpath(), 1, "images");
         if (!path_isroot(app))
             build(app, s_searchpaths.single ? 0 : 1, nullptr);
+        // The application bundle's own support folder, which holds the
+        // plug-ins shipped inside it: they are found wherever the bundle is
+        // copied or moved, without the folders that stood beside it.
+        const std::string &contents = specialfolders_get().contents;
+        if (!s_searchpaths.single && !contents.empty() && posix_isdir(contents + "/support"))
+            build(path_registerposix(contents + "/support"), 1, nullptr);
         if (s_searchpaths.single) {
             int16_t contents = path_contentspath();
             build(contents, 1, nullptr);

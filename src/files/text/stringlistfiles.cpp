@@ -2,6 +2,7 @@
 // strings formatted from the lists.
 #include "files/text/stringlistfiles_internal.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "files/dialogs/extras_internal.h"
 #include "files/putback.h"
 #include "platform/putback.h"
+#include "platform/regularfile.h"
 #include "files/text/charset_internal.h"
 #include "tyx/connection.h"
 #include "tyx/post.h"
@@ -105,27 +107,13 @@ t_max_err sysres_readfile(int16_t listid, const char *path)
 {
     if (!path)
         return -1;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        error("string list %s: can't open the file", path);
-        return -1;
-    }
+    // A regular file only: a FIFO in its place would wait for a writer.
     std::string text;
-    char buf[4096];
-    size_t got;
-    bool too_big = false;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (text.size() + got > kMaxFile) {
-            too_big = true;
-            break;
-        }
-        text.append(buf, got);
-    }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (too_big || failed) {
+    if (!tyx::platform::read_regular(path, text, kMaxFile)) {
         error("string list %s: %s", path,
-              too_big ? "the file is too large" : "can't read the file");
+              errno == EFBIG ? "the file is too large"
+              : errno == EIO ? "can't read the file"
+                             : "can't open the file");
         return -1;
     }
     return sysres_addtext(listid, text.data(), text.size(), path);

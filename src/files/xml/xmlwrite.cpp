@@ -229,7 +229,11 @@ t_max_err xmltree_document_write(t_xmltree_document *x, symbol *, t_atom_long co
     char name[TYX_FILENAME_CHARS];
     int16_t path = 0;
     if (count > 0 && atoms && atoms[0].a_type == A_SYM) {
-        snprintf(name, sizeof name, "%s", atoms[0].a_w.w_sym->s_name); // at most 511
+        // A name cut short would write some other file.
+        if (snprintf(name, sizeof name, "%s", atoms[0].a_w.w_sym->s_name) >= (int)sizeof name) {
+            error("xmltree_document_write: file name too long");
+            return 0;
+        }
     } else {
         // The save dialog is not built yet: a write without a name is cancelled.
         return 0;

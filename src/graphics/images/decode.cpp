@@ -6,11 +6,11 @@
 // carries on after one, which the library does not allow, and its PNG reader
 // jumps back into a frame that has returned.
 #include "graphics/images/images_internal.h"
+#include "platform/regularfile.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include <jpeglib.h>
@@ -495,17 +495,11 @@ juce::Image decode_image(const void *data, size_t size, const char *caller)
 
 bool read_whole_file(const std::string &posix, juce::MemoryBlock &out, size_t limit)
 {
-    std::ifstream in(posix, std::ios::binary);
-    if (!in)
+    // A regular file only: a FIFO named as an image would wait for a writer.
+    std::string bytes;
+    if (!tyx::platform::read_regular(posix, bytes, limit))
         return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff n = in.tellg();
-    if (n < 0 || size_t(n) > limit)
-        return false;
-    in.seekg(0, std::ios::beg);
-    out.setSize(size_t(n), false);
-    if (n > 0 && !in.read(static_cast<char *>(out.getData()), n))
-        return false;
+    out.replaceAll(bytes.data(), bytes.size());
     return true;
 }
 

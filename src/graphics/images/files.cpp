@@ -46,8 +46,10 @@ t_jsurface *load_file(const char *name, int16_t path)
         return nullptr;
     }
     juce::MemoryBlock bytes;
-    if (!read_whole_file(posix, bytes, k_max_file_bytes))
+    if (!read_whole_file(posix, bytes, k_max_file_bytes)) {
+        error("%s: error %d opening %s", me, errno, name);
         return nullptr;
+    }
     if (image_claim(bytes.getData(), bytes.getSize()).kind == imagekind::none)
         // Not a kind the toolkit reads: the importer's.
         return jgraphics_image_surface_create_from_qtfile(name, path);

@@ -73,7 +73,8 @@ constexpr long k_max_pixels = 1L << 26;
 // console error naming the caller; data of no known kind gives an invalid
 // image without a message.
 juce::Image decode_image(const void *data, size_t size, const char *caller);
-// Reads a whole file into memory (at most limit bytes); false when it cannot.
+// Reads a whole regular file into memory (at most limit bytes); false, with
+// errno set, when it cannot: a FIFO or a device is refused, never waited on.
 bool read_whole_file(const std::string &posix, juce::MemoryBlock &out, size_t limit);
 
 } // namespace tyx::graphics

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -360,8 +361,13 @@ t_jsvg *jsvg_create_from_file(const char *filename, int16_t path)
         return nullptr;
     }
     juce::MemoryBlock bytes;
-    if (!read_whole_file(posix, bytes, k_max_svg_bytes + 1))
+    if (!read_whole_file(posix, bytes, k_max_svg_bytes + 1)) {
+        if (errno == EFBIG)
+            error("%s: document too large", me);
+        else
+            error("%s: error %d opening %s", me, errno, filename);
         return nullptr;
+    }
     return jsvg_from_text(bytes.toString().toStdString(), me);
 }
 

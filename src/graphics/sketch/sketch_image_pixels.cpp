@@ -105,17 +105,20 @@ void image_alphachroma(t_sketch_image *x, symbol *, t_atom_long argc, atom *argv
     t_sketch_native_image *im = x->image;
     if (!im || !im->data)
         return;
-    // Distances run to 765; larger tolerances and fades change nothing more
-    // and are bounded before they become integers.
+    // Tolerance and fade in 256ths. Distances run to 765, so a tolerance
+    // past 765 or a fade past 765 * 256 (whose slope rounds to nothing)
+    // gives what any larger one gives: a bound far beyond both keeps the
+    // integers of the ramp from overflowing and changes no alpha.
     auto extent = [](float v) {
-        float a = std::fabs(v);
-        return a == a ? (a < 4.f ? a : 4.f) : 0.f;
+        const float kBound = 16777216.f;
+        float a = std::fabs(v) * 256.f;
+        return a == a ? static_cast<int>(a < kBound ? a : kBound) : 0;
     };
     const int kr = static_cast<int>(clamp01(arg_float(argc, argv, 0, 0)) * 255.f);
     const int kg = static_cast<int>(clamp01(arg_float(argc, argv, 1, 0)) * 255.f);
     const int kb = static_cast<int>(clamp01(arg_float(argc, argv, 2, 0)) * 255.f);
-    const int T = static_cast<int>(extent(arg_float(argc, argv, 3, 0)) * 256.f);
-    const int F = static_cast<int>(extent(arg_float(argc, argv, 4, 0)) * 256.f);
+    const int T = extent(arg_float(argc, argv, 3, 0));
+    const int F = extent(arg_float(argc, argv, 4, 0));
     const int ain = static_cast<int>(clamp01(arg_float(argc, argv, 5, 0)) * 255.f);
     const int aout = static_cast<int>(clamp01(arg_float(argc, argv, 6, 1)) * 255.f);
     for (int32_t y = 0; y < im->height; y++) {

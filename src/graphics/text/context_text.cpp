@@ -1,6 +1,7 @@
 // The font of a context's state, its measuring, and one line of text shown
 // at the current point in the toolkit's glyphs.
 #include "graphics/context/context_internal.h"
+#include "graphics/paths/path_internal.h"
 #include "graphics/objects/font_internal.h"
 #include "graphics/sources/pattern_internal.h"
 #include "graphics/text/engine_internal.h"
@@ -72,6 +73,12 @@ void jgraphics_show_text(t_jgraphics *g, const char *utf8)
     juce::GlyphArrangement ga;
     ga.addLineOfText(st->font.font, tyx::graphics::text::from_utf8(utf8), static_cast<float>(x),
                      static_cast<float>(y));
+    // A line that would land beyond the rasteriser's reach (or at a point
+    // that is no number) lands on no surface: nothing is drawn.
+    const juce::AffineTransform m = jgraphics_get_user_to_screen_transform(g);
+    if (!finite_point({static_cast<float>(x), static_cast<float>(y)}) ||
+        !within_reach(ga.getBoundingBox(0, -1, true).transformedBy(m)))
+        return;
     target->saveState();
     if (st->source) {
         const juce::FillType *fill =
@@ -82,7 +89,7 @@ void jgraphics_show_text(t_jgraphics *g, const char *utf8)
         }
         target->setFillType(*fill);
     }
-    ga.draw(*target, jgraphics_get_user_to_screen_transform(g));
+    ga.draw(*target, m);
     target->restoreState();
 }
 

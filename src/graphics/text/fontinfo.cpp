@@ -375,8 +375,11 @@ t_max_err fontinfo_convert(void *x, const char *text, t_atom_long length, t_atom
 {
     const char *from = encoding_name(encoding);
     const char *converter = from ? charset_encoding_sym2enc(gensym(from)) : nullptr;
-    iconv_t cd = converter ? iconv_open("UTF-8", converter) : reinterpret_cast<iconv_t>(-1);
-    if (!text || length < 0 || cd == reinterpret_cast<iconv_t>(-1)) {
+    // The converter is opened only for text it can take, so that every
+    // failure leaves none open.
+    iconv_t cd = converter && text && length >= 0 ? iconv_open("UTF-8", converter)
+                                                  : reinterpret_cast<iconv_t>(-1);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
         object_error(static_cast<object *>(x), "error %ld converting text", static_cast<long>(-1));
         return -1;
     }
@@ -433,8 +436,13 @@ t_max_err fontinfo_reconverthandle(void *x, t_handle h, t_atom_long encoding)
 {
     if (!h || !*h)
         return -1;
-    sysmem_lockhandle(h, 1);
+    // Its text runs to its first 0 byte or its end; an empty one holds
+    // nothing to convert (a length of 0 would be read as "to the 0 byte",
+    // past the block).
     t_atom_long length = static_cast<t_atom_long>(strnlen(*h, sysmem_handlesize(h)));
+    if (length == 0)
+        return 0;
+    sysmem_lockhandle(h, 1);
     char *result = nullptr;
     t_max_err err = fontinfo_reconvert(x, *h, length, encoding, &result);
     sysmem_lockhandle(h, 0);

@@ -3,13 +3,28 @@
 // layout's colour.
 #include "tyx/jtextlayout.h"
 
+#include <cmath>
+
 #include "graphics/context/context_internal.h"
 #include "graphics/objects/font_internal.h"
+#include "graphics/paths/path_internal.h"
 #include "graphics/text/arrangement_internal.h"
 #include "graphics/text/faces_internal.h"
 #include "graphics/text/target_internal.h"
 
 using namespace tyx::graphics::text;
+
+namespace {
+
+// Whether the rectangle, carried by the transform onto the surface, lies
+// within the toolkit rasteriser's reach (and so within the text engine's
+// integers): text anywhere else lands on no surface.
+bool on_a_surface(float l, float t, float r, float b, const juce::AffineTransform &m)
+{
+    return within_reach(juce::Rectangle<float>(l, t, r - l, b - t).transformedBy(m));
+}
+
+} // namespace
 
 struct _jtextlayout {
     NativeGlyphArrangement arrangement{false};
@@ -40,6 +55,11 @@ void jtextlayout_set(t_jtextlayout *layout, const char *utf8, t_jfont *font, dou
     a.clear();
     if (width == 0 || height == 0)
         return;
+    // A rectangle that is no number or out of a float's range lays out
+    // nothing: what a plug-in passes never reaches the toolkit so.
+    for (double v : {x, y, width, height})
+        if (!std::isfinite(static_cast<float>(v)))
+            return;
     juce::Font f = font ? font->font : juce::Font();
     juce::String text = from_utf8(utf8);
     int j = justification & 127;
@@ -106,13 +126,16 @@ void jtextlayout_draw(t_jtextlayout *layout, t_jgraphics *g)
     jgraphics_save(g);
     const t_jrgba &c = layout->colour;
     jgraphics_set_source_rgba(g, c.red, c.green, c.blue, c.alpha);
-    if (juce::Graphics *target = jgraphics_target(g)) {
+    float l = 0, t = 0, r = 0, b = 0;
+    layout->arrangement.getBoundingBox(l, t, r, b);
+    const juce::AffineTransform m = jgraphics_get_user_to_screen_transform(g);
+    // Text that would land where no surface reaches draws nothing.
+    if (juce::Graphics *target = jgraphics_target(g); target && on_a_surface(l, t, r, b, m)) {
         juce::Colour colour = g->state->colour;
         target->setColour(colour);
         native_target native;
         bool own = context_target(g, native);
-        layout->arrangement.draw(*target, jgraphics_get_user_to_screen_transform(g), colour,
-                                 own ? &native : nullptr);
+        layout->arrangement.draw(*target, m, colour, own ? &native : nullptr);
     }
     jgraphics_restore(g);
 }

@@ -35,6 +35,7 @@ struct Row {
     std::string text;
     int16_t kind;
     int16_t flags;
+    char mirrored;
 };
 
 std::mutex s_lock;
@@ -115,8 +116,11 @@ extern "C" void object_poststring(void *x, int16_t kind, int16_t flags, const ch
     if (!text)
         text = "";
     size_t len = std::strlen(text);
-    // The text goes out as it is: never as a format.
-    if (__atomic_load_n(&g_tyx_mirrortoconsole, __ATOMIC_RELAXED))
+    // The text goes out as it is: never as a format. The row remembers that
+    // it was written, so that it is written once whatever the flag is when
+    // it drains.
+    const char mirrored = __atomic_load_n(&g_tyx_mirrortoconsole, __ATOMIC_RELAXED) ? 1 : 0;
+    if (mirrored)
         mirror_line(text, len);
 
     // The name is taken before the lock: asking an object may post.
@@ -129,7 +133,8 @@ extern "C" void object_poststring(void *x, int16_t kind, int16_t flags, const ch
             return;
         }
         was_empty = s_console.rows.empty();
-        s_console.rows.push_back(Row{x, std::move(name), std::string(text, len), kind, flags});
+        s_console.rows.push_back(
+            Row{x, std::move(name), std::string(text, len), kind, flags, mirrored});
         if (x && ++s_console.objects[x] == 1)
             s_console.objectcount.store(s_console.objects.size(), std::memory_order_release);
     }
@@ -153,7 +158,7 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
     }
     t_atom_long n = 0;
     for (const Row &r : rows) {
-        console_row cr{r.object, r.name.c_str(), r.text.c_str(), r.kind, r.flags};
+        console_row cr{r.object, r.name.c_str(), r.text.c_str(), r.kind, r.flags, r.mirrored};
         if (fun)
             fun(arg, &cr);
         ++n;
@@ -164,7 +169,7 @@ extern "C" t_atom_long console_drain(console_drainfun fun, void *arg)
             msg, sizeof msg,
             "Too many lines (> %ld) were posted to the Tyx Window at once; output truncated.",
             static_cast<long>(CONSOLE_MAXROWS));
-        console_row cr{nullptr, "", msg, 1, 7};
+        console_row cr{nullptr, "", msg, 1, 7, 0};
         if (fun)
             fun(arg, &cr);
         ++n;

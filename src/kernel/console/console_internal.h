@@ -14,6 +14,7 @@ typedef struct console_row {
     const char *text;
     int16_t kind;
     int16_t flags;
+    char mirrored; // written to standard output when it was posted
 } console_row;
 
 typedef void (*console_drainfun)(void *arg, const console_row *row);

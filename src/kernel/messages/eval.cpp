@@ -273,6 +273,7 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
         nargs = 0;
     if (stacksize > kMaxMessage + 1)
         stacksize = kMaxMessage + 1;
+    static symbol *const s_newobj = gensym("#N");
     void *result = nullptr;
     object *r = static_cast<object *>(receiver);
     atom a;
@@ -317,6 +318,11 @@ template <class Src> void *run(Src &src, t_atom_long nargs, atom *args, void *re
         }
         if (!dropped && n > 0) {
             result = send(r, stack, n);
+            // The new-object receiver's methods make objects and answer them;
+            // any other method may return nothing, which leaves its answer as
+            // whatever the call left behind. Such a message answers null.
+            if (r != s_newobj->s_thing)
+                result = nullptr;
             if (observer && observer->sent)
                 observer->sent(observer->context, r, result);
         }

@@ -46,6 +46,7 @@ namespace {
 struct obex_state {
     bool started = false;
     mclass *container_class = nullptr;
+    hashtab *classinfo = nullptr; // the documentation of classes, by class name
 };
 obex_state s_obex;
 
@@ -442,16 +443,27 @@ void *object_getmethod_object(void *x, symbol *s)
     return class_getmethod_object(object_class(x), s);
 }
 
-// ---- neighbouring layers: nothing to do until they exist
+// ---- the documentation of classes
 
-void object_refpage_init(void) {}
+void object_refpage_init(void)
+{
+    if (!s_obex.classinfo)
+        s_obex.classinfo = hashtab_new(0);
+}
+
 // The options object keeps texts read from the reference pages; they go
 // with the table.
 void object_refpage_free(void)
 {
+    if (s_obex.classinfo) {
+        object_free(s_obex.classinfo);
+        s_obex.classinfo = nullptr;
+    }
     if (void *options = sym("tyx")->s_thing)
         object_method(options, sym("killjargon"));
 }
+
+hashtab *object_refpage_classinfo(void) { return s_obex.classinfo; }
 
 // ---- start-up and shut-down
 

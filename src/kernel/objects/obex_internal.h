@@ -68,9 +68,12 @@ void *object_alloc_extra(mclass *c, size_t extra);
 // Object references: forward every message they do not understand.
 void *object_reference_new(void *referenced);
 
-// Start-up steps of neighbouring layers that obex_init and obex_shutdown
-// call; each answers "nothing" until its layer exists.
+// The table of class documentation (a dictionary per class name), made by
+// obex_init and freed, after which the options object hears "killjargon", by
+// obex_shutdown. Nothing fills it in this edition; the documentation layer
+// looks classes up in it.
 void object_refpage_init(void);
 void object_refpage_free(void);
+struct hashtab *object_refpage_classinfo(void);
 
 TYX_END_DECLS

@@ -57,6 +57,27 @@ t_max_err move_or_size(t_jpatchercontroller *x, t_atom_long argc, atom *argv, at
     // were before the first move whatever else the transaction holds.
     Transaction t(x, local(key));
     jpatchercontroller_dosaveboxrects(x, t.group(), atom_getsym(argv), argc - 3, argv + 3);
+    // A move of patching rectangles takes along the bends of the cords that
+    // run between the moved boxes; putting the boxes back does not, so the
+    // bends are recorded too.
+    if (move && atom_getsym(argv) == sym("patching_rect")) {
+        t_atom_long n = 0;
+        atom *lines = nullptr;
+        if (jpatcher_getfullyconnectedlines(x->patcher, argc - 3, argv + 3, &n, &lines) == 0 &&
+            lines) {
+            std::vector<atom> bent;
+            for (t_atom_long i = 0; i < n; ++i) {
+                auto *l = static_cast<t_jpatchline *>(atom_getobj(lines + i));
+                if (l && l->midpoints.count > 0)
+                    bent.push_back(lines[i]);
+            }
+            if (!bent.empty())
+                jpatchercontroller_saveattr(x, t.group(), static_cast<t_atom_long>(bent.size()),
+                                            bent.data(), sym("midpoints"));
+        }
+        if (lines)
+            sysmem_freeptr(lines);
+    }
     t_max_err err = move ? jpatcher_moveboxes(x->patcher, sym("moveboxes"), argc, argv)
                          : jpatcher_sizeboxes(x->patcher, sym("sizeboxes"), argc, argv);
     return edit_answer(rv, err);

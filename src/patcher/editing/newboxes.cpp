@@ -2,6 +2,7 @@
 // the clipboard, a duplicate or a patcher file, by replacing boxes, and by
 // text entry; and the one step they all end with, which records the new
 // boxes' removal and places, selects and shows them by a flags word.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/patcher_oldtext.h"
+#include "patcher/patchcord_internal.h"
 #include "patcher/patcher_cords.h"
 #include "patcher/patcher_dict.h"
 #include "patcher/patcher_marks.h"
@@ -145,13 +147,68 @@ t_max_err replace(t_jpatchercontroller *x, t_atom_long flags, dictionary *d, t_a
     std::vector<atom> args(1);
     atom_setobj(&args[0], d);
     args.insert(args.end(), boxes, boxes + count);
-    atom ignored;
-    object_method_typed(p, sym("replace"), static_cast<t_atom_long>(args.size()), args.data(),
-                        &ignored);
-    jpatchercontroller_processnewobjects(x, t.group(), x->view, flags);
+    // A dictionary with no box to make refuses before it touches a box: the
+    // boxes recorded were never removed, and undo must not make them again.
+    if (jpatcher_replace(p, sym("replace"), static_cast<t_atom_long>(args.size()), args.data()) !=
+        0)
+        jundo_commandgroup_clear(t.group());
+    else
+        jpatchercontroller_processnewobjects(x, t.group(), x->view, flags);
     jpatcher_endlognewobjects(p);
     return 0;
 }
+
+// The cords of a patcher before a paste, so that those the paste made are
+// recorded for undo wherever they run: pasted old text numbers boxes from
+// the newest of the patcher and a pasted cord may name a box by an id the
+// patcher had, so a paste can join boxes that were there before it.
+class CordsBefore {
+public:
+    explicit CordsBefore(t_jpatcher *p) : p_(p)
+    {
+        for (void *l : linklist_items(p->lines))
+            before_.push_back(l);
+        std::sort(before_.begin(), before_.end());
+    }
+
+    // Pushes "removelines" of the new cords between boxes the paste did not
+    // make (a new box's cords go with its removal). A new cord that found
+    // one box only goes at once: pending, it joins nothing, and no command
+    // could name it to take it away again.
+    void record(t_jundo_commandgroup *g) const
+    {
+        std::vector<atom> made = logged(p_);
+        auto is_new = [&made](void *b) {
+            for (const atom &a : made)
+                if (atom_getobj(&a) == b)
+                    return true;
+            return false;
+        };
+        std::vector<atom> monikers;
+        for (void *o : linklist_items(p_->lines)) {
+            if (std::binary_search(before_.begin(), before_.end(), o))
+                continue;
+            auto *l = static_cast<t_jpatchline *>(o);
+            if (!l->box1 || !l->box2) {
+                object_free(l);
+                continue;
+            }
+            if (is_new(l->box1) || is_new(l->box2))
+                continue;
+            atom m;
+            atom_setobj(&m, jpatcher_monikerforobject(p_, l));
+            if (m.a_w.w_obj)
+                monikers.push_back(m);
+        }
+        if (!monikers.empty())
+            push_command(g, "removelines", static_cast<t_atom_long>(monikers.size()),
+                         monikers.data());
+    }
+
+private:
+    t_jpatcher *p_;
+    std::vector<void *> before_;
+};
 
 } // namespace
 
@@ -355,8 +412,10 @@ t_max_err jpatchercontroller_pastefromdictionary(t_jpatchercontroller *x, dictio
     if (!x->nooffset)
         jpatcher_setoffset(p, x->pasteoffset.x, x->pasteoffset.y);
     jpatcher_beginlognewobjects(p);
+    CordsBefore cords(p);
     t_max_err err = jpatcher_pastefromdictionary(p, d);
     jpatchercontroller_processnewobjects(x, t.group(), x->view, flags);
+    cords.record(t.group());
     jpatcher_endlognewobjects(p);
     if (!x->nooffset)
         jpatcher_setoffset(p, 0, 0);
@@ -381,18 +440,22 @@ t_max_err jpatchercontroller_dopaste(t_jpatchercontroller *x, symbol *, t_atom_l
             object_free(d);
         }
     } else if (holds_type(clip, 2)) {
-        // Old text reaches only the receivers that build boxes; wrapped in
-        // the clipboard's patcher, whose "vpatcher" takes this one.
+        // The clipboard says whether its text makes a patcher of its own
+        // ("tyx v2;" first), whose "vpatcher" then takes this one; other
+        // text builds into this patcher through "#P". Either way it reaches
+        // only the receivers that build boxes.
         t_binbuf *b = binbuf_new();
-        t_atom_long wrap = 1;
-        if (b && !object_method(clip, sym("tobinbuf"), b, &wrap)) {
+        t_atom_long mode = 0;
+        if (b && !object_method(clip, sym("tobinbuf"), b, &mode)) {
             t_jpatcher *p = x->patcher;
             Transaction old(x, "pastefrombinbuf");
             if (!x->nooffset)
                 jpatcher_setoffset(p, x->pasteoffset.x, x->pasteoffset.y);
             jpatcher_beginlognewobjects(p);
-            jpatcher_pastefrombinbuf(p, b, 1);
+            CordsBefore cords(p);
+            jpatcher_pastefrombinbuf(p, b, mode);
             jpatchercontroller_processnewobjects(x, old.group(), x->view, flags);
+            cords.record(old.group());
             jpatcher_endlognewobjects(p);
             if (!x->nooffset)
                 jpatcher_setoffset(p, 0, 0);
@@ -454,7 +517,9 @@ t_max_err jpatchercontroller_dopastereplace(t_jpatchercontroller *x, symbol *, t
         object_free(clip);
     if (!d)
         return edit_answer(rv, 0);
-    replace(x, 18, d, argc, argv, jpatchercontroller_localized(sym("replace")));
+    // A patcher file's whole text holds its boxes under "patcher", as a
+    // pasted one does.
+    replace(x, 18, inner_patcher(d), argc, argv, jpatchercontroller_localized(sym("replace")));
     object_free(d);
     return edit_answer(rv, 0);
 }

@@ -60,6 +60,16 @@ dictionary *box_entry(t_jpatcher *p, t_jbox *b)
         return nullptr;
     }
     object_method(b, sym("appendtodictionary"), d);
+    // A presentation rectangle without a size is not taken from a box
+    // dictionary; its place, which a move may have given it, is.
+    const t_rect &q = b->b_presentation_rect;
+    if ((q.width <= 0 || q.height <= 0) && (q.x != 0 || q.y != 0) &&
+        !dictionary_hasentry(d, sym("presentation_position"))) {
+        atom at[2];
+        atom_setfloat(at, q.x);
+        atom_setfloat(at + 1, q.y);
+        dictionary_appendatoms(d, sym("presentation_position"), 2, at);
+    }
     dictionary_deleteentry(d, sym("orderbefore"));
     dictionary_deleteentry(d, sym("orderfront"));
     if (t_jbox *front = in_front_of(p, b))

@@ -14,6 +14,7 @@
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "platform/putback.h"
+#include "shell/menus/jmenu_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
@@ -332,8 +333,7 @@ void defaults_loadskin(t_defaults *x, symbol *name)
 }
 
 // Every entry, also those at their factory value, under the name the user
-// gives. The menus rebuild the "loadskin" menu once they exist (the menus'
-// jmenu_command_invalidate, not built yet).
+// gives; the "loadskin" menu is then built again.
 void defaults_saveskin(t_defaults *x)
 {
     int16_t folder = folder_of("default-settings", g_defaults.settings, g_defaults.looked_settings);
@@ -343,6 +343,7 @@ void defaults_saveskin(t_defaults *x)
     if (!jdialog_showtext("Settings Filename", "untitled", 0, &name) || !name || !name[0])
         return;
     preferences_savefile(x, gensym("defaults"), skin_file(gensym(name)).c_str(), folder, 1);
+    jmenu_command_invalidate(gensym("loadskin"), nullptr, nullptr);
 }
 
 void defaults_defaultdefaults(t_defaults *x)

@@ -129,29 +129,12 @@ bool TyxTextEditor::performPaste()
     return true;
 }
 
-bool TyxTextEditor::performUndo()
-{
-    if (isReadOnly())
-        return false;
-    sync();
-    breakRun();
-    bool done = false;
-    {
-        InCommand in(inCommand_);
-        done = undo();
-    }
-    seen_ = getText();
-    if (!done) {
-        undoSteps_ = 0;
-        return false;
-    }
-    undoSteps_ = juce::jmax(0, undoSteps_ - 1);
-    ++redoSteps_;
-    report(Report::undone);
-    return true;
-}
+bool TyxTextEditor::performUndo() { return performStep(false); }
 
-bool TyxTextEditor::performRedo()
+bool TyxTextEditor::performRedo() { return performStep(true); }
+
+// An undo, or a redo when again: the step moves from one count to the other.
+bool TyxTextEditor::performStep(bool again)
 {
     if (isReadOnly())
         return false;
@@ -160,16 +143,18 @@ bool TyxTextEditor::performRedo()
     bool done = false;
     {
         InCommand in(inCommand_);
-        done = redo();
+        done = again ? redo() : undo();
     }
     seen_ = getText();
+    int &from = again ? redoSteps_ : undoSteps_;
+    int &to = again ? undoSteps_ : redoSteps_;
     if (!done) {
-        redoSteps_ = 0;
+        from = 0;
         return false;
     }
-    redoSteps_ = juce::jmax(0, redoSteps_ - 1);
-    ++undoSteps_;
-    report(Report::redone);
+    from = juce::jmax(0, from - 1);
+    ++to;
+    report(again ? Report::redone : Report::undone);
     return true;
 }
 

@@ -49,6 +49,7 @@ public:
     void focusLost(FocusChangeType cause) override;
 
 private:
+    bool performStep(bool again);
     enum class Report { cut, pasted, undone, redone };
     void report(Report r);
     // Before a command: a text the editor did not make itself starts afresh.

@@ -1,0 +1,1 @@
+/* _q81_common.xsl */

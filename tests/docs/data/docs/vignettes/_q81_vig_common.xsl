@@ -1,0 +1,1 @@
+/* vignettes/_q81_vig_common.xsl */

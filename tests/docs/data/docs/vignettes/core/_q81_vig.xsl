@@ -1,0 +1,1 @@
+/* vignettes/core/_q81_vig.xsl */
