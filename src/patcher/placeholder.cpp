@@ -187,13 +187,12 @@ void juibogus_paint(t_juibogus *x, object *view)
     jbox_get_boguscolor(&x->b, &hatch);
     jgraphics_set_source_jrgba(g, &hatch);
     jgraphics_diagonal_line_fill(g, 5, &local);
-    std::string text =
-        "(" +
-        std::string(x->realclass && x->realclass->s_name ? x->realclass->s_name : "juibogus") + ")";
+    char text[300];
+    std::snprintf(text, sizeof text, "(%s)",
+                  x->realclass && x->realclass->s_name ? x->realclass->s_name : "juibogus");
     char font[256] = {0};
     jfont_copy_juce_default_fontname(font, sizeof font);
-    jgraphics_textbox(g, text.c_str(), &local, &grey,
-                      static_cast<t_jgraphics_text_justification>(9), font,
+    jgraphics_textbox(g, text, &local, &grey, static_cast<t_jgraphics_text_justification>(9), font,
                       JGRAPHICS_FONT_SLANT_NORMAL, JGRAPHICS_FONT_WEIGHT_BOLD, 0.1, 10, 24);
 }
 

@@ -4,6 +4,7 @@
 // drawn again only after an invalidation, ports, the margin that clicks
 // fall through, the point a box hears, and the box layers and images the
 // view answers for.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,6 +86,18 @@ void spot_mouse(const char *what, t_pt pt)
     state().points.push_back(pt);
 }
 void spot_mousedown(spot *, object *, t_pt pt, t_atom_long) { spot_mouse("mousedown", pt); }
+// A child of its own in each view, which it asks back when the view lets
+// it go.
+void spot_newpatcherview(spot *x, object *view)
+{
+    state().heard.push_back("newpatcherview");
+    object_method(view, S("setcontainedcomponent"), x, new juce::Component());
+}
+void spot_freepatcherview(spot *x, object *view)
+{
+    void *c = object_method(view, S("getcontainedcomponent"), x);
+    state().heard.push_back(c ? "freepatcherview with its child" : "freepatcherview alone");
+}
 void spot_mouseup(spot *, object *, t_pt pt, t_atom_long) { spot_mouse("mouseup", pt); }
 
 void spot_class()
@@ -99,6 +112,8 @@ void spot_class()
         class_addmethod(c, TYX_METHOD(spot_paint), "paint", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(spot_mousedown), "mousedown", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(spot_mouseup), "mouseup", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(spot_newpatcherview), "newpatcherview", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(spot_freepatcherview), "freepatcherview", A_CANT, 0);
         class_register(S("box"), c);
         return true;
     });
@@ -351,6 +366,7 @@ TEST_F(Boxes, TheMarginMissesAndTheBoxHearsPointsFromItsCorner)
     // At a place that is a whole pixel at each zoom below.
     object *a = spotbox(8, 8);
     show();
+    state().heard.clear();
     BoxComponent *c = piece(a);
     EXPECT_FALSE(c->hitTest(1, 1));
     EXPECT_TRUE(c->hitTest(20, 18));
@@ -380,7 +396,8 @@ TEST_F(Boxes, TheMarginMissesAndTheBoxHearsPointsFromItsCorner)
     state().heard.clear();
     press({20, 20}, true);
     object_free(a);
-    EXPECT_EQ(state().heard, (std::vector<std::string>{"mousedown", "mouseup"}));
+    EXPECT_EQ(state().heard,
+              (std::vector<std::string>{"mousedown", "mouseup", "freepatcherview with its child"}));
     EXPECT_EQ(pc->getBoxComponents().size(), 0u);
 }
 
@@ -478,6 +495,78 @@ TEST_F(Boxes, PortBoxesPlaceholdersAndPresetsPaintThemselves)
         float(pr->emptycolor.red), float(pr->emptycolor.green), float(pr->emptycolor.blue), 1);
     EXPECT_TRUE(
         near(im.getPixelAt(int(130 + b.x + b.width / 2), int(10 + b.y + b.height / 2)), empty));
+}
+
+// What a component asks to repaint, heard through its cached image (the
+// toolkit tells the cached image of every repaint, with or without a
+// window).
+struct RepaintSpy : juce::CachedComponentImage {
+    explicit RepaintSpy(std::vector<juce::Rectangle<int>> *out) : areas(out) {}
+    void paint(juce::Graphics &) override {}
+    bool invalidateAll() override
+    {
+        areas->push_back({-1, -1, -1, -1});
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int> &r) override
+    {
+        areas->push_back(r);
+        return true;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> *areas;
+};
+
+// The first box and the last one repaint the whole view; "redrawcontents"
+// repaints a box less its margin and border.
+TEST_F(Boxes, RepaintsOfTheWholeViewAndOfABoxsContents)
+{
+    show();
+    pc->setVisible(true); // the toolkit repaints shown components only
+    std::vector<juce::Rectangle<int>> whole;
+    const juce::Rectangle<int> everything(-1, -1, -1, -1); // invalidateAll
+    pc->setCachedComponentImage(new RepaintSpy(&whole));
+    object *a = spotbox(10, 10);
+    EXPECT_NE(std::find(whole.begin(), whole.end(), everything), whole.end()) << "the first box";
+    whole.clear();
+    object *b = spotbox(100, 10);
+    EXPECT_EQ(std::find(whole.begin(), whole.end(), everything), whole.end()) << "not a second one";
+    object_free(b);
+    EXPECT_EQ(std::find(whole.begin(), whole.end(), everything), whole.end());
+
+    pc->ZoomTo(2.0);
+    std::vector<juce::Rectangle<int>> parts;
+    BoxComponent *c = piece(a);
+    c->setCachedComponentImage(new RepaintSpy(&parts));
+    atom notice[2] = {sym_atom("redrawcontents"), obj_atom(a)};
+    object_method_typed(v, S("boxnotify"), 2, notice, nullptr);
+    ASSERT_FALSE(parts.empty());
+    // Border 2 at zoom 2: 6 pixels of margin and 4 of border on each side.
+    EXPECT_EQ(parts.back(), c->getLocalBounds().reduced(10));
+    c->setCachedComponentImage(nullptr);
+
+    whole.clear();
+    object_free(a);
+    EXPECT_NE(std::find(whole.begin(), whole.end(), everything), whole.end()) << "the last box";
+    pc->setCachedComponentImage(nullptr);
+}
+
+// A box's child lives in its piece: the box finds it there as long as the
+// piece lives, also while the piece goes with its box or with the view.
+TEST_F(Boxes, ABoxFindsItsChildWhileItsPieceGoes)
+{
+    object *a = spotbox(10, 10);
+    show();
+    EXPECT_EQ(state().heard, std::vector<std::string>{"newpatcherview"});
+    ASSERT_NE(piece(a)->getContainedComponent(), nullptr);
+    EXPECT_EQ(piece(a)->getContainedComponent()->getParentComponent(), piece(a));
+    state().heard.clear();
+    object_free(a);
+    EXPECT_EQ(state().heard, std::vector<std::string>{"freepatcherview with its child"});
+    spotbox(10, 10);
+    state().heard.clear();
+    object_free(v);
+    EXPECT_EQ(state().heard, std::vector<std::string>{"freepatcherview with its child"});
 }
 
 } // namespace

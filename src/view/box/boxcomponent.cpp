@@ -33,13 +33,21 @@ BoxComponent::BoxComponent(PatcherComponent *patcher, object *box)
     getProperties().set(PROP_BOXCOMPONENT, true);
     if (object *tf = jbox_get_textfield(box_)) {
         textfield_ = new TextfieldComponent(this, tf);
+        textfield_->setUndoSupport(object_attr_getchar(tf, sym("editwhenunlocked")) != 0);
         addAndMakeVisible(textfield_);
+        textfield_->updateComponentBounds();
     }
     notify_locked(patcher_->getLocked());
 }
 
 BoxComponent::~BoxComponent()
 {
+    // An edit still open closes without telling the box: the box or the
+    // view is going.
+    if (textfield_ && textfield_->isEditing()) {
+        delete textfield_->getTextEditor();
+        object_method(textfield_->getTextfield(), sym("seteditview"), nullptr);
+    }
     invalidateFrame();
     for (auto &l : layers_)
         object_free(l.second);
@@ -115,6 +123,128 @@ void BoxComponent::notify_locked(bool locked)
         else
             contained_->setInterceptsMouseClicks(false, false);
     }
+    if (textfield_) {
+        if (locked && textfield_->isEditing())
+            endEdit();
+        textfield_->updateMouseInterception();
+    }
+}
+
+bool BoxComponent::beginEdit(const juce::KeyPress *key)
+{
+    if (!textfield_)
+        return false;
+    if (!patcher_->getLocked() &&
+        !object_attr_getchar(textfield_->getTextfield(), sym("editwhenunlocked")))
+        return false;
+    setMouseClickGrabsKeyboardFocus(false);
+    setWantsKeyboardFocus(false);
+    textfield_->beginEdit(key);
+    repaint();
+    return true;
+}
+
+void BoxComponent::endEdit()
+{
+    if (!textfield_)
+        return;
+    notify_canhilite(patcher_->getLocked());
+    bool focused = hasKeyboardFocus(true);
+    juce::Component::SafePointer<BoxComponent> self(this);
+    textfield_->endEdit();
+    // The box may have made itself anew, and this piece gone with it.
+    if (self != nullptr && focused)
+        grabKeyboardFocus();
+}
+
+bool BoxComponent::isEditing() const { return textfield_ && textfield_->isEditing(); }
+
+void BoxComponent::insertText(const char *text)
+{
+    if (!isEditing() || !text)
+        return;
+    juce::TextEditor *e = textfield_->getTextEditor();
+    e->clear();
+    e->setCaretPosition(0);
+    e->insertTextAtCaret(juce::String::fromUTF8(text));
+    e->setCaretPosition(e->getTotalNumChars());
+}
+
+void BoxComponent::setTextHighlightedRegion(int start, int length)
+{
+    if (!isEditing())
+        return;
+    juce::TextEditor *e = textfield_->getTextEditor();
+    int end = length < 0 ? e->getTotalNumChars() : start + length;
+    e->setHighlightedRegion({start, end});
+}
+
+void BoxComponent::setTextCaretPosition(int index)
+{
+    if (isEditing())
+        textfield_->getTextEditor()->setCaretPosition(index);
+}
+
+bool BoxComponent::canUndoTextEditing() const
+{
+    return textfield_ && textfield_->canUndoTextEditing();
+}
+bool BoxComponent::canRedoTextEditing() const
+{
+    return textfield_ && textfield_->canRedoTextEditing();
+}
+
+void BoxComponent::menu_cut()
+{
+    if (isEditing()) {
+        textfield_->getTextEditor()->copy();
+        textfield_->getTextEditor()->performCut();
+    }
+}
+void BoxComponent::menu_copy()
+{
+    if (isEditing())
+        textfield_->getTextEditor()->copy();
+}
+void BoxComponent::menu_paste()
+{
+    if (isEditing())
+        textfield_->getTextEditor()->performPaste();
+}
+void BoxComponent::menu_clear()
+{
+    if (isEditing())
+        textfield_->getTextEditor()->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey));
+}
+void BoxComponent::menu_selectall()
+{
+    if (isEditing())
+        textfield_->getTextEditor()->selectAll();
+}
+void BoxComponent::menu_undo()
+{
+    if (isEditing())
+        textfield_->getTextEditor()->keyPressed(
+            juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+}
+void BoxComponent::menu_redo()
+{
+    if (isEditing())
+        textfield_->getTextEditor()->keyPressed(
+            juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0));
+}
+
+// The box hears the text as typed; the growth of a box whose text field is
+// edited unlocked is the unlocked view's, which no view reaches.
+void BoxComponent::textfieldComponentNotifyTextChanged(const char *text)
+{
+    if (zgetfn(getObject(), sym("settext"))) {
+        using settext_fn = void (*)(object *, const char *);
+        reinterpret_cast<settext_fn>(zgetfn(getObject(), sym("settext")))(getObject(), text);
+    }
+    updateComponentBounds();
+    if (annotationshown_)
+        showAnnotation();
 }
 
 void BoxComponent::notify_presentation()

@@ -79,6 +79,25 @@ public:
     void fileDragExit(const juce::StringArray &files) override;
     void filesDropped(const juce::StringArray &files, int x, int y) override;
 
+    // Editing the box's text in place (textfieldcomponent.cpp).
+    bool beginEdit(const juce::KeyPress *key);
+    void endEdit();
+    bool isEditing() const;
+    void insertText(const char *text);
+    void setTextHighlightedRegion(int start, int length);
+    void setTextCaretPosition(int index);
+    bool canUndoTextEditing() const;
+    bool canRedoTextEditing() const;
+    void menu_cut();
+    void menu_copy();
+    void menu_paste();
+    void menu_clear();
+    void menu_selectall();
+    void menu_undo();
+    void menu_redo();
+    // A change typed in the editor: the box hears the text.
+    void textfieldComponentNotifyTextChanged(const char *text);
+
     // Whether a "mousedown" went to the box without its "mouseup" yet.
     bool mouseDownSent() const { return mousedownsent_; }
     // The release of a press still held, as the box would get it.

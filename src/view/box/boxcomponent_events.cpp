@@ -17,6 +17,7 @@
 #include "tyx/preferences.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
+#include "view/box/textfieldcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/clue_internal.h"
 
@@ -236,8 +237,12 @@ void BoxComponent::handleFocusGained()
 {
     object_method(getObject(), sym("focusgained"), patcher_->getPatcherView());
     focusannounced_ = true;
-    invalidateAllLayers();
-    repaint();
+    if (textfield_ && !object_attr_getchar(textfield_->getTextfield(), sym("noactivate")))
+        beginEdit(nullptr);
+    else {
+        invalidateAllLayers();
+        repaint();
+    }
 }
 
 void BoxComponent::handleFocusLost()

@@ -63,12 +63,13 @@ void PatcherComponent::boxnotify_free(object *box)
     if (BoxComponent *c = boxComponentFromBox(box)) {
         // A press still held on the box ends before its piece goes.
         c->finishClick();
-        boxtable_.erase(box);
-        boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), c), boxes_.end());
         // The fade keeps a picture of the piece on screen; the piece goes
-        // at once.
+        // at once, still in the table while it goes, so that the box asking
+        // for its contained component on "freepatcherview" finds it.
         juce::fadeOutComponent(*c, getBoxFadeTime(), 0, 0, 1.0f);
+        boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), c), boxes_.end());
         delete c;
+        boxtable_.erase(box);
     }
     updateBounds(true);
     if (boxes_.empty())
