@@ -12,7 +12,7 @@
 
 #include "app/startup_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
 #include "tyx/obex.h"

@@ -1,8 +1,10 @@
-# Checks that the public headers hold the plug-in interface and nothing else.
+# Checks that the public headers hold the plug-in interface and nothing else:
+# those of include/tyx against interface.list and, where given, those of the
+# audio framework against the names its version script exports.
 #
 #   cmake -DCC=<gcc> -DCXX=<c++ compiler> -DNM=<nm> -DINCLUDE=<include dir>
-#         -DLIST=<interface.list> -DWORK=<folder> -DSTAMP=<file>
-#         -P check_public_headers.cmake
+#         -DLIST=<interface.list> [-DAUDIO_INCLUDE=<dir> -DAUDIO_MAP=<map>]
+#         -DWORK=<folder> -DSTAMP=<file> -P check_public_headers.cmake
 #
 # Fails when
 #  - a tool it needs is missing: a check that cannot run is no check;
@@ -20,8 +22,17 @@
 #    what they call must be declared, so it is checked with the rest;
 #  - a public header declares or defines a variable: no "extern" in the
 #    headers as the C compiler sees them, and the object of the file that
-#    includes them all holds no symbol.
-# The last two run twice: as a plug-in compiles the headers, and with every
+#    includes them all holds no symbol;
+#  - a macro of a public header names what no public header declares (an
+#    internal function a plug-in would then call unseen, or a name that
+#    does not exist): every name in its replacement, less its parameters,
+#    member names, other macros and the compiler's own words, must be a
+#    function, variable, constant or type the headers declare, which the
+#    checks above hold to the list; a name pasted together (##) is refused,
+#    since it could become anything;
+#  - an audio framework header declares a function its version script does
+#    not export.
+# The last three run twice: as a plug-in compiles the headers, and with every
 # TYX_ macro the headers test defined, so that a macro defined only in one
 # configuration cannot hide a declaration either.
 # Internal functions and variables belong in src/<subsystem>/<topic>_internal.h.
@@ -48,20 +59,46 @@ foreach(_v CC CXX NM)
   set(${_v} "${_tool}")
   unset(_tool)
 endforeach()
-foreach(_v INCLUDE LIST)
-  if(NOT EXISTS "${${_v}}")
+set(_inputs INCLUDE LIST)
+if(AUDIO_INCLUDE OR AUDIO_MAP)
+  list(APPEND _inputs AUDIO_INCLUDE AUDIO_MAP)
+endif()
+foreach(_v IN LISTS _inputs)
+  if(NOT ${_v} OR NOT EXISTS "${${_v}}")
     message(FATAL_ERROR "check_public_headers: ${_v} (${${_v}}) does not exist")
   endif()
 endforeach()
 
 file(MAKE_DIRECTORY "${WORK}")
+# The headers by their name under tyx/, each with the folder it is in: the
+# names of the two folders never meet, as plug-ins include both.
 file(GLOB _headers RELATIVE "${INCLUDE}/tyx" "${INCLUDE}/tyx/*.h")
-list(SORT _headers)
 if(NOT _headers)
   message(FATAL_ERROR "check_public_headers: no header in ${INCLUDE}/tyx")
 endif()
-set(_flags -std=c11 -Wall -Wextra -Werror "-I${INCLUDE}")
-set(_cxxflags -std=c++17 -Wall -Wextra -Werror "-I${INCLUDE}")
+foreach(_h IN LISTS _headers)
+  string(MAKE_C_IDENTIFIER "${_h}" _id)
+  set(_root_${_id} "${INCLUDE}")
+endforeach()
+set(_includes "-I${INCLUDE}")
+if(AUDIO_INCLUDE)
+  file(GLOB _audio RELATIVE "${AUDIO_INCLUDE}/tyx" "${AUDIO_INCLUDE}/tyx/*.h")
+  if(NOT _audio)
+    message(FATAL_ERROR "check_public_headers: no header in ${AUDIO_INCLUDE}/tyx")
+  endif()
+  foreach(_h IN LISTS _audio)
+    if(_h IN_LIST _headers)
+      message(FATAL_ERROR "check_public_headers: tyx/${_h} is in both ${INCLUDE} and ${AUDIO_INCLUDE}")
+    endif()
+    string(MAKE_C_IDENTIFIER "${_h}" _id)
+    set(_root_${_id} "${AUDIO_INCLUDE}")
+  endforeach()
+  list(APPEND _headers ${_audio})
+  list(APPEND _includes "-I${AUDIO_INCLUDE}")
+endif()
+list(SORT _headers)
+set(_flags -std=c11 -Wall -Wextra -Werror ${_includes})
+set(_cxxflags -std=c++17 -Wall -Wextra -Werror ${_includes})
 set(_failures "")
 
 # Conditional sections: a header's text without its comments (kept to their
@@ -73,7 +110,8 @@ set(_failures "")
 # conditional. The TYX_ macros the conditions test are gathered on the way.
 set(_tested "")
 function(scan_conditionals header)
-  file(READ "${INCLUDE}/tyx/${header}" _text)
+  string(MAKE_C_IDENTIFIER "${header}" _id)
+  file(READ "${_root_${_id}}/tyx/${header}" _text)
   set(_clean "")
   while(TRUE)
     string(FIND "${_text}" "/*" _block)
@@ -264,11 +302,232 @@ foreach(_line IN LISTS _lines)
   endif()
 endforeach()
 
+# The names the audio framework's version script exports ("name;" lines of
+# its global part; a "prefix*" pattern exports every name it begins).
+set(_exported "")
+set(_exported_prefixes "")
+if(AUDIO_MAP)
+  file(STRINGS "${AUDIO_MAP}" _maplines)
+  set(_global FALSE)
+  foreach(_l IN LISTS _maplines)
+    string(STRIP "${_l}" _l)
+    if(_l MATCHES "^global:")
+      set(_global TRUE)
+    elseif(_l MATCHES "^local:")
+      set(_global FALSE)
+    elseif(_global AND _l MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(\\*)?[ \t]*;?$")
+      if(CMAKE_MATCH_2)
+        list(APPEND _exported_prefixes "${CMAKE_MATCH_1}")
+      else()
+        list(APPEND _exported "${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+endif()
+
+# The header a path of the compiler's names (tyx/<name>, the audio
+# framework's marked so), or "" for a header that is not checked.
+function(public_header path out)
+  set(_r "")
+  foreach(_root "${INCLUDE}" "${AUDIO_INCLUDE}")
+    if(_root STREQUAL "")
+      continue()
+    endif()
+    string(LENGTH "${_root}/tyx/" _n)
+    string(SUBSTRING "${path}" 0 ${_n} _head)
+    if(_head STREQUAL "${_root}/tyx/")
+      string(SUBSTRING "${path}" ${_n} -1 _tail)
+      set(_r "tyx/${_tail}")
+      if(_root STREQUAL "${AUDIO_INCLUDE}")
+        set(_r "${_r} (audio framework)")
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${_r}" PARENT_SCOPE)
+endfunction()
+
 set(_all "")
 foreach(_h IN LISTS _headers)
   string(APPEND _all "#include \"tyx/${_h}\"\n")
 endforeach()
 file(WRITE "${WORK}/all.c" "${_all}")
+
+# The compiler's own words, which a macro may use without a declaration.
+set(_keywords auto break case char const continue default do double else enum extern float for
+  goto if inline int long register restrict return short signed sizeof static struct switch
+  typedef union unsigned void volatile while _Alignas _Alignof _Atomic _Bool _Complex _Generic
+  _Imaginary _Noreturn _Static_assert _Thread_local alignof alignas bool true false typeof
+  __typeof__ __typeof __extension__ __attribute__ __asm__ asm __inline __inline__ __restrict
+  __restrict__ __const __volatile__ __signed__ __label__ __func__ __FUNCTION__
+  __PRETTY_FUNCTION__ defined __VA_ARGS__ __VA_OPT__ __has_include __has_attribute
+  __has_builtin __has_feature)
+
+# The macros of the public headers, with the given definitions (appended to
+# _found of the caller): each name in a replacement must be a parameter, a
+# macro, one of the compiler's words, a member name (after "." or "->"), a
+# function of the prototype list, or a variable, constant or type the headers
+# (or the system headers they include) declare, which a probe compile tells.
+function(check_macros label functions)
+  set(_defs ${ARGN})
+  execute_process(COMMAND "${CC}" ${_flags} ${_defs} -E -dD "${WORK}/all.c"
+    RESULT_VARIABLE _rc OUTPUT_VARIABLE _dd ERROR_VARIABLE _err)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "check_public_headers: preprocessing failed:\n${_err}")
+  endif()
+  string(REPLACE ";" "@semicolon@" _dd "${_dd}")
+  string(REPLACE "[" "(" _dd "${_dd}")
+  string(REPLACE "]" ")" _dd "${_dd}")
+  string(REPLACE "\n" ";" _ddlines "${_dd}")
+  set(_macros "")
+  set(_where "")
+  set(_texts "")
+  set(_from "")
+  set(_header "")
+  set(_line 0)
+  foreach(_l IN LISTS _ddlines)
+    if(_l MATCHES "^# ([0-9]+) \"([^\"]*)\"")
+      set(_line "${CMAKE_MATCH_1}")
+      math(EXPR _line "${_line} - 1")
+      if(NOT CMAKE_MATCH_2 STREQUAL _from)
+        set(_from "${CMAKE_MATCH_2}")
+        public_header("${_from}" _header)
+      endif()
+      continue()
+    endif()
+    math(EXPR _line "${_line} + 1")
+    if(_l MATCHES "^#define ([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND _macros "${CMAKE_MATCH_1}")
+      if(NOT _header STREQUAL "")
+        list(APPEND _where "${_header}:${_line}")
+        string(REPLACE "@semicolon@" "@sc@" _l "${_l}")
+        list(APPEND _texts "${_l}")
+      endif()
+    endif()
+  endforeach()
+
+  # The names each macro uses that need a declaration.
+  set(_uses "")      # "<index>|<name>" a use
+  set(_candidates "")
+  list(LENGTH _texts _n)
+  if(_n EQUAL 0)
+    return()
+  endif()
+  math(EXPR _last "${_n} - 1")
+  foreach(_i RANGE ${_last})
+    list(GET _texts ${_i} _t)
+    string(REPLACE "@sc@" ";" _t "${_t}")
+    set(_params "")
+    if(_t MATCHES "^#define [A-Za-z_][A-Za-z0-9_]*\\(([^)]*)\\)(.*)$")
+      set(_body "${CMAKE_MATCH_2}")
+      string(REPLACE "," ";" _plist "${CMAKE_MATCH_1}")
+      foreach(_p IN LISTS _plist)
+        string(STRIP "${_p}" _p)
+        string(REGEX REPLACE "\\.\\.\\.$" "" _p "${_p}")
+        if(_p STREQUAL "")
+          set(_p __VA_ARGS__)
+        endif()
+        list(APPEND _params "${_p}")
+      endforeach()
+    elseif(_t MATCHES "^#define [A-Za-z_][A-Za-z0-9_]*(.*)$")
+      set(_body "${CMAKE_MATCH_1}")
+    endif()
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" " " _body "${_body}")
+    string(REGEX REPLACE "'([^'\\\\]|\\\\.)*'" " " _body "${_body}")
+    string(REGEX REPLACE ",[ \t]*##[ \t]*__VA_ARGS__" ", __VA_ARGS__" _body "${_body}")
+    list(GET _where ${_i} _at)
+    if(_body MATCHES "##")
+      string(APPEND _found "${_at}: a macro pastes a name together (##), which could name "
+        "anything: ${_t}\n")
+      continue()
+    endif()
+    string(REGEX REPLACE "__attribute__[ \t]*\\(\\(.*\\)\\)" " " _body "${_body}")
+    string(REGEX REPLACE "(->|\\.)[ \t]*[A-Za-z_][A-Za-z0-9_]*" " " _body "${_body}")
+    string(REGEX REPLACE "(^|[^A-Za-z0-9_])[0-9][A-Za-z0-9_.]*" "\\1 " _body "${_body}")
+    # The names a statement expression declares for itself.
+    set(_locals "")
+    string(REGEX MATCHALL "(__typeof__|__typeof|typeof)[ \t]*\\(.*\\)[ \t*]*[A-Za-z_][A-Za-z0-9_]*"
+      _decls "${_body}")
+    string(REGEX MATCHALL "(char|short|int|long|float|double|void|unsigned|signed)[ \t*]+[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|;)"
+      _more "${_body}")
+    foreach(_d IN LISTS _decls _more)
+      string(REGEX REPLACE "[ \t]*(=|;)$" "" _d "${_d}")
+      string(REGEX MATCH "[A-Za-z_][A-Za-z0-9_]*$" _d "${_d}")
+      list(APPEND _locals "${_d}")
+    endforeach()
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" _names "${_body}")
+    foreach(_name IN LISTS _names)
+      if(_name IN_LIST _params OR _name IN_LIST _locals OR _name IN_LIST _keywords OR _name MATCHES "^__(builtin|atomic|sync)_"
+         OR _name IN_LIST _macros OR _name IN_LIST functions)
+        continue()
+      endif()
+      list(APPEND _uses "${_i}|${_name}")
+      list(APPEND _candidates "${_name}")
+    endforeach()
+  endforeach()
+  if(NOT _candidates)
+    set(_found "${_found}" PARENT_SCOPE)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES _candidates)
+
+  # A probe per name: first as a value, then, for those that are none, as a
+  # type; what is neither is declared nowhere.
+  file(STRINGS "${WORK}/all.c" _alllines)
+  list(LENGTH _alllines _base)
+  set(_undeclared "${_candidates}")
+  foreach(_form value type)
+    set(_probe "")
+    foreach(_name IN LISTS _alllines)
+      string(APPEND _probe "${_name}\n")
+    endforeach()
+    set(_k 0)
+    foreach(_name IN LISTS _undeclared)
+      if(_form STREQUAL "value")
+        string(APPEND _probe "void tyx_probe_${_k}(void) { (void)(${_name}); }\n")
+      else()
+        string(APPEND _probe "${_name} *tyx_probe_${_k};\n")
+      endif()
+      math(EXPR _k "${_k} + 1")
+    endforeach()
+    file(WRITE "${WORK}/probe_${label}_${_form}.c" "${_probe}")
+    execute_process(COMMAND "${CC}" ${_flags} ${_defs} -w -fsyntax-only
+      "${WORK}/probe_${label}_${_form}.c"
+      RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+    string(REGEX MATCHALL "probe_${label}_${_form}\\.c:[0-9]+:[0-9]+: error" _errs "${_out}")
+    set(_failed_lines "")
+    foreach(_e IN LISTS _errs)
+      string(REGEX REPLACE "^.*\\.c:([0-9]+):.*$" "\\1" _e "${_e}")
+      list(APPEND _failed_lines "${_e}")
+    endforeach()
+    set(_still "")
+    set(_k 0)
+    foreach(_name IN LISTS _undeclared)
+      math(EXPR _probe_line "${_base} + ${_k} + 1")
+      if(_probe_line IN_LIST _failed_lines)
+        list(APPEND _still "${_name}")
+      endif()
+      math(EXPR _k "${_k} + 1")
+    endforeach()
+    set(_undeclared "${_still}")
+    if(NOT _undeclared)
+      break()
+    endif()
+  endforeach()
+
+  foreach(_use IN LISTS _uses)
+    string(REPLACE "|" ";" _use "${_use}")
+    list(GET _use 0 _i)
+    list(GET _use 1 _name)
+    if(_name IN_LIST _undeclared)
+      list(GET _where ${_i} _at)
+      list(GET _texts ${_i} _t)
+      string(REPLACE "@sc@" ";" _t "${_t}")
+      string(APPEND _found "${_at}: a macro names ${_name}, which no public header declares: "
+        "list it, or keep the macro internal: ${_t}\n")
+    endif()
+  endforeach()
+  set(_found "${_found}" PARENT_SCOPE)
+endfunction()
 
 # Every header at once, compiled as C with the given definitions: the
 # prototypes against the list, the object and the preprocessed text. Sets
@@ -291,13 +550,23 @@ function(check_together label)
   # where C is a declaration and F a definition.
   file(STRINGS "${_aux}" _protos)
   set(_count 0)
+  set(_functions "") # every function the headers and the system headers declare
   foreach(_p IN LISTS _protos)
-    if(NOT _p MATCHES "^/\\* ${INCLUDE}/(tyx/[^:]+):([0-9]+):[NO]([CF]) \\*/ (.*)$")
+    if(NOT _p MATCHES "^/\\* ([^:]+):([0-9]+):[NO]([CF]) \\*/ (.*)$")
       continue()
     endif()
-    set(_where "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
+    set(_file "${CMAKE_MATCH_1}")
+    set(_at "${CMAKE_MATCH_2}")
     set(_kind "${CMAKE_MATCH_3}")
     set(_proto "${CMAKE_MATCH_4}")
+    public_header("${_file}" _header)
+    if(_header STREQUAL "")
+      if(_proto MATCHES "([A-Za-z_][A-Za-z0-9_]*) \\(")
+        list(APPEND _functions "${CMAKE_MATCH_1}")
+      endif()
+      continue()
+    endif()
+    set(_where "${_header}:${_at}")
     # A function returning a function pointer reads "(*name (args)) (args)".
     if(_proto MATCHES "\\(\\*([A-Za-z_][A-Za-z0-9_]*) \\(")
       set(_name "${CMAKE_MATCH_1}")
@@ -313,8 +582,24 @@ function(check_together label)
       endif()
       continue()
     endif()
+    list(APPEND _functions "${_name}")
     math(EXPR _count "${_count} + 1")
-    if(NOT _name IN_LIST _listed)
+    if(_header MATCHES "audio framework")
+      set(_ok FALSE)
+      if(_name IN_LIST _exported OR _name IN_LIST _listed)
+        set(_ok TRUE)
+      endif()
+      foreach(_prefix IN LISTS _exported_prefixes)
+        string(FIND "${_name}" "${_prefix}" _pos)
+        if(_pos EQUAL 0)
+          set(_ok TRUE)
+        endif()
+      endforeach()
+      if(NOT _ok)
+        string(APPEND _found "${_where}: ${_name} is not exported by the audio framework's "
+          "version script: declare it in an internal header, or export it\n")
+      endif()
+    elseif(NOT _name IN_LIST _listed)
       string(APPEND _found "${_where}: ${_name} is not in interface.list: declare it in the "
         "subsystem's <topic>_internal.h, or list it\n")
     endif()
@@ -341,8 +626,8 @@ function(check_together label)
       continue()
     endif()
     math(EXPR _line "${_line} + 1")
-    if(_from MATCHES "^${INCLUDE}/(tyx/.*)$")
-      set(_header "${CMAKE_MATCH_1}")
+    public_header("${_from}" _header)
+    if(NOT _header STREQUAL "")
       if(_l MATCHES "(^|[^A-Za-z0-9_])extern([^A-Za-z0-9_]|$)")
         string(STRIP "${_l}" _l)
         string(REPLACE "@semicolon@" ";" _l "${_l}")
@@ -361,6 +646,7 @@ function(check_together label)
   if(_count EQUAL 0)
     string(APPEND _found "no prototype of the public headers was found in ${_aux}\n")
   endif()
+  check_macros("${label}" "${_functions}" ${_defs})
   if(NOT _found STREQUAL "")
     set(_failures "${_failures}${_found}" PARENT_SCOPE)
   endif()

@@ -32,14 +32,22 @@ set(TYX_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 
-# A GoogleTest executable made of every test source in tests/<folder>.
+# A GoogleTest executable made of every test source in tests/<folder>. With
+# START <layer> it links that layer and those below it only and starts them
+# alone (tests/support/layers.h); without, it links what LIBS names and starts
+# the whole system through the application's chain.
 function(tyx_test_folder)
-  cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;START" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _src)
     return()
   endif()
   add_executable(test_${T_NAME} ${_src})
+  set_target_properties(test_${T_NAME} PROPERTIES TYX_TEST ON)
+  if(T_START)
+    target_link_libraries(test_${T_NAME} PRIVATE tyxtest_start_${T_START})
+    target_compile_definitions(test_${T_NAME} PRIVATE TYX_TEST_LAYER=${T_START})
+  endif()
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   tyx_warnings(test_${T_NAME})

@@ -11,7 +11,7 @@
 
 #include "files/loading/loader_internal.h"
 #include "fuzz_world.h"
-#include "patcher/patcher_oldtext.h"
+#include "patcher/oldtext/patcher_oldtext.h"
 #include "tyx/binbuf.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"

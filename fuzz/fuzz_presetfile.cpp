@@ -9,8 +9,8 @@
 
 #include "fuzz_world.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_dict.h"
-#include "patcher/preset_internal.h"
+#include "patcher/record/patcher_dict.h"
+#include "patcher/modelboxes/preset_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"

@@ -4,7 +4,9 @@
 # headers ("tyx/..."), the boxes' own headers ("boxes/..."), and the one header
 # of what they need beyond the interface, "patcher/builtins_internal.h". A
 # system header (<...>) is allowed unless it names a folder of <src>; an
-# include through a macro is refused, since it could name anything.
+# include through a macro is refused, since it could name anything, and so is
+# any path with a ".." step, which could climb out of what its first folder
+# names ("tyx/../../src/kernel/...").
 #
 #   scripts/boxincludes.sh [<src>]      (default: the src folder beside scripts)
 #
@@ -26,7 +28,10 @@ while IFS= read -r -d '' f; do
   while IFS= read -r hit; do
     line="${hit%%:*}"
     text="${hit#*:}"
-    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]*)\" ]]; then
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]*)[\"\>] ]] &&
+      [[ "/${BASH_REMATCH[1]}/" == */../* ]]; then
+      name="${BASH_REMATCH[1]}"
+    elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]*)\" ]]; then
       name="${BASH_REMATCH[1]}"
       case "$name" in
         tyx/*) continue ;;
@@ -53,7 +58,7 @@ done < <(find "$src/boxes" -type f \( -name '*.c' -o -name '*.cc' -o -name '*.cp
   -o -name '*.hpp' -o -name '*.inc' \) -print0 | sort -z)
 
 if [ "$bad" -ne 0 ]; then
-  echo "boxincludes: a built-in box may include tyx/, boxes/ and $extra only" >&2
+  echo "boxincludes: a built-in box may include tyx/, boxes/ and $extra only, without \"..\"" >&2
   exit 1
 fi
 echo "boxincludes: the $files files of $src/boxes include tyx/, boxes/ and $extra only"

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Knots of a static library: groups of object files that need one another.
 
-    scripts/knots.py <archive> [<archive> ...] [--members]
+    scripts/knots.py <archive> [<archive> ...] [--members] [--ceilings <file>]
 
 Reads each archive's symbols with nm, joins each member to the members that
 define what it needs, and prints the strongly connected groups of two or
 more members, largest first. A large knot is a room whose files cannot be
 understood, built or moved apart one at a time.
+
+With --ceilings, each archive's largest knot must be no larger than the
+ceiling the file gives its library ("<library> <objects>" a line, the library
+named as its archive is, without "libtyx_" and ".a"): a knot past its ceiling,
+or a library without one, is printed with its members and fails the run.
 """
 import subprocess
 import sys
@@ -77,12 +82,43 @@ def knots(graph):
     return sorted(out, key=len, reverse=True)
 
 
+def read_ceilings(path):
+    ceilings = {}
+    with open(path) as f:
+        for n, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            parts = line.split()
+            if len(parts) != 2 or not parts[1].isdigit():
+                raise SystemExit(f"knots: {path}:{n}: not \"<library> <objects>\": {line}")
+            ceilings[parts[0]] = int(parts[1])
+    return ceilings
+
+
+def library_of(archive):
+    name = archive.rsplit("/", 1)[-1]
+    if name.startswith("libtyx_"):
+        name = name[len("libtyx_"):]
+    return name[:-2] if name.endswith(".a") else name
+
+
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    show = "--members" in sys.argv
+    argv = sys.argv[1:]
+    ceilings = None
+    if "--ceilings" in argv:
+        at = argv.index("--ceilings")
+        if at + 1 >= len(argv):
+            print("knots: --ceilings needs a file", file=sys.stderr)
+            return 2
+        ceilings = read_ceilings(argv[at + 1])
+        del argv[at:at + 2]
+    args = [a for a in argv if not a.startswith("--")]
+    show = "--members" in argv
     if not args:
         print(__doc__.strip(), file=sys.stderr)
         return 2
+    bad = False
     for archive in args:
         graph = members_of(archive)
         ks = knots(graph)
@@ -91,7 +127,21 @@ def main():
         if show:
             for k in ks:
                 print("   ", " ".join(m.replace(".cpp.o", "") for m in k))
-    return 0
+        if ceilings is None:
+            continue
+        lib = library_of(archive)
+        largest = len(ks[0]) if ks else 1
+        if lib not in ceilings:
+            print(f"knots: {lib} has no ceiling: add one to the ceilings file", file=sys.stderr)
+            bad = True
+        elif largest > ceilings[lib]:
+            members = " ".join(m.replace(".cpp.o", "").replace(".c.o", "") for m in ks[0])
+            print(f"knots: {lib}: a knot of {largest} objects, past its ceiling of "
+                  f"{ceilings[lib]}: {members}", file=sys.stderr)
+            bad = True
+    if ceilings is not None and not bad:
+        print("knots: every knot is within its ceiling")
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":

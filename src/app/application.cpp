@@ -10,7 +10,7 @@
 #include "app/quit_internal.h"
 #include "app/quitsignals.h"
 #include "app/sysabout.h"
-#include "patcher/component/bpatchercomponent.h"
+#include "view/bpatchercomponent.h"
 #include "app/startup_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/paths/searchpath_internal.h"
@@ -87,7 +87,7 @@ void TyxApplication::initialise(const juce::String &commandLine)
 
     tyx_startup();
     // The embedded patcher box shows its contents through the toolkit.
-    tyx::patcher::bpatchercomponent_register();
+    tyx::view::bpatchercomponent_register();
     consoleout_register();
     s_menucommand = tyx::shell::sysmenu_setcommandhandler(recovered_menucommand);
     options_hooks hooks = options_gethooks();

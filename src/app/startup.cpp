@@ -11,7 +11,7 @@
 // programs use, passes over those steps and runs every other in order.
 #include "app/startup_internal.h"
 
-#include "app/fileiobinding.h"
+#include "files/dialogs/fileiobinding.h"
 #include "app/quit_internal.h"
 #include "app/sysinfo_internal.h"
 

@@ -12,19 +12,20 @@
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/hooks.h"
 #include "kernel/objects/obex_internal.h"
-#include "patcher/boxlayer_internal.h"
-#include "patcher/bpatcher_internal.h"
-#include "patcher/preset_internal.h"
+#include "patcher/box/boxlayer_internal.h"
+#include "patcher/modelboxes/bpatcher_internal.h"
+#include "patcher/modelboxes/preset_internal.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patchcord_internal.h"
+#include "patcher/cords/patchcord_internal.h"
+#include "patcher/record/patcher_parts.h"
 #include "patcher/patcher_hooks.h"
-#include "patcher/placeholder_internal.h"
-#include "patcher/clipboard_internal.h"
+#include "patcher/modelboxes/placeholder_internal.h"
+#include "patcher/editing/clipboard_internal.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
-#include "patcher/portboxes_internal.h"
+#include "patcher/modelboxes/portboxes_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -313,7 +314,7 @@ void jpatcher_api_init(void)
     // named where it would be made.
     mgraphics_initclass();
     jgraphics_init();
-    jpatcher_initclass();
+    jpatcher_initclass(jpatcher_parts());
     // The classes of the layers above, each registered by its own layer.
     using tyx::patcher::class_setup;
     using tyx::patcher::run_class_setup;

@@ -110,12 +110,12 @@
 // comlet_new (the new-object receiver's "comlet"): the comment line of the
 // old text form is the port boxes', which are the patcher model's; the
 // receiver's entry is its constructor.
-#include "patcher/portboxes_internal.h"
+#include "patcher/modelboxes/portboxes_internal.h"
 
 // vpreset_new (the new-object receiver's "vpreset"): the old text's slot list
 // is the preset box's, which is the patcher model's; the receiver's entry is
 // its constructor.
-#include "patcher/preset_internal.h"
+#include "patcher/modelboxes/preset_internal.h"
 
 // clock_setsetclockunset, time_setsetclockhooks ("setclock"): the scheduler's
 // clocks and time values reach a clock source's own list of clocks through
@@ -140,7 +140,7 @@
 
 // jbogus_new, jbox_get_boguscolor: the placeholder of a text that names
 // nothing, and its colour.
-#include "patcher/placeholder_internal.h"
+#include "patcher/modelboxes/placeholder_internal.h"
 
 // g_tyx_newest: the object the box text's evaluation made, which the
 // new-object receiver leaves there; g_jnewobj_fresh_poundb: while the box

@@ -134,7 +134,6 @@ extern t_atom_long g_dont_show_subpatchers;
 
 // ---- the class and its process-wide tables (patcher_class.cpp, patcher_ids.cpp)
 
-void jpatcher_initclass(void);
 void jpatcher_tables_init(void);
 void jpatcher_registerid(t_jpatcher *x);
 void jpatcher_forgetid(t_jpatcher *x);
@@ -194,8 +193,6 @@ void jpatcher_loadbang(t_jpatcher *x);
 void jpatcher_loadbangfun(t_jbox *b, t_atom_long pass);
 // "closebang": a bang to the objects of class "closebang" of this patcher.
 void jpatcher_closebang(t_jpatcher *x);
-// The close bang and the load-time queue's link, among the class's messages.
-void jpatcher_addloadqueuemessages(mclass *c);
 
 // ---- lookup, relations and plain accessors (patcher_access.cpp)
 

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "patcher/boxlayer_internal.h"
-#include "patcher/nameddefaults_internal.h"
+#include "patcher/box/boxlayer_internal.h"
+#include "patcher/values/nameddefaults_internal.h"
 #include "patcher/cords/astar_internal.h"
 #include "patcher/cords/display_internal.h"
 #include "patcher/cords/geometry_internal.h"

@@ -331,24 +331,36 @@ TEST(Handover, TheRealFrameworkForwardsEveryFunctionTheApplicationHas)
     machoglue_close();
 }
 
-TEST(Handover, FrameworkFunctionsAnswerZeroUntilSet)
+// A framework as it is first loaded into a process: each function answers
+// zero, saying so once, until the application sets it. 0 when so.
+static int framework_functions_answer_zero_until_set()
 {
     void *fw = dlopen(TYX_TEST_FRAMEWORK, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(fw, nullptr) << dlerror();
+    if (!fw)
+        return 1;
     auto serial = reinterpret_cast<t_atom_long (*)()>(dlsym(fw, "serialno"));
     auto set = reinterpret_cast<void (*)(void *)>(dlsym(fw, "fset_serialno"));
-    ASSERT_NE(serial, nullptr);
-    ASSERT_NE(set, nullptr);
+    if (!serial || !set)
+        return 2;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(serial(), 0);
-    EXPECT_EQ(serial(), 0);
+    bool ok = serial() == 0 && serial() == 0;
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "TyxAPI: serialno called before the application set it\n"); // once
+    ok = ok && said == "TyxAPI: serialno called before the application set it\n"; // once
     set(reinterpret_cast<void *>(&serialno));
-    EXPECT_EQ(serial(), serialno());
+    ok = ok && serial() == serialno();
     set(nullptr); // back to the stand-in
-    EXPECT_EQ(serial(), 0);
+    ok = ok && serial() == 0;
     dlclose(fw);
+    return ok ? 0 : 3;
+}
+
+// In a fresh process: the framework stays loaded, its functions set, once
+// a test of this program has handed the interface over.
+TEST(Handover, FrameworkFunctionsAnswerZeroUntilSet)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(framework_functions_answer_zero_until_set()), testing::ExitedWithCode(0),
+                "");
 }
 
 TEST(Handover, BundleOfAFunction)

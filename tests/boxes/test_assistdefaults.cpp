@@ -3,8 +3,8 @@
 // name and the port's type) and per-patcher named defaults inherited by
 // subpatchers.
 #include "objectbox_fixture.h"
-#include "patcher/jassist_internal.h"
-#include "patcher/nameddefaults_internal.h"
+#include "patcher/windows/jassist_internal.h"
+#include "patcher/values/nameddefaults_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
 #include "tyx/inout.h"

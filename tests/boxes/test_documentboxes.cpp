@@ -9,7 +9,7 @@
 #include "boxes/documentboxes_internal.h"
 #include "files/loading/loader_internal.h"
 #include "objectbox_fixture.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "sched/qelem_internal.h"
 #include "support/console.h"
 #include "tyx/fileformat.h"

@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "objectbox_fixture.h"
-#include "patcher/bpatcher_internal.h"
+#include "patcher/modelboxes/bpatcher_internal.h"
 #include "patcher/editing/controller_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/patcher_dict.h"
-#include "patcher/preset_files.h"
-#include "patcher/preset_internal.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/record/patcher_dict.h"
+#include "patcher/modelboxes/preset_files.h"
+#include "patcher/modelboxes/preset_internal.h"
 #include "support/console.h"
 #include "support/scratchdir.h"
 #include "tyx/atomarray.h"

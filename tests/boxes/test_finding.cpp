@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_find.h"
-#include "patcher/patcher_oldtext.h"
+#include "patcher/queries/patcher_find.h"
+#include "patcher/oldtext/patcher_oldtext.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/binbuf.h"

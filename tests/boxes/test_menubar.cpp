@@ -7,7 +7,7 @@
 
 #include <cstring>
 #include "objectbox_fixture.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "support/console.h"
 #include "tyx/binbuf.h"
 #include "tyx/inout.h"

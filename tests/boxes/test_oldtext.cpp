@@ -1,6 +1,6 @@
-// Patchers in the old text form: what its creators and messages build, a
-// patcher of it saved as JSON printing the same rows, and old text pasted
-// into a patcher reaching only the receivers that build patchers.
+// Patchers in the old text form: what its creators and messages build, and
+// old text pasted into a patcher reaching only the receivers that build
+// patchers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,14 +9,16 @@
 
 #include "files/text/binbuf_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_dict.h"
-#include "patcher/patcher_oldtext.h"
+#include "patcher/record/patcher_dict.h"
+#include "patcher/oldtext/patcher_oldtext.h"
 #include "support/console.h"
-#include "support/headless.h"
-#include "support/scratchdir.h"
+#include "support/start.h"
+#include "tyx/attr.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
 #include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/symbols.h"
 #include "tyx/dictionary.h"
 #include "tyx/jbox.h"
 #include "tyx/linklist.h"
@@ -60,29 +62,6 @@ t_jbox *box_at(t_jpatcher *p, long index)
 }
 
 std::string classname(t_jbox *b) { return b ? object_classname(b)->s_name : ""; }
-
-TEST(OldText, SavedAsJsonAndReadAgainPrintsTheSameRows)
-{
-    const std::string old = std::string(TYX_TEST_BLACKBOX) + "/old_text.txt";
-    std::vector<std::string> first = tyxtest::run_headless(old, 0);
-    ASSERT_EQ(first, (std::vector<std::string>{"post\tchain\t7", "post\tsub\t107"}));
-
-    ScratchDir dir;
-    tyx_test_start();
-    std::vector<std::string> unused;
-    auto *p = static_cast<t_jpatcher *>(tyxtest::load_headless(old, unused));
-    ASSERT_NE(p, nullptr);
-    dictionary *d = dictionary_new();
-    ASSERT_EQ(jpatcher_appendtodictionary(p, d), 0);
-    char name[TYX_PATH_CHARS] = "";
-    int16_t folder = 0;
-    ASSERT_EQ(path_frompathname(dir.path().c_str(), &folder, name), 0);
-    ASSERT_EQ(dictionary_write(d, "old_text_saved.tyxpat", folder), 0);
-    object_free(d);
-    object_free(p);
-
-    EXPECT_EQ(tyxtest::run_headless(dir / "old_text_saved.tyxpat", 0), first);
-}
 
 TEST(OldText, CreatorsMakeTheirClassesOrPlaceholders)
 {

@@ -6,9 +6,9 @@
 #include "objectbox_fixture.h"
 
 #include "kernel/objects/hooks.h"
-#include "patcher/patchcord_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/portboxes_internal.h"
+#include "patcher/cords/patchcord_internal.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/modelboxes/portboxes_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
 
@@ -314,9 +314,9 @@ TEST(OldTextComment, OneNoPortBoxTookGoesWithTheShutDown)
     ASSERT_NE(s_untaken, nullptr);
     s_untaken_freed = false;
     freeobject_addhook([](object *x) { s_untaken_freed = s_untaken_freed || x == s_untaken; });
-    tyx_shutdown();
+    tyx_test_shutdown();
     EXPECT_TRUE(s_untaken_freed);
-    tyx_startup_subsystems();
+    tyx_test_startup();
     EXPECT_EQ(S("g_inout_binlet")->s_thing, nullptr);
 }
 

@@ -9,8 +9,8 @@
 
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/patcher_script.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/oldtext/patcher_script.h"
 #include "support/console.h"
 #include "support/start.h"
 #include "tyx/atoms.h"

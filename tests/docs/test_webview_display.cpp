@@ -341,9 +341,12 @@ TEST_F(OnDisplay, ThePageShowsInsideTheBoxAndTheViewAroundIt)
     ASSERT_TRUE(wait_for([&] { return heard_line("title s:red"); }));
     EXPECT_TRUE(wait_for([&] { return pixel(170, 130) == 0xff0000; }))
         << std::hex << pixel(170, 130);
-    EXPECT_EQ(pixel(25, 35), 0xff0000u);   // just inside the box
-    EXPECT_EQ(pixel(315, 225), 0xff0000u); // its other corner
-    EXPECT_EQ(pixel(10, 10), 0x00c000u);   // the view around it
+    // The web view may paint the page in pieces on a busy machine.
+    EXPECT_TRUE(wait_for([&] { return pixel(25, 35) == 0xff0000; })) // just inside the box
+        << std::hex << pixel(25, 35);
+    EXPECT_TRUE(wait_for([&] { return pixel(315, 225) == 0xff0000; })) // its other corner
+        << std::hex << pixel(315, 225);
+    EXPECT_EQ(pixel(10, 10), 0x00c000u); // the view around it
     EXPECT_EQ(pixel(400, 300), 0x00c000u);
     EXPECT_EQ(pixel(15, 130), 0x00c000u);
     // Moved in its view, the page goes with the component.

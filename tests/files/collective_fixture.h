@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/collectives/xpcoll_internal.h"
-#include "loader_fixture.h"
+#include "files/loader_fixture.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"
 #include "tyx/memory.h"

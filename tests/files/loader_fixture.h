@@ -10,7 +10,7 @@
 
 #include "files/loading/loader_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "search_fixture.h"
+#include "files/search_fixture.h"
 #include "support/console.h"
 #include "support/perstart.h"
 #include "tyx/atoms.h"

@@ -13,7 +13,7 @@
 #include "files/paths/path_internal.h"
 #include "files/paths/pathcache_internal.h"
 #include "files/paths/searchpath_internal.h"
-#include "files_fixture.h"
+#include "files/files_fixture.h"
 #include "support/console.h"
 #include "tyx/fileformat.h"
 #include "tyx/path.h"

@@ -84,8 +84,8 @@ TEST_F(SearchPath, FoldersWaitingForTheListsFirstUseGoWithTheShutDown)
     pathlist_buildlater(later, 1, nullptr);
     pathlist_whenbuilt([] { s_built_ran = true; });
     ASSERT_TRUE(pathlist_searchwaiting());
-    tyx_shutdown();
-    tyx_startup_subsystems();
+    tyx_test_shutdown();
+    tyx_test_startup();
     EXPECT_FALSE(pathlist_searchwaiting());
     EXPECT_EQ(below(pathlist_first(LIST_SEARCH)), names{});
     EXPECT_FALSE(s_built_ran);

@@ -192,8 +192,8 @@ TEST(Shutdown, TheNextRunFindsNoCountsAndNoCachedSurfaceOfTheRunBefore)
         EXPECT_EQ(drawn.v[k], started.v[k] + (static_cast<kind>(k) == kind::surface ? 1 : 0))
             << drawn;
 
-    tyx_shutdown();
-    tyx_startup_subsystems();
+    tyx_test_shutdown();
+    tyx_test_startup();
     const counts after;
     EXPECT_EQ(after, started) << after;
     EXPECT_EQ(jsurface_cache_lookup(key), nullptr);

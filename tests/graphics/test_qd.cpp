@@ -169,12 +169,13 @@ TEST_F(Qd, EraseUsesTheBackColourAndGivesTheForeColourBack)
     qd_GetPortOpColor(q.x, &op);
     EXPECT_EQ(back.red, 65535);
     EXPECT_EQ(op.blue, 65535);
-    // The palette and box colours are the patcher model's.
-    t_jrgba want = {0, 0, 0, 0}, got;
-    set_jrgba_from_boxcolor_index(3, &want);
+    // The palette and box colours are the patcher model's, which this
+    // program lacks: the colour stays.
+    t_jrgba before, got;
+    qd_GetForeJColor(q.x, &before);
     qd_BoxcolorIndexForeColor(q.x, 3);
     qd_GetForeJColor(q.x, &got);
-    EXPECT_TRUE(same(got, want));
+    EXPECT_TRUE(same(got, before));
     qd_White(q.x);
     qd_GetForeJColor(q.x, &got);
     EXPECT_TRUE(same(got, {1, 1, 1, 1}));

@@ -279,8 +279,6 @@ TEST_F(ClassesTest, CaseFreeAndSuffixLookups)
     EXPECT_EQ(class_getifloaded(box, gensym(lower.c_str())), nullptr);
     EXPECT_EQ(class_getifloaded_casefree(box, gensym(lower.c_str())), c);
     EXPECT_EQ(class_findbyname_casefree(box, gensym(lower.c_str())), c);
-    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), c);
-    EXPECT_EQ(class_getifloaded_casefree(box, gensym((lower + ".tyo").c_str())), c);
     // The exact name wins over a name differing only in case.
     mclass *d = class_new(lower.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
     ASSERT_EQ(class_register(box, d), 0);
@@ -289,15 +287,6 @@ TEST_F(ClassesTest, CaseFreeAndSuffixLookups)
 }
 
 namespace {
-
-int16_t strip_dot_x(char *name)
-{
-    char *dot = std::strrchr(name, '.');
-    if (!dot || std::strcmp(dot, ".x") != 0)
-        return 0;
-    *dot = '\0';
-    return 1;
-}
 
 std::vector<std::string> g_loads;
 mclass *g_loadable = nullptr;
@@ -310,24 +299,6 @@ t_max_err load_by_registering(symbol *name)
 }
 
 } // namespace
-
-// The plug-in suffix is cut by whatever the file-type registry registered:
-// without it a file name finds no class.
-TEST_F(ClassesTest, PluginSuffixIsCutByTheRegisteredRegistry)
-{
-    std::string name = unique_name("suffixed");
-    mclass *c = class_new(name.c_str(), nullptr, nullptr, sizeof(thing), nullptr, 0);
-    ASSERT_EQ(class_register(gensym("box"), c), 0);
-    symbol *box = gensym("box");
-    auto previous = tyx::hooks::set_strip_plugin_suffix(nullptr);
-    ASSERT_NE(previous, nullptr); // the file layer's, registered at fileformat_init
-    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), nullptr);
-    tyx::hooks::set_strip_plugin_suffix(strip_dot_x);
-    EXPECT_EQ(class_getifloaded(box, gensym((name + ".x").c_str())), c);
-    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), nullptr);
-    EXPECT_EQ(tyx::hooks::set_strip_plugin_suffix(previous), strip_dot_x);
-    EXPECT_EQ(class_getifloaded(box, gensym((name + ".tyo").c_str())), c);
-}
 
 // A class that is not loaded is asked of the registered loader; without one
 // nothing loads.

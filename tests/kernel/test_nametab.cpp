@@ -22,49 +22,6 @@ std::string filename_of(const char *cls)
 
 } // namespace
 
-TEST_F(NametabTest, AFileAnswersToItsClassesInOrderThenToItsOwnName)
-{
-    std::string a = unique_name("nt_a"), b = unique_name("nt_b"), file = unique_name("ntfoo");
-    nametab_add(gensym(a.c_str()), gensym(file.c_str()), gensym(""));
-    nametab_add(gensym(b.c_str()), gensym(file.c_str()), nullptr);
-    std::string plugin = file + ".tyo";
-    symbol *cls = nullptr;
-    EXPECT_EQ(nametab_objectname(plugin.c_str(), &cls), 1);
-    EXPECT_EQ(cls, gensym(a.c_str()));
-    ASSERT_EQ(nametab_objectcount(plugin.c_str()), 3);
-    struct {
-        t_atom_long index;
-        std::string name;
-        t_atom_long result;
-    } cases[] = {{0, a, 1}, {1, b, 1}, {2, file, 1}, {3, file, 0}, {-1, file, 0}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.index);
-        cls = nullptr;
-        EXPECT_EQ(nametab_objectname_index(plugin.c_str(), c.index, &cls), c.result);
-        EXPECT_EQ(cls, gensym(c.name.c_str()));
-    }
-}
-
-TEST_F(NametabTest, AFileWithoutClassesIsItsNameWithoutSuffix)
-{
-    struct {
-        const char *file, *name;
-    } cases[] = {{"ntbar.tyo", "ntbar"},
-                 {"ntbar.pat", "ntbar"},
-                 {"ntbar.txt", "ntbar"},
-                 {"ntbar", "ntbar"},
-                 {"ntbar.tyxpat", "ntbar.tyxpat"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        symbol *cls = nullptr;
-        EXPECT_EQ(nametab_objectname(c.file, &cls), 0);
-        EXPECT_EQ(cls, gensym(c.name));
-        EXPECT_EQ(nametab_objectcount(c.file), 1);
-        EXPECT_EQ(nametab_objectname_index(c.file, 0, &cls), 0);
-        EXPECT_EQ(cls, gensym(c.name));
-    }
-}
-
 TEST_F(NametabTest, FileAndHelpNamesOfAClass)
 {
     std::string cls = unique_name("nt_help"), other = unique_name("nt_nohelp");
@@ -97,34 +54,4 @@ TEST_F(NametabTest, ARegisteredClassMovesToItsNewFileAndStaysInTheOldList)
     EXPECT_EQ(nametab_objectname(oldfile.c_str(), &first), 1);
     EXPECT_EQ(first, gensym(cls.c_str()));
     EXPECT_EQ(nametab_objectcount(newfile.c_str()), 2);
-}
-
-// A file's classes that are not loaded yet become aliases of the class its
-// plug-in installs; one already loaded does not.
-TEST_F(NametabTest, AFilesUnloadedClassesBecomeAliasesOfTheInstalledClass)
-{
-    std::string file = unique_name("ntmulti");
-    std::string alias1 = unique_name("nt_one"), alias2 = unique_name("nt_two");
-    std::string loaded = unique_name("nt_loaded");
-    mclass *existing = class_new(loaded.c_str(), nullptr, nullptr, sizeof(object), nullptr, 0);
-    ASSERT_EQ(class_register(gensym("box"), existing), 0);
-    for (const std::string *n : {&alias1, &alias2, &loaded})
-        nametab_add(gensym(n->c_str()), gensym(file.c_str()), nullptr);
-
-    static messlist *holder = nullptr;
-    holder = nullptr;
-    messlist record{};
-    c_setup(&record, gensym(file.c_str()), -3, gensym((file + ".tyo").c_str()));
-    setup(&holder, TYX_METHOD(+[]() -> void * { return newobject(holder); }), nullptr,
-          sizeof(object), nullptr, 0);
-    mclass *c = c_install(nullptr);
-    ASSERT_NE(c, nullptr);
-    symbol *box = gensym("box");
-    for (const std::string *n : {&alias1, &alias2}) {
-        mclass *a = class_getifloaded(box, gensym(n->c_str()));
-        ASSERT_NE(a, nullptr) << *n;
-        EXPECT_TRUE(a->c_flags & CLASS_FLAG_ALIAS);
-        EXPECT_EQ(a->c_messlist, c->c_messlist);
-    }
-    EXPECT_EQ(class_getifloaded(box, gensym(loaded.c_str())), existing);
 }

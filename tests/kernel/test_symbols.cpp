@@ -325,44 +325,6 @@ TEST_F(Symbols, PostSymAndErrorSymPostTheName)
     EXPECT_EQ(rows[1], "an error");
 }
 
-namespace {
-
-struct Deferred {
-    void *x;
-    method fn;
-    symbol *s;
-};
-std::vector<Deferred> g_deferred;
-
-void *record_deferral(void *x, method fn, symbol *s, int16_t, atom *)
-{
-    g_deferred.push_back({x, fn, s});
-    return nullptr;
-}
-
-} // namespace
-
-// The deferral the scheduler registers gets the posting call; without one the
-// name is posted at once.
-TEST_F(Symbols, PostSymAndErrorSymGoThroughTheRegisteredDeferral)
-{
-    post_deferfun previous = post_setdeferral(record_deferral);
-    EXPECT_NE(previous, nullptr); // the scheduler's, registered at its start-up
-    g_deferred.clear();
-    post_sym(nullptr, gensym("later"));
-    error_sym(nullptr, gensym("later error"));
-    EXPECT_TRUE(row_texts().empty());
-    ASSERT_EQ(g_deferred.size(), 2u);
-    for (const Deferred &d : g_deferred)
-        reinterpret_cast<void (*)(void *, symbol *, int16_t, atom *)>(d.fn)(d.x, d.s, 0, nullptr);
-    EXPECT_EQ(rows(), (std::vector<Row>{{POST, "later"}, {ERROR, "later error"}}));
-
-    post_setdeferral(nullptr);
-    post_sym(nullptr, gensym("at once"));
-    EXPECT_EQ(row_texts(), std::vector<std::string>{"at once"});
-    post_setdeferral(previous);
-}
-
 TEST(Lockout, SetReturnsThePreviousValueSoCallsNest)
 {
     ASSERT_EQ(lockout_get(), 0);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "patcher/patchcord_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/patcher_dict.h"
-#include "patcher/placeholder_internal.h"
+#include "patcher/cords/patchcord_internal.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/record/patcher_dict.h"
+#include "patcher/modelboxes/placeholder_internal.h"
 #include "patcher_fixture.h"
 #include "support/console.h"
 #include "support/perstart.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "patcher/patcher_queries.h"
+#include "patcher/queries/patcher_queries.h"
 #include "queries_fixture.h"
 #include "support/atoms.h"
 

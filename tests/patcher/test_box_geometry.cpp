@@ -1,6 +1,7 @@
 // Box geometry: where the ports sit, the limits on a box's size, the
 // presentation rectangle, hiding in a view, and what a point hits.
 #include "patcher/patcher_fixture.h"
+#include "patcher/patcher_hooks.h"
 
 #include <cmath>
 
@@ -227,22 +228,22 @@ TEST_F(BoxGeometry, TextBoxesFollowTheirText)
 }
 
 // "bfixwidth" fits the width to the text (and the margins and two pixels),
-// times the options object's "fixwidthratio".
+// times the application's ratio, 1 while none is registered (the shell
+// registers the options object's "fixwidthratio").
+double g_fixwidth_ratio = 1;
+
 TEST_F(BoxGeometry, FixWidthFitsTheTextTimesTheApplicationsRatio)
 {
     t_jbox *b = box_from(p, "@tyxclass bg_fixwidth @text \"abcdefghij\" @patching_rect 0 0 "
                             "200 22");
     ASSERT_NE(b->b_textfield, nullptr);
-    object *options = S("tyx")->s_thing;
-    ASSERT_NE(options, nullptr);
+    auto previous = tyx::patcher::set_fixwidth_ratio([] { return g_fixwidth_ratio; });
     for (double ratio : {1.0, 2.0, 0.5}) {
-        atom a;
-        atom_setfloat(&a, ratio);
-        object_method_typed(options, S("fixwidthratio"), 1, &a, nullptr);
+        g_fixwidth_ratio = ratio;
         object_method_typed(b, S("bfixwidth"), 0, nullptr, nullptr);
         EXPECT_EQ(rect_of(b, "patching_rect")[2], 80 * ratio) << ratio;
     }
-    atom one;
-    atom_setfloat(&one, 1);
-    object_method_typed(options, S("fixwidthratio"), 1, &one, nullptr);
+    tyx::patcher::set_fixwidth_ratio(previous);
+    object_method_typed(b, S("bfixwidth"), 0, nullptr, nullptr);
+    EXPECT_EQ(rect_of(b, "patching_rect")[2], 80) << "none registered";
 }

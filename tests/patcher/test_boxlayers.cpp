@@ -6,7 +6,7 @@
 
 #include "graphics/context/context_internal.h"
 #include "graphics/objects/surface_internal.h"
-#include "patcher/boxlayer_internal.h"
+#include "patcher/box/boxlayer_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "queries_fixture.h"
 #include "tyx/jpath.h"

@@ -2,6 +2,7 @@
 // "color" attribute from 0), the old palette, and colours, rectangles and
 // points in dictionaries and atoms.
 #include "queries_fixture.h"
+#include "graphics/frontends/frontend_hooks.h"
 #include "tyx/jvalues.h"
 
 using namespace patchertest;
@@ -67,16 +68,11 @@ TEST_F(Colours, BoxColourIndexesCountFromOne)
 // The old palette is the application's: without it a colour stays as it is.
 TEST_F(Colours, ThePaletteColourComesFromTheApplication)
 {
+    // The shell registers the application's palette; this program has none.
     t_jrgba c = {0.5, 0.5, 0.5, 0.5};
     set_jrgba_from_palette_index(35, &c);
-    EXPECT_EQ(rgb255(c), "155 180 255 1") << "the application's palette of 45 colours";
-    set_jrgba_from_palette_index(45, &c);
-    EXPECT_EQ(rgb255(c), "155 180 255 1") << "an index it does not hold";
-    auto application = tyx::patcher::set_palette_color(nullptr);
-    c = {0.5, 0.5, 0.5, 0.5};
-    set_jrgba_from_palette_index(35, &c);
     EXPECT_EQ(rgb255(c), "128 128 128 0.5") << "no palette registered";
-    tyx::patcher::set_palette_color(fake_palette);
+    auto application = tyx::patcher::set_palette_color(fake_palette);
     set_jrgba_from_palette_index(35, &c);
     EXPECT_EQ(c.red, 1);
     EXPECT_EQ(c.green, 0);
@@ -243,4 +239,17 @@ TEST_F(Colours, AtomForms)
     EXPECT_EQ(atom_getfloat(a + 3), 0.5);
     EXPECT_EQ(jrgbatoatoms(nullptr, a), -1);
     EXPECT_EQ(atomstorgb(1, nullptr, &back, 0), -1);
+}
+
+// The drawing front ends ask the model for the palette and box colours (qd's
+// "BoxcolorIndexForeColor" among them), and for a box's redraw.
+TEST_F(Colours, TheDrawingFrontEndsTakeTheModelsColours)
+{
+    t_jrgba want = {0, 0, 0, 0}, got = {0, 0, 0, 0};
+    set_jrgba_from_boxcolor_index(3, &want);
+    tyx::graphics::frontend_boxcolor(3, &got);
+    EXPECT_EQ(want.red, got.red);
+    EXPECT_EQ(want.green, got.green);
+    EXPECT_EQ(want.blue, got.blue);
+    EXPECT_EQ(want.alpha, got.alpha);
 }

@@ -1,7 +1,7 @@
 // The box under a point, what a click there hits, the nearest ports, and the
 // rectangle a set of boxes spans with the cords that bend between them, on
 // the fixture patcher.
-#include "patcher/patcher_queries.h"
+#include "patcher/queries/patcher_queries.h"
 #include "queries_fixture.h"
 #include "support/atoms.h"
 

@@ -4,8 +4,8 @@
 // "poly~"); splitting names into paths; renaming a global name.
 #include <functional>
 
-#include "patcher/patcher_attrs.h"
-#include "patcher/patcher_namepaths.h"
+#include "patcher/record/patcher_attrs.h"
+#include "patcher/queries/patcher_namepaths.h"
 #include "patcher_fixture.h"
 #include "tyx/jpatcher.h"
 

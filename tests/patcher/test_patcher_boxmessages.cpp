@@ -2,7 +2,7 @@
 // messages formed from atoms, text matching, argument checks, scripting
 // names taken and given, and bend points that move with their boxes.
 #include "cords_fixture.h"
-#include "patcher/patcher_boxmessages.h"
+#include "patcher/contents/patcher_boxmessages.h"
 #include "tyx/binbuf.h"
 
 using namespace patchertest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "patcher/patcher_drag.h"
+#include "patcher/windows/patcher_drag.h"
 #include "patcher/patcher_hooks.h"
 #include "patcher_fixture.h"
 #include "support/perstart.h"

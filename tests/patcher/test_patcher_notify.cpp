@@ -6,9 +6,9 @@
 // patcher placed in a box.
 #include "cords_fixture.h"
 
-#include "patcher/patcher_attrs.h"
-#include "patcher/patcher_marks.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/record/patcher_attrs.h"
+#include "patcher/contents/patcher_marks.h"
+#include "patcher/queries/patcher_queries.h"
 #include "sched/qelem_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"

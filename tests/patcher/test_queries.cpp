@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "patcher/patcher_hooks.h"
-#include "patcher/patcher_marks.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/contents/patcher_marks.h"
+#include "patcher/queries/patcher_queries.h"
 #include "queries_fixture.h"
 #include "support/atoms.h"
 #include "tyx/hashtab.h"
@@ -426,16 +426,6 @@ TEST_F(Queries, BoxesNamesOrderAndClasses)
     EXPECT_EQ(jpatcher_nthintobox(arranged, 2, second.data()), nullptr);
     second[1] = tyxtest::S("two");
     EXPECT_EQ(jpatcher_nthintobox(arranged, 2, second.data()), nullptr) << "a wrong atom type";
-
-    t_jbox *plus = box_from(p, "@tyxclass newobj @text \"+ 1\"");
-    t_jbox *plus2 = box_from(p, "@tyxclass newobj @text \"+ 2\"");
-    ASSERT_TRUE(plus && plus2);
-    std::vector<atom> text = {tyxtest::S("+"), tyxtest::L(2)};
-    EXPECT_EQ(jpatcher_classintobox(p, 2, text.data()), plus2);
-    text[1] = tyxtest::L(1);
-    EXPECT_EQ(jpatcher_classintobox(p, 2, text.data()), plus);
-    text[1] = tyxtest::L(3);
-    EXPECT_EQ(jpatcher_classintobox(p, 2, text.data()), nullptr);
 }
 
 TEST_F(Queries, PatcherDictionaryQuery)

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "patcher/bpatcher_internal.h"
+#include "patcher/modelboxes/bpatcher_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_windows.h"
+#include "patcher/windows/patcher_windows.h"
 #include "support/perstart.h"
 #include "sched/qelem_internal.h"
 #include "support/start.h"

@@ -67,8 +67,8 @@ TEST(BoxColours, TheTableSurvivesItsFileAndTheFileCannotChangeEntryZero)
     // A line for entry 0 with other components, as a hand edit would make.
     std::ofstream(prefs.folder() / tyx::shell::BOXCOLOR_FILE, std::ios::app)
         << "tyx boxcolor 0 1 2 3 0;\n";
-    tyx_shutdown();
-    tyx_startup_subsystems();
+    tyx_test_shutdown();
+    tyx_test_startup();
     t_rgbcolor c = {};
     box_getcolor(nullptr, 3, &c);
     EXPECT_TRUE(same(c, {0xFF00, 0x0000, 0x8000}));
@@ -81,8 +81,8 @@ TEST(BoxColours, TheTableSurvivesItsFileAndTheFileCannotChangeEntryZero)
     box_getcolor(nullptr, 6, &six);
     std::ofstream(prefs.folder() / tyx::shell::BOXCOLOR_FILE, std::ios::app)
         << "tyx boxcolor 6;\ntyx boxcolor 6 12;\n";
-    tyx_shutdown();
-    tyx_startup_subsystems();
+    tyx_test_shutdown();
+    tyx_test_startup();
     box_getcolor(nullptr, 6, &c);
     EXPECT_TRUE(same(c, six));
     EXPECT_FALSE(same(c, {0, 0, 0}));

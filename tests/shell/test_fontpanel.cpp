@@ -201,7 +201,7 @@ TEST_F(FontPanel, AClientWindowTakesTheFontItselfAndIsTold)
 TEST_F(FontPanel, TheSameFontTwiceIsOneRecentEntryAndTheOrderSurvivesARestart)
 {
     tyxtest::PrefsFolder prefs;
-    tyx_shutdown();
+    tyx_test_shutdown();
     tyx_test_start();
     fontpanel_addrecent(gensym("Zeta"));
     fontpanel_addrecent(gensym("Alpha"));
@@ -212,7 +212,7 @@ TEST_F(FontPanel, TheSameFontTwiceIsOneRecentEntryAndTheOrderSurvivesARestart)
     typedmess(gensym("tyx")->s_thing, gensym("favoritefont"), 1, &fav);
     EXPECT_EQ(keys(fontpanel_getrecent()), (std::vector<std::string>{"Zeta", "Alpha"}));
     fontpanel_shutdown();
-    tyx_shutdown();
+    tyx_test_shutdown();
     tyx_test_start();
     EXPECT_EQ(keys(fontpanel_getrecent()), (std::vector<std::string>{"Zeta", "Alpha"}));
     EXPECT_EQ(keys(fontpanel_getfavorites()), std::vector<std::string>{"Mono"});

@@ -255,7 +255,7 @@ TEST_F(Headless, UntitledNamesCountOnAcrossRestarts)
     ASSERT_EQ(first.rfind("Untitled", 0), 0u);
     int n = std::stoi(first.substr(8));
     EXPECT_EQ(std::string(jwind_nextuntitled()->s_name), "Untitled" + std::to_string(n + 1));
-    tyx_shutdown();
+    tyx_test_shutdown();
     tyx_test_start();
     EXPECT_EQ(std::string(jwind_nextuntitled()->s_name), "Untitled" + std::to_string(n + 2));
     // New empty patchers are named by it.

@@ -84,7 +84,7 @@ protected:
         window.reset();
         ws.reset();
         Menus::TearDown();
-        tyx_shutdown(); // the toolkit's windows and menu bar model go before the toolkit
+        tyx_test_shutdown(); // the toolkit's windows and menu bar model go before the toolkit
         toolkit.reset();
         unsetenv("DISPLAY");
     }

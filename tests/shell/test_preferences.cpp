@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         Options::TearDown();
-        tyx_shutdown();
+        tyx_test_shutdown();
     }
 
     static void *tyx() { return options_object(); }
@@ -39,7 +39,7 @@ protected:
     void stop()
     {
         Options::TearDown();
-        tyx_shutdown();
+        tyx_test_shutdown();
     }
     // The start of a run, reading the file.
     void start()

@@ -288,7 +288,7 @@ protected:
         pump(50);
         // What the system keeps on the toolkit (the font chooser) goes
         // before the toolkit does.
-        tyx_shutdown();
+        tyx_test_shutdown();
         watch.reset();
         toolkit.reset();
         unsetenv("DISPLAY");

@@ -17,7 +17,7 @@
 #include "kernel/objects/classes_internal.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_dict.h"
+#include "patcher/record/patcher_dict.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"

@@ -15,8 +15,8 @@
 
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patchcord_internal.h"
-#include "patcher/patcher_marks.h"
+#include "patcher/cords/patchcord_internal.h"
+#include "patcher/contents/patcher_marks.h"
 #include "editing.h"
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"

@@ -296,16 +296,16 @@ inline std::vector<std::string> run_headless_twice(const std::string &file, doub
 {
     PrefsFolder prefs;
     tyx_test_start();
-    tyx_shutdown(); // a first run of this folder's own
+    tyx_test_shutdown(); // a first run of this folder's own
     tyx_test_start();
     preferences_startup();
     std::vector<std::string> rows = run_headless(file, ms, together);
-    tyx_shutdown();
+    tyx_test_shutdown();
     tyx_test_start();
     preferences_startup();
     std::vector<std::string> more = run_headless(then, ms);
     rows.insert(rows.end(), more.begin(), more.end());
-    tyx_shutdown(); // its preferences written while the folder is there
+    tyx_test_shutdown(); // its preferences written while the folder is there
     return rows;
 }
 

@@ -15,9 +15,9 @@ public:
     template <class Make> T get(Make make)
     {
         tyx_test_start();
-        if (!made_ || run_ != startup_count()) {
+        if (!made_ || run_ != tyx_test_starts()) {
             value_ = make();
-            run_ = startup_count();
+            run_ = tyx_test_starts();
             made_ = true;
         }
         return value_;

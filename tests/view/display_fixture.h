@@ -37,7 +37,7 @@ protected:
             return;
         Views::TearDown();
         // The system goes while its display is still there.
-        tyx_shutdown();
+        tyx_test_shutdown();
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations(false);
         settle(2);
         grab.reset();

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "graphics/images/images_internal.h"
-#include "patcher/boxlayer_internal.h"
+#include "patcher/box/boxlayer_internal.h"
 #include "patcher/jbox_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/placeholder_internal.h"
-#include "patcher/preset_internal.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/modelboxes/placeholder_internal.h"
+#include "patcher/modelboxes/preset_internal.h"
 #include "tyx/jbox.h"
 #include "tyx/jgraphics.h"
 #include "tyx/jpath.h"

@@ -4,6 +4,7 @@
 // holder that paints its own, the snapshot, a piece far out at a high
 // zoom, the buffered cords layer against the unbuffered one, and the
 // shared preferences.
+#include "tyx/memory.h"
 #include "tyx/preferences.h"
 #include "view/canvas/canvas_internal.h"
 #include "view_fixture.h"

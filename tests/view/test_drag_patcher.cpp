@@ -8,7 +8,7 @@
 #include "drag_fixture.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_drag.h"
+#include "patcher/windows/patcher_drag.h"
 #include "support/console.h"
 #include "tyx/dictionary.h"
 #include "tyx/jbox.h"

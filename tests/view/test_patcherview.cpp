@@ -8,7 +8,7 @@
 #include "tyx/jgraphics.h"
 #include "tyx/patcherview.h"
 #include "kernel/messages/msgstack_internal.h"
-#include "patcher/patcher_cords.h"
+#include "patcher/cords/patcher_cords.h"
 #include "tyx/preferences.h"
 #include "view_fixture.h"
 

@@ -127,8 +127,8 @@ private:
 struct toolkit_at_end : ::testing::Environment {
     void TearDown() override
     {
-        if (startup_up())
-            tyx_shutdown();
+        if (tyx_test_up())
+            tyx_test_shutdown();
         juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
     }

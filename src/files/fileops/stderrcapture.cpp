@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/loading/loader_internal.h"
+#include "files/fileops/stderrcapture_internal.h"
 #include "files/paths/path_internal.h"
 
 namespace tyx::files {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/fileops/stderrcapture_internal.h"
+#include "files/paths/typelist_internal.h"
 #include "tyx/binbuf.h"
 #include "tyx/dictionary.h"
 #include "tyx/loader.h"
@@ -125,28 +127,9 @@ dictionary *loader_deferredelement(dictionary *pd, symbol *key, t_atom_long i);
 // How many JSON patcher texts were parsed so far.
 t_atom_long loader_jsonparses(void);
 
-// ---- type lists (typelist.cpp)
-
-int16_t typelist_included(t_fourcc type, const t_fourcc *list, int16_t count);
-// The file's type: in a collective volume from its entry, else from the
-// file-type registry. 0 when found.
-int16_t getfiletype(const char *name, int16_t path, t_fourcc *type);
-
 TYX_END_DECLS
 
 namespace tyx::files {
-
-// Standard error, captured into a private temporary file while a plug-in's
-// executable loads, and read back line by line.
-struct stderr_capture {
-    int saved = -1;
-    int fd = -1;
-    std::string posix;
-};
-bool stderr_capture_begin(stderr_capture &c);
-// Restores standard error and returns the non-empty lines written meanwhile
-// (each cut at 255 characters); the file is removed.
-std::vector<std::string> stderr_capture_end(stderr_capture &c);
 
 // The file names being loaded, innermost last.
 const std::vector<symbol *> &loader_recursion();

@@ -1,7 +1,7 @@
 // Loading a file only once: a file that is open already is not loaded again;
 // its object is brought forward. The class "onecopy" holds nothing and does
 // nothing; it exists so that its name is known among the boxes.
-#include "files/dialogs/extras_internal.h"
+#include "files/loading/onecopy_internal.h"
 #include "files/loading/loader_internal.h"
 #include "files/loading/putback.h"
 #include "platform/putback.h"

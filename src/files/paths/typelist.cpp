@@ -2,7 +2,7 @@
 // a file's type whether it lies in a folder or in a collective volume.
 #include "files/collectives/xpcoll_internal.h"
 #include "files/fileops/fileformat_internal.h"
-#include "files/loading/loader_internal.h"
+#include "files/paths/typelist_internal.h"
 #include "tyx/fileformat.h"
 
 extern "C" {

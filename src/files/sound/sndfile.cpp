@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/fileops/fileops_internal.h"
-#include "files/loading/loader_internal.h"
+#include "files/paths/typelist_internal.h"
 #include "files/sound/sndfile_internal.h"
 #include "tyx/memory.h"
 #include "tyx/path.h"

@@ -2,7 +2,7 @@
 // reading patchers and one for writing them, both empty at start-up.
 #include <vector>
 
-#include "files/dialogs/extras_internal.h"
+#include "files/text/fontmap_internal.h"
 #include "files/putback.h"
 #include "platform/putback.h"
 

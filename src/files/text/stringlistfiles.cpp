@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/dialogs/extras_internal.h"
+#include "files/text/stringlists_internal.h"
 #include "files/putback.h"
 #include "platform/putback.h"
 #include "platform/regularfile.h"

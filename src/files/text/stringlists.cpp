@@ -7,7 +7,7 @@
 #include <vector>
 #include <mutex>
 
-#include "files/dialogs/extras_internal.h"
+#include "files/text/stringlists_internal.h"
 #include "files/fileops/fileformat_internal.h"
 #include "files/putback.h"
 #include "files/text/textprefs_internal.h"

@@ -121,11 +121,18 @@ template <class Deliver> [[gnu::noinline]] void *send_outer(outlet *x, Deliver d
     return sent(true);
 }
 
+// Keeps a send a call level of its own. With the receiver's call last, and
+// the send inlined into a box whose method sends on (as a link-time
+// optimiser does across files), a feedback loop through sends becomes a loop
+// of jumps whose stack never deepens, which the guard above would never stop.
+[[gnu::always_inline]] inline void keep_frame() { asm volatile(""); }
+
 template <class Deliver> inline void *send_frame(outlet *x, Deliver &&deliver)
 {
     if (!tyx::sending::quick()) [[unlikely]]
         return send_outer(x, deliver);
     deliver();
+    keep_frame();
     return sent(true);
 }
 

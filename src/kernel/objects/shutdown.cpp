@@ -4,14 +4,6 @@
 
 #include <initializer_list>
 
-namespace {
-bool s_processending = false;
-}
-
-void kernel_setprocessending(void) { s_processending = true; }
-
-t_atom_long kernel_processending(void) { return s_processending; }
-
 void kernel_shutdown(void)
 {
     for (void (*putback)(void) : {hooks_putback,

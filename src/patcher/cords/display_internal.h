@@ -3,7 +3,7 @@
 // of the value flowing in it.
 #pragma once
 
-#include "patcher/patchcord_internal.h"
+#include "patcher/cords/patchcord_internal.h"
 #include "tyx/jgeometry.h"
 #include "tyx/types.h"
 

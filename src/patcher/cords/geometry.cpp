@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "patcher/attrvalues.h"
+#include "patcher/values/attrvalues.h"
 #include "patcher/cords/display_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/queries/patcher_queries.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/jpath.h"

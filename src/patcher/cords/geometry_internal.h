@@ -5,7 +5,7 @@
 // rectangle touches.
 #pragma once
 
-#include "patcher/patchcord_internal.h"
+#include "patcher/cords/patchcord_internal.h"
 #include "tyx/jgeometry.h"
 #include "tyx/types.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "patcher/cords/astar_internal.h"
-#include "patcher/patchcord_internal.h"
+#include "patcher/cords/patchcord_internal.h"
 #include "tyx/types.h"
 
 TYX_BEGIN_DECLS

@@ -6,9 +6,9 @@
 
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_marks.h"
-#include "patcher/patcher_oldtext.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/contents/patcher_marks.h"
+#include "patcher/oldtext/patcher_oldtext.h"
+#include "patcher/queries/patcher_queries.h"
 #include "tyx/atoms.h"
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"

@@ -11,12 +11,12 @@
 #include "patcher/accessors_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_oldtext.h"
-#include "patcher/patchcord_internal.h"
-#include "patcher/patcher_cords.h"
-#include "patcher/patcher_dict.h"
-#include "patcher/patcher_marks.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/oldtext/patcher_oldtext.h"
+#include "patcher/cords/patcher_cords.h"
+#include "patcher/record/patcher_dict.h"
+#include "patcher/contents/patcher_marks.h"
+#include "patcher/queries/patcher_queries.h"
+#include "patcher/cords/patchcord_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -550,8 +550,8 @@ t_max_err jpatchercontroller_applyboxprototype(t_jpatchercontroller *x, t_jbox *
         return -1;
     dictionary *d = nullptr;
     if (prototype_getdictionary(object_classname(b), name, &d) != 0 || !d) {
-        // A prototype kept as old text would be pasted into a patcher of its
-        // own by the old text's reader, which is not here yet.
+        // A prototype kept as old text is not pasted yet: the old text's
+        // reader (jpatcher_pastefrombinbuf) is not wired to prototypes.
         return -1;
     }
     dictionary *wrapper = inner_patcher(d);
@@ -766,8 +766,9 @@ t_max_err jpatchercontroller_pastefileat(t_jpatchercontroller *x, symbol *name, 
                 object_free(d);
             }
         }
-        // A patcher file of the old text or binary form is pasted by the
-        // old text's reader, which is not here yet: it pastes nothing.
+        // A patcher file of the old text or binary form pastes nothing yet:
+        // the old text's reader (jpatcher_pastefrombinbuf) is not wired to
+        // files here.
     }
     jpatcher_setoffset(x->patcher, 0, 0);
     jpatchercontroller_disableoffset(x, saved);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "patcher/clipboard_internal.h"
+#include "patcher/editing/clipboard_internal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "patcher/boxlayer_internal.h"
+#include "patcher/box/boxlayer_internal.h"
 #include "patcher/jbox_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"

@@ -9,7 +9,7 @@
 
 #include "patcher/accessors_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/queries/patcher_queries.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"

@@ -7,7 +7,7 @@
 
 #include "patcher/accessors_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_windows.h"
+#include "patcher/windows/patcher_windows.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"

@@ -7,7 +7,7 @@
 
 #include "graphics/images/images_internal.h"
 #include "patcher/jpatcher_internal.h"
-#include "patcher/patcher_queries.h"
+#include "patcher/queries/patcher_queries.h"
 #include "tyx/attr.h"
 #include "tyx/dialogs.h"
 #include "tyx/dispatch.h"
