@@ -129,6 +129,11 @@ print("patcher view painting (bench_viewpaint)")
 vp = run("bench_viewpaint")
 show(vp, [("BM_ViewSnapshotChain", "BM_DirectChain")], unit="ns a box")
 
+print("data view table (bench_dataview)")
+dvb = run("bench_dataview")
+show(dvb, [("BM_DataViewPages", "BM_PlainTablePages")], unit="us a page",
+     value=lambda b: 1e6 / b["items_per_second"])
+
 print("signal chain (bench_dsp)")
 ds = run("bench_dsp")
 show(ds, [("BM_OfflineChain", "BM_PlainLoop"), ("BM_OfflineChain", "BM_PlainLoopRuntimeSize"),

@@ -64,6 +64,22 @@ void jdataview_forcecellvisible(object *dv, symbol *column, void *row);
 void jdataview_redrawcell(object *dv, symbol *column, void *row);
 void jdataview_redrawrow(object *dv, void *row);
 
+/* ---- sorting and column widths */
+
+struct dictionary;
+
+/* Sorts the rows by the named column, forward (ascending) or back: by value
+ * for a numeric column, by text otherwise (the column's case rule), or by
+ * the column's custom sort message, the client's own comparison. An
+ * unsortable column or a name no column has changes nothing. */
+void jdataview_sort(object *dv, symbol *column, t_atom_long forward);
+/* *d is a new dictionary the caller frees: one entry per column of the first
+ * table, in its order, the name with the width (0 for a hidden column);
+ * empty without a table. */
+void jdataview_savecolumnwidths(object *dv, struct dictionary **d);
+/* Shows each named column with the width given, or hides it for 0. */
+void jdataview_restorecolumnwidths(object *dv, struct dictionary *d);
+
 /* ---- appearance */
 
 void jdataview_setheight(object *dv, t_atom_long height);

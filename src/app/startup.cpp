@@ -61,6 +61,7 @@
 #include "parameter/putback.h"
 #include "docs/docs_internal.h"
 #include "docs/putback.h"
+#include "view/colour/colourselector_internal.h"
 #include "view/putback.h"
 #include "view/view_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -321,7 +322,9 @@ const startup_step k_shutdown[] = {
      }},
     {"preferences_shutdown", preferences_shutdown}, // when its start-up step ran
     {"defaults_shutdown", defaults_shutdown},       // when the saved values were read
-    {"swatches_shutdown", later},
+    // Written only when the palette changed, into the preferences folder
+    // (a test program's own).
+    {"swatches_shutdown", tyx::view::swatches_shutdown},
     // The font lists are the user's, in the application's preferences folder.
     {"fontpanel_shutdown", fontpanel_shutdown, STARTUP_APPLICATION},
     {"fileutils_saveprefs", fileutils_saveprefs},

@@ -2,6 +2,8 @@
 // patcher model, whose start-up then makes the classes in its order.
 #include "dataview/dataview_internal.h"
 
+#include "dataview/component/dataviewcomponent_internal.h"
+#include "dataview/demo/demo_internal.h"
 #include "dataview/indexmap_internal.h"
 #include "dataview/jdataview_internal.h"
 #include "patcher/patcher_hooks.h"
@@ -13,4 +15,7 @@ void dataview_init()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::indexmap, indexmap_initclass);
     tyx::patcher::set_class_setup(class_setup::jdataview, jdataview_initclass);
+    tyx::patcher::set_class_setup(class_setup::jdatatest, jdatatest_initclass);
+    // Every view of a model is a table on screen.
+    tyx::dataview::set_observer_maker(tyx::dataview::make_component);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dataview/jdataview_internal.h"
+#include "tyx/dictionary.h"
 
 namespace tyx::dataview {
 
@@ -61,6 +62,13 @@ public:
     virtual void set_scroll_range(bool horizontal, double start, double size) = 0;
     // Which bars show when needed.
     virtual void set_scrollbars_shown(bool vertical, bool horizontal) = 0;
+
+    // Sorting and column widths: the table's sort column id (0 for none or
+    // without a table); every column of the table, hidden ones included, in
+    // its order, appended as its name with its width on screen (0 while
+    // hidden).
+    virtual t_atom_long sort_column() = 0;
+    virtual void append_column_info(dictionary *d) = 0;
 };
 
 // Makes the view of a model for a patcher view. Unregistered: no table is

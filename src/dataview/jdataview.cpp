@@ -135,6 +135,16 @@ void notify_name(t_jdataview *dv, symbol *name, void *data)
 
 void notify(t_jdataview *dv, note n, void *data) { notify_name(dv, note_name(n), data); }
 
+void view_detach(t_jdataview *dv, observer *v)
+{
+    if (!dv || !dv->views)
+        return;
+    auto &list = dv->views->entries;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [v](const view_entry &e) { return e.view == v; }),
+        list.end());
+}
+
 void dataview_putback() { tyx::putback(g_dataview); }
 
 } // namespace tyx::dataview
@@ -259,6 +269,7 @@ void jdataview_free(object *x)
     }
     // The pending cell edit and the deferred set-up of new views are calls
     // the model receives: freeing it drops them.
+    typeahead_free(dv);
     columns_free(dv);
     if (dv->rows)
         object_free(dv->rows);

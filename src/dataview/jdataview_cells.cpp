@@ -228,11 +228,11 @@ t_atom_long jdataview_getcellfiletypes(object *x, symbol *column, void *row, t_a
     return 0;
 }
 
-t_atom_long jdataview_getcellfilterval(object *x, symbol *column, void *row)
+symbol *jdataview_getcellfilterval(object *x, symbol *column, void *row)
 {
     static symbol *const s = sym("getcellfilterval");
     t_jdataview *dv = asking(x, column, row);
-    return dv ? result(object_method(dv->client, s, column, row)) : 0;
+    return dv ? static_cast<symbol *>(object_method(dv->client, s, column, row)) : nullptr;
 }
 
 t_atom_long jdataview_getcelldescription(object *x, symbol *column, void *row, char *text)

@@ -92,8 +92,8 @@ struct t_jdataview {
     char overridefocus;
     char usesystemfont;
     t_jcolumn *searchcolumn, *returnkeycolumn;
-    // The type-ahead cache of the sorting and search work, which fills it;
-    // null here.
+    // The type-ahead cache (jdataview_sort.cpp): the rows' texts in the
+    // search column, kept while a typing sequence lasts; null between.
     linklist *typeahead;
     char usecharheightfont;
     // Deleted columns: out of the model, kept valid for whoever still holds
@@ -106,6 +106,16 @@ struct t_jdataview {
 struct t_celldesc {
     t_atom_long row; // position
     t_atom_long column;
+};
+
+// The sort running, which a client with a custom sort receives in
+// "sortdata" and reads from its comparison: one record for the run, valid
+// only while a sort runs.
+struct t_sortrecord {
+    t_jcolumn *column;
+    char forward;
+    object *client;
+    t_jdataview *model;
 };
 
 // With "rowenabled" (no column) and "cellenabled".
@@ -187,6 +197,13 @@ template <class F> void each_view(t_jdataview *dv, F fn)
         if (view_attached(dv, e))
             fn(e.view);
 }
+
+// A view that goes by itself (its component is deleted before its patcher
+// view lets go of it) leaves the model's list.
+void view_detach(t_jdataview *dv, observer *v);
+
+// Frees the type-ahead cache (jdataview_sort.cpp), when the model goes.
+void typeahead_free(t_jdataview *dv);
 
 // The columns (jdataview_columns.cpp, jcolumn.cpp): the class "jcolumn";
 // a model's tables and lists of columns, which go with the model.
@@ -291,7 +308,9 @@ void jdataview_getcelltextstyle(object *dv, symbol *column, void *row, t_atom_lo
                                 t_atom_long *second);
 t_atom_long jdataview_getcellfiletypes(object *dv, symbol *column, void *row, t_atom_long *count,
                                        t_fourcc **types, char *alloc);
-t_atom_long jdataview_getcellfilterval(object *dv, symbol *column, void *row);
+// The symbol the client answers (a pointer: never narrowed to a long), null
+// when not asked.
+symbol *jdataview_getcellfilterval(object *dv, symbol *column, void *row);
 t_atom_long jdataview_getcelldescription(object *dv, symbol *column, void *row, char *text);
 t_atom_long jdataview_getcelleditable(object *dv, symbol *column, void *row);
 void jdataview_getrowcolor(object *dv, void *row, t_atom_long odd, t_jrgba *color);
@@ -311,6 +330,17 @@ void jdataview_selectedrow(object *dv, void *row);
 void jdataview_doubleclick(object *dv, symbol *column, void *row);
 void jdataview_contextualclick(object *dv, symbol *column, void *row);
 object *jdataview_getrowobject(object *dv, void *row);
+
+// ---- sorting, type-ahead and column widths (jdataview_sort.cpp; the
+// rest is in tyx/jdataview.h)
+// Sets the column's sort direction and tells the views to sort by it.
+void jdataview_sortcolumn(object *dv, symbol *column, t_atom_long forward);
+// Tells the views to sort again as they last did.
+void jdataview_resort(object *dv);
+// The first view's sort column id; 0 without a view.
+t_atom_long jdataview_getsortcolumn(object *dv);
+// The text typed so far in a view; the empty text starts a new sequence.
+t_atom_long jdataview_keynavigate(object *dv, char *typed);
 
 // ---- hints, sizes, text and fonts (jdataview_services.cpp)
 void jdataview_cellenter(object *dv, symbol *column, void *row);

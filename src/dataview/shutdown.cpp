@@ -4,12 +4,14 @@
 #include <initializer_list>
 
 #include "dataview/dataview_hooks.h"
+#include "dataview/demo/demo_internal.h"
 #include "dataview/indexmap_internal.h"
 #include "dataview/jdataview_internal.h"
 
 void dataview_shutdown()
 {
     using namespace tyx::dataview;
-    for (void (*putback)() : {dataview_putback, columns_putback, indexmap_putback, hooks_putback})
+    for (void (*putback)() : {dataview_putback, columns_putback, indexmap_putback, hooks_putback,
+                              jdatatest_putback, fcb_putback})
         putback();
 }

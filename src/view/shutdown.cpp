@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "view/clue_internal.h"
+#include "view/colour/colourselector_internal.h"
 #include "view/drag/drop_internal.h"
 #include "view/drag/jdrag_internal.h"
 #include "view/canvas/canvas_internal.h"
@@ -16,6 +17,6 @@ void view_shutdown()
     for (void (*putback)() :
          {tyx::view::patcherview_putback, tyx::view::canvas_putback, tyx::view::jdrag_putback,
           tyx::view::drop_putback, tyx::view::clue_putback, tyx::view::lookandfeel_uninstall,
-          tyx::view::textfield_putback})
+          tyx::view::textfield_putback, tyx::view::swatches_putback})
         putback();
 }

@@ -209,7 +209,9 @@ TEST(Activation, EachChangeActsOnceAndARunStartsInactive)
     app_setactive(false);
     g_tyx_kerneldebug = debug;
     EXPECT_EQ(activation_rows(), (std::vector<std::string>{"sched_resume", "sched_suspend"}));
-    // Without a display no window holds the focus: asking changes nothing.
+    // The timer takes the toolkit's answer: whether one of the program's
+    // windows holds the focus (never, without a display).
     app_pollactivation();
-    EXPECT_FALSE(app_isactive());
+    EXPECT_EQ(app_isactive(), juce::Process::isForegroundProcess());
+    app_setactive(false);
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataview/dataview_hooks.h"
@@ -25,6 +26,7 @@
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
+#include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -51,7 +53,7 @@ inline std::vector<std::string> take_log()
 }
 
 // The rows a test adds: slots of one array, named by their index.
-constexpr int k_rows = 16;
+constexpr int k_rows = 64;
 inline int g_rows[k_rows];
 inline void *R(int i) { return &g_rows[i]; }
 inline std::string row_name(void *row)
@@ -205,6 +207,15 @@ struct recording_view : observer {
     void set_scrollbars_shown(bool vertical, bool horizontal) override
     {
         say(std::string("scrollbars ") + (vertical ? "1" : "0") + " " + (horizontal ? "1" : "0"));
+    }
+    t_atom_long sortid = 0;
+    t_atom_long sort_column() override { return table ? sortid : 0; }
+    // The columns the table shows, by name, with their widths (0: hidden).
+    std::vector<std::pair<std::string, t_atom_long>> widths;
+    void append_column_info(dictionary *d) override
+    {
+        for (const auto &w : widths)
+            dictionary_appendlong(d, gensym(w.first.c_str()), w.second);
     }
 };
 

@@ -195,7 +195,7 @@ TEST_F(ClientTest, TheRowObjectAndTheFileTypesAreTheClients)
     t_fourcc *types = nullptr;
     char alloc = 0;
     EXPECT_EQ(jdataview_getcellfiletypes(dv, S("name"), R(1), &count, &types, &alloc), 0);
-    EXPECT_EQ(jdataview_getcellfilterval(dv, S("name"), R(1)), 0);
+    EXPECT_EQ(jdataview_getcellfilterval(dv, S("name"), R(1)), nullptr);
     EXPECT_EQ(take_log(), (Lines{"client getrowobject r1"}));
 }
 

@@ -317,6 +317,17 @@ TEST_F(Accessors, DictionaryFiles)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(dictionary_getdictionary(d, S("patcher"), &inner), 0) << "read back";
     object_free(d);
+    // Written again, shorter, over the same file: nothing of the longer text
+    // is left after it.
+    d = dictionary_new();
+    dictionary_appendlong(d, S("short"), 1);
+    EXPECT_EQ(dictionary_write(d, "copy.json", out), 0);
+    object_free(d);
+    d = nullptr;
+    ASSERT_EQ(dictionary_read("copy.json", out, &d), 0) << "a valid file";
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(dictionary_getentrycount(d), 1);
+    object_free(d);
 
     struct Case {
         const char *text;

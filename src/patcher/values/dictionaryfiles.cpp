@@ -107,7 +107,11 @@ t_max_err dictionary_write(dictionary *d, const char *filename, int16_t path)
         return e;
     }
     t_ptr_size count = static_cast<t_ptr_size>(std::strlen(*text));
-    return sysfile_write(file.f, &count, *text);
+    if (t_max_err e = sysfile_write(file.f, &count, *text))
+        return e;
+    // An existing file is opened as it is: what a longer text left of it
+    // goes.
+    return sysfile_seteof(file.f, count);
 }
 
 } // extern "C"

@@ -172,6 +172,13 @@ void TyxLookAndFeel::drawTableHeaderColumn(juce::Graphics &g, juce::TableHeaderC
                      juce::Justification::centredLeft, 1, 0.7f);
 }
 
+juce::Font TyxLookAndFeel::getTextButtonFont(juce::TextButton &button, int buttonHeight)
+{
+    if (auto *fonted = dynamic_cast<FontedTextButton *>(&button))
+        return fonted->getFont();
+    return juce::LookAndFeel_V1::getTextButtonFont(button, buttonHeight);
+}
+
 void TyxLookAndFeel::paintToolbarButtonBackground(juce::Graphics &g, int width, int height,
                                                   bool isMouseOver, bool isMouseDown,
                                                   juce::ToolbarItemComponent &)

@@ -12,6 +12,14 @@
 
 namespace tyx::view {
 
+// A text button that names its own font (the toolkit asks the look-and-feel
+// for a button's font): the look-and-feel below answers with it.
+class FontedTextButton : public juce::TextButton {
+public:
+    using juce::TextButton::TextButton;
+    virtual juce::Font getFont() = 0;
+};
+
 class TyxLookAndFeel : public juce::LookAndFeel_V1 {
 public:
     TyxLookAndFeel();
@@ -31,6 +39,7 @@ public:
     void paintToolbarButtonBackground(juce::Graphics &g, int width, int height, bool isMouseOver,
                                       bool isMouseDown, juce::ToolbarItemComponent &item) override;
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font &font) override;
+    juce::Font getTextButtonFont(juce::TextButton &button, int buttonHeight) override;
 };
 
 // The size a tooltip's text takes: width + 8 and height + 4 of its layout.

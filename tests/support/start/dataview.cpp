@@ -1,10 +1,9 @@
-// The data views' start for their tests, on the built-in boxes' and the shell's: their class set-ups registered before the model makes its classes.
+// The data views' start for their tests, on the patcher view's: their class set-ups registered before the model makes its classes.
 #include "support/layers.h"
 #include "dataview/dataview_internal.h"
 #include "dataview/putback.h"
 
-extern const tyxtest::layer tyxtest_layer_boxes;
-extern const tyxtest::layer tyxtest_layer_shell;
+extern const tyxtest::layer tyxtest_layer_view;
 
 namespace {
 
@@ -18,7 +17,7 @@ const tyxtest::layer_step k_shutdown[] = {
 };
 constexpr size_t k_shutdown_count = sizeof k_shutdown / sizeof k_shutdown[0];
 
-const tyxtest::layer *const k_below[] = {&tyxtest_layer_boxes, &tyxtest_layer_shell, nullptr};
+const tyxtest::layer *const k_below[] = {&tyxtest_layer_view, nullptr};
 
 } // namespace
 

@@ -95,7 +95,7 @@ const order_entry k_shutdown[] = {
     {"obex_shutdown: parameter_free", "parameter"},
     {"preferences_shutdown", "shell"},
     {"defaults_shutdown", "shell"},
-    {"swatches_shutdown", "startup"},
+    {"swatches_shutdown", "view"},
     {"fileutils_saveprefs", "files"},
     {"path_saveprefpaths", "files"},
     {"recent_save", "files"},

@@ -1,0 +1,161 @@
+// The data view's table in a window, driven by the real pointer and keys: a
+// table of four columns shows its stripes and grid, a click on a sortable
+// header sorts the rows and shows the triangle (and one on an unsortable
+// header does nothing), typed letters select the row they start, and a
+// column width the user drags is saved as the window closes and comes back
+// in the next window.
+#include "display_fixture.h"
+
+using namespace dvtest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FourColumns : public TableOnDisplay {
+protected:
+    void SetUp() override
+    {
+        TableOnDisplay::SetUp();
+        if (IsSkipped())
+            return;
+        build();
+    }
+    // The client's columns: a name to search, a sortable number, a fixed
+    // text, and a fourth.
+    void build()
+    {
+        name = column("name");
+        jcolumn_setlabel(name, S("Name"));
+        number = column("number", 80);
+        jcolumn_setnumeric(number, 1);
+        jcolumn_setlabel(number, S("Number"));
+        fixed = column("fixed", 60);
+        jcolumn_setsortable(fixed, 0);
+        column("four", 50);
+        jdataview_setsearchcolumn(dv, name);
+        fill(dv, "name", {"cherry", "banana", "apple", "bar"});
+        cells()["number"] = {"30", "10", "40", "20"};
+        cells()["fixed"] = {"x", "y", "z", "w"};
+        cells()["four"] = {"", "", "", ""};
+    }
+    int id(object *c) { return static_cast<int>(jcolumn_getid(c)); }
+    // The screen point in the middle of a column's header cell, nudged.
+    juce::Point<int> header_point(DataViewComponent *c, object *column, int dx = 0)
+    {
+        juce::TableHeaderComponent &h = c->getTable()->getHeader();
+        juce::Rectangle<int> r = h.getColumnPosition(h.getIndexOfColumnId(id(column), true));
+        return h.localPointToGlobal(juce::Point<int>(r.getCentreX() + dx, r.getCentreY()));
+    }
+    // Dark pixels where the sort triangle of a header cell is drawn.
+    int triangle_pixels(DataViewComponent *c, object *column)
+    {
+        juce::TableHeaderComponent &h = c->getTable()->getHeader();
+        juce::Rectangle<int> r = h.getColumnPosition(h.getIndexOfColumnId(id(column), true));
+        juce::Image img = h.createComponentSnapshot(h.getLocalBounds(), true, 1.0f);
+        int dark = 0;
+        for (int x = r.getRight() - 16; x < r.getRight() - 6; ++x)
+            for (int y = 4; y < h.getHeight() - 4; ++y)
+                dark += img.getPixelAt(x, y).getBrightness() < 0.6f;
+        return dark;
+    }
+    object *name = nullptr, *number = nullptr, *fixed = nullptr;
+};
+
+TEST_F(FourColumns, TheTableInAWindowShowsItsStripesAndGrid)
+{
+    DataViewComponent *c = show(400, 200);
+    window_for(c);
+    ASSERT_TRUE(c->isShowing());
+    juce::Image img = shot(c);
+    // Row 0 white, row 1 the 0.95 grey; the grid at each column's right.
+    EXPECT_TRUE(near(img.getPixelAt(150, 23 + 9), juce::Colours::white));
+    EXPECT_TRUE(near(img.getPixelAt(150, 23 + 18 + 9), juce::Colour(242, 242, 242)));
+    EXPECT_TRUE(near(img.getPixelAt(100, 23 + 9), juce::Colour(204, 204, 204)))
+        << describe(img.getPixelAt(100, 23 + 9));
+    EXPECT_TRUE(near(img.getPixelAt(180, 23 + 18 + 9), juce::Colour(194, 194, 194)));
+}
+
+TEST_F(FourColumns, AClickOnASortableHeaderSortsTheRowsAndShowsTheTriangle)
+{
+    DataViewComponent *c = show(400, 200);
+    window_for(c);
+    EXPECT_EQ(triangle_pixels(c, number), 0);
+    click(header_point(c, number));
+    ASSERT_TRUE(wait_for([&] { return order(dv) == "r1 r3 r0 r2"; })) << order(dv);
+    // Away from the header, the triangle shows on the sorted column.
+    input->move(5, 5);
+    settle(5);
+    EXPECT_GT(triangle_pixels(c, number), 3);
+    EXPECT_EQ(jdataview_getsortcolumn(dv), id(number));
+    // The second click sorts the other way.
+    click(header_point(c, number));
+    ASSERT_TRUE(wait_for([&] { return order(dv) == "r2 r0 r3 r1"; })) << order(dv);
+    // An unsortable column's header does nothing.
+    click(header_point(c, fixed));
+    settle(10);
+    EXPECT_EQ(order(dv), "r2 r0 r3 r1");
+    EXPECT_EQ(jdataview_getsortcolumn(dv), id(number));
+}
+
+TEST_F(FourColumns, TypedLettersSelectTheRowTheyStart)
+{
+    DataViewComponent *c = show(400, 200);
+    window_for(c);
+    c->getTable()->grabKeyboardFocus();
+    ASSERT_TRUE(wait_for([&] { return c->getTable()->hasKeyboardFocus(true); }));
+    take_log();
+    type("ba");
+    ASSERT_TRUE(wait_for([&] { return c->typeAheadText() == "ba"; })) << c->typeAheadText();
+    EXPECT_EQ(c->getTable()->getSelectedRow(), 1) << "banana";
+    EXPECT_EQ(jdataview_id2row(dv, c->getTable()->getSelectedRow()), R(1));
+    Lines l = take_log();
+    EXPECT_NE(std::find(l.begin(), l.end(), "selected name r1"), l.end());
+    type("r");
+    ASSERT_TRUE(wait_for([&] { return c->getTable()->getSelectedRow() == 3; })) << "bar";
+}
+
+TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
+{
+    DataViewComponent *c = show(400, 200);
+    juce::DocumentWindow *w = window_for(c);
+    juce::TableHeaderComponent &h = c->getTable()->getHeader();
+    ASSERT_EQ(h.getColumnWidth(id(name)), 100);
+    // The border at the right of the first column, dragged 30 to the right.
+    juce::Point<int> edge = h.localPointToGlobal(juce::Point<int>(99, h.getHeight() / 2));
+    input->move(edge.x, edge.y);
+    settle(3);
+    input->button(true);
+    settle(3);
+    for (int dx = 5; dx <= 30; dx += 5) {
+        input->move(edge.x + dx, edge.y);
+        settle(2);
+    }
+    input->button(false);
+    wait_for([&] { return h.getColumnWidth(id(name)) == 130 && !h.isMouseButtonDown(); });
+    settle(2);
+    ASSERT_EQ(h.getColumnWidth(id(name)), 130);
+    // The client saves the widths as its window closes.
+    dictionary *saved = nullptr;
+    jdataview_savecolumnwidths(dv, &saved);
+    ASSERT_NE(saved, nullptr);
+    close_window(w);
+    jdataview_patcherinvis(dv, pvs.back());
+    object_free(pvs.back());
+    pvs.pop_back();
+    object_free(dv);
+
+    // Reopened: a new model of the same columns, the widths restored.
+    dv = jdataview_new();
+    jdataview_setclient(dv, tcl);
+    build();
+    jdataview_restorecolumnwidths(dv, saved);
+    object_free(saved);
+    DataViewComponent *again = show(400, 200);
+    window_for(again);
+    juce::TableHeaderComponent &h2 = again->getTable()->getHeader();
+    EXPECT_EQ(h2.getColumnWidth(id(name)), 130);
+    EXPECT_EQ(h2.getColumnWidth(id(number)), 80);
+}
+
+} // namespace
