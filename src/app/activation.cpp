@@ -26,9 +26,4 @@ bool app_isactive() { return s_active; }
 
 void app_forgetactivation() { s_active = false; }
 
-// The toolkit keeps the last focus it heard of even when the window that
-// had it is gone: without a window the application holds no focus.
-void app_pollactivation()
-{
-    app_setactive(juce::ComponentPeer::getNumPeers() > 0 && juce::Process::isForegroundProcess());
-}
+void app_pollactivation() { app_setactive(juce::Process::isForegroundProcess()); }
