@@ -126,6 +126,10 @@ show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
           ("BM_TextLayoutToolkit", "BM_JuceGlyphArrangement")], unit="ns a text")
 show(tx, [("BM_FirstGlyphsSystemTypeface", "BM_FirstGlyphsToolkitTypeface")], unit="ns a glyph")
 
+print("patcher view painting (bench_viewpaint)")
+vp = run("bench_viewpaint")
+show(vp, [("BM_ViewSnapshotChain", "BM_DirectChain")], unit="ns a box")
+
 print("data view table (bench_dataview)")
 dvb = run("bench_dataview")
 show(dvb, [("BM_DataViewPages", "BM_PlainTablePages")], unit="us a page",

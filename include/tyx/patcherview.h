@@ -10,6 +10,7 @@
 #define TYX_PATCHERVIEW_H
 
 #include "tyx/jgeometry.h"
+#include "tyx/jgraphics.h"
 #include "tyx/types.h"
 
 TYX_BEGIN_DECLS
@@ -26,6 +27,14 @@ void patcherview_set_zoomfactor(object *v, double z);
 /* The next view of the same patcher, or null. */
 object *patcherview_get_nextview(object *v);
 object *patcherview_get_patcher(object *v);
+
+/* The view whose patcher component lies under the screen point, or null. */
+object *patcherview_findpatcherview(int x, int y);
+/* The drawing context of the box or cord now painting in the view: set just
+ * before its paint method runs and null again after it; null outside a
+ * paint and for a null view. The setter answers 0, or -1 for a null view. */
+t_jgraphics *patcherview_get_jgraphics(object *v);
+t_atom_long patcherview_set_jgraphics(object *v, t_jgraphics *g);
 
 TYX_END_DECLS
 

@@ -30,6 +30,7 @@
 #include "tyx/startup.h"
 #include "tyx/symbols.h"
 #include "tyx/tick.h"
+#include "view/view_internal.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void TyxApplication::initialise(const juce::String &commandLine)
         // loads; headless it is refused with a line that says how to allow it.
         tyx::loader::set_consent(tyx::loader::consent_alert);
     }
+    // Patchers show in views only where there is a display.
+    tyx::view::set_views_shown(!s_headless);
     quitsignals_install(app_requestquit);
     // A patcher's load sequence runs once per tick of the main loop.
     tyx::patcher::set_serialno(serialno);

@@ -16,12 +16,14 @@
 #include "app/sysinfo_internal.h"
 
 #include "boxes/classregistry_internal.h"
+#include "boxes/debugvalues_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/menubar_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/through_internal.h"
 #include "boxes/putback.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 #include "dataview/dataview_internal.h"
 #include "dataview/putback.h"
 #include "files/dialogs/putback.h"
@@ -138,6 +140,9 @@ const startup_step k_startup[] = {
     {"m_obj_init",
      [] {
          qnew_init();
+         // The kernel's dictionaries publish their count on the built-in
+         // classes' debug-value registry.
+         dictionary_setdebugpublish(tyxdebug_setformat);
          options_hooks hooks = options_gethooks();
          hooks.quit = wind_quit;
          options_sethooks(hooks);

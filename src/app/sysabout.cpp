@@ -200,8 +200,7 @@ extern "C" void sysabout_show(void)
     if (!s_about.instance || !s_about.instance->a_patcher)
         return;
     object_method_typed(s_about.instance->a_patcher, gensym("vis"), 0, nullptr, nullptr);
-    // The first view belongs to the About object (until patcher views exist
-    // "vis" makes none, and there is no view to tell).
+    // The first view, which "vis" made, belongs to the About object.
     if (void *view = object_attr_getobj(s_about.instance->a_patcher, gensym("firstview")))
         object_attr_setobj(view, gensym("owner"), s_about.instance);
 }

@@ -38,6 +38,10 @@ void follow_putback();
 // The graphics demonstration box: its class; the box being painted and the
 // scroll sample's picture (freed).
 void tester_putback();
+// The debug-value registry: its values.
+namespace tyx::boxes {
+void debugvalues_putback();
+}
 void tester_samples_putback();
 void documentboxes_putback();
 void menubar_putback();

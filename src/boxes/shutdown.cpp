@@ -17,6 +17,7 @@ void boxes_shutdown()
           objectbox_putback, through_putback, sendreceive_putback, grab_putback, pvar_putback,
           documentboxes_putback, menubar_putback, valuebox_putback, setclock_putback, seq_putback,
           follow_putback, loopback_putback, alsamidi_putback, midichannel_putback,
-          midistream_putback, midifilters_putback, tester_putback, tester_samples_putback})
+          midistream_putback, midifilters_putback, tester_putback, tester_samples_putback,
+          tyx::boxes::debugvalues_putback})
         putback();
 }

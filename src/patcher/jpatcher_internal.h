@@ -293,6 +293,10 @@ t_atom_long jpatcher_match_obstrusive_cb(void *entry, void *text);
 t_max_err jpatcher_get_obtrusiveerror(t_jpatcher *x, t_atom_long index, object **obj,
                                       const char **text);
 void jpatcher_clear_obtrusiveerror(t_jpatcher *x, t_atom_long index);
+// Nonzero while the message debugger holds an object of one of the boxes
+// (reported at the first such box as an obtrusive error): the view then
+// refuses to close.
+t_atom_long jpatcher_forbidclose(t_jpatcher *x);
 
 // ---- placeholders (patcher_boxes.cpp)
 

@@ -106,14 +106,20 @@ void BPatcherComponent::paintOverChildren(juce::Graphics &g)
     }
 }
 
-// A box component of the view (the patcher view's, not here yet) would be
-// asked at the same point; without one the component is hit.
+// Inside a box's piece of the view (the component marked "BoxComponent"),
+// that piece is asked at the same point, so that the box's margin lets
+// clicks through; without one the component is hit.
 bool BPatcherComponent::hitTest(int x, int y)
 {
     if (!juce::Component::hitTest(x, y))
         return false;
     if (owner_->lockeddragscroll && command_and_shift())
         return false; // the click reaches the box for drag-scrolling
+    for (juce::Component *c = getParentComponent(); c; c = c->getParentComponent())
+        if (c->getProperties()["BoxComponent"]) {
+            juce::Point<int> at = c->getLocalPoint(this, juce::Point<int>(x, y));
+            return c->hitTest(at.x, at.y);
+        }
     return true;
 }
 

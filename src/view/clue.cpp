@@ -29,6 +29,15 @@ void clue_write(t_atom_long usertext, const char *headline, const char *text)
     fn(usertext, headline ? headline : "", text ? text : "");
 }
 
+void clue_clear()
+{
+    // A test's writer hears a clearing as an empty headline and text.
+    if (g_clue.writer)
+        g_clue.writer(-1, "", "");
+    else
+        jclue_clear();
+}
+
 void clue_putback() { tyx::putback(g_clue); }
 
 } // namespace tyx::view

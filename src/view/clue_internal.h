@@ -12,6 +12,8 @@ using clue_writer_fn = void (*)(t_atom_long usertext, const char *headline, cons
 // Registers the writer (null: none) and answers the one before.
 clue_writer_fn set_clue_writer(clue_writer_fn fn);
 void clue_write(t_atom_long usertext, const char *headline, const char *text);
+// Empties the hint window.
+void clue_clear();
 void clue_putback();
 
 } // namespace tyx::view

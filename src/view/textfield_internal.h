@@ -89,7 +89,5 @@ void textfield_paint_in(t_textfield *tf, t_jgraphics *g, object *view);
 TYX_END_DECLS
 
 namespace tyx::view {
-// The patcher view's drawing context for a view, null when it has none.
-t_jgraphics *view_context(object *view);
 void textfield_putback();
 } // namespace tyx::view

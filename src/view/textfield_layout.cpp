@@ -7,13 +7,13 @@
 #include "graphics/text/fonts_internal.h"
 #include "graphics/text/switches_internal.h"
 #include "patcher/accessors_internal.h"
-#include "patcher/patcher_hooks.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/jbox.h"
 #include "tyx/stringobject.h"
 #include "tyx/symbols.h"
+#include "patcher/patcher_hooks.h"
 #include "view/textfield_internal.h"
 
 namespace {
@@ -122,14 +122,6 @@ void keep(const measure_key &key, const std::string &text, double wrap, t_atom_l
 }
 
 } // namespace
-
-// The patcher view is not built yet, and with it its drawing context
-// (patcherview_get_jgraphics): this asks the model's hook for it, which
-// nothing registers yet, so a view has no context and nothing is painted.
-t_jgraphics *tyx::view::view_context(object *view)
-{
-    return view ? tyx::patcher::view_jgraphics(view) : nullptr;
-}
 
 extern "C" {
 
@@ -241,7 +233,7 @@ t_max_err textfield_layout_in(t_textfield *tf, t_jgraphics *g, object *view, t_j
 
 t_max_err textfield_newtextlayout(t_textfield *tf, object *view, t_jtextlayout **layout)
 {
-    return textfield_layout_in(tf, tyx::view::view_context(view), view, layout);
+    return textfield_layout_in(tf, tyx::patcher::view_jgraphics(view), view, layout);
 }
 
 void textfield_paint_in(t_textfield *tf, t_jgraphics *g, object *view)
@@ -260,7 +252,7 @@ void textfield_paint_in(t_textfield *tf, t_jgraphics *g, object *view)
 
 void textfield_paint(t_textfield *tf, object *view)
 {
-    textfield_paint_in(tf, tyx::view::view_context(view), view);
+    textfield_paint_in(tf, tyx::patcher::view_jgraphics(view), view);
 }
 
 } // extern "C"

@@ -3,8 +3,25 @@
 #include "view/view_internal.h"
 
 #include "patcher/patcher_hooks.h"
+#include "tyx/patcherview.h"
 #include "view/drag/jdrag_internal.h"
+#include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
+
+namespace {
+
+// Kept across runs of the system: the application says it once, before its
+// first start.
+bool s_views_shown = false;
+
+} // namespace
+
+namespace tyx::view {
+
+void set_views_shown(bool on) { s_views_shown = on; }
+bool views_shown() { return s_views_shown; }
+
+} // namespace tyx::view
 
 void view_init()
 {
@@ -12,5 +29,10 @@ void view_init()
     // them again.
     tyx::patcher::set_textfield_initclass(textfield_initclass);
     tyx::patcher::set_class_setup(tyx::patcher::class_setup::jdrag, jdrag_initclass);
+    // Headless no view is made: the patcher's "vis" then finds no class.
+    if (s_views_shown)
+        tyx::patcher::set_class_setup(tyx::patcher::class_setup::patcherview,
+                                      patcherview_initclass);
+    tyx::patcher::set_view_jgraphics(patcherview_get_jgraphics);
     jdrag_registerhooks();
 }

@@ -68,7 +68,7 @@ void *table_address(const char *name)
 const char *const k_fake_setters[] = {"outlet_int", "gensym",       "post",
                                       "error",      "clock_new",    "clock_gettime",
                                       "serialno",   "linklist_new", "appbuilder_register",
-                                      "hosk_idle",  "jbox_new",     "patcherview_get_jgraphics"};
+                                      "hosk_idle",  "jbox_new",     "object_inspect"};
 
 std::vector<std::string> expected_fake_calls()
 {
@@ -177,7 +177,7 @@ TEST(Handover, FrameworkGetsAbiSetFirstThenEachSetterItHasInListOrder)
     EXPECT_EQ(got["serialno"], reinterpret_cast<void *>(&serialno));
     EXPECT_EQ(got["appbuilder_register"], reinterpret_cast<void *>(&appbuilder_register));
     EXPECT_EQ(got["jbox_new"], reinterpret_cast<void *>(&jbox_new));
-    EXPECT_EQ(got.count("patcherview_get_jgraphics"), 0u)
+    EXPECT_EQ(got.count("path_resolvefile"), 0u)
         << "a function the application lacks was handed over";
     machoglue_close();
     EXPECT_EQ(handover_framework(), nullptr);

@@ -170,8 +170,8 @@ TEST(InterfaceList, TableHoldsTheApplicationsOwnFunctionsOnly)
     EXPECT_NE(reinterpret_cast<void *>(fn["clock_gettime"]), dlsym(libc, "clock_gettime"));
     EXPECT_NE(reinterpret_cast<void *>(fn["error"]), dlsym(libc, "error"));
     dlclose(libc);
-    // A function of a subsystem that is not built yet has no address.
-    EXPECT_EQ(fn["patcherview_get_jgraphics"], nullptr);
+    // A listed function the application does not have has no address.
+    EXPECT_EQ(fn["path_resolvefile"], nullptr);
 }
 
 TEST(Exports, TheApplicationExportsNoInterfaceFunction)

@@ -793,4 +793,50 @@ TEST(EditingSequences, AnySequenceOfEditsUndoesBackToTheStart)
     }
 }
 
+// The edits as calls make the step their messages make, undone as one; a
+// call missing what it needs answers -1 and changes nothing.
+TEST_F(Editing, TheCallsMakeTheStepsOfTheirMessages)
+{
+    auto rect = [&](const char *id) {
+        t_rect r{};
+        jbox_get_patching_rect(jpatcher_getboxfromid(p, S(id)), &r);
+        return std::vector<double>{r.x, r.y, r.width, r.height};
+    };
+    std::vector<double> before = rect("obj-1");
+    atom one = A("obj-1");
+    ASSERT_EQ(jpatchercontroller_moveboxes(c, 1, &one, S("patching_rect"), 10, 5), 0);
+    EXPECT_EQ(rect("obj-1")[0], before[0] + 10);
+    EXPECT_EQ(rect("obj-1")[1], before[1] + 5);
+    EXPECT_STREQ(jpatchercontroller_topundoname(c), "move");
+    t_rect r = {30, 40, 90, 22};
+    ASSERT_EQ(jpatchercontroller_setboxrect(c, nullptr, &one, S("patching_rect"), &r), 0);
+    EXPECT_EQ(rect("obj-1")[0], 30);
+    EXPECT_EQ(rect("obj-1")[1], 40);
+    EXPECT_EQ(rect("obj-1")[2], 90); // the height is the box's own
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(rect("obj-1"), before);
+
+    atom hidden = L(1);
+    ASSERT_EQ(jpatchercontroller_setattr(c, 1, &one, S("hidden"), 1, &hidden), 0);
+    EXPECT_EQ(object_attr_getlong(jpatcher_getboxfromid(p, S("obj-1")), S("hidden")), 1);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(object_attr_getlong(jpatcher_getboxfromid(p, S("obj-1")), S("hidden")), 0);
+
+    t_atom_long boxes = jpatcher_getcount(p);
+    ASSERT_EQ(jpatchercontroller_removeobjects(c, 1, &one), 0);
+    EXPECT_EQ(jpatcher_getcount(p), boxes - 1);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(jpatcher_getcount(p), boxes);
+
+    const char *top = jpatchercontroller_topundoname(c);
+    EXPECT_EQ(jpatchercontroller_moveboxes(c, 1, &one, nullptr, 1, 1), -1);
+    EXPECT_EQ(jpatchercontroller_setboxrect(c, nullptr, &one, S("patching_rect"), nullptr), -1);
+    EXPECT_EQ(jpatchercontroller_setattr(c, 0, nullptr, S("hidden"), 1, &hidden), -1);
+    EXPECT_EQ(jpatchercontroller_removeobjects(c, 2, nullptr), -1);
+    EXPECT_EQ(jpatchercontroller_removeobjects(nullptr, 1, &one), -1);
+    EXPECT_EQ(rect("obj-1"), before);
+    EXPECT_EQ(jpatchercontroller_topundoname(c), top);
+}
+
 } // namespace

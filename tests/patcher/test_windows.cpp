@@ -1,18 +1,23 @@
 // The patcher's windows by message, against a recording view: the first view
 // made by "vis" with the window commands kept before it replayed in order,
-// "wclose" reaching every view, "view" by index or to all, and the title.
+// "wclose" reaching every view, "view" by index or to all, the title, and
+// the view's own requests: an owner, a box edited or given the focus, the
+// window state saved, the patcher disposed of after the message.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "patcher/modelboxes/bpatcher_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/windows/patcher_windows.h"
 #include "support/perstart.h"
+#include "sched/qelem_internal.h"
 #include "support/start.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
+#include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/linklist.h"
 #include "tyx/obex.h"
@@ -24,8 +29,10 @@ symbol *S(const char *s) { return gensym(s); }
 
 struct recview {
     object ob;
+    void *obex;
     t_jpatcher *patcher;
     int number;
+    object *owner;
 };
 
 std::vector<std::string> &heard()
@@ -89,6 +96,20 @@ void recview_hello(recview *v, symbol *s, t_atom_long, atom *)
 {
     heard().push_back(numbered(s->s_name, v->number));
 }
+void recview_heard(recview *, symbol *s, t_atom_long argc, atom *argv)
+{
+    heard().push_back(words(s, argc, argv, 0));
+}
+// A notification's kind only: its object is the box.
+void recview_boxnotify(recview *, symbol *s, t_atom_long argc, atom *argv)
+{
+    heard().push_back(words(s, argc > 0 ? 1 : 0, argv, 0));
+}
+void recview_savewindow(recview *, void *a, void *b)
+{
+    heard().push_back("savewindow " + std::to_string(reinterpret_cast<intptr_t>(a)) + " " +
+                      std::to_string(reinterpret_cast<intptr_t>(b)));
+}
 void recview_wclose(recview *v)
 {
     heard().push_back(numbered("wclose", v->number));
@@ -111,6 +132,14 @@ protected:
             class_addmethod(c, TYX_METHOD(recview_notify), "patchernotify", A_GIMME, 0);
             class_addmethod(c, TYX_METHOD(recview_hello), "hello", A_GIMME, 0);
             class_addmethod(c, TYX_METHOD(recview_wclose), "wclose", 0);
+            class_addmethod(c, TYX_METHOD(recview_heard), "begineditbox", A_GIMME, 0);
+            class_addmethod(c, TYX_METHOD(recview_heard), "seteditboxhighlightedregion", A_GIMME,
+                            0);
+            class_addmethod(c, TYX_METHOD(recview_boxnotify), "boxnotify", A_GIMME, 0);
+            class_addmethod(c, TYX_METHOD(recview_savewindow), "savewindow", A_CANT, 0);
+            class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(recview, obex)));
+            class_addattr(c, attr_offset_new("owner", S("object"), 0, nullptr, nullptr,
+                                             static_cast<t_atom_long>(offsetof(recview, owner))));
             class_register(S("nobox"), c);
             return c;
         });
@@ -120,6 +149,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!p)
+            return;
         jpatcher_wclose(p);
         object_free(p);
     }
@@ -186,6 +217,69 @@ TEST_F(Windows, TheTitleIsTheTitleElseTheName)
     EXPECT_EQ(jpatcher_get_windowtitle(p, &istitle), S("shown"));
     EXPECT_EQ(istitle, 1);
     EXPECT_EQ(jpatcher_save_disabled(p), 0);
+}
+
+TEST_F(Windows, OwnervisGivesTheFirstViewItsOwnerAndShowsIt)
+{
+    object *owner = reinterpret_cast<object *>(p); // any object
+    object_method(p, S("ownervis"), owner);
+    ASSERT_EQ(made(), 1);
+    auto *v =
+        static_cast<recview *>(object_method(p, S("getnthview"), reinterpret_cast<void *>(0)));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->owner, owner);
+    EXPECT_EQ(heard(), std::vector<std::string>{"announced vis"});
+    EXPECT_EQ(object_method(p, S("getnthview"), reinterpret_cast<void *>(1)), nullptr);
+    heard().clear();
+    object_method(p, S("savewindow"), reinterpret_cast<void *>(3), reinterpret_cast<void *>(4));
+    EXPECT_EQ(heard(), std::vector<std::string>{"savewindow 3 4"});
+}
+
+TEST_F(Windows, SelectboxEditsTheBoxInTheFirstViewOrWaitsForOne)
+{
+    object *b = static_cast<object *>(newobject_sprintf(p, "@tyxclass comment @varname c"));
+    ASSERT_NE(b, nullptr);
+    send("selectbox", {A("c")}); // a scripting name is no reference
+    atom ref;
+    atom_setobj(&ref, b);
+    send("selectbox", {ref});
+    EXPECT_TRUE(heard().empty());
+    send("vis", {});
+    EXPECT_EQ(heard(), (std::vector<std::string>{
+                           "begineditbox 0", "seteditboxhighlightedregion 0 -1", "announced vis"}));
+    heard().clear();
+    send("grabfocus", {ref});
+    EXPECT_EQ(heard(), std::vector<std::string>{"boxnotify grabfocus"});
+}
+
+TEST_F(Windows, DisposeFreesThePatcherAfterTheMessage)
+{
+    symbol *id = p->patcherid;
+    send("dispose", {});
+    EXPECT_EQ(jpatcher_frompatcherid(id), p);
+    sched_dequeue();
+    EXPECT_EQ(jpatcher_frompatcherid(id), nullptr);
+    p = nullptr;
+}
+
+TEST_F(Windows, OffsetAndBorderSetTheContainingBoxes)
+{
+    object *b = static_cast<object *>(newobject_sprintf(p, "@tyxclass bpatcher @embed 1"));
+    ASSERT_NE(b, nullptr);
+    auto *inner =
+        reinterpret_cast<object *>(jbpatcher_getpatcher(reinterpret_cast<t_jbpatcher *>(b)));
+    ASSERT_TRUE(jpatcher_is_patcher(inner));
+    atom av[2];
+    atom_setlong(av, 5);
+    atom_setlong(av + 1, 6);
+    typedmess(inner, S("offset"), 2, av);
+    double o[2] = {0, 0};
+    ASSERT_EQ(object_attr_getdouble_array(b, S("offset"), 2, o), 2);
+    EXPECT_EQ(o[0], 5);
+    EXPECT_EQ(o[1], 6);
+    typedmess(inner, S("border"), 1, av);
+    EXPECT_NE(object_attr_getlong(b, S("border")), 0);
+    typedmess(&p->ob, S("offset"), 2, av); // a top-level patcher has no box: nothing
 }
 
 } // namespace

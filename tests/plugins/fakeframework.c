@@ -41,7 +41,7 @@ SETTER(linklist_new)
 SETTER(appbuilder_register)
 SETTER(hosk_idle)
 SETTER(jbox_new)
-SETTER(patcherview_get_jgraphics)
+SETTER(object_inspect)
 
 EXPORT int fake_count(void) { return s_count; }
 EXPORT const char *fake_name(int i) { return i >= 0 && i < s_count ? s_names[i] : ""; }

@@ -10,6 +10,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 
+#include "kernel/messages/msgstack_internal.h"
 #include "kernel/objects/obex_internal.h"
 
 namespace {
@@ -92,4 +93,21 @@ void jpatcher_clear_obtrusiveerror(t_jpatcher *x, t_atom_long index)
         return;
     if (linklist_deleteindex(x->obtrusiveerrors, index) >= 0)
         jpatcher_patchernotify(x, sym("obtrusiveerror"));
+}
+
+t_atom_long jpatcher_forbidclose(t_jpatcher *x)
+{
+    if (!x || !x->boxes)
+        return 0;
+    for (void *item : linklist_items(x->boxes)) {
+        auto *b = static_cast<t_jbox *>(item);
+        object *o = b->b_object ? b->b_object : &b->b_ob;
+        if (msg_stack_contains_object(o)) {
+            jpatcher_error_obtrusive(x, o,
+                                     "patcher cannot be closed because objects are in use by "
+                                     "debugger");
+            return 1;
+        }
+    }
+    return 0;
 }

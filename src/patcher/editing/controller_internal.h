@@ -9,6 +9,7 @@
 
 #include "patcher/editing/undo_internal.h"
 #include "tyx/atoms.h"
+#include "tyx/binbuf.h"
 #include "tyx/dictionary.h"
 #include "tyx/jbox.h"
 #include "tyx/jgeometry.h"
@@ -192,6 +193,53 @@ t_jbox *jpatchercontroller_createobject(t_jpatchercontroller *x, dictionary *d, 
 t_max_err jpatchercontroller_pastefileat(t_jpatchercontroller *x, symbol *name, double px,
                                          double py);
 void *jpatchercontroller_pastefileintoobject(t_jpatchercontroller *x, object *obj, symbol *name);
+
+// ---- the edits as calls (entrypoints.cpp): each the controller's message
+// of its name with the arguments as its atoms, 0 or the message's error
+
+t_max_err jpatchercontroller_setattr(t_jpatchercontroller *x, t_atom_long count, atom *targets,
+                                     symbol *attr, t_atom_long valuecount, atom *values);
+t_max_err jpatchercontroller_setpatcherattr(t_jpatchercontroller *x, symbol *attr,
+                                            t_atom_long count, atom *values);
+t_max_err jpatchercontroller_newobjects(t_jpatchercontroller *x, t_atom_long flags,
+                                        t_atom_long count, atom *dictionaries);
+t_max_err jpatchercontroller_moveboxes(t_jpatchercontroller *x, t_atom_long count, atom *boxes,
+                                       symbol *which, double dx, double dy);
+t_max_err jpatchercontroller_setboxrect(t_jpatchercontroller *x, void *unused, atom *box,
+                                        symbol *which, const t_rect *r);
+t_max_err jpatchercontroller_alignboxes(t_jpatchercontroller *x, t_atom_long count, atom *boxes,
+                                        symbol *which);
+t_max_err jpatchercontroller_fixwidth(t_jpatchercontroller *x, t_atom_long count, atom *boxes,
+                                      object *view);
+t_max_err jpatchercontroller_completeconnection(t_jpatchercontroller *x, object *cord, object *box,
+                                                t_atom_long inlet);
+t_max_err jpatchercontroller_movesegment(t_jpatchercontroller *x, atom *cord, t_atom_long first,
+                                         t_atom_long segment, double dx, double dy);
+t_max_err jpatchercontroller_pastefrombinbuf(t_jpatchercontroller *x, t_binbuf *b);
+t_max_err jpatchercontroller_cutboxes(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_duplicateboxes(t_jpatchercontroller *x, t_atom_long count,
+                                            atom *boxes);
+t_max_err jpatchercontroller_removeobjects(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_removelines(t_jpatchercontroller *x, t_atom_long count, atom *cords);
+t_max_err jpatchercontroller_bringforward(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_sendbackward(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_sendtoback(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_bringtofront(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_includebg(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_excludebg(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_addtopresentation(t_jpatchercontroller *x, t_atom_long count,
+                                               atom *boxes);
+t_max_err jpatchercontroller_removefrompresentation(t_jpatchercontroller *x, t_atom_long count,
+                                                    atom *boxes);
+t_max_err jpatchercontroller_ignoreclick(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_respondtoclick(t_jpatchercontroller *x, t_atom_long count,
+                                            atom *boxes);
+t_max_err jpatchercontroller_hideobjects(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_showobjects(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_pastereplaceboxes(t_jpatchercontroller *x, t_atom_long count,
+                                               atom *boxes);
+t_max_err jpatchercontroller_route(t_jpatchercontroller *x, t_atom_long count, atom *cords);
+t_max_err jpatchercontroller_alignlines(t_jpatchercontroller *x, t_atom_long count, atom *cords);
 
 TYX_END_DECLS
 

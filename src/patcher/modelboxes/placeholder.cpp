@@ -14,7 +14,10 @@
 #include "kernel/objects/nametab_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "graphics/paths/path_internal.h"
+#include "graphics/text/fonts_internal.h"
 #include "patcher/modelboxes/placeholder_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -23,6 +26,11 @@
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
+#include "tyx/jfont.h"
+#include "tyx/jgraphics.h"
+#include "tyx/jpath.h"
+#include "tyx/jrgba.h"
+#include "tyx/jtextlayout.h"
 #include "tyx/memory.h"
 #include "tyx/nametab.h"
 #include "tyx/obex.h"
@@ -161,10 +169,68 @@ void juibogus_helpname(t_juibogus *x, char *out)
 
 void jbogus_helpname_method(void *x, char *out) { jbogus_helpname(x, out); }
 
+// A grey outline, the placeholder colour's diagonal lines, and the missing
+// class's name in brackets as large as it fits.
+void juibogus_paint(t_juibogus *x, object *view)
+{
+    t_jgraphics *g = tyx::patcher::view_jgraphics(view);
+    if (!g)
+        return;
+    t_rect r = {0, 0, 0, 0};
+    jbox_get_rect_for_view(&x->b, view, &r);
+    const t_rect local = {0, 0, r.width, r.height};
+    const t_jrgba grey = {0.6, 0.6, 0.6, 1.0};
+    jgraphics_set_source_jrgba(g, &grey);
+    jgraphics_rectangle(g, 0, 0, r.width, r.height);
+    jgraphics_stroke(g);
+    t_jrgba hatch;
+    jbox_get_boguscolor(&x->b, &hatch);
+    jgraphics_set_source_jrgba(g, &hatch);
+    jgraphics_diagonal_line_fill(g, 5, &local);
+    char text[300];
+    std::snprintf(text, sizeof text, "(%s)",
+                  x->realclass && x->realclass->s_name ? x->realclass->s_name : "juibogus");
+    char font[256] = {0};
+    jfont_copy_juce_default_fontname(font, sizeof font);
+    jgraphics_textbox(g, text, &local, &grey, static_cast<t_jgraphics_text_justification>(9), font,
+                      JGRAPHICS_FONT_SLANT_NORMAL, JGRAPHICS_FONT_WEIGHT_BOLD, 0.1, 10, 24);
+}
+
 // Grows the held object's ports to the index.
 object *held_of(t_jbox *b) { return b ? b->b_object : nullptr; }
 
 } // namespace
+
+void jgraphics_textbox(t_jgraphics *g, const char *text, const t_rect *r, const t_jrgba *colour,
+                       t_jgraphics_text_justification justification, const char *fontname,
+                       t_jgraphics_font_slant slant, t_jgraphics_font_weight weight, double inset,
+                       double smallest, double largest)
+{
+    if (!g || !text || !r || !colour)
+        return;
+    const char *family = fontname && fontname[0] ? fontname : "Arial";
+    const double w = r->width - inset * r->width, h = r->height - inset * r->height;
+    for (double size = largest; size >= smallest; size -= 1) {
+        t_jfont *font = jfont_create(family, slant, weight, size);
+        if (!font)
+            return;
+        double tw = 0, th = 0;
+        jfont_text_measure(font, text, &tw, &th);
+        if (w > tw && h > th) {
+            if (t_jtextlayout *layout = jtextlayout_create()) {
+                jtextlayout_set(layout, text, font, r->x + inset * r->width,
+                                r->y + inset * r->height, w, h, justification,
+                                static_cast<t_jgraphics_textlayout_flags>(3));
+                jtextlayout_settextcolor(layout, colour);
+                jtextlayout_draw(layout, g);
+                jtextlayout_destroy(layout);
+            }
+            jfont_destroy(font);
+            return;
+        }
+        jfont_destroy(font);
+    }
+}
 
 void jbogus_initclass(void)
 {
@@ -190,9 +256,9 @@ void jbogus_initclass(void)
         c->c_noinlet = 1; // every inlet it has is one it grew
         jbox_initclass(c, 0);
         add_quiet_methods(c);
-        // A click does nothing. Painting the hatched rectangle with the
-        // missing class name comes with the drawing layer.
+        // A click does nothing.
         class_addmethod(c, TYX_METHOD(nothing_gimme), "mousedown", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(juibogus_paint), "paint", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_postname), "postname", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_helpname), "helpname", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(juibogus_jsave), "jsave", A_CANT, 0);

@@ -6,7 +6,11 @@
 #pragma once
 
 #include "tyx/jbox.h"
+#include "tyx/jfont.h"
 #include "tyx/jgeometry.h"
+#include "tyx/jgraphics.h"
+#include "tyx/jrgba.h"
+#include "tyx/jtextlayout.h"
 #include "tyx/types.h"
 
 // The most ports a placeholder grows: a cord read from a file may name any
@@ -26,6 +30,14 @@ void juibogus_free(t_jbox *b);
 // beyond kPlaceholderMaxPorts.
 void *jbogus_makeinlet(t_jbox *b, t_atom_long index);
 void *jbogus_makeoutlet(t_jbox *b, t_atom_long index);
+
+// Draws the text at the largest size from largest down to smallest that
+// fits the rectangle less the inset (a ratio, taken on the left and top),
+// on one line cut with an ellipsis; nothing when none fits.
+void jgraphics_textbox(t_jgraphics *g, const char *text, const t_rect *r, const t_jrgba *colour,
+                       t_jgraphics_text_justification justification, const char *fontname,
+                       t_jgraphics_font_slant slant, t_jgraphics_font_weight weight, double inset,
+                       double smallest, double largest);
 
 t_atom_long jbox_get_bogus(t_jbox *b);
 void jbox_get_boguscolor(t_jbox *b, t_jrgba *c);

@@ -11,6 +11,7 @@
 #include "kernel/messages/inout_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/patcher_hooks.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
@@ -20,6 +21,11 @@
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
+#include "tyx/jfont.h"
+#include "tyx/jgraphics.h"
+#include "tyx/jpath.h"
+#include "tyx/jrgba.h"
+#include "tyx/jtextlayout.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
@@ -90,15 +96,55 @@ void portbox_jsave(t_jportbox *x, dictionary *d)
 }
 
 // The number is worked out at every paint; when it changed, the other
-// boxes of the class follow. Drawing the square, its arrow and its label
-// (jportbox_label) comes with the drawing layer.
-void portbox_paint(t_jportbox *x, object *)
+// boxes of the class follow. The box is a grey square holding a square of
+// its kind's colour with a stem to its edge, and its label over that.
+void portbox_paint(t_jportbox *x, object *view)
 {
     t_atom_long n = is_inlet_box(x) ? jinlet_getindex(x) : joutlet_getindex(x);
     if (n != x->lastindex) {
         x->lastindex = n;
         jbox_redrawpeers(&x->b);
     }
+    t_jgraphics *g = tyx::patcher::view_jgraphics(view);
+    if (!g)
+        return;
+    t_rect r = {0, 0, 0, 0};
+    jbox_get_rect_for_view(&x->b, view, &r);
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    const bool inlet = is_inlet_box(x);
+    const t_jrgba grey = {164 / 255.0, 164 / 255.0, 164 / 255.0, 1};
+    const t_jrgba fill = inlet ? t_jrgba{108 / 255.0, 95 / 255.0, 70 / 255.0, 1}
+                               : t_jrgba{0, 116 / 255.0, 127 / 255.0, 1};
+    jgraphics_save(g);
+    jgraphics_scale(g, r.width, r.height);
+    jgraphics_set_source_jrgba(g, &grey);
+    jgraphics_rectangle_rounded(g, 0, 0, 1, 1, 0.3, 0.3);
+    jgraphics_fill(g);
+    jgraphics_set_source_jrgba(g, &fill);
+    jgraphics_rectangle_rounded(g, 0.2, 0.2, 0.6, 0.6, 0.2, 0.2);
+    jgraphics_rectangle(g, 0.4, inlet ? 0 : 0.5, 0.2, 0.5);
+    jgraphics_fill(g);
+    jgraphics_restore(g);
+    char label[32];
+    jportbox_label(x, label);
+    if (!label[0])
+        return;
+    t_jfont *font = jfont_create("Arial", JGRAPHICS_FONT_SLANT_NORMAL, JGRAPHICS_FONT_WEIGHT_BOLD,
+                                 0.45 * r.width);
+    t_jtextlayout *layout = jtextlayout_withbgcolor(g, &fill);
+    if (font && layout) {
+        const t_jrgba white = {1, 1, 1, 1};
+        jtextlayout_set(layout, label, font, 0.2 * r.width, 0.2 * r.width, 0.6 * r.width,
+                        0.6 * r.width, static_cast<t_jgraphics_text_justification>(0x24),
+                        static_cast<t_jgraphics_textlayout_flags>(0));
+        jtextlayout_settextcolor(layout, &white);
+        jtextlayout_draw(layout, g);
+    }
+    if (layout)
+        jtextlayout_destroy(layout);
+    if (font)
+        jfont_destroy(font);
 }
 
 void portbox_getdrawparams(t_jportbox *, object *, t_jboxdrawparams *params)

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "patcher/cords/patchcord_internal.h"
 #include "patcher/modelboxes/preset_files.h"
+#include "patcher/patcher_hooks.h"
 #include "platform/putback.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
@@ -24,7 +26,12 @@
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/inout.h"
+#include "tyx/jfont.h"
+#include "tyx/jgraphics.h"
+#include "tyx/jpath.h"
+#include "tyx/jpattern.h"
 #include "tyx/jrgba.h"
+#include "tyx/jtextlayout.h"
 #include "tyx/linklist.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -388,10 +395,106 @@ void preset_getdrawparams(t_jpreset *x, object *, t_jboxdrawparams *params)
     params->d_bodycolor = x->bgcolor;
 }
 
-// The bubbles are drawn with the context a view gives its boxes: the
-// patcher view is not here yet, so nothing is drawn; their states and
-// places are jpreset_getstate and jpreset_getbubblerect.
-void preset_paint(t_jpreset *, object *) {}
+// The number of the hovered bubble, centred in it when it fits, else beside
+// it, to the left when the right would pass the box's edge.
+void preset_paint_number(t_jpreset *x, t_jgraphics *g, const t_rect &b, double width, double height)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(x->hover));
+    symbol *name = x->b.b_fontname;
+    t_jfont *font =
+        jfont_create(name && name->s_name[0] ? name->s_name : "Arial",
+                     static_cast<t_jgraphics_font_slant>((x->b.b_fontface & 2) ? 1 : 0),
+                     static_cast<t_jgraphics_font_weight>((x->b.b_fontface & 1) ? 1 : 0),
+                     x->b.b_fontsize > 0 ? x->b.b_fontsize : 12);
+    if (!font)
+        return;
+    double tw = 0, th = 0;
+    jfont_text_measure(font, text, &tw, &th);
+    t_jtextlayout *layout = jtextlayout_withbgcolor(g, &x->bgcolor);
+    if (layout) {
+        const double sp = static_cast<double>(x->spacing);
+        t_rect r = b;
+        int just = 0x24; // centred both ways
+        if (!(b.width > tw + 1 && b.height > th + 2)) {
+            bool left = tw + b.x + b.width + 5 > width - 2;
+            double y = b.y + th > height ? height - th : b.y;
+            if (b.width > tw && b.height > th) {
+                r = {left ? b.x - b.width - sp : b.x + b.width + sp, y, b.width, b.height};
+            } else {
+                r = {left ? b.x - tw - sp : b.x + b.width + sp, y, tw, th};
+                just = 0x21; // left, centred vertically
+            }
+        }
+        jtextlayout_set(layout, text, font, r.x, r.y, r.width, r.height,
+                        static_cast<t_jgraphics_text_justification>(just),
+                        static_cast<t_jgraphics_textlayout_flags>(0));
+        jtextlayout_settextcolor(layout, &x->textcolor);
+        jtextlayout_draw(layout, g);
+        jtextlayout_destroy(layout);
+    }
+    jfont_destroy(font);
+}
+
+// The bubbles in their states' colours (a gradient from top to bottom for a
+// stored one, made again for each row), the hovered one outlined and, with
+// "showtrack", numbered.
+void preset_paint(t_jpreset *x, object *view)
+{
+    t_jgraphics *g = tyx::patcher::view_jgraphics(view);
+    if (!g)
+        return;
+    t_rect box = {0, 0, 0, 0};
+    jbox_get_rect_for_view(&x->b, view, &box);
+    t_atom_long rows = 0, columns = 0;
+    jpreset_calcrowsandcolumns(x, &rows, &columns);
+    const t_jrgba *stops[3][2] = {
+        {&x->clicked1, &x->clicked2}, {&x->active1, &x->active2}, {&x->stored1, &x->stored2}};
+    t_jpattern *gradients[3] = {nullptr, nullptr, nullptr};
+    t_atom_long row = -1;
+    bool hovered = false;
+    t_rect hoverrect = {0, 0, 0, 0};
+    for (t_atom_long n = 1; n <= rows * columns; ++n) {
+        t_rect r;
+        jpreset_getbubblerect(x, n, &r);
+        if ((n - 1) / columns != row) {
+            row = (n - 1) / columns;
+            for (t_jpattern *&p : gradients) {
+                if (p)
+                    jgraphics_pattern_destroy(p);
+                p = nullptr;
+            }
+        }
+        t_atom_long state = jpreset_getstate(x, n);
+        jgraphics_ellipse(g, r.x, r.y, r.width, r.height);
+        if (state == 3) {
+            jgraphics_set_source_jrgba(g, &x->emptycolor);
+        } else {
+            t_jpattern *&p = gradients[state];
+            if (!p) {
+                p = jgraphics_pattern_create_linear(0, r.y, 0, r.y + r.height);
+                const t_jrgba &a = *stops[state][0], &b = *stops[state][1];
+                jgraphics_pattern_add_color_stop_rgba(p, 0, a.red, a.green, a.blue, a.alpha);
+                jgraphics_pattern_add_color_stop_rgba(p, 1, b.red, b.green, b.blue, b.alpha);
+            }
+            jgraphics_set_source(g, p);
+        }
+        jgraphics_fill(g);
+        if (n == x->hover) {
+            jgraphics_ellipse(g, r.x - 1, r.y - 1, r.width + 2, r.height + 2);
+            jgraphics_set_source_jrgba(g, &x->circlecolor);
+            jgraphics_set_line_width(g, static_cast<double>(x->spacing));
+            jgraphics_stroke(g);
+            hovered = true;
+            hoverrect = r;
+        }
+    }
+    for (t_jpattern *p : gradients)
+        if (p)
+            jgraphics_pattern_destroy(p);
+    if (hovered && x->showtrack)
+        preset_paint_number(x, g, hoverrect, box.width, box.height);
+}
 
 void preset_mousedown(t_jpreset *x, object *, t_pt pt, t_atom_long modifiers)
 {

@@ -8,11 +8,14 @@
 
 #include "patcher/editing/undo_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "files/paths/path_internal.h"
+#include "patcher/contents/patcher_marks.h"
 #include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
+#include "tyx/inout.h"
 #include "tyx/linklist.h"
 #include "tyx/obex.h"
 #include "tyx/defer.h"
@@ -86,12 +89,136 @@ void to_first_view(t_jpatcher *x, const char *sel, t_atom_long value)
 void patcher_fullscreen(t_jpatcher *x, t_atom_long v) { to_first_view(x, "fullscreen", v); }
 void patcher_topmost(t_jpatcher *x, t_atom_long v) { to_first_view(x, "topmost", v); }
 
+void patcher_savewindow(t_jpatcher *x, void *a, void *b)
+{
+    if (object *v = first_view(x))
+        object_method(v, sym("savewindow"), a, b);
+}
+
+// "ownervis": the first view (made when there is none) shown for the owner.
+void patcher_ownervis(t_jpatcher *x, object *owner)
+{
+    object *v = first_view(x);
+    if (!v)
+        v = jpatcher_makeview(x);
+    if (v)
+        object_attr_setobj(v, sym("owner"), owner);
+    jpatcher_vis(x);
+}
+
+object *patcher_getnthview(t_jpatcher *x, t_atom_long n) { return jpatcher_getnthview(x, n); }
+
+// The active window's view is told to take the focus when it shows this
+// patcher; asked after the message that wants it.
+void deferred_select(void *xv, symbol *, int16_t, atom *)
+{
+    auto *x = static_cast<t_jpatcher *>(xv);
+    object *options = sym("tyx")->s_thing;
+    auto *w =
+        options ? static_cast<object *>(object_attr_getobj(options, sym("activewindow"))) : nullptr;
+    if (!w || !object_attr_getchar(w, sym("active")))
+        return;
+    auto *v = static_cast<object *>(object_method(w, sym("getassoc")));
+    if (v && object_attr_getobj(v, sym("patcher")) == x)
+        object_method(v, sym("select"));
+}
+void patcher_select(t_jpatcher *x)
+{
+    defer_low(x, TYX_METHOD(deferred_select), nullptr, 0, nullptr);
+}
+
+// "dispose": the containing box goes, or the patcher, after this message.
+void deferred_dispose(void *xv, symbol *, int16_t, atom *)
+{
+    auto *x = static_cast<t_jpatcher *>(xv);
+    object_free(x->box ? x->box : &x->ob);
+}
+void patcher_dispose(t_jpatcher *x)
+{
+    // A patcher freed before then (with its box) takes the call with it.
+    defer_low(x, TYX_METHOD(deferred_dispose), nullptr, 0, nullptr);
+}
+
+// A box's keyboard focus through the views.
+void patcher_grabfocus(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
+{
+    auto *b = argc > 0 && argv ? static_cast<t_jbox *>(atom_getobj(argv)) : nullptr;
+    if (b && jpatcher_holdsbox(x, b))
+        jpatcher_boxnotify(x, b, sym("grabfocus"));
+}
+
+// "selectbox": the box's text edited with all of it selected, in the first
+// view; kept by moniker for the next "vis" while there is none.
+void patcher_selectbox(t_jpatcher *x, symbol *, t_atom_long argc, atom *argv)
+{
+    if (argc < 1 || !argv)
+        return;
+    auto *b = static_cast<object *>(jpatcher_boxfromatom(x, argv));
+    if (!b || !jpatcher_holdsbox(x, reinterpret_cast<t_jbox *>(b)))
+        return;
+    if (object *v = first_view(x)) {
+        atom a;
+        atom_setobj(&a, b);
+        object_method_typed(v, sym("begineditbox"), 1, &a, nullptr);
+        atom range[2];
+        atom_setlong(range, 0);
+        atom_setlong(range + 1, -1);
+        object_method_typed(v, sym("seteditboxhighlightedregion"), 2, range, nullptr);
+        return;
+    }
+    dictionary *moniker = jpatcher_monikerforobject(x, b);
+    if (!moniker)
+        return;
+    atom a;
+    atom_setobj(&a, moniker);
+    if (!x->vismessages)
+        x->vismessages = reinterpret_cast<object *>(jundo_commandgroup_new("vismessages"));
+    t_jundo_command *c =
+        x->vismessages ? jundo_command_new("selectbox", sym("selectbox"), 1, &a) : nullptr;
+    if (c)
+        jundo_commandgroup_append(reinterpret_cast<t_jundo_commandgroup *>(x->vismessages),
+                                  reinterpret_cast<object *>(c));
+    else
+        object_free(moniker);
+}
+
+// "path": the patcher's folder, with its final separator, out of the asking
+// thispatcher box's right outlet.
+void patcher_path(t_jpatcher *x)
+{
+    auto **holder = reinterpret_cast<outlet **>(sym("g_thispatcher_out2")->s_thing);
+    if (!holder || !*holder || !x->filename || !x->filename->s_name[0] || x->path >= 0)
+        return;
+    char full[TYX_PATH_CHARS] = "";
+    if (path_topathname(x->path, "", full) != 0)
+        return;
+    path_finalseparator(full, 0);
+    outlet_anything(*holder, sym(full), 0, nullptr);
+}
+
+// "offset" and "border": the containing box's attributes, when it has them.
+void set_box_longs(t_jpatcher *x, const char *name, t_atom_long argc, const t_atom_long *v)
+{
+    if (!x->box || !object_attr_get(x->box, sym(name)))
+        return;
+    atom av[2];
+    for (t_atom_long i = 0; i < argc; ++i)
+        atom_setlong(av + i, v[i]);
+    object_attr_setvalueof(x->box, sym(name), argc, av);
+}
+void patcher_offset(t_jpatcher *x, t_atom_long dx, t_atom_long dy)
+{
+    const t_atom_long v[2] = {dx, dy};
+    set_box_longs(x, "offset", 2, v);
+}
+void patcher_border(t_jpatcher *x, t_atom_long on) { set_box_longs(x, "border", 1, &on); }
+
 } // namespace
 
 object *jpatcher_makeview(t_jpatcher *x)
 {
-    // The patcher view's class is the view layer's; without it no view is
-    // made (a headless run shows nothing).
+    // The patcher view's class is the view layer's, made only where views
+    // can be shown: headless there is none, and no view is made.
     if (!x || !class_findbyname(sym("nobox"), sym("patcherview")))
         return nullptr;
     atom a;
@@ -192,4 +319,14 @@ void jpatcher_addwindowmessages(mclass *c)
     class_addmethod(c, TYX_METHOD(patcher_view), "view", A_GIMME, 0);
     class_addmethod(c, TYX_METHOD(patcher_fullscreen), "fullscreen", A_LONG, 0);
     class_addmethod(c, TYX_METHOD(patcher_topmost), "topmost", A_LONG, 0);
+    class_addmethod(c, TYX_METHOD(patcher_savewindow), "savewindow", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(patcher_ownervis), "ownervis", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(patcher_getnthview), "getnthview", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(patcher_select), "select", 0);
+    class_addmethod(c, TYX_METHOD(patcher_dispose), "dispose", 0);
+    class_addmethod(c, TYX_METHOD(patcher_grabfocus), "grabfocus", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(patcher_selectbox), "selectbox", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(patcher_path), "path", 0);
+    class_addmethod(c, TYX_METHOD(patcher_offset), "offset", A_LONG, A_LONG, 0);
+    class_addmethod(c, TYX_METHOD(patcher_border), "border", A_LONG, 0);
 }

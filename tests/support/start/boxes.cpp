@@ -1,18 +1,25 @@
 // The built-in boxes' start for their tests, on the patcher model's.
 #include "support/layers.h"
 #include "boxes/classregistry_internal.h"
+#include "boxes/debugvalues_internal.h"
 #include "boxes/keyboxes_internal.h"
 #include "boxes/menubar_internal.h"
 #include "boxes/midi/sysmidi_internal.h"
 #include "boxes/operators_internal.h"
 #include "boxes/putback.h"
+#include "kernel/dictionaries/dictionary_internal.h"
 
 extern const tyxtest::layer tyxtest_layer_patcher;
 
 namespace {
 
+// The kernel's dictionaries publish their count on the built-in classes'
+// debug-value registry, as the application's start-up has them.
+void debugpublish_init() { dictionary_setdebugpublish(tyxdebug_setformat); }
+
 const tyxtest::layer_step k_start[] = {
     {"m_obj_init: qnew_init", qnew_init},
+    {"m_obj_init: dictionary_setdebugpublish", debugpublish_init},
     {"obj2_init", obj2_init},
     {"sched_init: sysmidi_bindscheduler", sysmidi_bindscheduler},
     {"key_initclass", key_initclass},

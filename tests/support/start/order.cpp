@@ -30,6 +30,7 @@ const order_entry k_start[] = {
     {"obex_init: parameter_init", "parameter"},
     {"obex_init: obfile_init", "files"},
     {"m_obj_init: qnew_init", "boxes"},
+    {"m_obj_init: dictionary_setdebugpublish", "boxes"},
     {"m_obj_init: the options' quit", "startup"},
     {"m_obj_init", "shell"},
     {"m_obj_init: defaults_init", "shell"},

@@ -1,0 +1,295 @@
+// A box's piece passing what the toolkit tells it to the box: mouse
+// messages with the point in canvas units from the box's corner, keys,
+// focus, file drops, and the hit test that lets the margin fall through.
+#include <cmath>
+#include <string>
+
+#include "graphics/input/keys_internal.h"
+#include "patcher/accessors_internal.h"
+#include "patcher/jbox_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/classes.h"
+#include "tyx/attr.h"
+#include "tyx/dispatch.h"
+#include "tyx/jbox.h"
+#include "tyx/memory.h"
+#include "tyx/obex.h"
+#include "tyx/preferences.h"
+#include "tyx/symbols.h"
+#include "view/box/boxcomponent.h"
+#include "view/box/textfieldcomponent.h"
+#include "view/canvas/patchercomponent.h"
+#include "view/clue_internal.h"
+
+namespace tyx::view {
+
+namespace {
+
+symbol *sym(const char *s) { return gensym(s); }
+
+// Mouse methods take the point by value, which a raw call cannot carry:
+// the method is called with its own arguments.
+using mouse_fn = void (*)(object *, object *, t_pt, t_atom_long, double, double);
+
+// The last screen point of a drag in deltas, for all boxes.
+juce::Point<int> g_lastorigin;
+
+// The file names as symbols, null without files; the caller frees them.
+atom *file_atoms(const juce::StringArray &files, t_atom_long *count)
+{
+    *count = files.size();
+    if (files.isEmpty())
+        return nullptr;
+    atom *a =
+        static_cast<atom *>(sysmem_newptr(static_cast<t_ptr_size>(sizeof(atom) * files.size())));
+    for (int i = 0; i < files.size(); ++i)
+        atom_setsym(a + i, gensym(files[i].toRawUTF8()));
+    return a;
+}
+
+juce::Point<int> screen_point(const juce::MouseEvent &e) { return e.getScreenPosition(); }
+
+} // namespace
+
+void BoxComponent::sendMouse(const char *message, const juce::MouseEvent &e, double d1, double d2)
+{
+    object *view = patcher_->getPatcherView();
+    auto m = reinterpret_cast<mouse_fn>(zgetfn(getObject(), sym(message)));
+    if (!m)
+        return;
+    juce::MouseEvent here = e.getEventRelativeTo(this);
+    CanvasPoint c = getZoomController()->componentPositionToCanvas(this, here.getPosition());
+    t_rect r = {0, 0, 0, 0};
+    jbox_get_rect_for_view(box_, view, &r);
+    t_pt pt = {c.x - r.x, c.y - r.y};
+    m(getObject(), view, pt, tyx_modifiers_from_juce_modifier_keys(e.mods, false), d1, d2);
+}
+
+bool BoxComponent::hitTest(int x, int y)
+{
+    if (!juce::Component::hitTest(x, y))
+        return false;
+    CanvasPoint c = getZoomController()->componentPositionToCanvas(this, {x, y});
+    t_atom_long result = 0, index = 0;
+    jbox_hittest(box_, patcher_->getPatcherView(), c.x, c.y, &result, &index);
+    return result != 0;
+}
+
+void BoxComponent::mouseMove(const juce::MouseEvent &e) { sendMouse("mousemove", e); }
+void BoxComponent::mouseEnter(const juce::MouseEvent &e)
+{
+    showAnnotation();
+    sendMouse("mouseenter", e);
+}
+
+void BoxComponent::mouseExit(const juce::MouseEvent &e)
+{
+    clearAnnotation();
+    sendMouse("mouseleave", e);
+}
+
+// The box's annotation in the hint window, headed by its "annotation_name",
+// else its class and scripting name, else its description. A box without
+// one would show its class's reference, which the documentation's lookups
+// do not reach from the view: the window stays as it was.
+void BoxComponent::showAnnotation()
+{
+    annotationshown_ = true;
+    const char *text = jbox_get_annotation(box_);
+    if (!text || !*text)
+        return;
+    std::string headline;
+    bool user = true;
+    symbol *name = object_attr_getsym(getObject(), sym("annotation_name"));
+    if (name && name != gensym("")) {
+        headline = std::string(name->s_name).substr(0, 1023);
+        user = false;
+    } else if (box_->b_varname && box_->b_varname != gensym("")) {
+        object *o = jbox_get_object(box_);
+        symbol *cls = o ? object_classname(o) : object_classname(getObject());
+        headline = std::string(cls ? cls->s_name : "") + " (" + box_->b_varname->s_name + ")";
+    } else if (symbol *d = object_attr_getsym(getObject(), sym("description"))) {
+        headline = d->s_name;
+    }
+    clue_write(user ? 1 : 0, headline.c_str(), text);
+}
+
+void BoxComponent::clearAnnotation()
+{
+    annotationshown_ = false;
+    clue_clear();
+}
+void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e) { sendMouse("mousedoubleclick", e); }
+
+void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &w)
+{
+    sendMouse("mousewheel", e, w.deltaX, w.deltaY);
+}
+
+void BoxComponent::mouseDown(const juce::MouseEvent &e)
+{
+    mousedownsent_ = false;
+    juce::Component::SafePointer<BoxComponent> self(this);
+    downscreen_ = screen_point(e);
+    downmods_ = e.mods;
+    downpos_ = e.getEventRelativeTo(this).position;
+    if (patcher_->getLocked() && e.mods.isAltDown() &&
+        preferences_getlong("helpinlockedpatchers") != 0) {
+        object *owner = nullptr;
+        if (object *view = patcher_->getPatcherView())
+            owner = static_cast<object *>(object_attr_getobj(view, sym("owner")));
+        if (!owner)
+            object_method_typed(getObject(), sym("help"), 0, nullptr, nullptr);
+        return;
+    }
+    mousedownsent_ = true;
+    sendMouse("mousedown", e);
+    // The box may have freed itself, and with it this piece.
+    if (self == nullptr)
+        return;
+    if (box_->b_mousedragdelta) {
+        savedcursor_ = getMouseCursor();
+        setMouseCursor(juce::MouseCursor::NoCursor);
+        g_lastorigin = downscreen_;
+    }
+}
+
+void BoxComponent::mouseDrag(const juce::MouseEvent &e)
+{
+    if (!box_->b_mousedragdelta) {
+        sendMouse("mousedrag", e);
+        return;
+    }
+    juce::Point<int> now = screen_point(e);
+    int dx = now.x - g_lastorigin.x, dy = now.y - g_lastorigin.y;
+    if (dx == 0 && dy == 0)
+        return;
+    g_lastorigin = now;
+    // The deltas travel where a point would.
+    if (auto m = reinterpret_cast<mouse_fn>(zgetfn(getObject(), sym("mousedragdelta"))))
+        m(getObject(), patcher_->getPatcherView(), t_pt{double(dx), double(dy)},
+          tyx_modifiers_from_juce_modifier_keys(e.mods, false), 0, 0);
+    // The pointer goes back to the middle of its monitor near an edge, so
+    // that an endless drag never stops at one.
+    if (const juce::Displays::Display *d =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(downscreen_)) {
+        juce::Rectangle<int> area = d->totalArea.reduced(10);
+        if (!area.contains(now)) {
+            juce::Desktop::setMousePosition(area.getCentre());
+            g_lastorigin = area.getCentre();
+        }
+    }
+}
+
+void BoxComponent::mouseUp(const juce::MouseEvent &e)
+{
+    if (!mousedownsent_)
+        return;
+    mousedownsent_ = false;
+    if (box_->b_mousedragdelta) {
+        juce::Desktop::setMousePosition(downscreen_);
+        setMouseCursor(savedcursor_);
+        sendMouse("mouseup", e.withNewPosition(downpos_));
+        return;
+    }
+    sendMouse("mouseup", e);
+}
+
+// A press still held when its box goes: the box hears the release at the
+// place and with the keys of its press.
+void BoxComponent::finishClick()
+{
+    if (!mousedownsent_)
+        return;
+    juce::MouseInputSource src = juce::Desktop::getInstance().getMainMouseSource();
+    juce::Time now = juce::Time::getCurrentTime();
+    juce::MouseEvent e(src, downpos_, downmods_, 0, 0, 0, 0, 0, this, this, now, downpos_, now, 1,
+                       false);
+    mouseUp(e);
+}
+
+bool BoxComponent::keyPressed(const juce::KeyPress &k)
+{
+    if (zgetfn(getObject(), sym("key"))) {
+        void *used =
+            object_method(getObject(), sym("key"), patcher_->getPatcherView(),
+                          reinterpret_cast<void *>(tyx_keycode_from_juce_keycode(k.getKeyCode())),
+                          reinterpret_cast<void *>(
+                              tyx_modifiers_from_juce_modifier_keys(k.getModifiers(), false)),
+                          reinterpret_cast<void *>(tyx_character_from_juce_keypress(k)));
+        if (used)
+            return true;
+    }
+    if (k == juce::KeyPress::escapeKey)
+        patcher_->grabKeyboardFocus();
+    return false;
+}
+
+void BoxComponent::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (hasKeyboardFocus(true))
+        handleFocusGained();
+    else
+        handleFocusLost();
+}
+
+void BoxComponent::handleFocusGained()
+{
+    object_method(getObject(), sym("focusgained"), patcher_->getPatcherView());
+    focusannounced_ = true;
+    if (textfield_ && !object_attr_getchar(textfield_->getTextfield(), sym("noactivate")))
+        beginEdit(nullptr);
+    else {
+        invalidateAllLayers();
+        repaint();
+    }
+}
+
+void BoxComponent::handleFocusLost()
+{
+    invalidateAllLayers();
+    repaint();
+    if (focusannounced_) {
+        focusannounced_ = false;
+        object_method(getObject(), sym("focuslost"), patcher_->getPatcherView());
+    }
+}
+
+bool BoxComponent::isInterestedInFileDrag(const juce::StringArray &files)
+{
+    t_atom_long n = 0;
+    atom *a = file_atoms(files, &n);
+    if (!a)
+        return false;
+    bool yes = zgetfn(getObject(), sym("candropfiles")) &&
+               object_method(getObject(), sym("candropfiles"), patcher_->getPatcherView(),
+                             reinterpret_cast<void *>(n), a) != nullptr;
+    sysmem_freeptr(a);
+    return yes;
+}
+
+void BoxComponent::fileDragEnter(const juce::StringArray &, int, int)
+{
+    filehover_ = true;
+    repaint();
+}
+
+void BoxComponent::fileDragExit(const juce::StringArray &)
+{
+    filehover_ = false;
+    repaint();
+}
+
+void BoxComponent::filesDropped(const juce::StringArray &files, int x, int y)
+{
+    t_atom_long n = 0;
+    if (atom *a = file_atoms(files, &n)) {
+        using drop_fn = void (*)(object *, object *, double, double, t_atom_long, atom *);
+        if (auto m = reinterpret_cast<drop_fn>(zgetfn(getObject(), sym("dropfiles"))))
+            m(getObject(), patcher_->getPatcherView(), x, y, n, a);
+        sysmem_freeptr(a);
+    }
+    fileDragExit(files);
+}
+
+} // namespace tyx::view

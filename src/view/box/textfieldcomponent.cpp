@@ -1,0 +1,287 @@
+// The text of a box on screen, through its text field, and its editing in
+// place: the editor set up from the text field, every change passed to the
+// box, Return and Tab ending the edit as the text field wants, the end told
+// to the box ("enter") or, with undo, to the patcher's controller.
+#include "view/box/textfieldcomponent.h"
+
+#include <cmath>
+
+#include "graphics/context/context_internal.h"
+#include "patcher/editing/controller_internal.h"
+#include "patcher/jpatcher_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/dispatch.h"
+#include "tyx/jbox.h"
+#include "tyx/jfont.h"
+#include "tyx/jgraphics.h"
+#include "tyx/obex.h"
+#include "tyx/patcherview.h"
+#include "tyx/symbols.h"
+#include "view/box/boxcomponent.h"
+#include "view/canvas/patchercomponent.h"
+#include "view/textfield_internal.h"
+
+namespace tyx::view {
+
+namespace {
+symbol *sym(const char *s) { return gensym(s); }
+t_textfield *fields(object *tf) { return reinterpret_cast<t_textfield *>(tf); }
+} // namespace
+
+TextfieldTextEditor::TextfieldTextEditor(BoxComponent *box, TextfieldComponent *field)
+    : box_(box), field_(field)
+{}
+
+bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
+{
+    t_textfield *tf = fields(field_->getTextfield());
+    juce::KeyPress k = key;
+    bool wantsreturn = tf->wantsreturn != 0;
+    if (k.getKeyCode() == juce::KeyPress::returnKey && k.getModifiers().isShiftDown()) {
+        k = juce::KeyPress(juce::KeyPress::returnKey);
+        wantsreturn = !wantsreturn;
+    }
+    bool plain = !k.getModifiers().isAnyModifierKeyDown();
+    if (plain && ((k.getKeyCode() == juce::KeyPress::returnKey && !wantsreturn) ||
+                  (k.getKeyCode() == juce::KeyPress::tabKey && !tf->wantstab))) {
+        box_->endEdit();
+        return true;
+    }
+    if (k.getKeyCode() == juce::KeyPress::returnKey) {
+        insertTextAtCaret("\n");
+        return true;
+    }
+    if (k.getKeyCode() == juce::KeyPress::tabKey) {
+        insertTextAtCaret("\t");
+        return true;
+    }
+    return TyxTextEditor::keyPressed(k);
+}
+
+TextfieldComponent::TextfieldComponent(BoxComponent *box, object *textfield)
+    : ZoomableComponent(box->getZoomController()), box_(box), textfield_(textfield)
+{
+    updateMouseInterception();
+    setMouseCursor(juce::MouseCursor::IBeamCursor);
+}
+
+TextfieldComponent::~TextfieldComponent()
+{
+    // The editor is a child: it goes with the zoomable base's children.
+    editor_ = nullptr;
+}
+
+CanvasRect TextfieldComponent::getBoundsCanvasRelative()
+{
+    CanvasRect r = box_->getBoxRect();
+    const double *m = fields(textfield_)->textmargins;
+    return {r.x + m[0], r.y + m[1], std::max(0.0, r.width - m[0] - m[2]),
+            std::max(0.0, r.height - m[1] - m[3])};
+}
+
+void TextfieldComponent::paint(juce::Graphics &g, const juce::AffineTransform &t)
+{
+    if (editor_ || !fields(textfield_)->visible)
+        return;
+    object *view = box_->getPatcherComponent()->getPatcherView();
+    CanvasRect r = getBoundsCanvasRelative();
+    t_jgraphics *ctx = jgraphics_create_internal(g, t, r.width, r.height);
+    if (!ctx)
+        return;
+    textfield_paint_in(fields(textfield_), ctx, view);
+    jgraphics_destroy(ctx);
+}
+
+void TextfieldComponent::resized()
+{
+    if (editor_)
+        setUpEditor();
+}
+
+void TextfieldComponent::somethingChanged()
+{
+    if (editor_) {
+        setUpEditor();
+        updateTextEditorText(false);
+    }
+    repaint();
+}
+
+void TextfieldComponent::updateMouseInterception()
+{
+    bool take =
+        editor_ || (box_->getPatcherComponent()->getLocked() && fields(textfield_)->editonclick);
+    setInterceptsMouseClicks(take, take);
+}
+
+// The editor's settings, bounds, font and colours from the text field and
+// the box.
+void TextfieldComponent::setUpEditor()
+{
+    t_textfield *tf = fields(textfield_);
+    TextfieldTextEditor *e = editor_;
+    e->setPopupMenuEnabled(false);
+    e->setReadOnly(tf->readonly != 0);
+    e->setMultiLine(true, tf->wordwrap != 0);
+    e->setReturnKeyStartsNewLine(true);
+    e->setTabKeyUsedAsCharacter(true);
+    e->setScrollbarsShown(false);
+    e->setScrollToShowCursor(tf->autoscroll != 0);
+    e->setBounds(getLocalBounds());
+    auto *b = box_->getBox();
+    symbol *name = jbox_get_fontname(b);
+    int style = juce::Font::plain;
+    if (b->b_fontface == 1 || b->b_fontface == 3)
+        style |= juce::Font::bold;
+    if (b->b_fontface == 2 || b->b_fontface == 3)
+        style |= juce::Font::italic;
+    float height = static_cast<float>(getZoomController()->getZoomFactor() * jbox_get_fontsize(b) *
+                                      jgraphics_getfontscale());
+    juce::Font font(name && name->s_name[0] ? juce::String::fromUTF8(name->s_name) : "Courier",
+                    height, style);
+    int caret = e->getCaretPosition();
+    juce::Range<int> selection = e->getHighlightedRegion();
+    e->setFont(font);
+    const double *c = tf->textcolor;
+    e->setColour(juce::TextEditor::textColourId,
+                 juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3])));
+    e->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
+    e->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    e->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    e->setColour(juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
+    e->applyFontToAllText(font);
+    e->setCaretPosition(caret);
+    if (!selection.isEmpty())
+        e->setHighlightedRegion(selection);
+}
+
+void TextfieldComponent::updateTextEditorText(bool forview)
+{
+    object *view = forview ? box_->getPatcherComponent()->getPatcherView() : nullptr;
+    auto *text = static_cast<char *>(object_method(textfield_, sym("getptr_forview"), view));
+    juce::String t = juce::String::fromUTF8(text ? text : "");
+    if (t != editor_->getText())
+        editor_->setText(t, false);
+}
+
+void TextfieldComponent::beginEdit(const juce::KeyPress *key)
+{
+    if (editor_) {
+        if (editor_->isShowing())
+            editor_->grabKeyboardFocus();
+        return;
+    }
+    t_textfield *tf = fields(textfield_);
+    editor_ = new TextfieldTextEditor(box_, this);
+    editor_->setIndents(0, 0);
+    editor_->setBorder({});
+    addAndMakeVisible(editor_);
+    editor_->addListener(static_cast<TyxTextEditorListener *>(this));
+    setUpEditor();
+    updateTextEditorText(true);
+    if (tf->selectallonedit)
+        editor_->selectAll();
+    editor_->setCaretVisible(true);
+    updateMouseInterception();
+    if (editor_->isShowing())
+        editor_->grabKeyboardFocus();
+    changed_ = false;
+    if (key && key->getKeyCode() != juce::KeyPress::returnKey)
+        editor_->keyPressed(*key);
+    object *view = box_->getPatcherComponent()->getPatcherView();
+    object_method(textfield_, sym("seteditview"), view);
+    repaint();
+}
+
+void TextfieldComponent::endEdit()
+{
+    if (!editor_)
+        return;
+    TextfieldTextEditor *e = editor_;
+    editor_ = nullptr;
+    e->removeListener(static_cast<TyxTextEditorListener *>(this));
+    delete e;
+    object_method(textfield_, sym("seteditview"), nullptr);
+    updateMouseInterception();
+    repaint();
+    if (!changed_)
+        return;
+    changed_ = false;
+    PatcherComponent *pc = box_->getPatcherComponent();
+    object *view = pc->getPatcherView();
+    object *box = box_->getObject();
+    if (undo_) {
+        auto *controller = reinterpret_cast<t_jpatchercontroller *>(pc->getPatcherController());
+        if (controller) {
+            atom a;
+            atom_setobj(&a, box);
+            jpatchercontroller_setpatcherview(controller, view);
+            jpatchercontroller_entertext(controller, &a, 0, nullptr);
+            jpatchercontroller_setpatcherview(controller, nullptr);
+        }
+    } else if (zgetfn(box, sym("enter"))) {
+        // The box may make itself anew, and this piece go with it.
+        object_method(box, sym("enter"));
+    }
+    if (view)
+        object_method(view, sym("updatefind"));
+}
+
+bool TextfieldComponent::canUndoTextEditing() const { return editor_ && editor_->canUndo(); }
+bool TextfieldComponent::canRedoTextEditing() const { return editor_ && editor_->canRedo(); }
+
+void TextfieldComponent::textEditorTextChanged(juce::TextEditor &e)
+{
+    if (!changed_) {
+        changed_ = true;
+        auto *controller = reinterpret_cast<t_jpatchercontroller *>(
+            box_->getPatcherComponent()->getPatcherController());
+        if (undo_ && controller) {
+            atom a;
+            atom_setobj(&a, box_->getObject());
+            jpatchercontroller_beginentertext(controller, &a);
+        }
+    }
+    box_->textfieldComponentNotifyTextChanged(e.getText().toRawUTF8());
+}
+
+// The editor's Return ends the edit.
+void TextfieldComponent::textEditorReturnKeyPressed(juce::TextEditor &) { box_->endEdit(); }
+
+void TextfieldComponent::fromMenu()
+{
+    object *box = box_->getObject();
+    if (zgetfn(box, sym("textchangedfrommenu")))
+        object_method(box, sym("textchangedfrommenu"));
+}
+
+void TextfieldComponent::mouseDown(const juce::MouseEvent &e)
+{
+    if (!editor_ && fields(textfield_)->editonclick) {
+        box_->beginEdit(nullptr);
+        selectallpending_ = true;
+    }
+    if (editor_)
+        editor_->mouseDown(e.getEventRelativeTo(editor_));
+}
+
+void TextfieldComponent::mouseDrag(const juce::MouseEvent &e)
+{
+    if (editor_)
+        editor_->mouseDrag(e.getEventRelativeTo(editor_));
+}
+
+void TextfieldComponent::mouseUp(const juce::MouseEvent &e)
+{
+    if (editor_) {
+        editor_->mouseUp(e.getEventRelativeTo(editor_));
+        if (fields(textfield_)->selectallonedit && selectallpending_ &&
+            !e.mouseWasDraggedSinceMouseDown()) {
+            editor_->selectAll();
+            editor_->setCaretVisible(true);
+        }
+    }
+    selectallpending_ = false;
+}
+
+} // namespace tyx::view

@@ -1,0 +1,188 @@
+// The component that shows one view of one patcher: a viewport over the
+// content component, the world component with the zoom's offset and six
+// layers holding the box, cord and overlay pieces; the view's zoom
+// controller; the content's size kept to the boxes and the visible area;
+// the painting of the background and the snapshot of the canvas.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "tyx/qelem.h"
+#include "tyx/types.h"
+#include "view/canvas/patcherlayers.h"
+#include "view/canvas/patcherviewport.h"
+#include "view/canvas/zoom.h"
+#include "view/drag/dragrecipient.h"
+
+namespace tyx::view {
+
+class BoxComponent;
+class PatchlineComponent;
+
+class PatcherComponent : public juce::Component,
+                         public DragRecipient,
+                         public DragContainer,
+                         public juce::FileDragAndDropTarget {
+public:
+    PatcherComponent(object *patcher, object *view);
+    ~PatcherComponent() override;
+
+    object *getPatcher() const { return patcher_; }
+    object *getPatcherView() const { return view_; }
+    object *getPatcherController() const { return controller_; }
+    PatcherViewport *getViewport() const { return viewport_; }
+    PatcherContentComponent *getPatcherContentComponent() const { return content_; }
+    PatcherWorldComponent *getWorldComponent() const { return world_; }
+    PatcherLayerComponent *getBackgroundLayer() const { return background_; }
+    PatcherLayerComponent *getForegroundLayer() const { return foreground_; }
+    PatcherLayerComponent *getCordsLayer() const { return cords_; }
+    PatcherLayerComponent *getToolsLayer() const { return tools_; }
+    PatcherLayerComponent *getPatchingToolsLayer() const { return patchingtools_; }
+    PatcherLayerComponent *getPresentationToolsLayer() const { return presentationtools_; }
+    ZoomController *getZoomController() const { return zoom_.get(); }
+    double getZoomFactor() const { return zoom_->getZoomFactor(); }
+
+    // The view's states.
+    bool getLocked() const;
+    bool getPresentation() const;
+    void setPresentation(bool on);
+    void setLocked(bool) {} // every view is locked
+    bool getUnlockedInteraction() const;
+    bool getConnectionsVisible() const { return connectionsvisible_; }
+
+    // The zoom of the whole view, with the point of interest kept at the
+    // centre: the selected boxes' centre, else the visible area's.
+    void ZoomTo(double factor);
+
+    // Content size: at once, or once later on the main thread however often
+    // asked meanwhile.
+    void updateBounds(bool deferred);
+    void doUpdateBounds();
+    void patcherviewnotify_viewspan() { doUpdateBounds(); }
+    static void updateBoundsForPatcherComponent(PatcherComponent *x);
+    void updateVisibilityOfContent(bool animate, bool updatebounds);
+    void updateWhetherCordsLayerIsBufferedToImage();
+    void freeCachedImages();
+    // The canvas area (the whole content without one, or one without width
+    // or height) painted with the patcher's background whatever its holder.
+    juce::Image createPatcherSnapshot(const CanvasRect *area);
+    bool getForcePaintBackground() const { return forcepaintbackground_; }
+
+    // The patcher's "bgcolor" in a locked view; transparent without one.
+    juce::Colour getCurrentBackgroundColour() const;
+    static juce::Colour getBoxSelectionColour();
+    static juce::Colour getAssistanceBackgroundColour();
+    static juce::Colour getAssistanceTextColour();
+    static int getBoxFadeTime();
+    static int getScrollAnimateTime();
+    // The preferences above; defined once for the whole run.
+    static void definePreferences();
+
+    // A drag over the view draws a frame round the visible area.
+    void setDragAndDropActive(bool on);
+    bool getDragAndDropActive() const { return dragactive_; }
+
+    // What the patcher and the view tell the component.
+    void patchernotify_bgcolor() { repaint(); }
+    void patchernotify_bglocked();
+    void patchernotify_rect() {}
+    void patchernotify_free() {}
+    void patchernotify_dirty() {}
+    void patcherviewnotify_activate(bool active);
+    void patcherviewnotify_presentation() { updateVisibilityOfContent(true, true); }
+    void patcherviewnotify_locked() { updateVisibilityOfContent(false, false); }
+    void patcherviewnotify_grid() { repaint(); }
+
+    // The pieces of model objects, null for an object without one here.
+    BoxComponent *boxComponentFromBox(object *box) const;
+    PatchlineComponent *PatchlineComponentFromPatchline(object *cord) const;
+    const std::vector<BoxComponent *> &getBoxComponents() const { return boxes_; }
+
+    // The model's box notifications (patchercomponent_boxes.cpp).
+    void boxnotify_newobject(object *box);
+    void boxnotify_free(object *box);
+    void boxnotify_rect(object *box);
+    void boxnotify_presentation_rect(object *box);
+    void boxnotify_hidden(object *box);
+    void boxnotify_background(object *box);
+    void boxnotify_zorder(object *box);
+    void boxnotify_presentation(object *box);
+    void boxnotify_ignoreclick(object *box);
+    void boxnotify_canhilite(object *box);
+    void boxnotify_redraw(object *box);
+    void boxnotify_redrawcontents(object *box);
+    void boxnotify_color(object *box);
+    void boxnotify_outline(object *box);
+    void boxnotify_textmargins(object *box);
+    void boxnotify_grabfocus(object *box);
+    void boxnotify_inletoutlet(object *box);
+    void boxnotify_annotation(object *box);
+    void boxnotify_opaque(object *box);
+    void boxnotify_useimagebuffer(object *box);
+    // "textchanged", "textcolor", "readonly", "wordwrap", "useellipsis",
+    // "autoscroll", "wantsreturn" and "wantstab": the text field's piece
+    // shows its text again.
+    void boxnotify_text(object *box);
+    void boxnotify_showcaption(object *box);
+    void boxnotify_hidecaption(object *box);
+    void boxnotify_fontchanged(object *) {}
+    // The model's cord notifications: the cords' pieces come with the cord
+    // components (the next part of the view); until then each asks only for
+    // the content's size again.
+    void linenotify(object *cord);
+
+    // The toolkit's.
+    void paint(juce::Graphics &g) override;
+    void paintOverChildren(juce::Graphics &) override {}
+    void resized() override;
+    void lookAndFeelChanged() override;
+    bool isInterestedInFileDrag(const juce::StringArray &files) override;
+    void filesDropped(const juce::StringArray &files, int x, int y) override;
+    object *getDragReceiver() override { return patcher_; }
+    object *getDragReference() override { return view_; }
+
+    // Canvas and content coordinates.
+    CanvasPoint contentToCanvas(juce::Point<int> p) const;
+    juce::Point<int> canvasToContent(CanvasPoint p) const;
+
+private:
+    // The boxes whose span anchors a zoom: those whose pieces are selected.
+    bool selectedBoxesSpan(CanvasRect *span) const;
+    void constrainVisibleArea();
+    void invalidateBoxLayers();
+    void updateBoxVisibility(int fade, bool updatebounds);
+    void updateCordVisibility(int fade);
+    bool anyCordShown() const;
+    void freeBoxImages();
+    void sizeWorld(int right, int bottom);
+
+    object *patcher_;
+    object *view_;
+    object *controller_ = nullptr;
+    bool connectionsvisible_ = true;
+    bool forcepaintbackground_ = false;
+    bool dragactive_ = false;
+    bool boundsupdatesuspended_ = false;
+    std::unique_ptr<ZoomController> zoom_;
+    PatcherViewport *viewport_ = nullptr;
+    PatcherContentComponent *content_ = nullptr;
+    PatcherWorldComponent *world_ = nullptr;
+    PatcherLayerComponent *foreground_ = nullptr;
+    PatcherLayerComponent *background_ = nullptr;
+    PatcherLayerComponent *cords_ = nullptr;
+    PatcherLayerComponent *tools_ = nullptr;
+    PatcherLayerComponent *patchingtools_ = nullptr;
+    PatcherLayerComponent *presentationtools_ = nullptr;
+    ZoomableComponent *scaletool_ = nullptr;
+    std::unordered_map<object *, BoxComponent *> boxtable_;
+    std::unordered_map<object *, PatchlineComponent *> cordtable_;
+    std::vector<BoxComponent *> boxes_;
+    std::vector<PatchlineComponent *> cords_list_;
+    qelem *boundsqelem_ = nullptr;
+};
+
+} // namespace tyx::view

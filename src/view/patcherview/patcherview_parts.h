@@ -1,0 +1,37 @@
+// How the files of the patcher view object meet: its attributes, its
+// methods, showing and hiding, the pieces of boxes and cords.
+#pragma once
+
+#include "tyx/classes.h"
+#include "tyx/types.h"
+#include "view/patcherview/patcherview_internal.h"
+
+namespace tyx::view {
+
+// The class's attributes (patcherview_attrs.cpp) and methods
+// (patcherview_window.cpp, patcherview_notify.cpp), in their order.
+void patcherview_addattributes(mclass *c);
+void patcherview_addmethods(mclass *c);
+void patcherview_addboxmethods(mclass *c);
+void patcherview_addnotifymethods(mclass *c);
+void patcherview_addimagemethods(mclass *c);
+
+// Shown (to the front or not) and hidden (patcherview_window.cpp).
+void patcherview_dovisible(t_patcherview *x, t_atom_long front);
+void patcherview_invis(t_patcherview *x);
+// The scroll bars the viewport shows.
+void patcherview_setscrollbars(t_patcherview *x, t_atom_long h, t_atom_long v);
+// The view's clients hear that its title may have changed.
+void patcherview_updatetitle(t_patcherview *x);
+// The view's "rect" and "windowrect" (patcherview_attrs.cpp).
+void patcherview_getrect(t_patcherview *x, t_rect *r);
+void patcherview_setrect(t_patcherview *x, const t_rect *r);
+
+// A new box's or cord's piece in the view (patcherview_notify.cpp).
+void patcherview_boxnewobject(t_patcherview *x, object *box);
+void patcherview_linenewobject(t_patcherview *x, object *cord);
+
+// The owner's method for the selector when its class has one, else null.
+method patcherview_ownermethod(t_patcherview *x, symbol *selector);
+
+} // namespace tyx::view

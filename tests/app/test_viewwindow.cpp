@@ -1,0 +1,147 @@
+// TyxRuntime on a private X server: the patcher on the command line opens
+// in a window that shows its background, and the program still quits on
+// SIGINT with status 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/xgrab.h"
+#include "support/xserver.h"
+
+namespace {
+
+// The program started on a display with the file, its output dropped.
+pid_t start_on(const std::string &display, const char *file)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("TYX_MIDIDRIVERS", "loopback", 1);
+        unsetenv("XDG_RUNTIME_DIR"); // a run of its own, handing nothing over
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, file, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The program's first window at least 100 pixels each way, within 30 s.
+bool wait_window(tyxtest::xgrab &g, tyxtest::xwindow *out)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const tyxtest::xwindow &w : g.shown(100)) {
+            *out = w;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+int stop(pid_t pid)
+{
+    kill(pid, SIGINT);
+    int status = -1;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(ViewWindow, ThePatcherOnTheCommandLineOpensInAWindowShowingItsBackground)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    ASSERT_TRUE(g.ok());
+    pid_t pid = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    ASSERT_GT(pid, 0);
+    tyxtest::xwindow w;
+    bool found = wait_window(g, &w);
+    // The window has painted once the patcher's white shows at its bottom
+    // middle, below the menu bar.
+    tyxtest::ximage im;
+    uint32_t bottom = 0;
+    for (int i = 0; found && i < 100 && bottom != 0xFFFFFF; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g.grab(w.id, &im))
+            bottom = im.at(im.width / 2, im.height - 10);
+    }
+    int status = stop(pid);
+    ASSERT_TRUE(found) << "no window";
+    EXPECT_EQ(bottom, 0xFFFFFFu);
+    EXPECT_EQ(im.at(im.width / 2, im.height / 2), 0xFFFFFFu);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Both object boxes of the example drawn at their rectangles: a frame on
+// each box's edge, text pixels inside its text rectangle, the background
+// beside it.
+TEST(ViewWindow, TheBoxesOfThePatcherAreFramedAndTextedAtTheirPlaces)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    ASSERT_TRUE(g.ok());
+    pid_t pid = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    ASSERT_GT(pid, 0);
+    tyxtest::xwindow w;
+    bool found = wait_window(g, &w);
+    tyxtest::ximage im;
+    uint32_t bottom = 0;
+    for (int i = 0; found && i < 100 && bottom != 0xFFFFFF; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g.grab(w.id, &im))
+            bottom = im.at(im.width / 2, im.height - 10);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    g.grab(w.id, &im);
+    int status = stop(pid);
+    ASSERT_TRUE(found) << "no window";
+    // The patcher's canvas begins below the menu bar, at the first white
+    // row at the right edge.
+    int top = 0;
+    while (top < im.height && im.at(im.width - 5, top) != 0xFFFFFFu)
+        ++top;
+    ASSERT_LT(top, 60) << "no patcher below the menu bar";
+    auto dark = [&](int x, int y) {
+        uint32_t c = im.at(x, top + y);
+        return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 160;
+    };
+    // Each box at (20, y) sized 80 x 22: its text inside its text
+    // rectangle, a port on its edge, white beside it.
+    for (int y : {20, 60}) {
+        int text = 0;
+        for (int yy = y + 4; yy < y + 19; ++yy)
+            for (int xx = 24; xx < 96; ++xx)
+                text += dark(xx, yy);
+        EXPECT_GT(text, 40) << "the text of the box at " << y;
+        bool port = false;
+        for (int xx = 25; xx < 34; ++xx)
+            port = port || dark(xx, y + 1) || dark(xx, y + 20);
+        EXPECT_TRUE(port) << "a port on the edge of the box at " << y;
+        EXPECT_EQ(im.at(10, top + y + 11), 0xFFFFFFu) << "beside the box at " << y;
+        EXPECT_EQ(im.at(110, top + y + 11), 0xFFFFFFu) << "beside the box at " << y;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+} // namespace
