@@ -2,13 +2,12 @@
 // dragged by the pointer from a source window onto a receiver in a patcher
 // window with the Option key held, the drop menu shown by the toolkit and
 // dismissed or chosen from, and the keys of a table that ignores them all.
-#include <dlfcn.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "drag_fixture.h"
+#include "support/xinput.h"
 #include "support/xserver.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
 #include "view/toolkit/tablelistbox_internal.h"
@@ -17,63 +16,7 @@ using namespace dragtest;
 
 namespace {
 
-// The pointer and keys of the X server, driven through its test extension
-// on a connection of the test's own.
-class xinput {
-public:
-    explicit xinput(const std::string &display)
-    {
-        x11_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-        xtst_ = dlopen("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
-        if (!x11_ || !xtst_)
-            return;
-        auto open = reinterpret_cast<void *(*)(const char *)>(dlsym(x11_, "XOpenDisplay"));
-        close_ = reinterpret_cast<int (*)(void *)>(dlsym(x11_, "XCloseDisplay"));
-        flush_ = reinterpret_cast<int (*)(void *)>(dlsym(x11_, "XFlush"));
-        keycode_ = reinterpret_cast<unsigned char (*)(void *, unsigned long)>(
-            dlsym(x11_, "XKeysymToKeycode"));
-        motion_ = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(
-            dlsym(xtst_, "XTestFakeMotionEvent"));
-        button_ = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
-            dlsym(xtst_, "XTestFakeButtonEvent"));
-        key_ = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
-            dlsym(xtst_, "XTestFakeKeyEvent"));
-        if (open && close_ && flush_ && keycode_ && motion_ && button_ && key_)
-            d_ = open(display.c_str());
-    }
-    ~xinput()
-    {
-        if (d_)
-            close_(d_);
-    }
-    xinput(const xinput &) = delete;
-    xinput &operator=(const xinput &) = delete;
-    bool ok() const { return d_ != nullptr; }
-    void move(juce::Point<int> p)
-    {
-        motion_(d_, -1, p.x, p.y, 0);
-        flush_(d_);
-    }
-    void button(bool down)
-    {
-        button_(d_, 1, down ? 1 : 0, 0);
-        flush_(d_);
-    }
-    void alt(bool down)
-    {
-        key_(d_, keycode_(d_, 0xffe9 /* Alt_L */), down ? 1 : 0, 0);
-        flush_(d_);
-    }
-
-private:
-    void *x11_ = nullptr, *xtst_ = nullptr, *d_ = nullptr;
-    int (*close_)(void *) = nullptr;
-    int (*flush_)(void *) = nullptr;
-    unsigned char (*keycode_)(void *, unsigned long) = nullptr;
-    int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
-    int (*button_)(void *, unsigned, int, unsigned long) = nullptr;
-    int (*key_)(void *, unsigned, int, unsigned long) = nullptr;
-};
+void move(tyxtest::xinput &input, juce::Point<int> p) { input.move(p.x, p.y); }
 
 bool wait_for(const std::function<bool()> &done, int rounds = 300)
 {
@@ -158,7 +101,7 @@ public:
 
 TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondAction)
 {
-    xinput input(x.display);
+    tyxtest::xinput input(x.display);
     ASSERT_TRUE(input.ok()) << "no test extension";
     item *it = item_new("notes.txt", "textfile");
     made.push_back(&it->ob);
@@ -180,23 +123,23 @@ TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondActio
 
     juce::Point<int> from = source.getScreenBounds().getCentre();
     juce::Point<int> to = target.getScreenBounds().getCentre();
-    input.move(from);
+    move(input, from);
     settle(3);
     input.button(true);
     settle(3);
     for (int i = 1; i <= 4; ++i) {
-        input.move(from + juce::Point<int>(4 * i, 0));
+        move(input, from + juce::Point<int>(4 * i, 0));
         settle(2);
     }
     ASSERT_TRUE(wait_for([&] { return source.isDragAndDropActive(); }));
-    input.alt(true);
+    input.key(0xffe9 /* Alt_L */, true);
     // Over to the receiver in steps, the Option key held.
     for (int i = 1; i <= 10; ++i) {
-        input.move(from + (to - from) * i / 10);
+        move(input, from + (to - from) * i / 10);
         settle(3);
     }
     ASSERT_TRUE(wait_for([&] { return !hints().empty(); }));
-    input.move(to + juce::Point<int>(1, 1));
+    move(input, to + juce::Point<int>(1, 1));
     settle(5);
     input.button(false);
     ASSERT_TRUE(wait_for([&] {
@@ -205,7 +148,7 @@ TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondActio
                 return true;
         return false;
     }));
-    input.alt(false);
+    input.key(0xffe9 /* Alt_L */, false);
     settle(5);
 
     EXPECT_EQ(r->r->heard.front(), "acceptsdrag");
