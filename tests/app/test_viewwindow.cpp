@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -17,12 +19,36 @@
 
 namespace {
 
+// A preferences folder of the run's own in which the console window stays
+// closed at start-up, so that the patcher's window is the only one.
+struct quiet_prefs {
+    std::filesystem::path folder;
+    quiet_prefs()
+    {
+        char name[] = "/tmp/tyxviewwindowXXXXXX";
+        if (mkdtemp(name)) {
+            folder = name;
+            std::filesystem::create_directories(folder / "Tyx Folder");
+            std::ofstream(folder / "Tyx Folder" / "tyxpreferences.tyxpref")
+                << "{\"preferences\": {\"tyxatstartup\": 0}}";
+        }
+    }
+    ~quiet_prefs()
+    {
+        std::error_code e;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, e);
+    }
+};
+
 // The program started on a display with the file, its output dropped.
 pid_t start_on(const std::string &display, const char *file)
 {
+    static quiet_prefs prefs;
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", prefs.folder.c_str(), 1);
         setenv("TYX_MIDIDRIVERS", "loopback", 1);
         unsetenv("XDG_RUNTIME_DIR"); // a run of its own, handing nothing over
         freopen("/dev/null", "w", stdout);
