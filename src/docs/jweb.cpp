@@ -77,6 +77,8 @@ void on_title(void *box, const char *text)
     atom_setsym(&a, x->title);
     outlet_anything(x->out, sym("title"), 1, &a);
     update_window_title(x);
+    // A page has loaded, so the program's window is embedded by now.
+    jweb_replace_views(x);
 }
 
 void on_resource(void *box, long total, long completed, long failed)

@@ -79,6 +79,9 @@ void jweb_tyxmessage(t_jweb *x, t_atom_long flag, const char *text, const char *
 
 // The resize step for a component whose watched component changed size.
 void jweb_resize(t_jweb *x, void *component);
+// Each component's native view sized to its part of the box again: the web
+// view program's window may have been embedded after the last resize.
+void jweb_replace_views(t_jweb *x);
 
 // ---- the browsing history
 void jweb_history_init(void);

@@ -295,6 +295,15 @@ t_atom_long jweb_find_enableselectall(t_jweb *) { return 0; }
 
 extern "C" {
 
+void jweb_replace_views(t_jweb *x)
+{
+    if (!x || !x->components)
+        return;
+    for (t_atom_long i = 0; i < linklist_getsize(x->components); i++)
+        if (MyWebComponent *c = MyWebComponent::fromPointer(linklist_getindex(x->components, i)))
+            c->boxScreenRectChanged();
+}
+
 void jweb_resize(t_jweb *x, void *component)
 {
     MyWebComponent *c = MyWebComponent::fromPointer(component);
