@@ -86,6 +86,16 @@ TEST(OldText, CreatorsMakeTheirClassesOrPlaceholders)
     EXPECT_EQ(b->b_patching_rect.x, 40);
     EXPECT_EQ(b->b_patching_rect.y, 50);
     EXPECT_NE(b->b_object, nullptr);
+    // "user" naming a class whose objects are no boxes: the object made is
+    // freed and a placeholder, moved by the paste offset, stands for it.
+    p->pasteoffset.x = 5;
+    p->pasteoffset.y = 5;
+    paste(p, "#P user + 60 70 1;");
+    ASSERT_EQ(linklist_getsize(p->boxes), 3);
+    b = box_at(p, 0);
+    EXPECT_EQ(classname(b), "juibogus");
+    EXPECT_EQ(b->b_patching_rect.x, 65);
+    EXPECT_EQ(b->b_patching_rect.y, 75);
     object_free(p);
 }
 

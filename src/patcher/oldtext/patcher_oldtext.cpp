@@ -232,6 +232,12 @@ t_jbox *jpatcher_newinstance(t_jpatcher *x, symbol *s, t_atom_long argc, atom *a
     // The box is the patcher's now: a later "newobj" line must not take it
     // for the newest object, the one a "pop" or a "#N" line leaves it.
     g_tyx_newest = nullptr;
+    // "user" may name any class of boxes' objects ("#P user + 1"): an object
+    // that did not become a box of this patcher is freed, not kept as one.
+    if (b && !jpatcher_holdsbox(x, b)) {
+        object_free(b);
+        b = nullptr;
+    }
     if (!b) {
         if (d)
             object_free(d);
