@@ -56,10 +56,14 @@ protected:
     // How a tip is put up and taken down: the toolkit's window on the desktop.
     virtual void showTipAt(juce::Point<int> at, const juce::String &text);
     virtual void hideShownTip();
+    // Takes a tip that shows down, as a tick would.
+    void hide(juce::uint32 now);
+    void hideNow() { hide(now_); }
+    // Where the next tip shown goes.
+    void setMouse(juce::Point<int> p) { mouse_ = p; }
 
 private:
     void timerCallback() override;
-    void hide(juce::uint32 now);
 
     int defaultDelay_;
     bool ticking_ = true;

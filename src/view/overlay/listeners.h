@@ -1,0 +1,91 @@
+// What a patcher component reports of the mouse over its boxes, ports and
+// cords and of moving and sizing boxes, to its listeners; and the three
+// built in: the assistance of ports, the read-outs of moving and sizing, and
+// the signal probe, which shows the running value of a signal cord under
+// the mouse. A cord is named by its patch cord object.
+#pragma once
+
+#include "tyx/types.h"
+#include "view/overlay/overlayclock.h"
+
+namespace tyx::view {
+
+class PatcherComponent;
+class SignalBubbleMessageComponent;
+class MyBubbleMessageComponent;
+
+class PatcherComponentListener {
+public:
+    virtual void freeingPatcherComponent(PatcherComponent *) {}
+    virtual void mouseEnterOutletArea(PatcherComponent *) {}
+    virtual void mouseExitOutletArea(PatcherComponent *) {}
+    virtual void mouseEnterInletArea(PatcherComponent *) {}
+    virtual void mouseExitInletArea(PatcherComponent *) {}
+    virtual void mouseConnectBegin(PatcherComponent *) {}
+    virtual void mouseConnectEnd(PatcherComponent *) {}
+    virtual void mouseEnterBox(PatcherComponent *) {}
+    virtual void mouseExitBox(PatcherComponent *) {}
+    virtual void mouseMoveOverBox(PatcherComponent *) {}
+    virtual void mouseDownOverBox(PatcherComponent *) {}
+    virtual void mouseDragOnBox(PatcherComponent *) {}
+    virtual void mouseUpOverBox(PatcherComponent *) {}
+    virtual void mouseEnterLine(PatcherComponent *) {}
+    virtual void mouseExitLine(PatcherComponent *) {}
+    virtual void mouseDragBoxBegin(PatcherComponent *) {}
+    virtual void mouseDraggedBox(PatcherComponent *) {}
+    virtual void mouseDragBoxEnd(PatcherComponent *) {}
+    virtual void mouseSizeBoxBegin(PatcherComponent *) {}
+    virtual void mouseSizedBox(PatcherComponent *) {}
+    virtual void mouseSizeBoxEnd(PatcherComponent *) {}
+    virtual void freeingLine(PatcherComponent *, object *) {}
+    virtual ~PatcherComponentListener() = default;
+};
+
+// Inlet and outlet help of an unlocked view: the assistance bubble comes
+// with the unlocked view's port hover, which the patcher component's mouse
+// handling reports; until then it shows nothing.
+class AssistancePatcherComponentListener : public PatcherComponentListener {
+public:
+    void freeingPatcherComponent(PatcherComponent *) override { delete this; }
+};
+
+// Read-outs and grid snapping while boxes are moved or sized in an unlocked
+// view: they come with the unlocked view's moving and sizing; until then
+// it shows nothing.
+class SizingPatcherComponentListener : public PatcherComponentListener {
+public:
+    void freeingPatcherComponent(PatcherComponent *) override { delete this; }
+};
+
+class SignalProbePatcherComponentListener : public PatcherComponentListener {
+public:
+    static constexpr int k_tickms = 100;
+    explicit SignalProbePatcherComponentListener(PatcherComponent *owner);
+    ~SignalProbePatcherComponentListener() override;
+
+    void freeingPatcherComponent(PatcherComponent *) override { delete this; }
+    void mouseEnterLine(PatcherComponent *pc) override;
+    void mouseExitLine(PatcherComponent *pc) override;
+    void freeingLine(PatcherComponent *pc, object *cord) override;
+
+    // The probed cord's value as text (at most 63 characters) and the
+    // meter's value; false when the cord answered nothing.
+    bool getProbeValue(char *text, double *meter);
+
+    object *getProbedLine() const { return line_; }
+    SignalBubbleMessageComponent *getBubble() const { return bubble_; }
+    bool isTicking() const { return timer_.isRunning(); }
+    // Shared by every probe: the text changes every third tick of them all.
+    static int everyOtherTime;
+
+private:
+    void tick();
+    void endProbe(object *cord);
+
+    PatcherComponent *owner_;
+    SignalBubbleMessageComponent *bubble_ = nullptr;
+    object *line_ = nullptr;
+    OverlayTimer timer_;
+};
+
+} // namespace tyx::view

@@ -1,0 +1,69 @@
+// What a patcher component keeps of its overlays: the tinges alive (so that
+// a stale one is never faded), the palette target, and the list of its
+// listeners with the three built in. The patcher component's own calls for
+// them (tinge, fadeTinge, showTarget, hideTarget, the listener list) are
+// defined in patcheroverlays.cpp.
+#pragma once
+
+#include <vector>
+
+#include "tyx/types.h"
+#include "view/canvas/zoom.h"
+
+namespace tyx::view {
+
+class PatcherComponent;
+class PatcherComponentListener;
+class PaletteTargetComponent;
+class TingeComponent;
+
+class PatcherOverlays {
+public:
+    explicit PatcherOverlays(PatcherComponent *owner);
+    ~PatcherOverlays();
+
+    bool isLiveTinge(const void *t) const;
+    void forgetTinge(TingeComponent *t);
+    void addTinge(TingeComponent *t) { tinges_.push_back(t); }
+    PaletteTargetComponent *target = nullptr;
+
+    void addListener(PatcherComponentListener *l);
+    void removeListener(PatcherComponentListener *l);
+    const std::vector<PatcherComponentListener *> &getListeners() const { return listeners_; }
+    // Each listener in turn from the last added to the first; one that
+    // takes itself out meanwhile is skipped.
+    template <typename F> void call(F f)
+    {
+        std::vector<PatcherComponentListener *> now = listeners_;
+        for (auto it = now.rbegin(); it != now.rend(); ++it)
+            if (contains(*it))
+                f(*it);
+    }
+    // The cord the mouse is near (the mouse handling's "near" state): a change tells the listeners the old cord's exit, then the
+    // new one's enter. A cord about to go is forgotten, and its probe ends.
+    void setMouseNearLine(object *cord);
+    object *getMouseNearLine() const { return nearline_; }
+    void freeingLine(object *cord);
+
+    // Before the component's tree goes: the listeners hear the end, the
+    // overlays still shown go.
+    void teardown();
+
+private:
+    bool contains(PatcherComponentListener *l) const;
+
+    PatcherComponent *owner_;
+    std::vector<TingeComponent *> tinges_;
+    std::vector<PatcherComponentListener *> listeners_;
+    object *nearline_ = nullptr;
+};
+
+// Scrolls the view so that the canvas rectangle shows (with animation when
+// asked). The viewport's own scrolling with its glide registers itself here
+// once it comes; until then the view jumps the least distance that shows
+// the rectangle.
+using tinge_scroller = void (*)(PatcherComponent *pc, CanvasRect r, bool animate);
+void set_tinge_scroller(tinge_scroller s);
+void overlay_scroll_to_show(PatcherComponent *pc, CanvasRect r, bool animate);
+
+} // namespace tyx::view
