@@ -13,7 +13,10 @@
 #include "tyx/jbox.h"
 #include "tyx/jpatchline.h"
 #include "view/box/boxcomponent.h"
+#include "tyx/preferences.h"
+#include "view/clue_internal.h"
 #include "view/editing/mouseediting.h"
+#include "view/overlay/listeners.h"
 
 using namespace viewtest;
 using namespace tyx::view;
@@ -210,6 +213,87 @@ TEST_F(MouseEditing, ACordConnectsToAnInletWithinTwentyFourUnits)
     EXPECT_EQ(ed->getNearKind(), 0);
     ed->abandonPendingLine();
     EXPECT_EQ(cordcount(), 1);
+}
+
+TEST_F(MouseEditing, AZoomKeepsTwoSelectedBoxesCentred)
+{
+    object *a = sig(300, 300, 40, 20), *b = sig(700, 500, 40, 20);
+    sig(10, 10);
+    sig(1500, 1200); // room to centre on at every zoom
+    show();
+    PatcherMouseEditor::setBoxSelected(piece(a), true);
+    PatcherMouseEditor::setBoxSelected(piece(b), true);
+    for (double zoom : {2.0, 1.5, 1.0}) {
+        pc->ZoomTo(zoom);
+        const juce::Point<int> centre = pc->canvasToContent({520, 410});
+        PatcherViewport *vp = pc->getViewport();
+        const juce::Point<int> shown =
+            vp->getViewPosition() +
+            juce::Point<int>(vp->getMaximumVisibleWidth() / 2, vp->getMaximumVisibleHeight() / 2);
+        EXPECT_NEAR(centre.x, shown.x, 1) << zoom;
+        EXPECT_NEAR(centre.y, shown.y, 1) << zoom;
+    }
+}
+
+// What the hint window is given.
+std::vector<std::string> &clues()
+{
+    static std::vector<std::string> c;
+    return c;
+}
+void clue_to_list(t_atom_long, const char *headline, const char *text)
+{
+    clues().push_back(std::string(headline) + "|" + text);
+}
+bool no_delta() { return false; }
+bool with_delta() { return true; }
+
+TEST_F(MouseEditing, MovingShowsTheChangeInTheHintWindowAndSnapsToTheGridWhenAsked)
+{
+    p->gridsize[0] = p->gridsize[1] = 10;
+    object *a = sig(10, 10), *b = sig(100, 10);
+    show();
+    preferences_setchar("layoutbubbles", 0);
+    clues().clear();
+    tyx::view::clue_writer_fn was = set_clue_writer(clue_to_list);
+    auto *restore = SizingPatcherComponentListener::hasDeltaGlyph;
+    SizingPatcherComponentListener::hasDeltaGlyph = no_delta;
+
+    ed->beginMoveBoxes({piece(a)}, "Move");
+    ed->moveBoxes(7, 3, false);
+    ed->endMoveBoxes();
+    EXPECT_EQ(rect(a).x, 17) << "no snap: the grid's snap is off and no command key";
+    ASSERT_EQ(clues().size(), 2u);
+    EXPECT_EQ(clues()[0], "Move Object|viewtest_sig: dx: 7 dy: 3, x: 17 y: 13");
+    EXPECT_EQ(clues()[1], "|") << "cleared at the end";
+
+    // With the grid's snap on the reference box's nearer snapped edge wins,
+    // and sizes stay.
+    clues().clear();
+    object_attr_setchar(v, S("gridsnap"), 1);
+    SizingPatcherComponentListener::hasDeltaGlyph = with_delta;
+    ed->beginMoveBoxes({piece(a), piece(b)}, "Move");
+    ed->moveBoxes(6, 4, false); // a from (17, 13) to (23, 17)-(63, 37): 3 off the grid
+    ed->endMoveBoxes();
+    EXPECT_EQ(rect(a).x, 20);
+    EXPECT_EQ(rect(a).y, 20);
+    EXPECT_EQ(rect(a).width, 40);
+    EXPECT_EQ(rect(b).x, 103) << "every box moves by the reference's snap";
+    EXPECT_EQ(rect(b).y, 17);
+    ASSERT_FALSE(clues().empty());
+    EXPECT_EQ(clues()[0], "Move Objects|\xce\x94x: 3 \xce\x94y: 7");
+
+    // A size shows the change of width.
+    clues().clear();
+    ed->beginSizeBoxes({piece(b)}, SizingMode::bottomright);
+    ed->sizeBoxes(12, 0, false);
+    ed->endSizeBoxes();
+    ASSERT_FALSE(clues().empty());
+    EXPECT_EQ(clues()[0], "Size Object|viewtest_sig: \xce\x94w: 12, w: 52 h: 20");
+
+    SizingPatcherComponentListener::hasDeltaGlyph = restore;
+    set_clue_writer(was);
+    preferences_setchar("layoutbubbles", 1);
 }
 
 TEST(AspectRatio, ASizeWithShiftKeepsTheStartsProportions)

@@ -255,12 +255,14 @@ TEST(Bubbles, TheMeterLightsThreeDecibelsASegmentAndTheClipAtFullScale)
 TEST_F(Overlays, ABubbleFadesInAndOutOnTheClockAndGoesAtOnceWithoutAFade)
 {
     show();
-    juce::Component::SafePointer<MyBubbleMessageComponent> quick(new MyBubbleMessageComponent(pc));
+    juce::Component::SafePointer<MyBubbleMessageComponent> quick(
+        new MyBubbleMessageComponent(pc->getZoomController()));
     quick->setText("at once");
     quick->deleteMe();
     EXPECT_EQ(quick.getComponent(), nullptr) << "no fade-out, no tick";
 
-    juce::Component::SafePointer<MyBubbleMessageComponent> b(new MyBubbleMessageComponent(pc));
+    juce::Component::SafePointer<MyBubbleMessageComponent> b(
+        new MyBubbleMessageComponent(pc->getZoomController()));
     b->setFadeTimes(250, 250);
     b->showAt({100, 100, 20, 20}, "fading");
     EXPECT_TRUE(b->isVisible());

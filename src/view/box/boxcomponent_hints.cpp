@@ -14,8 +14,6 @@
 
 namespace tyx::view {
 
-bool BoxComponent::s_specialHitTestMode = false;
-
 juce::String BoxComponent::getTooltip()
 {
     if (!box_ || !patcher_->getLocked() ||

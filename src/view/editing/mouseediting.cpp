@@ -66,13 +66,18 @@ double distance_to(const t_rect &r, CanvasPoint p)
 
 } // namespace
 
-PatcherMouseEditor::PatcherMouseEditor(PatcherComponent *pc) : pc_(pc) {}
+PatcherMouseEditor::PatcherMouseEditor(PatcherComponent *pc) : pc_(pc)
+{
+    pc_->getOverlays().editor = this;
+}
 
 PatcherMouseEditor::~PatcherMouseEditor()
 {
     abandonPendingLine();
     if (moving_ || sizing_)
         finishMoveOrSizeObjects();
+    if (pc_->getOverlays().editor == this)
+        pc_->getOverlays().editor = nullptr;
 }
 
 bool PatcherMouseEditor::editing() const { return pc_ && !pc_->getLocked(); }

@@ -100,6 +100,11 @@ public:
     // The boxes being moved or sized as object atoms (a new array unless
     // *atoms is given with room for *count): 0, or -1.
     t_max_err getCurrentBoxes(t_atom_long *count, atom **atoms) const;
+    // The same boxes, their rectangles when the move or size began, and the
+    // handle of a size.
+    const std::vector<t_jbox *> &currentBoxes() const { return current_; }
+    const std::vector<t_rect> &startRects() const { return starts_; }
+    SizingMode getSizingMode() const { return mode_; }
 
     // The rectangle with the start's aspect ratio, the handle's opposite
     // corner or edge kept.

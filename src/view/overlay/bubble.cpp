@@ -89,8 +89,8 @@ std::vector<MeterSegment> signal_meter_segments(double value, int contentwidth, 
 
 // ---- the bubble
 
-MyBubbleComponent::MyBubbleComponent(PatcherComponent *owner)
-    : owner_(owner), background_(PatcherComponent::getAssistanceBackgroundColour()),
+MyBubbleComponent::MyBubbleComponent(const ZoomController *zoom)
+    : zoom_(zoom), background_(PatcherComponent::getAssistanceBackgroundColour()),
       outline_(juce::LookAndFeel::getDefaultLookAndFeel()
                    .findColour(juce::TooltipWindow::textColourId)
                    .withAlpha(0.4f))
@@ -115,7 +115,7 @@ void MyBubbleComponent::setUseCircle(bool use, double radius, double stroke,
     circlecolour_ = (blue ? juce::Colours::blue : juce::Colours::red).withAlpha(0.3f);
 }
 
-double MyBubbleComponent::zoom() const { return owner_ ? owner_->getZoomFactor() : 1.0; }
+double MyBubbleComponent::zoom() const { return zoom_ ? zoom_->getZoomFactor() : 1.0; }
 
 juce::Rectangle<int> MyBubbleComponent::monitorAt(juce::Point<int> p)
 {
@@ -203,8 +203,8 @@ void MyBubbleComponent::paint(juce::Graphics &g)
 
 // ---- the message bubble
 
-MyBubbleMessageComponent::MyBubbleMessageComponent(PatcherComponent *owner)
-    : MyBubbleComponent(owner), textcolour_(PatcherComponent::getAssistanceTextColour()),
+MyBubbleMessageComponent::MyBubbleMessageComponent(const ZoomController *zoom)
+    : MyBubbleComponent(zoom), textcolour_(PatcherComponent::getAssistanceTextColour()),
       timer_([this] { tick(); })
 {
     symbol *name = preferences_getsym("system_fontname");

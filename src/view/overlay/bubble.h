@@ -9,11 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "view/canvas/zoom.h"
 #include "view/overlay/overlayclock.h"
 
 namespace tyx::view {
 
-class PatcherComponent;
+class ZoomController;
 
 // The side of the bubble its arrow stands on.
 enum class BubbleSide { top = 0, left = 1, bottom = 2, right = 3 };
@@ -44,7 +45,9 @@ std::vector<MeterSegment> signal_meter_segments(double value, int contentwidth, 
 
 class MyBubbleComponent : public juce::Component {
 public:
-    explicit MyBubbleComponent(PatcherComponent *owner);
+    // The zoom is the patcher component's whose place the bubble points at
+    // (none: 1).
+    explicit MyBubbleComponent(const ZoomController *zoom);
 
     virtual void getContentSize(int *width, int *height) = 0;
     virtual void paintContent(juce::Graphics &g, int width, int height) = 0;
@@ -72,7 +75,7 @@ protected:
     double zoom() const;
     static juce::Rectangle<int> monitorAt(juce::Point<int> p);
 
-    PatcherComponent *owner_;
+    const ZoomController *zoom_;
     juce::Colour background_, outline_;
     juce::Path path_, circlepath_;
     juce::Rectangle<int> content_;
@@ -88,7 +91,7 @@ protected:
 class MyBubbleMessageComponent : public MyBubbleComponent {
 public:
     static constexpr int k_tickms = 33;
-    explicit MyBubbleMessageComponent(PatcherComponent *owner);
+    explicit MyBubbleMessageComponent(const ZoomController *zoom);
 
     void setText(const juce::String &text);
     const juce::String &getText() const { return text_; }

@@ -12,7 +12,6 @@
 #include "tyx/preferences.h"
 #include "tyx/symbols.h"
 #include "tyx/typedcalls.h"
-#include "view/canvas/patchercomponent.h"
 #include "view/overlay/bubble.h"
 #include "view/overlay/patcheroverlays.h"
 
@@ -37,8 +36,8 @@ t_atom_long probe_values(object *cord, atom *buf)
 
 int SignalProbePatcherComponentListener::everyOtherTime = 0;
 
-SignalProbePatcherComponentListener::SignalProbePatcherComponentListener(PatcherComponent *owner)
-    : owner_(owner), timer_([this] { tick(); })
+SignalProbePatcherComponentListener::SignalProbePatcherComponentListener(PatcherOverlays *overlays)
+    : overlays_(overlays), timer_([this] { tick(); })
 {}
 
 SignalProbePatcherComponentListener::~SignalProbePatcherComponentListener()
@@ -50,9 +49,9 @@ SignalProbePatcherComponentListener::~SignalProbePatcherComponentListener()
     endProbe(line_);
 }
 
-void SignalProbePatcherComponentListener::mouseEnterLine(PatcherComponent *pc)
+void SignalProbePatcherComponentListener::mouseEnterLine(PatcherComponent *)
 {
-    object *cord = pc->getOverlays().getMouseNearLine();
+    object *cord = overlays_->getMouseNearLine();
     if (!cord || preferences_getchar("probeenable") == 0)
         return;
     t_atom_long status = 0;
@@ -67,7 +66,7 @@ void SignalProbePatcherComponentListener::mouseEnterLine(PatcherComponent *pc)
         return;
     }
     line_ = cord;
-    bubble_ = new SignalBubbleMessageComponent(owner_);
+    bubble_ = new SignalBubbleMessageComponent(overlays_->zoom);
     bubble_->setFadeTimes(250, 250);
     bubble_->setRound(8);
     bubble_->setMargins(12, 8, 10);

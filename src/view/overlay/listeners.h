@@ -5,12 +5,14 @@
 // the mouse. A cord is named by its patch cord object.
 #pragma once
 
+#include "tyx/jbox.h"
 #include "tyx/types.h"
 #include "view/overlay/overlayclock.h"
 
 namespace tyx::view {
 
 class PatcherComponent;
+class PatcherOverlays;
 class SignalBubbleMessageComponent;
 class MyBubbleMessageComponent;
 
@@ -50,17 +52,43 @@ public:
 };
 
 // Read-outs and grid snapping while boxes are moved or sized in an unlocked
-// view: they come with the unlocked view's moving and sizing; until then
-// it shows nothing.
+// view (sizinglistener.cpp): after each step the boxes snap to the grid
+// when the view's "gridsnap" and the command key disagree (a size snaps
+// only with the command key), and the change shows in a bubble at the
+// boxes with "layoutbubbles", else in the hint window.
 class SizingPatcherComponentListener : public PatcherComponentListener {
 public:
+    explicit SizingPatcherComponentListener(PatcherComponent *owner) : owner_(owner) {}
+    ~SizingPatcherComponentListener() override;
     void freeingPatcherComponent(PatcherComponent *) override { delete this; }
+    void mouseDragBoxBegin(PatcherComponent *pc) override { begin(pc); }
+    void mouseSizeBoxBegin(PatcherComponent *pc) override { begin(pc); }
+    void mouseDraggedBox(PatcherComponent *pc) override;
+    void mouseSizedBox(PatcherComponent *pc) override;
+    void mouseDragBoxEnd(PatcherComponent *pc) override { end(pc); }
+    void mouseSizeBoxEnd(PatcherComponent *pc) override { end(pc); }
+
+    // Edge flags: 1 left, 2 top, 4 right, 8 bottom, 16 a move (sizes stay).
+    static void snapBoxesToGrid(PatcherComponent *pc, t_atom_long count, t_jbox **boxes,
+                                t_jbox *reference, int edges, bool force, bool command);
+    // Whether the system font draws the delta sign (else "dx" and "dy").
+    static bool (*hasDeltaGlyph)();
+    MyBubbleMessageComponent *getBubble() const { return bubble_; }
+
+private:
+    void begin(PatcherComponent *pc);
+    void end(PatcherComponent *pc);
+    void show(PatcherComponent *pc, const char *title, const char *text, t_jbox **boxes,
+              t_atom_long count);
+
+    PatcherComponent *owner_;
+    MyBubbleMessageComponent *bubble_ = nullptr;
 };
 
 class SignalProbePatcherComponentListener : public PatcherComponentListener {
 public:
     static constexpr int k_tickms = 100;
-    explicit SignalProbePatcherComponentListener(PatcherComponent *owner);
+    explicit SignalProbePatcherComponentListener(PatcherOverlays *overlays);
     ~SignalProbePatcherComponentListener() override;
 
     void freeingPatcherComponent(PatcherComponent *) override { delete this; }
@@ -82,7 +110,7 @@ private:
     void tick();
     void endProbe(object *cord);
 
-    PatcherComponent *owner_;
+    PatcherOverlays *overlays_;
     SignalBubbleMessageComponent *bubble_ = nullptr;
     object *line_ = nullptr;
     OverlayTimer timer_;

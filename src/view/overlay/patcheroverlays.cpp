@@ -57,11 +57,12 @@ void overlay_scroll_to_show(PatcherComponent *pc, CanvasRect r, bool animate)
 
 // ---- what the component keeps
 
-PatcherOverlays::PatcherOverlays(PatcherComponent *owner) : owner_(owner)
+PatcherOverlays::PatcherOverlays(PatcherComponent *owner)
+    : zoom(owner->getZoomController()), owner_(owner)
 {
     addListener(new AssistancePatcherComponentListener());
-    addListener(new SizingPatcherComponentListener());
-    addListener(new SignalProbePatcherComponentListener(owner));
+    addListener(new SizingPatcherComponentListener(owner));
+    addListener(new SignalProbePatcherComponentListener(this));
 }
 
 PatcherOverlays::~PatcherOverlays() { teardown(); }

@@ -14,6 +14,7 @@ namespace tyx::view {
 
 class PatcherComponent;
 class PatcherComponentListener;
+class PatcherMouseEditor;
 class PaletteTargetComponent;
 class TingeComponent;
 
@@ -26,6 +27,10 @@ public:
     void forgetTinge(TingeComponent *t);
     void addTinge(TingeComponent *t) { tinges_.push_back(t); }
     PaletteTargetComponent *target = nullptr;
+    // The mouse editing of the view while it is unlocked, if any.
+    PatcherMouseEditor *editor = nullptr;
+    // The component's zoom, for the overlays that point at its places.
+    ZoomController *zoom = nullptr;
 
     void addListener(PatcherComponentListener *l);
     void removeListener(PatcherComponentListener *l);

@@ -14,6 +14,10 @@ TrackingTooltipWindow *g_window = nullptr;
 
 } // namespace
 
+// The boxes' hit test that takes their margins, on only while the tip's
+// search runs.
+bool BoxComponent::s_specialHitTestMode = false;
+
 TrackingTooltipWindow::TrackingTooltipWindow() : TyxTooltipWindow(nullptr, 700) {}
 
 TrackingTooltipWindow *TrackingTooltipWindow::get() { return g_window; }
