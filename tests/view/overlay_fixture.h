@@ -4,6 +4,7 @@
 // between them, and drive the overlays' clock by hand.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,13 @@ inline void sigbox_probevalue(sigbox *, t_atom_long, t_atom_long, t_atom_long *e
     *err = 0;
 }
 
+// Its ports' help: the inlet does not trigger.
+inline void sigbox_assist(sigbox *, void *, t_atom_long kind, t_atom_long, char *text)
+{
+    std::snprintf(text, 64, "%s", kind == 1 ? "signal in" : "signal out");
+}
+inline void sigbox_inletinfo(sigbox *, void *, t_atom_long, char *flag) { *flag = 1; }
+
 inline void sigbox_class()
 {
     static tyxtest::PerStart<bool> made;
@@ -70,6 +78,8 @@ inline void sigbox_class()
         class_addmethod(c, TYX_METHOD(sigbox_startprobe), "signal_startprobe", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(sigbox_endprobe), "signal_endprobe", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(sigbox_probevalue), "signal_probevalue", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(sigbox_assist), "assist", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(sigbox_inletinfo), "inletinfo", A_CANT, 0);
         class_register(S("box"), c);
         return true;
     });

@@ -10,6 +10,8 @@
 #include "tyx/jpatcher.h"
 #include "tyx/preferences.h"
 #include "view/box/boxcomponent.h"
+#include "view/clue_internal.h"
+#include "view/overlay/assistance.h"
 #include "view/overlay/bubble.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
@@ -289,6 +291,78 @@ TEST_F(OverlaysOnDisplay, AHintTrackingBoxTracksItsTipInALockedViewOnlyAndTellsT
     jpatcher_removeboxlistener(&p->ob, listener);
     object_free(listener);
     heard().clear();
+}
+
+std::vector<std::string> &assist_clues()
+{
+    static std::vector<std::string> c;
+    return c;
+}
+void assist_clue(t_atom_long, const char *headline, const char *text)
+{
+    assist_clues().push_back(std::string(headline) + "|" + text);
+}
+
+TEST_F(OverlaysOnDisplay, APortNearTheMouseShowsItsHelpInABubbleUntilTheMouseLeavesIt)
+{
+    object *b = sig(40, 40, 60, 20);
+    open();
+    patcherview_test_unlock(v);
+    AssistancePatcherComponentListener *help = nullptr;
+    for (PatcherComponentListener *l : pc->getOverlays().getListeners())
+        if (auto *a = dynamic_cast<AssistancePatcherComponentListener *>(l))
+            help = a;
+    ASSERT_NE(help, nullptr);
+    auto *box = reinterpret_cast<t_jbox *>(b);
+    PatcherOverlays &o = pc->getOverlays();
+    preferences_setchar("assistance", 1);
+
+    o.setMouseNearPort(box, 0, true);
+    ASSERT_NE(help->getAssistance(), nullptr);
+    EXPECT_TRUE(help->getAssistance()->getText().contains("signal out"));
+    MyBubbleMessageComponent *bubble = help->getAssistance()->getBubble();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->isOnDesktop());
+    advance(200);
+    settle(5);
+    EXPECT_TRUE(bubble->isShowing());
+    EXPECT_EQ(bubble->getOpacity(), 1.0);
+    // The arrow's tip at the outlet, on screen.
+    t_rect port = {0, 0, 0, 0};
+    double corner = 0;
+    jbox_ioplacement(box, v, 0, &port, &corner, 1);
+    juce::Point<int> tip = pc->getPatcherContentComponent()->localPointToGlobal(
+        pc->canvasToContent({40 + port.x + port.width / 2, 40 + port.y + port.height / 2}));
+    EXPECT_TRUE(bubble->getScreenBounds().contains(tip)) << "the circle round the port";
+
+    // To the inlet: the outlet's help goes, the inlet's comes.
+    juce::Component::SafePointer<MyBubbleMessageComponent> going(bubble);
+    o.setMouseNearPort(box, 0, false);
+    ASSERT_NE(help->getAssistance(), nullptr);
+    EXPECT_TRUE(help->getAssistance()->getText().contains("signal in"));
+    advance(300);
+    EXPECT_EQ(going.getComponent(), nullptr) << "faded out";
+
+    // Without the bubbles, the hint window tells it; leaving clears it.
+    o.setMouseNearPort(nullptr, -1, false);
+    EXPECT_EQ(help->getAssistance(), nullptr);
+    preferences_setchar("assistance", 0);
+    tyx::view::clue_writer_fn was = set_clue_writer(assist_clue);
+    o.setMouseNearPort(box, 0, true);
+    o.setMouseNearPort(nullptr, -1, false);
+    set_clue_writer(was);
+    ASSERT_EQ(assist_clues().size(), 2u);
+    EXPECT_EQ(assist_clues()[0].rfind("viewtest_sig|", 0), 0u) << assist_clues()[0];
+    EXPECT_NE(assist_clues()[0].find("signal out"), std::string::npos);
+    EXPECT_EQ(assist_clues()[1], "|");
+    preferences_setchar("assistance", 1);
+    advance(300);
+
+    // A presentation shows no port help.
+    object_attr_setchar(v, S("presentation"), 1);
+    o.setMouseNearPort(box, 0, true);
+    EXPECT_EQ(help->getAssistance(), nullptr);
+    o.setMouseNearPort(nullptr, -1, false);
 }
 
 } // namespace

@@ -242,7 +242,10 @@ void PatcherMouseEditor::updateHighlightedInletOrOutlet(CanvasPoint p)
     }
     if (!best)
         return;
-    // Its nearest port on the side the cord needs.
+    // Its nearest port on the side the cord needs (ports are placed from
+    // the box's corner).
+    t_rect at = {0, 0, 0, 0};
+    jbox_get_rect_for_view(best, view, &at);
     const t_atom_long ports = frominlet_ ? jbox_numoutlets(best) : jbox_numinlets(best);
     t_atom_long port = -1;
     double portdistance = std::numeric_limits<double>::max();
@@ -251,7 +254,8 @@ void PatcherMouseEditor::updateHighlightedInletOrOutlet(CanvasPoint p)
         double corner = 0;
         if (jbox_ioplacement(best, view, i, &r, &corner, frominlet_ ? 1 : 0) != 0)
             continue;
-        const double d = std::hypot(r.x + r.width / 2 - p.x, r.y + r.height / 2 - p.y);
+        const double d =
+            std::hypot(at.x + r.x + r.width / 2 - p.x, at.y + r.y + r.height / 2 - p.y);
         if (d < portdistance) {
             port = i;
             portdistance = d;

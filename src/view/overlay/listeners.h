@@ -15,6 +15,7 @@ class PatcherComponent;
 class PatcherOverlays;
 class SignalBubbleMessageComponent;
 class MyBubbleMessageComponent;
+class AssistanceComponent;
 
 class PatcherComponentListener {
 public:
@@ -43,12 +44,29 @@ public:
     virtual ~PatcherComponentListener() = default;
 };
 
-// Inlet and outlet help of an unlocked view: the assistance bubble comes
-// with the unlocked view's port hover, which the patcher component's mouse
-// handling reports; until then it shows nothing.
+// Inlet and outlet help of an unlocked view (assistance.cpp): the mouse
+// near a port shows its assistance text in a bubble circling the port
+// (with "assistance" off, the circle and the hint window); leaving it, or
+// connecting, takes it away.
 class AssistancePatcherComponentListener : public PatcherComponentListener {
 public:
+    explicit AssistancePatcherComponentListener(PatcherOverlays *overlays) : overlays_(overlays) {}
+    ~AssistancePatcherComponentListener() override { drop(); }
     void freeingPatcherComponent(PatcherComponent *) override { delete this; }
+    void mouseEnterInletArea(PatcherComponent *pc) override { make(pc); }
+    void mouseEnterOutletArea(PatcherComponent *pc) override { make(pc); }
+    void mouseExitInletArea(PatcherComponent *) override { drop(); }
+    void mouseExitOutletArea(PatcherComponent *) override { drop(); }
+    void mouseConnectBegin(PatcherComponent *) override { drop(); }
+    void mouseConnectEnd(PatcherComponent *) override { drop(); }
+    AssistanceComponent *getAssistance() const { return assistance_; }
+
+private:
+    void make(PatcherComponent *pc);
+    void drop();
+
+    PatcherOverlays *overlays_;
+    AssistanceComponent *assistance_ = nullptr;
 };
 
 // Read-outs and grid snapping while boxes are moved or sized in an unlocked

@@ -60,7 +60,7 @@ void overlay_scroll_to_show(PatcherComponent *pc, CanvasRect r, bool animate)
 PatcherOverlays::PatcherOverlays(PatcherComponent *owner)
     : zoom(owner->getZoomController()), owner_(owner)
 {
-    addListener(new AssistancePatcherComponentListener());
+    addListener(new AssistancePatcherComponentListener(this));
     addListener(new SizingPatcherComponentListener(owner));
     addListener(new SignalProbePatcherComponentListener(this));
 }
@@ -104,6 +104,25 @@ void PatcherOverlays::setMouseNearLine(object *cord)
         call([this](PatcherComponentListener *l) { l->mouseEnterLine(owner_); });
 }
 
+void PatcherOverlays::setMouseNearPort(t_jbox *box, t_atom_long index, bool outlet)
+{
+    if (box == nearportbox_ && index == nearport_ && outlet == nearoutlet_)
+        return;
+    if (nearportbox_) {
+        const bool was = nearoutlet_;
+        call([this, was](PatcherComponentListener *l) {
+            was ? l->mouseExitOutletArea(owner_) : l->mouseExitInletArea(owner_);
+        });
+    }
+    nearportbox_ = box;
+    nearport_ = box ? index : -1;
+    nearoutlet_ = box && outlet;
+    if (box)
+        call([this, outlet](PatcherComponentListener *l) {
+            outlet ? l->mouseEnterOutletArea(owner_) : l->mouseEnterInletArea(owner_);
+        });
+}
+
 void PatcherOverlays::freeingLine(object *cord)
 {
     if (!cord)
@@ -126,6 +145,7 @@ void PatcherOverlays::teardown()
     delete target;
     target = nullptr;
     nearline_ = nullptr;
+    nearportbox_ = nullptr;
 }
 
 // ---- the patcher component's calls

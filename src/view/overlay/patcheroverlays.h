@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "tyx/jbox.h"
 #include "tyx/types.h"
 #include "view/canvas/zoom.h"
 
@@ -48,6 +49,13 @@ public:
     // new one's enter. A cord about to go is forgotten, and its probe ends.
     void setMouseNearLine(object *cord);
     object *getMouseNearLine() const { return nearline_; }
+    // The port the mouse is near (the same state): a change tells the
+    // listeners the old port's exit, then the new one's enter; a null box
+    // is none.
+    void setMouseNearPort(t_jbox *box, t_atom_long index, bool outlet);
+    t_jbox *getMouseNearPortBox() const { return nearportbox_; }
+    t_atom_long getMouseNearPortIndex() const { return nearport_; }
+    bool getMouseNearPortIsOutlet() const { return nearoutlet_; }
     void freeingLine(object *cord);
 
     // Before the component's tree goes: the listeners hear the end, the
@@ -61,6 +69,9 @@ private:
     std::vector<TingeComponent *> tinges_;
     std::vector<PatcherComponentListener *> listeners_;
     object *nearline_ = nullptr;
+    t_jbox *nearportbox_ = nullptr;
+    t_atom_long nearport_ = -1;
+    bool nearoutlet_ = false;
 };
 
 // Scrolls the view so that the canvas rectangle shows (with animation when

@@ -5,6 +5,7 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
+#include "view/overlay/overlayclock.h"
 
 namespace tyx::view {
 
@@ -18,7 +19,11 @@ TrackingTooltipWindow *g_window = nullptr;
 // search runs.
 bool BoxComponent::s_specialHitTestMode = false;
 
-TrackingTooltipWindow::TrackingTooltipWindow() : TyxTooltipWindow(nullptr, 700) {}
+TrackingTooltipWindow::TrackingTooltipWindow() : TyxTooltipWindow(nullptr, 700)
+{
+    // Its ticks read the overlays' clock, which a test may drive.
+    setClock(overlayclock_now);
+}
 
 TrackingTooltipWindow *TrackingTooltipWindow::get() { return g_window; }
 

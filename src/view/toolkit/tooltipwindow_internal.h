@@ -51,6 +51,8 @@ public:
     void tick(const TickInput &in);
     // Off: the timer's ticks do nothing (tests tick by hand).
     void setTicking(bool on) { ticking_ = on; }
+    // The clock the timer's ticks read (none: the toolkit's counter).
+    void setClock(juce::uint32 (*clock)()) { clock_ = clock; }
 
 protected:
     // How a tip is put up and taken down: the toolkit's window on the desktop.
@@ -67,6 +69,7 @@ private:
 
     int defaultDelay_;
     bool ticking_ = true;
+    juce::uint32 (*clock_)() = nullptr;
     bool showing_ = false;
     bool pending_ = false;
     juce::Component::SafePointer<juce::Component> last_;
