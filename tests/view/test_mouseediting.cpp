@@ -199,8 +199,21 @@ TEST_F(MouseEditing, ACordConnectsToAnInletWithinTwentyFourUnits)
         ed->updatePendingLineEndpoint({205, 200 - k.above});
         EXPECT_EQ(ed->getNearKind(), k.connects ? 2 : 0) << k.above;
         EXPECT_EQ(ed->getNearBox(), k.connects ? d : nullptr) << k.above;
+        // The port within reach is circled.
+        InletOutletSelectionComponent *h = ed->getPortHighlight();
+        EXPECT_EQ(h != nullptr, k.connects) << k.above;
+        if (h) {
+            EXPECT_EQ(h->getParentComponent(), pc->getToolsLayer());
+            CanvasRect r = h->getBoundsCanvasRelative();
+            EXPECT_EQ(h->getBox(), d);
+            EXPECT_FALSE(h->getIsOutlet());
+            EXPECT_LT(r.x, 205);
+            EXPECT_GT(r.x + r.width, 205) << "round the inlet under the point";
+            EXPECT_NEAR(r.y + r.height / 2, 200, 5);
+        }
         EXPECT_EQ(ed->finishPendingLine(), k.connects) << k.above;
         EXPECT_EQ(ed->getPendingLine(), nullptr);
+        EXPECT_EQ(ed->getPortHighlight(), nullptr);
         EXPECT_EQ(cordcount(), k.connects ? 1 : 0) << k.above;
     }
     auto *cord = static_cast<object *>(linklist_getindex(p->lines, 0));

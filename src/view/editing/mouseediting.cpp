@@ -66,6 +66,54 @@ double distance_to(const t_rect &r, CanvasPoint p)
 
 } // namespace
 
+// ---- the port's highlight
+
+InletOutletSelectionComponent::InletOutletSelectionComponent(PatcherComponent *owner, t_jbox *box,
+                                                             t_atom_long index, bool outlet)
+    : ZoomableComponent(owner->getZoomController()), owner_(owner), box_(box), index_(index),
+      outlet_(outlet)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void InletOutletSelectionComponent::update(t_jbox *box, t_atom_long index, bool outlet)
+{
+    box_ = box;
+    index_ = index;
+    outlet_ = outlet;
+    updateComponentBounds();
+    repaint();
+}
+
+CanvasRect InletOutletSelectionComponent::getBoundsCanvasRelative()
+{
+    t_rect at = {0, 0, 0, 0}, port = {0, 0, 0, 0};
+    double corner = 0;
+    if (!box_ || jbox_get_patching_rect(box_, &at) != 0 ||
+        jbox_ioplacement(box_, owner_->getPatcherView(), index_, &port, &corner, outlet_ ? 1 : 0) !=
+            0)
+        return {};
+    const double side = 1.2 * jbox_iowidth(box_);
+    const double cx = at.x + port.x + port.width / 2, cy = at.y + port.y + port.height / 2;
+    return {cx - side / 2, cy - side / 2, side, side};
+}
+
+void InletOutletSelectionComponent::paint(juce::Graphics &g, const juce::AffineTransform &)
+{
+    g.setColour(juce::Colours::blue.withAlpha(0.3f));
+    g.fillEllipse(getLocalBounds().toFloat());
+}
+
+void PatcherMouseEditor::dropHighlight()
+{
+    if (!highlight_)
+        return;
+    juce::Desktop::getInstance().getAnimator().fadeOut(highlight_,
+                                                       PatcherComponent::getBoxFadeTime());
+    delete highlight_;
+    highlight_ = nullptr;
+}
+
 PatcherMouseEditor::PatcherMouseEditor(PatcherComponent *pc) : pc_(pc)
 {
     pc_->getOverlays().editor = this;
@@ -240,8 +288,10 @@ void PatcherMouseEditor::updateHighlightedInletOrOutlet(CanvasPoint p)
             bestdistance = d;
         }
     }
-    if (!best)
+    if (!best) {
+        dropHighlight();
         return;
+    }
     // Its nearest port on the side the cord needs (ports are placed from
     // the box's corner).
     t_rect at = {0, 0, 0, 0};
@@ -261,11 +311,20 @@ void PatcherMouseEditor::updateHighlightedInletOrOutlet(CanvasPoint p)
             portdistance = d;
         }
     }
-    if (port < 0 || !portCanTake(best, port))
+    if (port < 0 || !portCanTake(best, port)) {
+        dropHighlight();
         return;
+    }
     nearkind_ = frominlet_ ? 3 : 2;
     nearbox_ = best;
     nearindex_ = port;
+    if (highlight_) {
+        highlight_->update(best, port, frominlet_);
+        return;
+    }
+    highlight_ = new InletOutletSelectionComponent(pc_, best, port, frominlet_);
+    pc_->getToolsLayer()->addAndMakeVisible(highlight_);
+    highlight_->updateComponentBounds();
 }
 
 bool PatcherMouseEditor::finishPendingLine()
@@ -300,6 +359,7 @@ void PatcherMouseEditor::abandonPendingLine()
     nearkind_ = 0;
     nearbox_ = nullptr;
     nearindex_ = -1;
+    dropHighlight();
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseConnectEnd(pc_); });
 }
 

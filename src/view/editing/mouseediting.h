@@ -33,6 +33,27 @@ enum class SizingMode {
     left = 7
 };
 
+// The highlight of the port a cord being connected would reach: a blue
+// circle a little larger than the port, in the tools layer; it takes no
+// clicks.
+class InletOutletSelectionComponent : public ZoomableComponent {
+public:
+    InletOutletSelectionComponent(PatcherComponent *owner, t_jbox *box, t_atom_long index,
+                                  bool outlet);
+    void update(t_jbox *box, t_atom_long index, bool outlet);
+    t_jbox *getBox() const { return box_; }
+    t_atom_long getIndex() const { return index_; }
+    bool getIsOutlet() const { return outlet_; }
+    CanvasRect getBoundsCanvasRelative() override;
+    void paint(juce::Graphics &g, const juce::AffineTransform &t) override;
+
+private:
+    PatcherComponent *owner_;
+    t_jbox *box_;
+    t_atom_long index_;
+    bool outlet_;
+};
+
 class PatcherMouseEditor {
 public:
     // The editing constants.
@@ -80,6 +101,7 @@ public:
     int getNearKind() const { return nearkind_; }
     t_jbox *getNearBox() const { return nearbox_; }
     t_atom_long getNearIndex() const { return nearindex_; }
+    InletOutletSelectionComponent *getPortHighlight() const { return highlight_; }
 
     // ---- moving and sizing
     void beginMoveBoxes(const std::vector<BoxComponent *> &boxes, const char *name);
@@ -133,6 +155,8 @@ private:
     int nearkind_ = 0;
     t_jbox *nearbox_ = nullptr;
     t_atom_long nearindex_ = -1;
+    InletOutletSelectionComponent *highlight_ = nullptr;
+    void dropHighlight();
     // Moving and sizing.
     bool transaction_ = false;
     std::vector<t_jbox *> current_;
