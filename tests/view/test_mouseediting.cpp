@@ -344,6 +344,7 @@ TEST_F(MouseEditing, ASizeMovesTheHandlesEdgesAsOneUndoStep)
     ed->sizeBoxes(10, 5, false);
     ed->sizeBoxes(20, 10, false);
     ed->endSizeBoxes();
+    EXPECT_STREQ(jpatchercontroller_topundoname(controller()), "sizebox");
     t_rect r = rect(a);
     EXPECT_EQ(r.x, 100);
     EXPECT_EQ(r.width, 60);

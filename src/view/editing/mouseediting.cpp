@@ -496,7 +496,8 @@ void PatcherMouseEditor::beginSizeBoxes(const std::vector<BoxComponent *> &boxes
     current_.clear();
     for (BoxComponent *c : boxes)
         current_.push_back(c->getBox());
-    beginTransaction(boxes.size() == 1 ? "sizebox" : "sizeboxes");
+    beginTransaction(
+        jpatchercontroller_localized(gensym(boxes.size() == 1 ? "sizebox" : "sizeboxes")));
     std::vector<atom> atoms;
     for (t_jbox *b : current_)
         atoms.push_back(box_atom(b));
