@@ -239,8 +239,9 @@ TEST(Bubbles, TheMeterLightsThreeDecibelsASegmentAndTheClipAtFullScale)
         EXPECT_EQ(signal_meter_lit(c.value), c.lit) << c.value;
         auto s = signal_meter_segments(c.value, 144, 15);
         ASSERT_EQ(s.size(), static_cast<size_t>(c.lit + (c.clip ? 1 : 0))) << c.value;
-        if (c.clip)
+        if (c.clip) {
             EXPECT_EQ(s.back().colour, juce::Colour(255, 0, 0));
+        }
     }
     // 144 - 14 wide in 13 pitches of 10: green, yellow, then orange.
     auto s = signal_meter_segments(1.0, 144, 15);
