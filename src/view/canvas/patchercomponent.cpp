@@ -148,13 +148,6 @@ bool PatcherComponent::selectedBoxesSpan(CanvasRect *span) const
     return true;
 }
 
-// Keeps the view position inside the content (the viewport's own limits;
-// the glide and the scrolling rules are the viewport's later part).
-void PatcherComponent::constrainVisibleArea()
-{
-    viewport_->setViewPosition(viewport_->getViewPosition());
-}
-
 void PatcherComponent::ZoomTo(double factor)
 {
     if (factor > 0.99 && factor < 1.01)
