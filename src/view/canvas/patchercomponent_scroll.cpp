@@ -1,6 +1,7 @@
 // The patcher component's scrolling (to a canvas point, to show a canvas
 // rectangle or the selected boxes, by key) and its conversions between
 // canvas, world, component and screen coordinates.
+#include <algorithm>
 #include <cmath>
 
 #include "view/canvas/patchercomponent.h"
@@ -31,13 +32,14 @@ void PatcherComponent::scrollViewportToShow(const CanvasRect &r, bool animate)
     CanvasPoint lt = contentToCanvas(v);
     CanvasPoint rb = contentToCanvas(
         {v.x + viewport_->getMaximumVisibleWidth(), v.y + viewport_->getMaximumVisibleHeight()});
-    // Each edge moves only as far as the rectangle needs: its right edge
-    // meets the view's, unless its left edge would then be hidden.
+    // The view moves only as far as the rectangle needs: the rectangle's
+    // far edge meets the view's; one larger than the view shows its
+    // top-left part, from whichever side the view comes.
     auto fit = [](double first, double last, double at, double size) {
         if (first > at)
             return at;
         if (last < at + size)
-            return at + size - (last - first);
+            return std::min(at, at + size - (last - first));
         return first;
     };
     CanvasPoint to{fit(lt.x, rb.x, r.x, r.width), fit(lt.y, rb.y, r.y, r.height)};
@@ -69,7 +71,12 @@ void PatcherComponent::getVisibleCenterPoint(double &x, double &y) const
 
 bool PatcherComponent::offerKeyToViewport(const juce::KeyPress &key)
 {
-    return viewport_ && viewport_->keyPressed(key);
+    if (!viewport_ || !viewport_->keyPressed(key))
+        return false;
+    // The bars tell the viewport of their moves later: the view scrolls now.
+    viewport_->getVerticalScrollBar().handleUpdateNowIfNeeded();
+    viewport_->getHorizontalScrollBar().handleUpdateNowIfNeeded();
+    return true;
 }
 
 CanvasPoint PatcherComponent::componentPositionToCanvas(const juce::Component *c,
