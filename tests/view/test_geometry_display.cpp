@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "display_fixture.h"
+#include "support/xinput.h"
 #include "patcher/modelboxes/bpatcher_internal.h"
 #include "tyx/jbox.h"
 #include "tyx/jpatcher.h"
@@ -190,6 +191,43 @@ TEST_F(GeometryOnDisplay, ScrollingKeysScrollAPatcherLargerThanItsWindow)
     double r[4] = {0, 0, 0, 0};
     object_attr_getdouble_array(v, S("visiblecanvasrect"), 4, r);
     EXPECT_GE(r[1] + r[3], 720) << "down to the far box";
+}
+
+// A drag held past the viewport's right edge scrolls the view while drag
+// auto-scroll is on (the mouse handling turns it on for drags that may
+// move something), and not while it is off.
+TEST_F(GeometryOnDisplay, ADragHeldPastTheRightEdgeScrollsWhileDragAutoScrollIsOn)
+{
+    tyxtest::xinput input(x.display);
+    ASSERT_TRUE(input.ok()) << "no test extension";
+    t_jpatcher *p = patcher("@rect 40 60 240 160");
+    box(p, "@tyxclass newobj @text \"print far\" @patching_rect 900 100 60 20");
+    object *v = shown(p);
+    ASSERT_NE(v, nullptr);
+    PatcherComponent *pc = component(v);
+    tyx::view::PatcherViewport *vp = pc->getViewport();
+    juce::Rectangle<int> area = vp->getScreenBounds();
+    auto drag = [&](bool on) {
+        vp->setViewPosition(0, 0, 0);
+        vp->enableDragAutoScroll(on);
+        juce::Point<int> from = area.getCentre();
+        input.move(from.x, from.y);
+        settle(3);
+        input.button(true);
+        settle(3);
+        for (int i = 1; i <= 6; ++i) {
+            input.move(from.x + (area.getWidth() / 2 + 100) * i / 6, from.y);
+            settle(2);
+        }
+        settle(10); // held still: the drag repeats
+        int x = vp->getViewPositionX();
+        input.button(false);
+        settle(3);
+        vp->enableDragAutoScroll(false);
+        return x;
+    };
+    EXPECT_EQ(drag(false), 0);
+    EXPECT_GE(drag(true), 40) << "some steps of 20 pixels";
 }
 
 // An embedded patcher box shows its inner patcher's box moved by the
