@@ -201,6 +201,37 @@ TEST_F(Viewport, ScrollingToAPointMakesItTheTopLeftAndTheCentreFollows)
     object_method(v, S("scrollto"), nullptr, static_cast<t_atom_long>(0));
 }
 
+// A piece of a box marked selected, as the selections mark them.
+class SelectedPiece : public tyx::view::SelectableComponent {
+public:
+    SelectedPiece(PatcherComponent *pc, object *b) : SelectableComponent(pc), box_(b)
+    {
+        getProperties().set("selected", true);
+    }
+    CanvasRect getBoundsCanvasRelative() override { return {600, 400, 40, 20}; }
+    object *getObject() override { return box_; }
+    symbol *getType() override { return S("box"); }
+
+private:
+    object *box_;
+};
+
+TEST_F(Viewport, TheSelectedBoxesScrollIntoViewAndWithoutThemNothingMoves)
+{
+    object *b = box(p, "@tyxclass newobj @text \"print far\" @patching_rect 600 400 40 20");
+    vp->setViewPosition(30, 30, 0);
+    object_method(v, S("scrollselectedobjectsintoview"), static_cast<t_atom_long>(0));
+    EXPECT_EQ(shown(), juce::Point<int>(30, 30));
+    auto *piece = new SelectedPiece(pc, b);
+    pc->getForegroundLayer()->addAndMakeVisible(piece);
+    object_method(v, S("scrollselectedobjectsintoview"), static_cast<t_atom_long>(0));
+    t_rect r{};
+    jbox_get_patching_rect(reinterpret_cast<t_jbox *>(b), &r); // as its text made it
+    EXPECT_EQ(shown(), juce::Point<int>(int(r.x + r.width) - 200, int(r.y + r.height) - 100))
+        << "its right and bottom edges meet the view's";
+    delete piece;
+}
+
 // The scrolling keys reach the viewport, which scrolls only where its bars
 // show.
 TEST_F(Viewport, ScrollingKeysScrollWhereTheBarsShow)
