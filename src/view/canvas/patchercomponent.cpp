@@ -89,6 +89,10 @@ PatcherComponent::~PatcherComponent()
     boundsqelem_ = nullptr;
 }
 
+SelectableComponent::SelectableComponent(PatcherComponent *patcher)
+    : ZoomableComponent(patcher->getZoomController()), patcher_(patcher)
+{}
+
 bool PatcherComponent::getLocked() const
 {
     return view_ ? object_attr_getchar(view_, sym("locked")) != 0 : true;

@@ -26,13 +26,14 @@ class PatchlineComponent;
 class PatcherComponent : public juce::Component,
                          public DragRecipient,
                          public DragContainer,
-                         public juce::FileDragAndDropTarget {
+                         public juce::FileDragAndDropTarget,
+                         public PatcherViewportOwner {
 public:
     PatcherComponent(object *patcher, object *view);
     ~PatcherComponent() override;
 
     object *getPatcher() const { return patcher_; }
-    object *getPatcherView() const { return view_; }
+    object *getPatcherView() const override { return view_; }
     object *getPatcherController() const { return controller_; }
     PatcherViewport *getViewport() const { return viewport_; }
     PatcherContentComponent *getPatcherContentComponent() const { return content_; }
@@ -73,7 +74,7 @@ public:
     bool getForcePaintBackground() const { return forcepaintbackground_; }
 
     // The patcher's "bgcolor" in a locked view; transparent without one.
-    juce::Colour getCurrentBackgroundColour() const;
+    juce::Colour getCurrentBackgroundColour() const override;
     static juce::Colour getBoxSelectionColour();
     static juce::Colour getAssistanceBackgroundColour();
     static juce::Colour getAssistanceTextColour();
@@ -177,7 +178,11 @@ public:
 private:
     // The boxes whose span anchors a zoom: those whose pieces are selected.
     bool selectedBoxesSpan(CanvasRect *span) const;
-    void constrainVisibleArea();
+    void constrainVisibleArea()
+    {
+        if (viewport_)
+            viewport_->constrainVisibleArea();
+    }
     void invalidateBoxLayers();
     void updateBoxVisibility(int fade, bool updatebounds);
     void updateCordVisibility(int fade);

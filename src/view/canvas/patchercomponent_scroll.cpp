@@ -8,12 +8,6 @@
 
 namespace tyx::view {
 
-void PatcherComponent::constrainVisibleArea()
-{
-    if (viewport_)
-        viewport_->constrainVisibleArea();
-}
-
 void PatcherComponent::scrollViewportTo(const CanvasPoint *p, bool animate)
 {
     if (!p || !viewport_)

@@ -8,7 +8,6 @@
 
 #include "tyx/dispatch.h"
 #include "tyx/symbols.h"
-#include "view/canvas/patchercomponent.h"
 
 namespace tyx::view {
 
@@ -26,7 +25,7 @@ void patcherviewport_set_clock(viewport_clock clock) { g_clock = clock; }
 
 uint32_t patcherviewport_now() { return g_clock ? g_clock() : juce::Time::getMillisecondCounter(); }
 
-PatcherViewport::PatcherViewport(PatcherComponent *owner) : juce::Viewport(""), owner_(owner)
+PatcherViewport::PatcherViewport(PatcherViewportOwner *owner) : juce::Viewport(""), owner_(owner)
 {
     setWantsKeyboardFocus(false);
     // The scroll bars follow the view's attributes.
@@ -169,7 +168,7 @@ void PatcherViewport::mouseDrag(const juce::MouseEvent &e)
 // in the patcher's colour.
 void PatcherViewport::paint(juce::Graphics &g)
 {
-    juce::Colour c = owner_->getCurrentBackgroundColour();
+    juce::Colour c = owner_ ? owner_->getCurrentBackgroundColour() : juce::Colours::white;
     for (juce::ScrollBar *bar : {&getVerticalScrollBar(), &getHorizontalScrollBar()})
         if (bar->findColour(juce::ScrollBar::backgroundColourId) != c)
             bar->setColour(juce::ScrollBar::backgroundColourId, c);

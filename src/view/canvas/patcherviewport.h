@@ -13,9 +13,17 @@
 
 #include <cstdint>
 
+#include "tyx/types.h"
+
 namespace tyx::view {
 
-class PatcherComponent;
+// What the viewport asks of the patcher component that holds it.
+class PatcherViewportOwner {
+public:
+    virtual ~PatcherViewportOwner() = default;
+    virtual juce::Colour getCurrentBackgroundColour() const = 0;
+    virtual object *getPatcherView() const = 0;
+};
 
 // The millisecond counter the glides run on: the toolkit's, unless a test
 // sets one of its own (null puts the toolkit's back).
@@ -25,7 +33,7 @@ uint32_t patcherviewport_now();
 
 class PatcherViewport : public juce::Viewport, private juce::Timer {
 public:
-    explicit PatcherViewport(PatcherComponent *owner);
+    explicit PatcherViewport(PatcherViewportOwner *owner);
     ~PatcherViewport() override;
 
     // Listens to drags in the component and everything nested in it.
@@ -74,7 +82,7 @@ private:
         PatcherViewport *viewport;
     };
 
-    PatcherComponent *owner_;
+    PatcherViewportOwner *owner_;
     bool dragautoscroll_ = false;
     bool gliding_ = false;
     int32_t glideend_ = 0;
