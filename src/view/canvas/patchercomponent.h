@@ -162,8 +162,8 @@ public:
     void getVisibleCenterPoint(double &x, double &y) const;
     // A scrolling key (arrows, pages, home and end) offered to the
     // viewport, which scrolls where its bars show: the answer is whether it
-    // took it. The component's key handling offers it every key in a locked
-    // view or while the mouse is held in the view.
+    // took it. The component's own key handling, still to come, is to offer
+    // it every key in a locked view or while the mouse is held in the view.
     bool offerKeyToViewport(const juce::KeyPress &key);
     CanvasPoint componentPositionToCanvas(const juce::Component *c, juce::Point<int> p) const;
     juce::Point<int> canvasToComponentPosition(const juce::Component *c, CanvasPoint p) const;
