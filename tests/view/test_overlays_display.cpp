@@ -85,7 +85,7 @@ TEST_F(OverlaysOnDisplay, TingeScrollsAnOffScreenBoxInAndLaysAGreenHighlightGone
     atom_setobj(&a, b);
     object_method(v, S("tinge"), t_atom_long(1), &a, t_atom_long(1), t_atom_long(1),
                   t_atom_long(0));
-    settle(20);
+    settle(60); // the view glides there
     EXPECT_TRUE(pc->getViewport()->getViewArea().contains(boxarea)) << "scrolled in";
     // The highlight's rim beside the box: white under green at half strength.
     uint32_t rim = at_canvas(598, 460);

@@ -21,40 +21,6 @@
 
 namespace tyx::view {
 
-namespace {
-
-tinge_scroller g_scroller = nullptr;
-
-// The least move of the viewport that shows the rectangle: its left or top
-// edge wins where it cannot show whole.
-void jump_to_show(PatcherComponent *pc, CanvasRect r, bool)
-{
-    PatcherViewport *vp = pc->getViewport();
-    if (!vp || !pc->getPatcherContentComponent())
-        return;
-    const juce::Point<int> a = pc->canvasToContent({r.x, r.y});
-    const juce::Point<int> b = pc->canvasToContent({r.x + r.width, r.y + r.height});
-    const juce::Rectangle<int> view = vp->getViewArea();
-    auto axis = [](int lo, int hi, int from, int size) {
-        if (hi > from + size)
-            from = hi - size;
-        if (lo < from)
-            from = lo;
-        return std::max(0, from);
-    };
-    vp->setViewPosition(axis(a.x, b.x, view.getX(), view.getWidth()),
-                        axis(a.y, b.y, view.getY(), view.getHeight()));
-}
-
-} // namespace
-
-void set_tinge_scroller(tinge_scroller s) { g_scroller = s; }
-
-void overlay_scroll_to_show(PatcherComponent *pc, CanvasRect r, bool animate)
-{
-    (g_scroller ? g_scroller : jump_to_show)(pc, r, animate);
-}
-
 // ---- what the component keeps
 
 PatcherOverlays::PatcherOverlays(PatcherComponent *owner)
@@ -153,7 +119,7 @@ void PatcherOverlays::teardown()
 TingeComponent *PatcherComponent::tinge(CanvasRect r, bool scroll, bool animate, bool hold)
 {
     if (scroll)
-        overlay_scroll_to_show(this, r, animate);
+        scrollViewportToShow(r, animate);
     auto *t = new TingeComponent(r, this);
     overlays_->addTinge(t);
     t->show(hold);
@@ -255,7 +221,6 @@ void overlay_putback()
     TrackingTooltipWindow::free();
     overlayclock_set_manual(false);
     SignalProbePatcherComponentListener::everyOtherTime = 0;
-    g_scroller = nullptr;
 }
 
 } // namespace tyx::view

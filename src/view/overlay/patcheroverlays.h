@@ -74,12 +74,4 @@ private:
     bool nearoutlet_ = false;
 };
 
-// Scrolls the view so that the canvas rectangle shows (with animation when
-// asked). The viewport's own scrolling with its glide registers itself here
-// once it comes; until then the view jumps the least distance that shows
-// the rectangle.
-using tinge_scroller = void (*)(PatcherComponent *pc, CanvasRect r, bool animate);
-void set_tinge_scroller(tinge_scroller s);
-void overlay_scroll_to_show(PatcherComponent *pc, CanvasRect r, bool animate);
-
 } // namespace tyx::view
