@@ -135,10 +135,16 @@ TEST_F(DocWindowOnScreen, ShowdocOpensTheWindowOnThePageAndReusesIt)
     object *view = w->view;
     EXPECT_EQ(object_attr_getchar(view, S("visible")), 1);
     EXPECT_EQ(object_attr_getobj(view, S("owner")), &w->ob);
-    // A document's place, the window's title from the page.
+    // A document's place, the page drawn through its stylesheet, the
+    // window's title from the page.
     EXPECT_EQ(view_rect(view), (std::vector<double>{100, 100, 500, 400}));
-    EXPECT_TRUE(wait_for([&] { return title_of(view).rfind("Documentation: ", 0) == 0; }))
+    EXPECT_TRUE(wait_for([&] { return title_of(view) == "Documentation: metro reference"; }))
         << title_of(view);
+    EXPECT_TRUE(wait_for([&] { return pixel(view, 250, 200) == 0x2060c0; }))
+        << std::hex << pixel(view, 250, 200);
+    EXPECT_TRUE(wait_for([&] { return pixel(view, 10, 30) == 0x2060c0; }))
+        << std::hex << pixel(view, 10, 30);
+    EXPECT_NE(pixel(view, 250, 10), 0x2060c0u) << "the search field over the page";
     EXPECT_GT(grab->shown(100).size(), before);
     // The search field along the top, the page under it.
     auto *editor = find_child<juce::TextEditor>(component(view));
@@ -158,6 +164,8 @@ TEST_F(DocWindowOnScreen, ShowdocOpensTheWindowOnThePageAndReusesIt)
     EXPECT_TRUE(wait_for([&] {
         return visited(w) == url("docs/refpages/tyx-ref/print.tyxref.xml");
     })) << visited(w);
+    EXPECT_TRUE(wait_for([&] { return title_of(view) == "Documentation: print reference"; }))
+        << title_of(view);
     EXPECT_EQ(grab->shown(100).size(), one);
     t_docwindow *own = own_window("metro.tyxref.xml");
     ASSERT_NE(own, nullptr);
@@ -165,6 +173,33 @@ TEST_F(DocWindowOnScreen, ShowdocOpensTheWindowOnThePageAndReusesIt)
     EXPECT_EQ(tyx::docs::docwindow_shared(), w);
     EXPECT_TRUE(wait_for([&] { return grab->shown(100).size() > one; }));
     EXPECT_TRUE(console_takerows().empty());
+}
+
+TEST_F(DocWindowOnScreen, OnlyADocumentationPageReadsItsStylesheet)
+{
+    const char *xsl = "<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" "
+                      "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:output "
+                      "method=\"html\"/><xsl:template match=\"/q\"><html><head><title>styled"
+                      "</title></head><body/></html></xsl:template></xsl:stylesheet>";
+    const char *xml = "<?xml version=\"1.0\"?><?xml-stylesheet href=\"./s.xsl\" "
+                      "type=\"text/xsl\"?><q/>";
+    struct {
+        const char *folder;
+        bool styled;
+    } cases[] = {{"elsewhere", false}, {"docs/vignettes/core", true}};
+    for (const auto &k : cases) {
+        scratch.mkdir(k.folder);
+        scratch.write(std::string(k.folder) + "/s.xsl", xsl);
+        std::string page = "file://" + scratch.write(std::string(k.folder) + "/p.xml", xml);
+        showdoc("showdoc", page.c_str());
+        t_docwindow *w = tyx::docs::docwindow_shared();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(wait_for([&] { return visited(w) == page; })) << visited(w);
+        // Unstyled, the page has no title and the window shows its address.
+        std::string want = "Documentation: " + (k.styled ? std::string("styled") : page);
+        EXPECT_TRUE(wait_for([&] { return title_of(w->view) == want; }))
+            << k.folder << ": " << title_of(w->view);
+    }
 }
 
 TEST_F(DocWindowOnScreen, RelatedPagesAndThePagesPatcher)

@@ -425,7 +425,11 @@ static void run_command(bridge *b, unsigned char *p, size_t n)
     }
     switch (p[0]) {
     case TYXWEB_CMD_LOAD:
-        if (f.count == 1) {
+        if (f.count == 2) {
+            /* Only a documentation page may read the files beside it (its
+             * stylesheets); any other file page is an origin of its own. */
+            webkit_settings_set_allow_file_access_from_file_urls(
+                webkit_web_view_get_settings(b->view), f.number[1] != 0);
             b->got_title = 0;
             webkit_web_view_load_uri(b->view, f.text[0]);
         }
