@@ -68,8 +68,13 @@ protected:
         for (object *p : patchers)
             object_free(p);
         patchers.clear();
-        while (t_docwindow *w = tyx::docs::docwindow_shared())
+        while (t_docwindow *w = tyx::docs::docwindow_shared()) {
+            if (!w->patcher) {
+                object_free(w);
+                break;
+            }
             object_free(w->patcher);
+        }
         flush();
         DocFolders::TearDown();
         // The system goes while its display is still there.

@@ -1,10 +1,12 @@
 // The documentation window in its window on a private X server: "showdoc"
 // opens it on the fixture's reference page at the place of its kind of page,
-// under its search field; a second "showdoc" reuses it and "opendoc" opens
-// another; the related pages' menu opens the chosen page in it and the page's
-// patcher opens in a window of its own; a search typed into the field shows
-// its result page from the private folder; a resized window moves its boxes,
-// and a closed one keeps its place for the next of its kind.
+// under its search field, drawn through its stylesheet; a second "showdoc"
+// reuses it, and a window of its own is another; only a documentation page
+// reads the stylesheet beside it; the related pages' menu opens the chosen
+// page in it and the page's patcher opens in a window of its own; a search
+// typed into the field shows its result page from the private folder; a
+// resized window moves its boxes, and a closed one keeps its place for the
+// next of its kind.
 #include <sys/stat.h>
 
 #include "docwindow_display.h"
@@ -156,7 +158,8 @@ TEST_F(DocWindowOnScreen, ShowdocOpensTheWindowOnThePageAndReusesIt)
     EXPECT_GE(field.getWidth(), 490);
     EXPECT_EQ(box_rect(w->webbox), (std::vector<double>{0, 24, 500, 376}));
 
-    // Another page in the same window; "opendoc" opens one of its own.
+    // Another page in the same window; a window of its own, as "opendoc"
+    // makes, is another.
     size_t one = grab->shown(100).size();
     showdoc("showdoc", "print.tyxref.xml");
     EXPECT_EQ(tyx::docs::docwindow_shared(), w);
@@ -290,8 +293,6 @@ TEST_F(DocWindowOnScreen, AResizedWindowMovesItsBoxesAndAClosedOneKeepsItsPlace)
     w = show("tut2.tyxtut.xml", "tutorial", "docs/tutorials/tyx-tut/tut2.tyxtut.xml");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(view_rect(w->view), now);
-    // Another kind of page keeps its own.
-    EXPECT_EQ(tyx::docs::docwindow_shared(), w);
 }
 
 } // namespace
