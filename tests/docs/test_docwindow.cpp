@@ -64,8 +64,10 @@ std::vector<std::string> &finds_heard()
 void rectview_rawfind(rectview *, symbol *s, t_atom_long argc, atom *argv)
 {
     std::string line = s->s_name;
-    for (t_atom_long i = 0; i < argc; i++)
-        line += " " + std::string(atom_getsym(argv + i)->s_name);
+    for (t_atom_long i = 0; i < argc; i++) {
+        line += ' ';
+        line += atom_getsym(argv + i)->s_name;
+    }
     finds_heard().push_back(line);
 }
 
