@@ -291,7 +291,7 @@ void TyxWeb::connectURL(const std::string &text)
     c.text(address);
     // A file page reads no other file, unless it is a documentation page:
     // its pages are XML shown through the stylesheets beside them.
-    c.number(documentation_page(address, trusted_folders()) ? 1 : 0);
+    c.text(documentation_folder(address, trusted_folders()));
     send(c);
 }
 

@@ -86,13 +86,19 @@ std::string file_address_path(const std::string &address)
     return r;
 }
 
-bool documentation_page(const std::string &address, const std::vector<std::string> &folders)
+std::string documentation_folder(const std::string &address,
+                                 const std::vector<std::string> &folders)
 {
     std::string file = file_address_path(address);
     for (const std::string &f : folders)
         if (inside(file, f))
-            return true;
-    return false;
+            return f;
+    return {};
+}
+
+bool documentation_page(const std::string &address, const std::vector<std::string> &folders)
+{
+    return !documentation_folder(address, folders).empty();
 }
 
 std::string tyx_refusal(const std::string &origin, symbol *selector, t_atom_long argc,

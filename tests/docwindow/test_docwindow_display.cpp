@@ -203,6 +203,19 @@ TEST_F(DocWindowOnScreen, OnlyADocumentationPageReadsItsStylesheet)
         EXPECT_TRUE(wait_for([&] { return title_of(w->view) == want; }))
             << k.folder << ": " << title_of(w->view);
     }
+    // A documentation page that goes to a page elsewhere by itself leaves it
+    // as unstyled as if it had been loaded.
+    std::string elsewhere = "file://" + (scratch / "elsewhere/p.xml");
+    std::string go =
+        "file://" + scratch.write("docs/vignettes/core/go.html",
+                                  "<html><head><title>go</title></head><body>"
+                                  "<script>setTimeout(function () { location.href = '" +
+                                      elsewhere + "'; }, 50);</script></body></html>");
+    showdoc("showdoc", go.c_str());
+    t_docwindow *w = tyx::docs::docwindow_shared();
+    EXPECT_TRUE(wait_for([&] { return visited(w) == elsewhere; })) << visited(w);
+    EXPECT_TRUE(wait_for([&] { return title_of(w->view) == "Documentation: " + elsewhere; }))
+        << title_of(w->view);
 }
 
 TEST_F(DocWindowOnScreen, RelatedPagesAndThePagesPatcher)
