@@ -106,6 +106,7 @@ public:
     static const char *const PROP_BOXCOMPONENT;
 
 private:
+    friend class PatcherComponent; // an embedded view shows its holder's annotation
     void paintFrame(t_jgraphics *g, const t_jboxdrawparams &p, double w, double h);
     void invalidateBGIfChanged(const t_jboxdrawparams &p);
     void invalidateFrameIfChanged(const t_jboxdrawparams &p);

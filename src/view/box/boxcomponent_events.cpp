@@ -75,17 +75,24 @@ bool BoxComponent::hitTest(int x, int y)
     return result != 0;
 }
 
-void BoxComponent::mouseMove(const juce::MouseEvent &e) { sendMouse("mousemove", e); }
+void BoxComponent::mouseMove(const juce::MouseEvent &e)
+{
+    if (patcher_->mouseMove(e, this))
+        sendMouse("mousemove", e);
+}
+
 void BoxComponent::mouseEnter(const juce::MouseEvent &e)
 {
     showAnnotation();
-    sendMouse("mouseenter", e);
+    if (patcher_->mouseEnter(e, this))
+        sendMouse("mouseenter", e);
 }
 
 void BoxComponent::mouseExit(const juce::MouseEvent &e)
 {
     clearAnnotation();
-    sendMouse("mouseleave", e);
+    if (patcher_->mouseExit(e, this))
+        sendMouse("mouseleave", e);
 }
 
 // The box's annotation in the hint window, headed by its "annotation_name",
@@ -119,11 +126,16 @@ void BoxComponent::clearAnnotation()
     annotationshown_ = false;
     clue_clear();
 }
-void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e) { sendMouse("mousedoubleclick", e); }
+void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e)
+{
+    if (patcher_->mouseDoubleClick(e, this))
+        sendMouse("mousedoubleclick", e);
+}
 
 void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &w)
 {
-    sendMouse("mousewheel", e, w.deltaX, w.deltaY);
+    if (patcher_->mouseWheelMove(e, w.deltaX, w.deltaY, this))
+        sendMouse("mousewheel", e, w.deltaX, w.deltaY);
 }
 
 void BoxComponent::mouseDown(const juce::MouseEvent &e)
@@ -142,6 +154,8 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
             object_method_typed(getObject(), sym("help"), 0, nullptr, nullptr);
         return;
     }
+    if (!patcher_->mouseDown(e, this, 0, 0, true))
+        return;
     mousedownsent_ = true;
     sendMouse("mousedown", e);
     // The box may have freed itself, and with it this piece.
@@ -156,6 +170,8 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
 
 void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 {
+    if (!patcher_->mouseDrag(e, this) || !mousedownsent_)
+        return;
     if (!box_->b_mousedragdelta) {
         sendMouse("mousedrag", e);
         return;
@@ -183,8 +199,11 @@ void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 
 void BoxComponent::mouseUp(const juce::MouseEvent &e)
 {
-    if (!mousedownsent_)
+    // The view hears every release; the box only one after its press.
+    if (!patcher_->mouseUp(e, this) || !mousedownsent_) {
+        mousedownsent_ = false;
         return;
+    }
     mousedownsent_ = false;
     if (box_->b_mousedragdelta) {
         juce::Desktop::setMousePosition(downscreen_);
@@ -210,6 +229,8 @@ void BoxComponent::finishClick()
 
 bool BoxComponent::keyPressed(const juce::KeyPress &k)
 {
+    if (!patcher_->keyPressed(k, this))
+        return false;
     if (zgetfn(getObject(), sym("key"))) {
         void *used =
             object_method(getObject(), sym("key"), patcher_->getPatcherView(),
@@ -235,6 +256,8 @@ void BoxComponent::focusOfChildComponentChanged(FocusChangeType)
 
 void BoxComponent::handleFocusGained()
 {
+    if (!patcher_->focusGained(juce::Component::focusChangedDirectly, this))
+        return;
     object_method(getObject(), sym("focusgained"), patcher_->getPatcherView());
     focusannounced_ = true;
     if (textfield_ && !object_attr_getchar(textfield_->getTextfield(), sym("noactivate")))
@@ -249,6 +272,8 @@ void BoxComponent::handleFocusLost()
 {
     invalidateAllLayers();
     repaint();
+    if (!patcher_->focusLost(juce::Component::focusChangedDirectly, this))
+        return;
     if (focusannounced_) {
         focusannounced_ = false;
         object_method(getObject(), sym("focuslost"), patcher_->getPatcherView());

@@ -171,6 +171,14 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key)
             editor_->grabKeyboardFocus();
         return;
     }
+    // One box's text is edited at a time in a view: the edit before ends.
+    PatcherComponent *pc = box_->getPatcherComponent();
+    if (BoxComponent *other = pc->getCurrentEditBox(); other && other != box_) {
+        juce::Component::SafePointer<TextfieldComponent> self(this);
+        other->endEdit();
+        if (self == nullptr || editor_)
+            return;
+    }
     t_textfield *tf = fields(textfield_);
     editor_ = new TextfieldTextEditor(box_, this);
     editor_->setIndents(0, 0);
@@ -188,8 +196,9 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key)
     changed_ = false;
     if (key && key->getKeyCode() != juce::KeyPress::returnKey)
         editor_->keyPressed(*key);
-    object *view = box_->getPatcherComponent()->getPatcherView();
+    object *view = pc->getPatcherView();
     object_method(textfield_, sym("seteditview"), view);
+    pc->setCurrentEditBox(box_);
     repaint();
 }
 
@@ -202,12 +211,14 @@ void TextfieldComponent::endEdit()
     e->removeListener(static_cast<TyxTextEditorListener *>(this));
     delete e;
     object_method(textfield_, sym("seteditview"), nullptr);
+    PatcherComponent *pc = box_->getPatcherComponent();
+    if (pc->getCurrentEditBox() == box_)
+        pc->setCurrentEditBox(nullptr);
     updateMouseInterception();
     repaint();
     if (!changed_)
         return;
     changed_ = false;
-    PatcherComponent *pc = box_->getPatcherComponent();
     object *view = pc->getPatcherView();
     object *box = box_->getObject();
     if (undo_) {

@@ -179,15 +179,43 @@ void view_boxnotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv)
     }
 }
 
-// A cord notification: the cords' pieces come with the cord components (the
-// next part of the view); until then every kind asks for the content's
-// size again.
+// A cord notification: one call of the patcher component by its kind.
 void view_linenotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv)
 {
+    using tyx::view::line_notice;
     object *cord = nullptr;
-    if (tyx::view::line_notice_decode(argc, argv, &cord) != tyx::view::line_notice::none &&
-        x->component)
-        x->component->linenotify(cord);
+    line_notice k = tyx::view::line_notice_decode(argc, argv, &cord);
+    tyx::view::PatcherComponent *pc = x->component;
+    if (!pc || k == line_notice::none)
+        return;
+    switch (k) {
+    case line_notice::none:
+        break;
+    case line_notice::newobject:
+        pc->linenotify_newobject(cord);
+        break;
+    case line_notice::free:
+        pc->linenotify_free(cord);
+        break;
+    case line_notice::hidden:
+        pc->linenotify_hidden(cord);
+        break;
+    case line_notice::linechanged:
+        pc->linenotify_linechanged(cord);
+        break;
+    case line_notice::color:
+        pc->linenotify_color(cord);
+        break;
+    case line_notice::addwiretap:
+        pc->linenotify_addwiretap(cord);
+        break;
+    case line_notice::removewiretap:
+        pc->linenotify_removewiretap(cord);
+        break;
+    case line_notice::pulsate:
+        pc->linenotify_pulsate(cord);
+        break;
+    }
 }
 
 void view_resizenotify(t_patcherview *x) { announce(x, "rect"); }
@@ -275,7 +303,7 @@ void patcherview_boxnewobject(t_patcherview *x, object *box)
 void patcherview_linenewobject(t_patcherview *x, object *cord)
 {
     if (x->component)
-        x->component->linenotify(cord);
+        x->component->linenotify_newobject(cord);
 }
 
 void patcherview_addboxmethods(mclass *c)
