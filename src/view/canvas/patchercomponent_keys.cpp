@@ -60,7 +60,7 @@ void report(const juce::KeyPress &k, bool down)
 // A box's piece, or a child of it, that takes the focus.
 juce::Component *focus_taker(juce::Component *c)
 {
-    if (!c || !c->isShowing())
+    if (!c || !c->isVisible())
         return nullptr;
     if (c->getWantsKeyboardFocus())
         return c;
