@@ -271,8 +271,9 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updatebounds
         zoom_->setAnimationDuration(fade);
     }
     viewport_->repaint();
-    // The box pieces follow the mode here once the view has them; the
-    // selections are the view's later part.
+    grabKeyboardFocus();
+    boxselection_.updateSelectionForView();
+    lineselection_.updateSelectionForView();
     updateBoxVisibility(fade, updatebounds);
     zoom_->setAnimationDuration(0);
     bool locked = getLocked(), presentation = getPresentation();

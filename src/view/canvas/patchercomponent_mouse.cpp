@@ -318,14 +318,22 @@ BoxComponent *PatcherComponent::endEditBox()
 void PatcherComponent::setCurrentEditBox(BoxComponent *b)
 {
     if (dying_) {
+        if (editbox_)
+            editbox_->getBox()->b_editactive = 0;
         editbox_ = nullptr;
         return;
     }
     if (editbox_ && editbox_ != b) {
+        editbox_->getBox()->b_editactive = 0;
         editbox_->invalidateFrame();
         editbox_->repaint();
     }
     editbox_ = b;
+    // A box whose text is edited takes no part in the selection.
+    if (b) {
+        b->getBox()->b_editactive = 1;
+        boxselection_.deselect(b);
+    }
     if (view_)
         if (void *a = object_attr_get(view_, sym("editbox")))
             object_notify(view_, sym("attr_modified"), a);
