@@ -271,7 +271,8 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updatebounds
         zoom_->setAnimationDuration(fade);
     }
     viewport_->repaint();
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
     boxselection_.updateSelectionForView();
     lineselection_.updateSelectionForView();
     updateBoxVisibility(fade, updatebounds);

@@ -144,7 +144,8 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
 {
     juce::MouseEvent w = e.getEventRelativeTo(world_);
     mousedown_ = true;
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
     popupclicktoggle_ = false;
     mousedownpos_ = lastmouse_ = w.getPosition();
     rubberband_ = juce::Rectangle<int>(w.getPosition().x, w.getPosition().y, 0, 0);
