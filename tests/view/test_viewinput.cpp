@@ -11,6 +11,7 @@
 #include "patcher/jbox_internal.h"
 #include "patcher/cords/patchcord_internal.h"
 #include "patcher/cords/patcher_cords.h"
+#include "patcher/patcher_hooks.h"
 #include "tyx/jpatcher.h"
 #include "support/console.h"
 #include "tyx/jbox.h"
@@ -302,6 +303,44 @@ TEST_F(Input, TheMouseOverTheCanvasIsNearTheCordUnderItAndNothingElsewhere)
     pc->mouseMove(at(content, off.toFloat()).getEventRelativeTo(pc));
     EXPECT_EQ(pc->getMouseNearPlace(), tyx::view::HitNothing);
     EXPECT_EQ(pc->getMouseNearLine(), nullptr);
+}
+
+std::vector<std::string> &hinted()
+{
+    static std::vector<std::string> h;
+    return h;
+}
+void hint(t_atom_long, const char *headline, const char *text)
+{
+    hinted().push_back(std::string(headline) + ": " + text);
+}
+
+// Command and Shift held on an embedded patcher box that allows it in a
+// locked view: the dragging hand, the offset moved with the hint of it,
+// the arrow again at the release.
+TEST_F(Input, AnEmbeddedPatcherDragScrollsWithTheDraggingHandAndTheOffsetsInTheHint)
+{
+    object *b = box(p, "@tyxclass bpatcher @embed 1 @lockeddragscroll 1 @patching_rect 40 40 "
+                       "120 80");
+    ASSERT_NE(b, nullptr);
+    PatcherComponent *pc = show();
+    BoxComponent *c = pc->boxComponentFromBox(b);
+    ASSERT_NE(c, nullptr);
+    hinted().clear();
+    auto was = tyx::patcher::set_clue_text(hint);
+    juce::ModifierKeys held(juce::ModifierKeys::commandModifier |
+                            juce::ModifierKeys::shiftModifier);
+    c->mouseDown(at(c, {13, 13}, held));
+    EXPECT_EQ(c->getMouseCursor(), juce::MouseCursor::DraggingHandCursor);
+    c->mouseDrag(at(c, {20, 17}, held));
+    c->mouseUp(at(c, {20, 17}, held));
+    tyx::patcher::set_clue_text(was);
+    double offset[2] = {0, 0};
+    object_attr_getdouble_array(b, S("offset"), 2, offset);
+    EXPECT_EQ(offset[0], 7);
+    EXPECT_EQ(offset[1], 4);
+    EXPECT_EQ(hinted(), std::vector<std::string>{"Move bpatcher Contents: X Offset 7, Y Offset 4"});
+    EXPECT_EQ(c->getMouseCursor(), juce::MouseCursor::NormalCursor);
 }
 
 } // namespace
