@@ -246,6 +246,29 @@ bool BoxComponent::keyPressed(const juce::KeyPress &k)
     return false;
 }
 
+bool BoxComponent::keyPressedFilter(juce::KeyPress &k)
+{
+    using filter_fn = void *(*)(object *, object *, t_atom_long *, t_atom_long *, t_atom_long *);
+    auto f = reinterpret_cast<filter_fn>(zgetfn(getObject(), sym("keyfilter")));
+    if (!f)
+        return true;
+    t_atom_long code = tyx_keycode_from_juce_keycode(k.getKeyCode());
+    t_atom_long mods = tyx_modifiers_from_juce_modifier_keys(k.getModifiers(), false);
+    t_atom_long ch = tyx_character_from_juce_keypress(k);
+    bool through = f(getObject(), patcher_->getPatcherView(), &code, &mods, &ch) != nullptr;
+    k = juce::KeyPress(juce_keycode_from_tyx_keycode(code), juce_modifiers_from_tyx_modifiers(mods),
+                       juce_textcharacter_from_tyx_character(ch));
+    return through;
+}
+
+void BoxComponent::textfieldComponentMouseDownOnCharacter(int index, juce::juce_wchar c,
+                                                          const juce::String &word)
+{
+    using char_fn = void (*)(object *, t_atom_long, t_atom_long, const char *);
+    if (auto f = reinterpret_cast<char_fn>(zgetfn(getObject(), sym("mousedownonchar"))))
+        f(getObject(), index, static_cast<t_atom_long>(c), word.toRawUTF8());
+}
+
 void BoxComponent::focusOfChildComponentChanged(FocusChangeType)
 {
     if (hasKeyboardFocus(true))

@@ -4,6 +4,7 @@
 // to the box ("enter") or, with undo, to the patcher's controller.
 #include "view/box/textfieldcomponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/context/context_internal.h"
@@ -36,6 +37,10 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
 {
     t_textfield *tf = fields(field_->getTextfield());
     juce::KeyPress k = key;
+    // The box's filter sees the key first, and may change or swallow it.
+    juce::Component::SafePointer<TextfieldTextEditor> self(this);
+    if (!box_->keyPressedFilter(k) || self == nullptr)
+        return true;
     bool wantsreturn = tf->wantsreturn != 0;
     if (k.getKeyCode() == juce::KeyPress::returnKey && k.getModifiers().isShiftDown()) {
         k = juce::KeyPress(juce::KeyPress::returnKey);
@@ -56,6 +61,26 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
         return true;
     }
     return TyxTextEditor::keyPressed(k);
+}
+
+// The box hears where in its text a press went: the caret's index, the
+// character there (the last one at the end) and the word around it.
+void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
+{
+    TyxTextEditor::mouseDown(e);
+    juce::String text = getText();
+    if (text.isEmpty())
+        return;
+    int caret = getCaretPosition();
+    int at = std::min(caret, text.length() - 1);
+    auto space = [&](int i) { return juce::CharacterFunctions::isWhitespace(text[i]); };
+    int from = at, to = at;
+    while (from > 0 && !space(from - 1))
+        --from;
+    while (to < text.length() && !space(to))
+        ++to;
+    juce::String word = space(at) ? juce::String() : text.substring(from, to);
+    box_->textfieldComponentMouseDownOnCharacter(caret, text[at], word);
 }
 
 TextfieldComponent::TextfieldComponent(BoxComponent *box, object *textfield)
