@@ -305,6 +305,30 @@ TEST_F(Input, TheMouseOverTheCanvasIsNearTheCordUnderItAndNothingElsewhere)
     EXPECT_EQ(pc->getMouseNearLine(), nullptr);
 }
 
+// Unlocked (the tests' hook): a press goes to the view's editing, not to
+// the box, unless Command is held; a move is the view's too.
+TEST_F(Input, UnlockedAPressIsTheViewsUnlessCommandIsHeld)
+{
+    object *a = takerbox();
+    PatcherComponent *pc = show();
+    object *v = pc->getPatcherView();
+    tyx::view::patcherview_test_unlock(v);
+    BoxComponent *c = pc->boxComponentFromBox(a);
+    c->mouseDown(at(c, {13, 13}));
+    c->mouseDrag(at(c, {15, 15}));
+    c->mouseUp(at(c, {15, 15}));
+    EXPECT_TRUE(heard().empty()) << heard().front();
+    EXPECT_EQ(object_attr_getchar(v, S("unlockedinteraction")), 0);
+    juce::ModifierKeys command(juce::ModifierKeys::commandModifier);
+    c->mouseDown(at(c, {13, 13}, command));
+    EXPECT_EQ(object_attr_getchar(v, S("unlockedinteraction")), 1);
+    c->mouseDrag(at(c, {15, 15}, command));
+    c->mouseUp(at(c, {15, 15}, command));
+    EXPECT_EQ(object_attr_getchar(v, S("unlockedinteraction")), 0);
+    EXPECT_EQ(heard(),
+              (std::vector<std::string>{"mousedown 10 10", "mousedrag 12 12", "mouseup 12 12"}));
+}
+
 std::vector<std::string> &hinted()
 {
     static std::vector<std::string> h;

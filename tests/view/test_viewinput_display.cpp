@@ -12,6 +12,7 @@
 #include "support/xinput.h"
 #include "tyx/jbox.h"
 #include "view/box/boxcomponent.h"
+#include "view/box/textfieldcomponent.h"
 #include "display_fixture.h"
 
 using namespace viewtest;
@@ -77,6 +78,44 @@ void dragger_class()
     });
 }
 
+// A box with a text field that takes the focus and edits on it, and logs
+// the texts typed into it.
+struct writer {
+    t_jbox b;
+};
+std::vector<std::string> &typed()
+{
+    static std::vector<std::string> t;
+    return t;
+}
+void *writer_new(symbol *s, t_atom_long argc, atom *argv)
+{
+    auto *x = static_cast<writer *>(object_alloc(class_findbyname(S("box"), s)));
+    if (!x || jbox_new(&x->b, boxflag_textfield | boxflag_canhilite, argc, argv) != 0) {
+        object_free(x);
+        return nullptr;
+    }
+    // Return ends its edit, as in an object box.
+    object_attr_setlong(jbox_get_textfield(&x->b), S("wantsreturn"), 0);
+    jbox_ready(&x->b);
+    return x;
+}
+void writer_free(writer *x) { jbox_free(&x->b); }
+void writer_settext(writer *, const char *text) { typed().push_back(text); }
+void writer_class()
+{
+    static tyxtest::PerStart<bool> made;
+    made.get([] {
+        mclass *c = class_new("viewtest_writer", TYX_METHOD(writer_new), TYX_METHOD(writer_free),
+                              sizeof(writer), nullptr, A_GIMME, 0);
+        c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+        jbox_initclass(c, boxflag_textfield | boxflag_canhilite);
+        class_addmethod(c, TYX_METHOD(writer_settext), "settext", A_CANT, 0);
+        class_register(S("box"), c);
+        return true;
+    });
+}
+
 t_jbox *asbox(object *o) { return reinterpret_cast<t_jbox *>(o); }
 
 class InputOnDisplay : public ViewsOnDisplay {
@@ -127,6 +166,8 @@ protected:
         settle(5);
         input->button(false);
         settle(10);
+        // Keys typed next go where the focus is once the window has it.
+        wait_for([&] { return c->hasKeyboardFocus(true); }, 100);
     }
     static std::vector<std::string> printed()
     {
@@ -220,6 +261,37 @@ TEST_F(InputOnDisplay, ADragInDeltasPassesTheScreensEdgeAndThePointerComesBackWh
     settle(5);
     EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";
     EXPECT_NE(c->getMouseCursor(), juce::MouseCursor::NoCursor);
+}
+
+// A click gives a box the focus and its text editing; keys typed reach the
+// box as its text; a click on a second box ends the first one's edit.
+TEST_F(InputOnDisplay, AClickedBoxEditsItsTextFromTheKeysTypedAndASecondEditEndsTheFirst)
+{
+    writer_class();
+    typed().clear();
+    t_jpatcher *p = patcher("@rect 20 60 300 200");
+    object *one = box(p, "@tyxclass viewtest_writer @patching_rect 20 20 120 22");
+    object *two = box(p, "@tyxclass viewtest_writer @patching_rect 20 80 120 22");
+    object *v = shown(p);
+    BoxComponent *a = component(v)->boxComponentFromBox(one);
+    BoxComponent *b = component(v)->boxComponentFromBox(two);
+    ASSERT_TRUE(a && b);
+    click(a, a->getLocalBounds().getCentre());
+    ASSERT_TRUE(wait_for([&] { return a->isEditing(); })) << "the click began the edit";
+    EXPECT_EQ(component(v)->getCurrentEditBox(), a);
+    for (unsigned long k : {0x68ul, 0x69ul}) { // "h", "i"
+        input->tap(k);
+        settle(5);
+    }
+    ASSERT_TRUE(wait_for([&] { return !typed().empty() && typed().back() == "hi"; }))
+        << (typed().empty() ? "nothing typed" : typed().back());
+    click(b, b->getLocalBounds().getCentre());
+    ASSERT_TRUE(wait_for([&] { return b->isEditing(); }));
+    EXPECT_FALSE(a->isEditing()) << "one edited box at a time";
+    EXPECT_EQ(component(v)->getCurrentEditBox(), b);
+    input->tap(0xff0d); // Return ends it
+    ASSERT_TRUE(wait_for([&] { return !b->isEditing(); }));
+    EXPECT_EQ(component(v)->getCurrentEditBox(), nullptr);
 }
 
 } // namespace

@@ -234,6 +234,10 @@ void TextfieldComponent::endEdit()
     TextfieldTextEditor *e = editor_;
     editor_ = nullptr;
     e->removeListener(static_cast<TyxTextEditorListener *>(this));
+    // The focus the editor had goes straight to the box: lost on the way, it
+    // would come back as a new focus, and the box would begin its edit again.
+    if (e->hasKeyboardFocus(false) && box_->getWantsKeyboardFocus())
+        box_->grabKeyboardFocus();
     delete e;
     object_method(textfield_, sym("seteditview"), nullptr);
     PatcherComponent *pc = box_->getPatcherComponent();

@@ -53,7 +53,8 @@ bool PatcherComponent::mouseDown(const juce::MouseEvent &e, BoxComponent *box, i
         if (!hit)
             setUnlockedInteraction(false);
     }
-    if (editbox_ && place != HitSizing)
+    // A press in the box being edited goes on with its edit.
+    if (editbox_ && editbox_ != box && place != HitSizing)
         editbox_->endEdit();
     if (watch == nullptr)
         return false;
