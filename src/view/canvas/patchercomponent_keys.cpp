@@ -118,7 +118,7 @@ bool PatcherComponent::keyPressed(const juce::KeyPress &k)
     // A locked view connects no cords: none is pending to take the key.
     bool used = false;
     if (getLocked() || mousedown_)
-        used = viewport_->keyPressed(k);
+        used = offerKeyToViewport(k);
     else
         used = unlockedKeyPressed(k);
     if (!msg_debug_holdsexecution()) {

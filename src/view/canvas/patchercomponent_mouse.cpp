@@ -66,6 +66,7 @@ bool PatcherComponent::mouseDown(const juce::MouseEvent &e, BoxComponent *box, i
 
 bool PatcherComponent::mouseUp(const juce::MouseEvent &e, BoxComponent *box)
 {
+    viewport_->enableDragAutoScroll(false);
     if (getUnlockedInteraction()) {
         setUnlockedInteraction(false);
         mousedown_ = false;
@@ -158,6 +159,7 @@ void PatcherComponent::mouseDown(const juce::MouseEvent &e)
 
 void PatcherComponent::mouseUp(const juce::MouseEvent &e)
 {
+    viewport_->enableDragAutoScroll(false);
     if (!getLocked()) {
         unlockedMouseUp(e);
         mousedown_ = false;
