@@ -38,6 +38,7 @@ struct patcher_hook_table {
     std::atomic<symbol *(*)(t_atom_long)> legacy_fontname{nullptr};
     std::atomic<double (*)(double)> legacy_fontsize{nullptr};
     std::atomic<clue_message_fn> clue_message{nullptr};
+    std::atomic<clue_text_fn> clue_text{nullptr};
     std::atomic<box_editor_fn> box_editor{nullptr};
     std::atomic<refpage_open_fn> refpage_open{nullptr};
     std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
@@ -284,6 +285,14 @@ const char *clue_message(symbol *cls, symbol *key)
 {
     auto fn = registered(s_patcherhooks.clue_message);
     return fn ? fn(cls, key) : nullptr;
+}
+
+clue_text_fn set_clue_text(clue_text_fn fn) { return swap_in(s_patcherhooks.clue_text, fn); }
+
+void clue_text(t_atom_long usertext, const char *headline, const char *text)
+{
+    if (auto fn = registered(s_patcherhooks.clue_text))
+        fn(usertext, headline, text);
 }
 
 refpage_open_fn set_refpage_open(refpage_open_fn fn)

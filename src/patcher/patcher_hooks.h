@@ -164,6 +164,12 @@ using clue_message_fn = const char *(*)(symbol *cls, symbol *key);
 clue_message_fn set_clue_message(clue_message_fn fn);
 const char *clue_message(symbol *cls, symbol *key);
 
+// The hint window's text: a headline and a text, the user's (1) or the
+// system's (0). Unregistered: nothing is shown.
+using clue_text_fn = void (*)(t_atom_long usertext, const char *headline, const char *text);
+clue_text_fn set_clue_text(clue_text_fn fn);
+void clue_text(t_atom_long usertext, const char *headline, const char *text);
+
 // The reference page of a class name shown (the documentation's window).
 // Unregistered: nothing is shown.
 using refpage_open_fn = void (*)(const char *classname);

@@ -29,6 +29,14 @@ void clue_write(t_atom_long usertext, const char *headline, const char *text)
     fn(usertext, headline ? headline : "", text ? text : "");
 }
 
+void clue_writemessage(const char *category, const char *name)
+{
+    if (g_clue.writer)
+        g_clue.writer(-2, category ? category : "", name ? name : "");
+    else
+        jclue_writemessage(category ? category : "", name ? name : "");
+}
+
 void clue_clear()
 {
     // A test's writer hears a clearing as an empty headline and text.

@@ -12,6 +12,9 @@ using clue_writer_fn = void (*)(t_atom_long usertext, const char *headline, cons
 // Registers the writer (null: none) and answers the one before.
 clue_writer_fn set_clue_writer(clue_writer_fn fn);
 void clue_write(t_atom_long usertext, const char *headline, const char *text);
+// A message of the hint store's own by category and name; a test's writer
+// hears it with usertext -2, the category as headline, the name as text.
+void clue_writemessage(const char *category, const char *name);
 // Empties the hint window.
 void clue_clear();
 void clue_putback();

@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/xgrab.h"
+#include "support/xinput.h"
 #include "support/xserver.h"
 
 namespace {
@@ -41,8 +44,9 @@ struct quiet_prefs {
     }
 };
 
-// The program started on a display with the file, its output dropped.
-pid_t start_on(const std::string &display, const char *file)
+// The program started on a display with the file, its output dropped or
+// written to the log named.
+pid_t start_on(const std::string &display, const char *file, const char *log = nullptr)
 {
     static quiet_prefs prefs;
     pid_t pid = fork();
@@ -51,7 +55,7 @@ pid_t start_on(const std::string &display, const char *file)
         setenv("XDG_CONFIG_HOME", prefs.folder.c_str(), 1);
         setenv("TYX_MIDIDRIVERS", "loopback", 1);
         unsetenv("XDG_RUNTIME_DIR"); // a run of its own, handing nothing over
-        freopen("/dev/null", "w", stdout);
+        freopen(log ? log : "/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, file, static_cast<char *>(nullptr));
         _exit(127);
@@ -167,6 +171,130 @@ TEST(ViewWindow, TheBoxesOfThePatcherAreFramedAndTextedAtTheirPlaces)
         EXPECT_EQ(im.at(10, top + y + 11), 0xFFFFFFu) << "beside the box at " << y;
         EXPECT_EQ(im.at(110, top + y + 11), 0xFFFFFFu) << "beside the box at " << y;
     }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+// The window's picture once the patcher's white shows at its bottom middle
+// (below the menu bar), and the first row of the canvas in it.
+bool painted(tyxtest::xgrab &g, const tyxtest::xwindow &w, tyxtest::ximage *im, int *top)
+{
+    uint32_t bottom = 0;
+    for (int i = 0; i < 100 && bottom != 0xFFFFFF; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g.grab(w.id, im))
+            bottom = im->at(im->width / 2, im->height - 10);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (bottom != 0xFFFFFF || !g.grab(w.id, im))
+        return false;
+    *top = 0;
+    while (*top < im->height && im->at(im->width - 5, *top) != 0xFFFFFFu)
+        ++*top;
+    return *top < 60;
+}
+
+bool dark(const tyxtest::ximage &im, int x, int y)
+{
+    uint32_t c = im.at(x, y);
+    return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 160;
+}
+
+// The cord of the example from the outlet of the upper box (bottom edge at
+// 42) to the inlet of the lower (top edge at 60): on every row between them
+// a dark pixel near the boxes' left ports, and none far right of it.
+TEST(ViewWindow, TheCordBetweenTheBoxesIsDrawnAlongItsPath)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    ASSERT_TRUE(g.ok());
+    pid_t pid = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    ASSERT_GT(pid, 0);
+    tyxtest::xwindow w;
+    bool found = wait_window(g, &w);
+    tyxtest::ximage im;
+    int top = 0;
+    bool shown = found && painted(g, w, &im, &top);
+    int status = stop(pid);
+    ASSERT_TRUE(shown) << "no patcher painted";
+    int rows = 0;
+    for (int y = 45; y < 58; ++y) {
+        bool on = false;
+        for (int xx = 18; xx < 34; ++xx)
+            on = on || dark(im, xx, top + y);
+        rows += on;
+        EXPECT_EQ(im.at(60, top + y), 0xFFFFFFu) << "off the cord at " << y;
+        EXPECT_EQ(im.at(10, top + y), 0xFFFFFFu) << "off the cord at " << y;
+    }
+    EXPECT_EQ(rows, 13) << "the cord on every row between the boxes";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+// A key typed into the patcher's window after a click on its canvas: the
+// patcher's key box hears it pressed once ("97") and its keyup box released
+// once (97 + 1000).
+TEST(ViewWindow, AKeyTypedIntoTheWindowReachesTheKeyAndKeyupBoxes)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    tyxtest::xinput input(x.display);
+    ASSERT_TRUE(g.ok());
+    ASSERT_TRUE(input.ok());
+    char folder[] = "/tmp/tyxkeysXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string file = std::string(folder) + "/keys.tyxpat";
+    std::string log = std::string(folder) + "/out.txt";
+    auto boxjson = [](const char *id, const char *text, int y) {
+        return std::string("{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"") + id +
+               "\", \"text\": \"" + text + "\", \"patching_rect\": [20.0, " + std::to_string(y) +
+               ".0, 80.0, 22.0]}}";
+    };
+    auto linejson = [](const char *from, const char *to) {
+        return std::string("{\"patchline\": {\"source\": [\"") + from +
+               "\", 0], \"destination\": [\"" + to + "\", 0]}}";
+    };
+    std::ofstream(file) << "{\"patcher\": {\"fileversion\": 1, \"rect\": [0.0, 0.0, 400.0, "
+                           "300.0], \"boxes\": ["
+                        << boxjson("obj-1", "key", 20) << ", " << boxjson("obj-2", "print", 60)
+                        << ", " << boxjson("obj-3", "keyup", 100) << ", "
+                        << boxjson("obj-4", "+ 1000", 140) << "], \"lines\": ["
+                        << linejson("obj-1", "obj-2") << ", " << linejson("obj-3", "obj-4") << ", "
+                        << linejson("obj-4", "obj-2") << "]}}";
+    pid_t pid = start_on(x.display, file.c_str(), log.c_str());
+    ASSERT_GT(pid, 0);
+    tyxtest::xwindow w;
+    bool found = wait_window(g, &w);
+    tyxtest::ximage im;
+    int top = 0;
+    bool shown = found && painted(g, w, &im, &top);
+    if (shown) {
+        input.move(w.x + 250, w.y + top + 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        input.button(true);
+        input.button(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        input.key(0x61, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        input.key(0x61, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    int status = stop(pid);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code e;
+    std::filesystem::remove_all(folder, e);
+    ASSERT_TRUE(shown) << "no patcher painted";
+    std::vector<std::string> lines;
+    std::istringstream rows(text);
+    for (std::string row; std::getline(rows, row);)
+        if (row.find("97") != std::string::npos)
+            lines.push_back(row);
+    EXPECT_EQ(lines, (std::vector<std::string>{"97", "1097"})) << text;
     ASSERT_TRUE(WIFEXITED(status)) << status;
 }
 

@@ -26,6 +26,7 @@
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
 #include "tyx/classes.h"
+#include "tyx/jmouse.h"
 #include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/fileformat.h"
@@ -259,9 +260,8 @@ void bpatcher_setpatcher_method(t_jbpatcher *x, object *p) { jbpatcher_setpatche
 const char *bpatcher_pname(t_jbpatcher *x) { return named(x) ? x->name->s_name : "bpatcher"; }
 
 // Drag-scrolling: command and shift together, in an unlocked view or with
-// "lockeddragscroll". Every view of this edition is locked. The cursor and
-// the hint window are the drawing layer's and the shell's: not here yet, so
-// the drag shows neither.
+// "lockeddragscroll" (every view of this edition is locked): the dragging
+// hand while it lasts, the offsets in the hint window.
 void bpatcher_mousedown(t_jbpatcher *x, object *view, t_pt pt, t_atom_long modifiers)
 {
     constexpr t_atom_long kCommand = 1, kShift = 2;
@@ -269,6 +269,7 @@ void bpatcher_mousedown(t_jbpatcher *x, object *view, t_pt pt, t_atom_long modif
     if ((modifiers & kCommand) && (modifiers & kShift) && (unlocked || x->lockeddragscroll)) {
         x->dragstart = pt;
         x->dragging = 1;
+        jmouse_setcursor(view, &x->b.b_ob, JMOUSE_CURSOR_DRAGGINGHAND);
     }
 }
 
@@ -278,10 +279,20 @@ void bpatcher_mousedrag(t_jbpatcher *x, object *, t_pt pt, t_atom_long)
         return;
     jbpatcher_setoffset(x, x->offset[0] + pt.x - x->dragstart.x,
                         x->offset[1] + pt.y - x->dragstart.y);
+    char text[96];
+    std::snprintf(text, sizeof text, "X Offset %ld, Y Offset %ld", static_cast<long>(x->offset[0]),
+                  static_cast<long>(x->offset[1]));
+    tyx::patcher::clue_text(0, "Move bpatcher Contents", text);
     x->dragstart = pt;
 }
 
-void bpatcher_mouseup(t_jbpatcher *x, object *, t_pt, t_atom_long) { x->dragging = 0; }
+void bpatcher_mouseup(t_jbpatcher *x, object *view, t_pt, t_atom_long)
+{
+    if (!x->dragging)
+        return;
+    jmouse_setcursor(view, &x->b.b_ob, JMOUSE_CURSOR_ARROW);
+    x->dragging = 0;
+}
 
 t_atom_long bpatcher_hittest(t_jbpatcher *x, object *view, t_pt pt, t_atom_long modifiers)
 {

@@ -303,6 +303,7 @@ void clue_init()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::jclue, jclue_initclass);
     tyx::patcher::set_clue_message(clue_text);
+    tyx::patcher::set_clue_text(jclue_writetext);
     jargon_setcluewriter(jargon_writer);
 }
 

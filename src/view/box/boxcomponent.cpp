@@ -24,6 +24,30 @@ symbol *sym(const char *s) { return gensym(s); }
 
 const char *const BoxComponent::PROP_BOXCOMPONENT = "BoxComponent";
 
+namespace {
+
+// Every move or resize of the box's piece on screen, relative to any of its
+// parents or to a new native window, told to the box.
+class MyComponentMovementWatcher : public juce::ComponentMovementWatcher {
+public:
+    explicit MyComponentMovementWatcher(BoxComponent *c)
+        : juce::ComponentMovementWatcher(c), box_(c)
+    {}
+    void componentMovedOrResized(bool, bool) override { tell(); }
+    void componentPeerChanged() override { tell(); }
+    void componentVisibilityChanged() override {}
+
+private:
+    void tell()
+    {
+        object_method(box_->getObject(), gensym("boxscreenrectchanged"),
+                      box_->getPatcherComponent()->getPatcherView());
+    }
+    BoxComponent *box_;
+};
+
+} // namespace
+
 BoxComponent::BoxComponent(PatcherComponent *patcher, object *box)
     : SelectableComponent(patcher), box_(reinterpret_cast<t_jbox *>(box))
 {
@@ -37,6 +61,8 @@ BoxComponent::BoxComponent(PatcherComponent *patcher, object *box)
         addAndMakeVisible(textfield_);
         textfield_->updateComponentBounds();
     }
+    if (zgetfn(getObject(), sym("boxscreenrectchanged")))
+        watcher_ = std::make_unique<MyComponentMovementWatcher>(this);
     notify_locked(patcher_->getLocked());
 }
 
@@ -44,10 +70,13 @@ BoxComponent::~BoxComponent()
 {
     // An edit still open closes without telling the box: the box or the
     // view is going.
+    watcher_.reset();
     if (textfield_ && textfield_->isEditing()) {
         delete textfield_->getTextEditor();
         object_method(textfield_->getTextfield(), sym("seteditview"), nullptr);
     }
+    if (patcher_->getCurrentEditBox() == this)
+        patcher_->setCurrentEditBox(nullptr);
     invalidateFrame();
     for (auto &l : layers_)
         object_free(l.second);

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <memory>
 
 #include "tyx/jbox.h"
 #include "tyx/types.h"
@@ -100,6 +101,13 @@ public:
     void menu_redo();
     // A change typed in the editor: the box hears the text.
     void textfieldComponentNotifyTextChanged(const char *text);
+    // The box's "keyfilter" before the editor takes a key: false swallows
+    // it; the box may change the key.
+    bool keyPressedFilter(juce::KeyPress &k);
+    // A press in the editor: the box hears the caret's index, the
+    // character there and the word around it.
+    void textfieldComponentMouseDownOnCharacter(int index, juce::juce_wchar c,
+                                                const juce::String &word);
 
     // Whether a "mousedown" went to the box without its "mouseup" yet.
     bool mouseDownSent() const { return mousedownsent_; }
@@ -116,6 +124,7 @@ public:
     static void setSpecialHitTestMode(bool on) { s_specialHitTestMode = on; }
 
 private:
+    friend class PatcherComponent; // an embedded view shows its holder's annotation
     void paintFrame(t_jgraphics *g, const t_jboxdrawparams &p, double w, double h);
     void invalidateBGIfChanged(const t_jboxdrawparams &p);
     void invalidateFrameIfChanged(const t_jboxdrawparams &p);
@@ -145,6 +154,9 @@ private:
     juce::ModifierKeys downmods_;
     juce::Point<float> downpos_;
     std::map<symbol *, object *> layers_;
+    // For a box that answers "boxscreenrectchanged": told every move on
+    // screen.
+    std::unique_ptr<juce::ComponentMovementWatcher> watcher_;
     t_jboxdrawparams lastbg_{};
     t_jboxdrawparams lastframe_{};
     bool lastdraghover_ = false;

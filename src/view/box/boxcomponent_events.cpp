@@ -79,14 +79,17 @@ void BoxComponent::mouseMove(const juce::MouseEvent &e)
 {
     trackHint(HintEvent::move);
     tellBoxListeners("boxmousemove");
-    sendMouse("mousemove", e);
+    if (patcher_->mouseMove(e, this))
+        sendMouse("mousemove", e);
 }
+
 void BoxComponent::mouseEnter(const juce::MouseEvent &e)
 {
     showAnnotation();
     trackHint(HintEvent::enter);
     tellBoxListeners("boxmouseenter");
-    sendMouse("mouseenter", e);
+    if (patcher_->mouseEnter(e, this))
+        sendMouse("mouseenter", e);
 }
 
 void BoxComponent::mouseExit(const juce::MouseEvent &e)
@@ -94,7 +97,8 @@ void BoxComponent::mouseExit(const juce::MouseEvent &e)
     clearAnnotation();
     trackHint(HintEvent::exit);
     tellBoxListeners("boxmouseleave");
-    sendMouse("mouseleave", e);
+    if (patcher_->mouseExit(e, this))
+        sendMouse("mouseleave", e);
 }
 
 // The box's annotation in the hint window, headed by its "annotation_name",
@@ -128,11 +132,16 @@ void BoxComponent::clearAnnotation()
     annotationshown_ = false;
     clue_clear();
 }
-void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e) { sendMouse("mousedoubleclick", e); }
+void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e)
+{
+    if (patcher_->mouseDoubleClick(e, this))
+        sendMouse("mousedoubleclick", e);
+}
 
 void BoxComponent::mouseWheelMove(const juce::MouseEvent &e, const juce::MouseWheelDetails &w)
 {
-    sendMouse("mousewheel", e, w.deltaX, w.deltaY);
+    if (patcher_->mouseWheelMove(e, w.deltaX, w.deltaY, this))
+        sendMouse("mousewheel", e, w.deltaX, w.deltaY);
 }
 
 void BoxComponent::mouseDown(const juce::MouseEvent &e)
@@ -151,6 +160,8 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
             object_method_typed(getObject(), sym("help"), 0, nullptr, nullptr);
         return;
     }
+    if (!patcher_->mouseDown(e, this, 0, 0, true))
+        return;
     mousedownsent_ = true;
     sendMouse("mousedown", e);
     // The box may have freed itself, and with it this piece.
@@ -166,6 +177,8 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
 void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 {
     trackHint(HintEvent::drag);
+    if (!patcher_->mouseDrag(e, this) || !mousedownsent_)
+        return;
     if (!box_->b_mousedragdelta) {
         sendMouse("mousedrag", e);
         return;
@@ -193,8 +206,11 @@ void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 
 void BoxComponent::mouseUp(const juce::MouseEvent &e)
 {
-    if (!mousedownsent_)
+    // The view hears every release; the box only one after its press.
+    if (!patcher_->mouseUp(e, this) || !mousedownsent_) {
+        mousedownsent_ = false;
         return;
+    }
     mousedownsent_ = false;
     if (box_->b_mousedragdelta) {
         juce::Desktop::setMousePosition(downscreen_);
@@ -220,6 +236,8 @@ void BoxComponent::finishClick()
 
 bool BoxComponent::keyPressed(const juce::KeyPress &k)
 {
+    if (!patcher_->keyPressed(k, this))
+        return false;
     if (zgetfn(getObject(), sym("key"))) {
         void *used =
             object_method(getObject(), sym("key"), patcher_->getPatcherView(),
@@ -235,6 +253,29 @@ bool BoxComponent::keyPressed(const juce::KeyPress &k)
     return false;
 }
 
+bool BoxComponent::keyPressedFilter(juce::KeyPress &k)
+{
+    using filter_fn = void *(*)(object *, object *, t_atom_long *, t_atom_long *, t_atom_long *);
+    auto f = reinterpret_cast<filter_fn>(zgetfn(getObject(), sym("keyfilter")));
+    if (!f)
+        return true;
+    t_atom_long code = tyx_keycode_from_juce_keycode(k.getKeyCode());
+    t_atom_long mods = tyx_modifiers_from_juce_modifier_keys(k.getModifiers(), false);
+    t_atom_long ch = tyx_character_from_juce_keypress(k);
+    bool through = f(getObject(), patcher_->getPatcherView(), &code, &mods, &ch) != nullptr;
+    k = juce::KeyPress(juce_keycode_from_tyx_keycode(code), juce_modifiers_from_tyx_modifiers(mods),
+                       juce_textcharacter_from_tyx_character(ch));
+    return through;
+}
+
+void BoxComponent::textfieldComponentMouseDownOnCharacter(int index, juce::juce_wchar c,
+                                                          const juce::String &word)
+{
+    using char_fn = void (*)(object *, t_atom_long, t_atom_long, const char *);
+    if (auto f = reinterpret_cast<char_fn>(zgetfn(getObject(), sym("mousedownonchar"))))
+        f(getObject(), index, static_cast<t_atom_long>(c), word.toRawUTF8());
+}
+
 void BoxComponent::focusOfChildComponentChanged(FocusChangeType)
 {
     if (hasKeyboardFocus(true))
@@ -245,6 +286,8 @@ void BoxComponent::focusOfChildComponentChanged(FocusChangeType)
 
 void BoxComponent::handleFocusGained()
 {
+    if (!patcher_->focusGained(juce::Component::focusChangedDirectly, this))
+        return;
     object_method(getObject(), sym("focusgained"), patcher_->getPatcherView());
     focusannounced_ = true;
     if (textfield_ && !object_attr_getchar(textfield_->getTextfield(), sym("noactivate")))
@@ -259,6 +302,8 @@ void BoxComponent::handleFocusLost()
 {
     invalidateAllLayers();
     repaint();
+    if (!patcher_->focusLost(juce::Component::focusChangedDirectly, this))
+        return;
     if (focusannounced_) {
         focusannounced_ = false;
         object_method(getObject(), sym("focuslost"), patcher_->getPatcherView());

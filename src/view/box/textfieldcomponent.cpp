@@ -4,6 +4,7 @@
 // to the box ("enter") or, with undo, to the patcher's controller.
 #include "view/box/textfieldcomponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/context/context_internal.h"
@@ -36,6 +37,10 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
 {
     t_textfield *tf = fields(field_->getTextfield());
     juce::KeyPress k = key;
+    // The box's filter sees the key first, and may change or swallow it.
+    juce::Component::SafePointer<TextfieldTextEditor> self(this);
+    if (!box_->keyPressedFilter(k) || self == nullptr)
+        return true;
     bool wantsreturn = tf->wantsreturn != 0;
     if (k.getKeyCode() == juce::KeyPress::returnKey && k.getModifiers().isShiftDown()) {
         k = juce::KeyPress(juce::KeyPress::returnKey);
@@ -56,6 +61,26 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
         return true;
     }
     return TyxTextEditor::keyPressed(k);
+}
+
+// The box hears where in its text a press went: the caret's index, the
+// character there (the last one at the end) and the word around it.
+void TextfieldTextEditor::mouseDown(const juce::MouseEvent &e)
+{
+    TyxTextEditor::mouseDown(e);
+    juce::String text = getText();
+    if (text.isEmpty())
+        return;
+    int caret = getCaretPosition();
+    int at = std::min(caret, text.length() - 1);
+    auto space = [&](int i) { return juce::CharacterFunctions::isWhitespace(text[i]); };
+    int from = at, to = at;
+    while (from > 0 && !space(from - 1))
+        --from;
+    while (to < text.length() && !space(to))
+        ++to;
+    juce::String word = space(at) ? juce::String() : text.substring(from, to);
+    box_->textfieldComponentMouseDownOnCharacter(caret, text[at], word);
 }
 
 TextfieldComponent::TextfieldComponent(BoxComponent *box, object *textfield)
@@ -171,6 +196,14 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key)
             editor_->grabKeyboardFocus();
         return;
     }
+    // One box's text is edited at a time in a view: the edit before ends.
+    PatcherComponent *pc = box_->getPatcherComponent();
+    if (BoxComponent *other = pc->getCurrentEditBox(); other && other != box_) {
+        juce::Component::SafePointer<TextfieldComponent> self(this);
+        other->endEdit();
+        if (self == nullptr || editor_)
+            return;
+    }
     t_textfield *tf = fields(textfield_);
     editor_ = new TextfieldTextEditor(box_, this);
     editor_->setIndents(0, 0);
@@ -188,8 +221,9 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key)
     changed_ = false;
     if (key && key->getKeyCode() != juce::KeyPress::returnKey)
         editor_->keyPressed(*key);
-    object *view = box_->getPatcherComponent()->getPatcherView();
+    object *view = pc->getPatcherView();
     object_method(textfield_, sym("seteditview"), view);
+    pc->setCurrentEditBox(box_);
     repaint();
 }
 
@@ -200,14 +234,20 @@ void TextfieldComponent::endEdit()
     TextfieldTextEditor *e = editor_;
     editor_ = nullptr;
     e->removeListener(static_cast<TyxTextEditorListener *>(this));
+    // The focus the editor had goes straight to the box: lost on the way, it
+    // would come back as a new focus, and the box would begin its edit again.
+    if (e->hasKeyboardFocus(false) && box_->getWantsKeyboardFocus())
+        box_->grabKeyboardFocus();
     delete e;
     object_method(textfield_, sym("seteditview"), nullptr);
+    PatcherComponent *pc = box_->getPatcherComponent();
+    if (pc->getCurrentEditBox() == box_)
+        pc->setCurrentEditBox(nullptr);
     updateMouseInterception();
     repaint();
     if (!changed_)
         return;
     changed_ = false;
-    PatcherComponent *pc = box_->getPatcherComponent();
     object *view = pc->getPatcherView();
     object *box = box_->getObject();
     if (undo_) {

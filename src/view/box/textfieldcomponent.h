@@ -20,6 +20,7 @@ class TextfieldTextEditor : public TyxTextEditor {
 public:
     TextfieldTextEditor(BoxComponent *box, TextfieldComponent *field);
     bool keyPressed(const juce::KeyPress &key) override;
+    void mouseDown(const juce::MouseEvent &e) override;
 
 private:
     BoxComponent *box_;

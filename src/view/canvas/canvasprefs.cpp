@@ -147,6 +147,10 @@ juce::Colour PatcherComponent::getAssistanceTextColour() { return s_canvas.assis
 int PatcherComponent::getBoxFadeTime() { return s_canvas.boxfadetime; }
 int PatcherComponent::getScrollAnimateTime() { return s_canvas.scrollanimatetime; }
 
-void canvas_putback() { tyx::putback(s_canvas); }
+void canvas_putback()
+{
+    tyx::putback(s_canvas);
+    PatcherComponent::clearKeysDown();
+}
 
 } // namespace tyx::view

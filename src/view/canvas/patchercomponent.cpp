@@ -52,7 +52,8 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
     background_->setInterceptsMouseClicks(false, true);
     cords_->setInterceptsMouseClicks(false, false);
     zoom_ = std::make_unique<ZoomController>(this, world_, k_worldoffset, k_worldoffset);
-    // The selections (a later part of the view) attach here.
+    boxselection_.init(this);
+    lineselection_.init(this);
     setWantsKeyboardFocus(true);
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     controller_ = patcher ? jpatcher_get_controller(patcher) : nullptr;
@@ -76,6 +77,7 @@ PatcherComponent::~PatcherComponent()
 {
     // The listeners hear the end, last first, and the overlays go, while
     // the tree is whole.
+    dying_ = true;
     overlays_->teardown();
     viewport_->setViewedComponent(nullptr, false);
     deleteAllChildren();
@@ -85,6 +87,8 @@ PatcherComponent::~PatcherComponent()
     viewport_ = nullptr;
     boxtable_.clear();
     cordtable_.clear();
+    if (editbox_)
+        editbox_ = nullptr;
     zoom_.reset();
     if (boundsqelem_)
         qelem_free(boundsqelem_);
@@ -266,8 +270,10 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updatebounds
         zoom_->setAnimationDuration(fade);
     }
     viewport_->repaint();
-    // The box pieces follow the mode here once the view has them; the
-    // selections are the view's later part.
+    if (isShowing())
+        grabKeyboardFocus();
+    boxselection_.updateSelectionForView();
+    lineselection_.updateSelectionForView();
     updateBoxVisibility(fade, updatebounds);
     zoom_->setAnimationDuration(0);
     bool locked = getLocked(), presentation = getPresentation();
@@ -296,10 +302,6 @@ void PatcherComponent::patcherviewnotify_activate(bool)
 {
     // A cord being connected is abandoned here once the view connects cords.
 }
-
-// The pieces of boxes and cords: filled once the view has them.
-void PatcherComponent::updateCordVisibility(int) {}
-bool PatcherComponent::anyCordShown() const { return false; }
 
 void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage()
 {
@@ -375,10 +377,22 @@ void PatcherComponent::lookAndFeelChanged()
         object_method(view_, sym("updatelookandfeel"));
 }
 
-// Files dragged over the view are the mouse and drop handling's (a later
-// part of the view): until then none is taken.
-bool PatcherComponent::isInterestedInFileDrag(const juce::StringArray &) { return false; }
+bool PatcherComponent::isInterestedInFileDrag(const juce::StringArray &) { return true; }
 
-void PatcherComponent::filesDropped(const juce::StringArray &, int, int) {}
+// The files to the view as "dropfiles" with the point in this component's
+// pixels; a box's piece under the pointer takes a drop first.
+void PatcherComponent::filesDropped(const juce::StringArray &files, int x, int y)
+{
+    if (files.isEmpty() || !view_ || !zgetfn(view_, sym("dropfiles")))
+        return;
+    std::vector<atom> a(static_cast<size_t>(files.size()) + 3);
+    atom_setfloat(&a[0], x);
+    atom_setfloat(&a[1], y);
+    atom_setlong(&a[2], files.size());
+    for (int i = 0; i < files.size(); ++i)
+        atom_setsym(&a[static_cast<size_t>(i) + 3], gensym(files[i].toRawUTF8()));
+    object_method_typed(view_, sym("dropfiles"), static_cast<t_atom_long>(a.size()), a.data(),
+                        nullptr);
+}
 
 } // namespace tyx::view

@@ -16,6 +16,7 @@
 #include "view/canvas/patcherlayers.h"
 #include "view/canvas/patcherviewport.h"
 #include "view/canvas/zoom.h"
+#include "view/canvas/selections.h"
 #include "view/drag/dragrecipient.h"
 
 namespace tyx::view {
@@ -25,6 +26,16 @@ class PatchlineComponent;
 class PatcherOverlays;
 class PatcherComponentListener;
 class TingeComponent;
+
+// What the mouse is near or an editing click hit.
+enum _HitTestResult {
+    HitNothing = 0,
+    HitBox = 1,
+    HitInlet = 2,
+    HitOutlet = 3,
+    HitSizing = 4,
+    HitLine = 5,
+};
 
 class PatcherComponent : public juce::Component,
                          public DragRecipient,
@@ -134,10 +145,98 @@ public:
     void boxnotify_showcaption(object *box);
     void boxnotify_hidecaption(object *box);
     void boxnotify_fontchanged(object *) {}
-    // The model's cord notifications: the cords' pieces come with the cord
-    // components (the next part of the view); until then each asks only for
-    // the content's size again.
-    void linenotify(object *cord);
+    // The model's cord notifications (patchercomponent_cords.cpp).
+    void linenotify_newobject(object *cord);
+    void linenotify_free(object *cord);
+    void linenotify_hidden(object *cord);
+    void linenotify_linechanged(object *cord);
+    void linenotify_color(object *cord);
+    void linenotify_addwiretap(object *cord);
+    void linenotify_removewiretap(object *cord);
+    void linenotify_pulsate(object *cord);
+    const std::vector<PatchlineComponent *> &getPatchlineComponents() const { return cords_list_; }
+
+    // The selections (selections.cpp).
+    SelectedComponentSet &getBoxSelection() { return boxselection_; }
+    SelectedComponentSet &getLineSelection() { return lineselection_; }
+    t_max_err getSelectedBoxes(t_atom_long *count, atom **atoms, t_atom_long leading,
+                               t_atom_long trailing);
+    t_max_err getSelectedLines(t_atom_long *count, atom **atoms);
+    t_max_err setSelectedBoxes(t_atom_long count, atom *atoms);
+    t_max_err setSelectedLines(t_atom_long count, atom *atoms);
+    int boxselectcount() const { return boxselection_.getNumSelected(); }
+    int lineselectcount() const { return lineselection_.getNumSelected(); }
+    void notifySelectionChanged();
+    bool getSelectionChangedDuringClick() const { return selectionchangedduringclick_; }
+
+    // Mouse, keys and focus (patchercomponent_mouse.cpp and
+    // patchercomponent_keys.cpp). The box variants are what a box's piece
+    // asks before it passes an event to its box: true lets the box have it.
+    bool mouseDown(const juce::MouseEvent &e, BoxComponent *box, int place, int index, bool flag);
+    bool mouseDrag(const juce::MouseEvent &e, BoxComponent *box);
+    bool mouseUp(const juce::MouseEvent &e, BoxComponent *box);
+    bool mouseMove(const juce::MouseEvent &e, BoxComponent *box);
+    bool mouseEnter(const juce::MouseEvent &e, BoxComponent *box);
+    bool mouseExit(const juce::MouseEvent &e, BoxComponent *box);
+    bool mouseDoubleClick(const juce::MouseEvent &e, BoxComponent *box);
+    bool mouseWheelMove(const juce::MouseEvent &e, float x, float y, BoxComponent *box);
+    bool keyPressed(const juce::KeyPress &k, BoxComponent *box);
+    bool focusGained(FocusChangeType cause, BoxComponent *box);
+    bool focusLost(FocusChangeType cause, BoxComponent *box);
+    // The view's own handlers; the content component passes its mouse
+    // events here.
+    void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDrag(const juce::MouseEvent &e) override;
+    void mouseUp(const juce::MouseEvent &e) override;
+    void mouseMove(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    void mouseDoubleClick(const juce::MouseEvent &) override {}
+    bool keyPressed(const juce::KeyPress &k) override;
+    bool keyStateChanged(bool down) override;
+    void focusGained(FocusChangeType) override;
+    void focusLost(FocusChangeType) override;
+    void focusOfChildComponentChanged(FocusChangeType) override {}
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // The editing clicks of an unlocked view (the mouse editing of the view
+    // fills these in; a locked view never reaches them).
+    void unlockedBoxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place, int index);
+    void unlockedBoxMouseUp(const juce::MouseEvent &e, BoxComponent *box);
+    bool unlockedBoxMouseDrag(const juce::MouseEvent &e, BoxComponent *box);
+    bool unlockedBoxMouseMove(const juce::MouseEvent &e, BoxComponent *box);
+    void unlockedMouseDown(const juce::MouseEvent &e);
+    void unlockedMouseDrag(const juce::MouseEvent &e);
+    void unlockedMouseUp(const juce::MouseEvent &e);
+    bool unlockedKeyPressed(const juce::KeyPress &k);
+
+    void updateMouseNearParameters(int place, juce::Component *c, int index);
+    BoxComponent *getMouseNearBox() const;
+    PatchlineComponent *getMouseNearLine() const;
+    int getMouseNearPlace() const { return nearplace_; }
+    int getMouseNearIndex() const { return nearindex_; }
+    bool getMouseIsDown() const { return mousedown_; }
+    juce::Point<int> getLastMousePosition() const { return lastmouse_; }
+    PatchlineComponent *getPatchLineForMouseEvent(const juce::MouseEvent &e, int *segment);
+    BoxComponent *getFocusedChildBoxComponent() const;
+
+    // Text editing of boxes.
+    bool beginEditBox(object *box, const char *text);
+    BoxComponent *endEditBox();
+    void setCurrentEditBox(BoxComponent *b);
+    BoxComponent *getCurrentEditBox() const { return editbox_; }
+    void setEditBoxHighlightedRegion(int start, int end);
+    void setEditBoxCaretPosition(int position);
+
+    // The keys whose key-down the key boxes heard and whose key-up not yet,
+    // shared by every view. The check reports the key-up of each that is no
+    // longer down; it runs on every key state change and on focus changes,
+    // so that a key released while another window had the focus is
+    // reported once.
+    static void checkKeysReleased();
+    static int getNumKeysDown();
+    static void clearKeysDown();
+    // The tests' own answer for whether a key is down (null: the toolkit's).
+    static void setKeyDownProbe(bool (*probe)(int keycode));
 
     // The toolkit's.
     void paint(juce::Graphics &g) override;
@@ -177,8 +276,8 @@ public:
     void getVisibleCenterPoint(double &x, double &y) const;
     // A scrolling key (arrows, pages, home and end) offered to the
     // viewport, which scrolls where its bars show: the answer is whether it
-    // took it. The component's own key handling, still to come, is to offer
-    // it every key in a locked view or while the mouse is held in the view.
+    // took it. The component's key handling offers it every key in a locked
+    // view or while the mouse is held in the view.
     bool offerKeyToViewport(const juce::KeyPress &key);
     CanvasPoint componentPositionToCanvas(const juce::Component *c, juce::Point<int> p) const;
     juce::Point<int> canvasToComponentPosition(const juce::Component *c, CanvasPoint p) const;
@@ -191,6 +290,7 @@ public:
     CanvasPoint screenToCanvas(juce::Point<int> screen) const;
 
 private:
+    void setUnlockedInteraction(bool on);
     // The boxes whose span anchors a zoom: those whose pieces are selected.
     bool selectedBoxesSpan(CanvasRect *span) const;
     void constrainVisibleArea()
@@ -229,6 +329,23 @@ private:
     std::vector<PatchlineComponent *> cords_list_;
     qelem *boundsqelem_ = nullptr;
     std::unique_ptr<PatcherOverlays> overlays_;
+    SelectedComponentSet boxselection_;
+    SelectedComponentSet lineselection_;
+    // The mouse: what it is near, what the last click hit, where it was.
+    juce::Component::SafePointer<juce::Component> nearcomponent_;
+    int nearplace_ = HitNothing;
+    int nearindex_ = 0;
+    juce::Component::SafePointer<BoxComponent> mousedownbox_;
+    int mousedownplace_ = HitNothing, mousedownindex_ = 0, mousedownlastplace_ = HitNothing;
+    juce::ModifierKeys mousedownmods_;
+    juce::Point<int> mousedownpos_;
+    juce::Point<int> lastmouse_;
+    juce::Rectangle<int> rubberband_;
+    BoxComponent *editbox_ = nullptr;
+    bool mousedown_ = false;
+    bool selectionchangedduringclick_ = false;
+    bool popupclicktoggle_ = false;
+    bool dying_ = false;
 };
 
 } // namespace tyx::view

@@ -67,6 +67,11 @@ void PatcherComponent::boxnotify_free(object *box)
         // at once, still in the table while it goes, so that the box asking
         // for its contained component on "freepatcherview" finds it.
         juce::fadeOutComponent(*c, getBoxFadeTime(), 0, 0, 1.0f);
+        boxselection_.deselect(c);
+        if (editbox_ == c)
+            editbox_ = nullptr;
+        if (nearcomponent_.getComponent() == c)
+            updateMouseNearParameters(HitNothing, nullptr, 0);
         boxes_.erase(std::remove(boxes_.begin(), boxes_.end(), c), boxes_.end());
         delete c;
         boxtable_.erase(box);
@@ -145,8 +150,11 @@ void PatcherComponent::boxnotify_zorder(object *box)
 
 void PatcherComponent::boxnotify_presentation(object *box)
 {
-    if (BoxComponent *c = boxComponentFromBox(box))
+    if (BoxComponent *c = boxComponentFromBox(box)) {
         c->notify_presentation();
+        if (!c->isVisible())
+            boxselection_.deselect(c);
+    }
 }
 
 void PatcherComponent::boxnotify_ignoreclick(object *box)
@@ -253,7 +261,6 @@ void PatcherComponent::boxnotify_showcaption(object *box)
 
 void PatcherComponent::boxnotify_hidecaption(object *) {}
 
-void PatcherComponent::linenotify(object *) { updateBounds(true); }
 
 // Each box's piece at its place and shown as the view shows it; the fade
 // of a switch between the layouts is the presentation's later part.

@@ -39,6 +39,35 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
     g.drawRect(visible, 6);
 }
 
+void PatcherContentComponent::mouseDown(const juce::MouseEvent &e)
+{
+    owner_->mouseDown(e.getEventRelativeTo(owner_));
+}
+void PatcherContentComponent::mouseDrag(const juce::MouseEvent &e)
+{
+    owner_->mouseDrag(e.getEventRelativeTo(owner_));
+}
+void PatcherContentComponent::mouseUp(const juce::MouseEvent &e)
+{
+    owner_->mouseUp(e.getEventRelativeTo(owner_));
+}
+void PatcherContentComponent::mouseMove(const juce::MouseEvent &e)
+{
+    owner_->mouseMove(e.getEventRelativeTo(owner_));
+}
+void PatcherContentComponent::mouseEnter(const juce::MouseEvent &e)
+{
+    owner_->mouseEnter(e.getEventRelativeTo(owner_));
+}
+void PatcherContentComponent::mouseExit(const juce::MouseEvent &e)
+{
+    owner_->mouseExit(e.getEventRelativeTo(owner_));
+}
+void PatcherContentComponent::mouseDoubleClick(const juce::MouseEvent &e)
+{
+    owner_->mouseDoubleClick(e.getEventRelativeTo(owner_));
+}
+
 PatcherWorldComponent::PatcherWorldComponent() = default;
 
 PatcherWorldComponent::~PatcherWorldComponent() { deleteAllChildren(); }

@@ -18,6 +18,14 @@ public:
     ~PatcherContentComponent() override;
     void paint(juce::Graphics &g) override;
     void paintOverChildren(juce::Graphics &g) override;
+    // The mouse on empty canvas is the patcher component's.
+    void mouseDown(const juce::MouseEvent &e) override;
+    void mouseDrag(const juce::MouseEvent &e) override;
+    void mouseUp(const juce::MouseEvent &e) override;
+    void mouseMove(const juce::MouseEvent &e) override;
+    void mouseEnter(const juce::MouseEvent &e) override;
+    void mouseExit(const juce::MouseEvent &e) override;
+    void mouseDoubleClick(const juce::MouseEvent &e) override;
 
 private:
     PatcherComponent *owner_;

@@ -14,6 +14,7 @@
 #include "tyx/jpatcher.h"
 #include "tyx/jrgba.h"
 #include "tyx/symbols.h"
+#include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
@@ -160,30 +161,60 @@ t_max_err set_scroll(t_patcherview *x, void *attr, t_atom_long argc, atom *argv)
     return 0;
 }
 
-// The selections are the view's later part: none is kept yet, so none is
-// listed and none can be set; the owner's, when it has the attribute.
+// The selected boxes, or the owner's when it has the attribute; the font
+// target is the edited box, else the selected boxes, else the patcher.
 t_max_err get_selection(t_patcherview *x, void *attr, t_atom_long *argc, atom **argv)
 {
     symbol *name = static_cast<symbol *>(object_method(attr, sym("getname")));
     if (x->owner && (name == sym("selectedboxes") || name == sym("fonttarget")))
         return object_attr_getvalueof(x->owner, name, argc, argv);
-    if (name == sym("fonttarget")) {
+    tyx::view::PatcherComponent *pc = x->component;
+    if (name == sym("fonttarget") && pc && pc->getCurrentEditBox()) {
+        if (t_max_err err = one(argc, argv))
+            return err;
+        atom_setobj(*argv, pc->getCurrentEditBox()->getObject());
+        *argc = 1;
+        return 0;
+    }
+    if (!pc) {
+        *argc = 0;
+    } else if (name == sym("selectedlines")) {
+        if (t_max_err err = pc->getSelectedLines(argc, argv))
+            return err;
+    } else if (t_max_err err = pc->getSelectedBoxes(argc, argv, 0, 0)) {
+        return err;
+    }
+    if (name == sym("fonttarget") && *argc == 0) {
         if (t_max_err err = one(argc, argv))
             return err;
         atom_setobj(*argv, x->patcher);
         *argc = 1;
-        return 0;
     }
-    *argc = 0;
     return 0;
 }
 
-t_max_err set_selection(t_patcherview *, void *, t_atom_long, atom *) { return -1; }
-
-// The box whose text is edited: none until boxes are edited in place.
-t_max_err get_editbox(t_patcherview *, void *, t_atom_long *argc, atom **)
+t_max_err set_selection(t_patcherview *x, void *attr, t_atom_long argc, atom *argv)
 {
-    *argc = 0;
+    if (!x->component)
+        return -1;
+    symbol *name = static_cast<symbol *>(object_method(attr, sym("getname")));
+    if (name == sym("selectedlines"))
+        return x->component->setSelectedLines(argc, argv);
+    return x->component->setSelectedBoxes(argc, argv);
+}
+
+// The box whose text is edited, none while none is.
+t_max_err get_editbox(t_patcherview *x, void *, t_atom_long *argc, atom **argv)
+{
+    tyx::view::BoxComponent *b = x->component ? x->component->getCurrentEditBox() : nullptr;
+    if (!b) {
+        *argc = 0;
+        return 0;
+    }
+    if (t_max_err err = one(argc, argv))
+        return err;
+    atom_setobj(*argv, b->getObject());
+    *argc = 1;
     return 0;
 }
 

@@ -180,19 +180,45 @@ void view_boxnotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv)
     }
 }
 
-// A cord notification: the cords' pieces come with the cord components (the
-// next part of the view); until then every kind asks for the content's
-// size again.
+// A cord notification: one call of the patcher component by its kind.
 void view_linenotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv)
 {
+    using tyx::view::line_notice;
     object *cord = nullptr;
-    const tyx::view::line_notice kind = tyx::view::line_notice_decode(argc, argv, &cord);
-    if (kind == tyx::view::line_notice::none || !x->component)
+    line_notice k = tyx::view::line_notice_decode(argc, argv, &cord);
+    tyx::view::PatcherComponent *pc = x->component;
+    if (!pc || k == line_notice::none)
         return;
-    // A cord going ends its probe first.
-    if (kind == tyx::view::line_notice::free)
-        x->component->getOverlays().freeingLine(cord);
-    x->component->linenotify(cord);
+    switch (k) {
+    case line_notice::none:
+        break;
+    case line_notice::newobject:
+        pc->linenotify_newobject(cord);
+        break;
+    case line_notice::free:
+        // A cord going ends its probe first.
+        pc->getOverlays().freeingLine(cord);
+        pc->linenotify_free(cord);
+        break;
+    case line_notice::hidden:
+        pc->linenotify_hidden(cord);
+        break;
+    case line_notice::linechanged:
+        pc->linenotify_linechanged(cord);
+        break;
+    case line_notice::color:
+        pc->linenotify_color(cord);
+        break;
+    case line_notice::addwiretap:
+        pc->linenotify_addwiretap(cord);
+        break;
+    case line_notice::removewiretap:
+        pc->linenotify_removewiretap(cord);
+        break;
+    case line_notice::pulsate:
+        pc->linenotify_pulsate(cord);
+        break;
+    }
 }
 
 void view_resizenotify(t_patcherview *x) { announce(x, "rect"); }
@@ -280,7 +306,7 @@ void patcherview_boxnewobject(t_patcherview *x, object *box)
 void patcherview_linenewobject(t_patcherview *x, object *cord)
 {
     if (x->component)
-        x->component->linenotify(cord);
+        x->component->linenotify_newobject(cord);
 }
 
 void patcherview_addboxmethods(mclass *c)
