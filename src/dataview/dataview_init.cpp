@@ -31,6 +31,17 @@ void lend_to_view(object *view, struct _jgraphics *g) { patcherview_set_jgraphic
 
 } // namespace
 
+namespace tyx::dataview {
+
+// The patcher view's zoom and drawing context, for the tables in it.
+void register_view_hooks()
+{
+    set_zoom(view_zoomfactor);
+    set_lend_context(lend_to_view);
+}
+
+} // namespace tyx::dataview
+
 void dataview_init()
 {
     // The model's shut-down takes the slots back, so each start-up registers
@@ -42,7 +53,5 @@ void dataview_init()
     tyx::patcher::set_class_setup(class_setup::jinspector, jinspector_initclass);
     // Every view of a model is a table on screen.
     tyx::dataview::set_observer_maker(tyx::dataview::make_component);
-    // The patcher view's zoom and drawing context, for the tables in it.
-    tyx::dataview::set_zoom(view_zoomfactor);
-    tyx::dataview::set_lend_context(lend_to_view);
+    tyx::dataview::register_view_hooks();
 }
