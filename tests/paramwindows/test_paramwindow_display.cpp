@@ -1,5 +1,5 @@
-// The "Parameter Objects" window on a private X server: a top-level window
-// showing the table of the patcher's parameters, one for the hub however
+// The "Parameter Objects" window on a private X server: a patcher window
+// whose data box shows the table of the patcher's parameters, one for the hub however
 // often it is summoned, reopened where it was closed and, after a restart,
 // at the first rectangle again.
 #include "display_fixture.h"
@@ -89,9 +89,16 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
     t_jwind *w = windows()[0];
     EXPECT_TRUE(wait_for([w] { return w->window->isVisible(); }));
-    auto *table =
-        dynamic_cast<tyx::dataview::DataViewComponent *>(w->window->getContentComponent());
+    // The window shows the patcher's view; the data box holds the table.
+    auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
+    ASSERT_TRUE(x && x->view);
+    EXPECT_EQ(object_classname(x->view), S("patcherview"));
+    juce::Component *c = nullptr;
+    object_method(x->view, S("getcontainedcomponent"), x->databox, &c);
+    auto *table = dynamic_cast<tyx::dataview::DataViewComponent *>(c);
     ASSERT_TRUE(table);
+    EXPECT_TRUE(wait_for([table] { return table->isShowing(); }));
+    EXPECT_EQ(table->getTopLevelComponent(), w->window);
     pump(50);
     EXPECT_EQ(table->getNumRows(), 3);
     EXPECT_EQ(owner_rect(w), juce::Rectangle<int>(100, 100, 700, 300));
@@ -99,7 +106,6 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     EXPECT_EQ(table->getWidth(), 700);
 
     // An edit of a cell reaches the box's parameter.
-    auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
     object *dv = reinterpret_cast<t_param_hub_windata *>(x->databox)->dv;
     t_param_object *r = tyx::parameter::record_of(testers[2]);
     atom a;
@@ -129,6 +135,9 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     ASSERT_TRUE(wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
     // Closed as its close button closes it.
     object_method_typed(w, S("close"), 0, nullptr, nullptr);
+    // The patcher goes once the close has returned.
+    for (int i = 0; i < 4; ++i)
+        sched_dequeue();
     pump(50);
     EXPECT_EQ(hub()->window, nullptr);
     EXPECT_TRUE(windows().empty());
@@ -138,6 +147,12 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     w = windows()[0];
     EXPECT_TRUE(wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
     EXPECT_EQ(owner_rect(w), juce::Rectangle<int>(50, 60, 800, 400));
+    auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
+    ASSERT_TRUE(x && x->patcher);
+    double defrect[4] = {};
+    object_attr_getdouble_array(x->patcher, S("defrect"), 4, defrect);
+    EXPECT_EQ(std::vector<double>(defrect, defrect + 4), (std::vector<double>{50, 60, 800, 400}))
+        << "the patcher of the new window opens at the kept rectangle";
 
     // A new start of the system: the first rectangle again.
     object_free(p);
