@@ -1,7 +1,8 @@
 // The "Parameter Objects" window on a private X server: a patcher window
-// whose data box shows the table of the patcher's parameters, one for the hub however
-// often it is summoned, reopened where it was closed and, after a restart,
-// at the first rectangle again.
+// whose data box shows the table of the patcher's parameters, opened by a
+// double click on a tester's box in its patcher's window, one for the hub
+// however often it is summoned, reopened where it was closed and, after a
+// restart, at the first rectangle again.
 #include "display_fixture.h"
 
 #include "boxes/objectbox_fixture.h"
@@ -18,6 +19,9 @@
 #include "tyx/jgeometry.h"
 #include "tyx/obex.h"
 #include "tyx/windows.h"
+#include "support/xinput.h"
+#include "tyx/jbox.h"
+#include "tyx/jpatcher.h"
 
 using namespace paramtest;
 
@@ -55,6 +59,7 @@ protected:
             object_attr_setvalueof(v, S("parameter_linknames"), 1, &a);
             object_attr_setsym(v, S("parameter_longname"), S(name));
             testers.push_back(o);
+            boxes.push_back(b);
         }
         sched_dequeue();
     }
@@ -80,6 +85,7 @@ protected:
 
     t_jpatcher *p = nullptr;
     std::vector<object *> testers;
+    std::vector<t_jbox *> boxes;
 };
 
 TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
@@ -113,6 +119,35 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     jdataview_setcellvalue(dv, S("parameter_type"), r, 1, &a);
     EXPECT_EQ(object_attr_getlong(object_attr_get(testers[2], S("valueof")), S("parameter_type")),
               PARAM_TYPE_INT);
+}
+
+TEST_F(ParamWindowOnDisplay, ADoubleClickOnATestersBoxInItsPatchersWindowOpensTheTable)
+{
+    // The testers' patcher in its own window, the middle tester moved clear.
+    t_rect r = {40, 40, 60, 22};
+    jbox_set_patching_rect(boxes[1], &r);
+    object *pobj = reinterpret_cast<object *>(p);
+    object_method(pobj, S("vis"));
+    object *view = jpatcher_get_firstview(pobj);
+    ASSERT_TRUE(view);
+    juce::Component *piece = nullptr;
+    object_method(view, S("boxcomponent"), boxes[1], &piece);
+    ASSERT_TRUE(piece);
+    ASSERT_TRUE(wait_for([piece] { return piece->isShowing(); }));
+    pump(50);
+    tyxtest::xinput input(x.display);
+    ASSERT_TRUE(input.ok());
+    juce::Point<int> at = piece->getScreenBounds().getCentre();
+    input.move(at.x, at.y);
+    pump(30);
+    for (int i = 0; i < 2; i++) {
+        input.button(true);
+        pump(10);
+        input.button(false);
+        pump(10);
+    }
+    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    EXPECT_NE(hub()->window, nullptr);
 }
 
 TEST_F(ParamWindowOnDisplay, SummoningTwiceLeavesOneWindow)
