@@ -183,8 +183,18 @@ protected:
             return nullptr;
         wait_for([table] { return table->isShowing(); });
         juce::ComponentPeer *peer = table->getPeer();
-        // The window has the X focus before any of its components takes it.
+        // The window has the X focus before any of its components takes it,
+        // and stays where it is: the pointer is aimed from the table's
+        // place on the screen.
         wait_for([peer] { return peer && peer->isFocused(); });
+        juce::Rectangle<int> was;
+        wait_for([table, &was] {
+            settle(3);
+            juce::Rectangle<int> now = table->getScreenBounds();
+            bool still = now == was;
+            was = now;
+            return still;
+        });
         settle(5);
         return table;
     }
