@@ -4,9 +4,12 @@
 // header sorts the rows and shows the triangle (and one on an unsortable
 // header does nothing), typed letters select the row they start, and a
 // column width the user drags is saved as the window closes and comes back
-// in the next window.
+// in the next window; a client's own cell painting finds the view's context,
+// and the view's zoom reaches the table.
 #include "display_fixture.h"
 #include "support/xgrab.h"
+#include "tyx/attr.h"
+#include "tyx/classes.h"
 
 using namespace dvtest;
 
@@ -173,6 +176,40 @@ TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
     juce::TableHeaderComponent &h2 = again->getTable()->getHeader();
     EXPECT_EQ(h2.getColumnWidth(id(name)), 130);
     EXPECT_EQ(h2.getColumnWidth(id(number)), 80);
+}
+
+} // namespace
+
+namespace {
+
+// What the table asks of the real patcher view: the context its client
+// paints a cell with, lent for the painting and taken back, and the view's
+// zoom.
+TEST_F(TableOnDisplay, AClientPaintsThroughTheViewsContextAndTheViewsZoomReachesTheTable)
+{
+    column("a");
+    object *p = column("p");
+    jcolumn_setcustompaint(p, S("paintcell"));
+    fill(dv, "a", {"", ""});
+    DataViewComponent *c = on_screen(300, 120);
+    ASSERT_NE(c, nullptr);
+    object *view = c->getPatcherView();
+    ASSERT_EQ(object_classname(view), S("patcherview"));
+    take_log();
+    juce::Image img = shot(c);
+    juce::Rectangle<int> row0 =
+        c->getLocalArea(c->getTable(), c->getTable()->getRowPosition(0, true));
+    // The client painted its cell in column p (x 100 .. 200) through the
+    // context the view was lent.
+    EXPECT_TRUE(near(img.getPixelAt(150, row0.getCentreY()), juce::Colours::red))
+        << describe(img.getPixelAt(150, row0.getCentreY()));
+    EXPECT_EQ(patcherview_get_jgraphics(view), nullptr) << "the context is taken back";
+    Lines l = take_log();
+    EXPECT_NE(std::find(l.begin(), l.end(), "paint p r0"), l.end());
+
+    EXPECT_EQ(c->getZoom(), 1);
+    object_attr_setfloat(view, S("zoomfactor"), 2);
+    EXPECT_EQ(c->getZoom(), 2);
 }
 
 } // namespace
