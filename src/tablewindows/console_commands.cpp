@@ -155,7 +155,10 @@ t_max_err cmd_save(object *x, symbol *, t_atom_long, atom *, atom *rv)
 {
     object *p = console_patcher();
     object *view = window_view(p);
-    object *wind = view ? static_cast<object *>(object_method(view, sym("getwind"))) : nullptr;
+    // The view hands its window object back through the pointer it is given.
+    object *wind = nullptr;
+    if (view)
+        object_method(view, sym("getwind"), &wind);
     if (wind)
         object_method(wind, sym(Message));
     (void)x;

@@ -109,23 +109,16 @@ object *window_show(object *owner, object *patcher)
 
 object *window_giveview(object *owner, object *patcher)
 {
+    // Headless "vis" makes no view, and nothing shows.
     object *view = patcher ? jpatcher_get_firstview(patcher) : nullptr;
-    // Waiting for the patcher view (issue 71): until its class is there
-    // "vis" makes no view, and a stand-in shows the client box.
     if (!view)
-        return interim_show(owner, patcher);
+        return nullptr;
     object_attr_setobj(view, sym("owner"), owner);
     object_attr_setlong(view, sym("listwindow"), 0);
     return view;
 }
 
-object *window_view(object *patcher)
-{
-    if (!patcher)
-        return nullptr;
-    object *view = jpatcher_get_firstview(patcher);
-    return view ? view : interim_find(patcher);
-}
+object *window_view(object *patcher) { return patcher ? jpatcher_get_firstview(patcher) : nullptr; }
 
 bool window_closed(object *patcher, object *view, double rect[4])
 {

@@ -31,7 +31,6 @@ void tablewindows_putback()
             tyx::console::sink_drain();
         object_free(x);
     }
-    interim_putback();
     console_settings() = console_values{};
 }
 

@@ -46,16 +46,9 @@ object *window_make(object *owner, const window_spec &spec, object **client);
 object *window_show(object *owner, object *patcher);
 // The second half alone, for an owner with a step of its own between.
 object *window_giveview(object *owner, object *patcher);
-// The view showing the patcher: its first view, else the stand-in below.
+// The view showing the patcher (its first view), or null: headless none.
 object *window_view(object *patcher);
 
-// Waiting for the patcher view (issue 71; interimview.cpp): with a display
-// and no patcher view class, the patcher's client box shown in a window of
-// its own through a stand-in view; null otherwise. Shown again when it
-// exists. The stand-in goes with its patcher.
-object *interim_show(object *owner, object *patcher);
-object *interim_find(object *patcher);
-void interim_putback();
 // The window was closed: the view's rectangle, which becomes the patcher's
 // "defrect" too. False when the view gives none.
 bool window_closed(object *patcher, object *view, double rect[4]);

@@ -298,4 +298,44 @@ TEST(ViewWindow, AKeyTypedIntoTheWindowReachesTheKeyAndKeyupBoxes)
     ASSERT_TRUE(WIFEXITED(status)) << status;
 }
 
+// The two demonstration tables of a patcher, each inside its box: the
+// cells' own colours where the tables put them ("jdatatest" row one's first
+// cell, "fcb"'s first cell of its second row), the patcher's white beside.
+TEST(ViewWindow, ThePatchersDemonstrationTablesShowInsideTheirBoxes)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    ASSERT_TRUE(g.ok());
+    pid_t pid = start_on(x.display, TYX_TEST_APP_DATA "/demo_tables.tyxpat");
+    ASSERT_GT(pid, 0);
+    tyxtest::xwindow w;
+    bool found = wait_window(g, &w);
+    tyxtest::ximage im;
+    uint32_t bottom = 0;
+    for (int i = 0; found && i < 100 && bottom != 0xFFFFFF; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g.grab(w.id, &im))
+            bottom = im.at(im.width / 2, im.height - 10);
+    }
+    // The tables paint after their deferred set-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    g.grab(w.id, &im);
+    int status = stop(pid);
+    ASSERT_TRUE(found) << "no window";
+    int top = 0;
+    while (top < im.height && im.at(im.width - 5, top) != 0xFFFFFFu)
+        ++top;
+    ASSERT_LT(top, 60) << "no patcher below the menu bar";
+    auto grey = [&](int px, int py) { return static_cast<int>(im.at(px, top + py) & 0xFF); };
+    // Inside each table, one pixel in from its box's edge.
+    EXPECT_NEAR(grey(20 + 11, 20 + 50), 198, 3) << std::hex << im.at(31, top + 70);
+    EXPECT_NEAR(grey(360 + 4, 20 + 50), 204, 3) << std::hex << im.at(364, top + 70);
+    EXPECT_EQ(im.at(10, top + 150), 0xFFFFFFu) << "beside the tables";
+    EXPECT_EQ(im.at(350, top + 150), 0xFFFFFFu) << "between the tables";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
 } // namespace

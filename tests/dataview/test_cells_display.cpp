@@ -4,9 +4,10 @@
 // modal menu is chosen from by keys or closed from outside, a colour cell
 // opens the picker beside itself and its colour reaches the client, a
 // check box is clicked, and a dragged number's pointer comes back where it
-// went down. Then the demonstration boxes of a patcher, each table in a
+// went down. Then the demonstration boxes of a patcher, both tables in its
 // window: their colours, a check box posting its row's line, a colour cell's
-// picker, and "fcb" printing a cell through a print box.
+// picker, and "fcb" printing a cell through a print box. Every table is in
+// the box of a patcher window.
 #include "../patcher/patcher_fixture.h"
 #include "cells_fixture.h"
 #include "display_fixture.h"
@@ -63,8 +64,11 @@ protected:
     // The table, in a window, with the focus.
     DataViewComponent *shown_focused(int w = 400, int h = 200)
     {
-        DataViewComponent *c = show(w, h);
-        window_for(c);
+        DataViewComponent *c = on_screen(w, h);
+        if (!c) {
+            ADD_FAILURE() << "no table on screen";
+            return nullptr;
+        }
         c->getTable()->grabKeyboardFocus();
         wait_for([c] { return c->getTable()->hasKeyboardFocus(true); });
         return c;
@@ -182,6 +186,11 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
     DataViewComponent *c = shown_focused();
     auto *menu = dynamic_cast<MenuCustomComponent *>(cell_of(c, 0, m));
     ASSERT_NE(menu, nullptr);
+    // The pointer rests on the cell, as the user's would: one outside the
+    // patcher window is a click elsewhere to the menu.
+    juce::Point<int> on = menu->getScreenBounds().getCentre();
+    input->move(on.x, on.y);
+    settle(3);
     take_log();
     // Closed from outside: nothing chosen, nothing told.
     juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
@@ -340,47 +349,32 @@ TEST_F(CellsOnDisplay, TheEditButtonOpensTheShellsTextWindowAndItsTextComesBack)
 
 class DemoOnDisplay : public TableOnDisplay {
 protected:
-    void TearDown() override
-    {
-        if (x.display.empty())
-            return;
-        windows.clear();
-        for (object *pv : pvs)
-            object_free(pv);
-        pvs.clear();
-        if (p)
-            object_free(p);
-        p = nullptr;
-        TableOnDisplay::TearDown();
-    }
-    // The box's table in a window of its own at (wx, wy).
-    DataViewComponent *shown(t_jbox *b, int w, int h, int wx, int wy)
-    {
-        auto *pv = static_cast<owning_pv *>(object_alloc(owning_pv_class()));
-        pv->zoom = 1;
-        pvs.push_back(&pv->ob);
-        object_method(b, gensym("newpatcherview"), &pv->ob);
-        auto *c = dynamic_cast<DataViewComponent *>(pv->contained);
-        if (!c)
-            return nullptr;
-        c->setBounds(0, 0, w, h);
-        sched_dequeue();
-        window_for(c, wx, wy);
-        return c;
-    }
     static int col(DataViewComponent *c, const char *name)
     {
         return static_cast<int>(jdataview_colname2id(c->getModel(), gensym(name)));
+    }
+    // A patcher of the window's size, freed with the fixture.
+    t_jpatcher *window_patcher(const char *rect)
+    {
+        t_jpatcher *made = patchertest::patcher_from(rect);
+        if (made)
+            patchers.push_back(made);
+        return made;
     }
     t_jpatcher *p = nullptr;
 };
 
 TEST_F(DemoOnDisplay, APatchersTwoDemonstrationTablesShowAndAnswerTheUser)
 {
-    p = patchertest::empty_patcher();
-    t_jbox *test = patchertest::box_from(p, "@tyxclass jdatatest @id obj-1");
-    t_jbox *grid = patchertest::box_from(p, "@tyxclass fcb @id obj-2");
-    t_jbox *print = patchertest::box_from(p, "@tyxclass newobj @text \"print grid\" @id obj-3");
+    // One window, the two tables side by side.
+    p = window_patcher("@rect 20 20 940 300");
+    ASSERT_NE(p, nullptr);
+    t_jbox *test =
+        patchertest::box_from(p, "@tyxclass jdatatest @id obj-1 @patching_rect 10 10 320 240");
+    t_jbox *grid =
+        patchertest::box_from(p, "@tyxclass fcb @id obj-2 @patching_rect 350 10 560 240");
+    t_jbox *print = patchertest::box_from(
+        p, "@tyxclass newobj @text \"print grid\" @id obj-3 @patching_rect 10 270 80 20");
     ASSERT_TRUE(test && grid && print);
     atom args[4];
     atom_setobj(args, grid);
@@ -388,8 +382,8 @@ TEST_F(DemoOnDisplay, APatchersTwoDemonstrationTablesShowAndAnswerTheUser)
     atom_setobj(args + 2, print);
     atom_setlong(args + 3, 0);
     jpatcher_connect(p, gensym("connect"), 4, args);
-    DataViewComponent *t = shown(test, 320, 240, 20, 20);
-    DataViewComponent *g = shown(grid, 560, 240, 360, 20);
+    DataViewComponent *t = show_box(p, test);
+    DataViewComponent *g = show_box(p, grid);
     ASSERT_TRUE(t && g);
 
     // Both tables paint their cells' colours.
@@ -443,7 +437,7 @@ TEST_F(DemoOnDisplay, APatchersTwoDemonstrationTablesShowAndAnswerTheUser)
 
 TEST_F(DemoOnDisplay, ThePatchersColourCommandColoursItsBoxesAsOneUndoableStep)
 {
-    p = patchertest::empty_patcher();
+    p = window_patcher("@rect 40 40 300 200");
     t_jbox *a = patchertest::box_from(p, "@tyxclass jdatatest @id obj-1");
     t_jbox *b = patchertest::box_from(p, "@tyxclass jdatatest @id obj-2");
     ASSERT_TRUE(a && b);

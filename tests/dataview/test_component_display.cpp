@@ -1,10 +1,15 @@
-// The data view's table in a window, driven by the real pointer and keys: a
-// table of four columns shows its stripes and grid, a click on a sortable
+// The data view's table in the box of a patcher window, driven by the real
+// pointer and keys: a table of four columns shows its stripes and grid (on
+// the server too), a click on a sortable
 // header sorts the rows and shows the triangle (and one on an unsortable
 // header does nothing), typed letters select the row they start, and a
 // column width the user drags is saved as the window closes and comes back
-// in the next window.
+// in the next window; a client's own cell painting finds the view's context,
+// and the view's zoom reaches the table.
 #include "display_fixture.h"
+#include "support/xgrab.h"
+#include "tyx/attr.h"
+#include "tyx/classes.h"
 
 using namespace dvtest;
 
@@ -64,9 +69,11 @@ protected:
 
 TEST_F(FourColumns, TheTableInAWindowShowsItsStripesAndGrid)
 {
-    DataViewComponent *c = show(400, 200);
-    window_for(c);
+    DataViewComponent *c = on_screen(400, 200);
+    ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->isShowing());
+    EXPECT_EQ(c->getWidth(), 400) << "the table fills its box";
+    EXPECT_EQ(c->getHeight(), 200);
     juce::Image img = shot(c);
     // Row 0 white, row 1 the 0.95 grey; the grid at each column's right.
     EXPECT_TRUE(near(img.getPixelAt(150, 23 + 9), juce::Colours::white));
@@ -74,12 +81,28 @@ TEST_F(FourColumns, TheTableInAWindowShowsItsStripesAndGrid)
     EXPECT_TRUE(near(img.getPixelAt(100, 23 + 9), juce::Colour(204, 204, 204)))
         << describe(img.getPixelAt(100, 23 + 9));
     EXPECT_TRUE(near(img.getPixelAt(180, 23 + 18 + 9), juce::Colour(194, 194, 194)));
+
+    // What the server shows of the window at the same places.
+    tyxtest::xgrab grab(x.display);
+    ASSERT_TRUE(grab.ok());
+    tyxtest::ximage im;
+    juce::ComponentPeer *peer = c->getPeer();
+    ASSERT_TRUE(grab.grab(reinterpret_cast<unsigned long>(peer->getNativeHandle()), &im));
+    auto server = [&](int px, int py) {
+        juce::Point<int> at = peer->getComponent().getLocalPoint(c, juce::Point<int>(px, py));
+        return juce::Colour(static_cast<juce::uint32>(0xFF000000u | im.at(at.x, at.y)));
+    };
+    EXPECT_TRUE(near(server(150, 23 + 9), juce::Colours::white)) << describe(server(150, 32));
+    EXPECT_TRUE(near(server(150, 23 + 18 + 9), juce::Colour(242, 242, 242)))
+        << describe(server(150, 50));
+    EXPECT_TRUE(near(server(100, 23 + 9), juce::Colour(204, 204, 204)))
+        << describe(server(100, 32));
 }
 
 TEST_F(FourColumns, AClickOnASortableHeaderSortsTheRowsAndShowsTheTriangle)
 {
-    DataViewComponent *c = show(400, 200);
-    window_for(c);
+    DataViewComponent *c = on_screen(400, 200);
+    ASSERT_NE(c, nullptr);
     EXPECT_EQ(triangle_pixels(c, number), 0);
     click(header_point(c, number));
     ASSERT_TRUE(wait_for([&] { return order(dv) == "r1 r3 r0 r2"; })) << order(dv);
@@ -100,8 +123,8 @@ TEST_F(FourColumns, AClickOnASortableHeaderSortsTheRowsAndShowsTheTriangle)
 
 TEST_F(FourColumns, TypedLettersSelectTheRowTheyStart)
 {
-    DataViewComponent *c = show(400, 200);
-    window_for(c);
+    DataViewComponent *c = on_screen(400, 200);
+    ASSERT_NE(c, nullptr);
     c->getTable()->grabKeyboardFocus();
     ASSERT_TRUE(wait_for([&] { return c->getTable()->hasKeyboardFocus(true); }));
     take_log();
@@ -117,8 +140,8 @@ TEST_F(FourColumns, TypedLettersSelectTheRowTheyStart)
 
 TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
 {
-    DataViewComponent *c = show(400, 200);
-    juce::DocumentWindow *w = window_for(c);
+    DataViewComponent *c = on_screen(400, 200);
+    ASSERT_NE(c, nullptr);
     juce::TableHeaderComponent &h = c->getTable()->getHeader();
     ASSERT_EQ(h.getColumnWidth(id(name)), 100);
     // The border at the right of the first column, dragged 30 to the right.
@@ -139,10 +162,7 @@ TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
     dictionary *saved = nullptr;
     jdataview_savecolumnwidths(dv, &saved);
     ASSERT_NE(saved, nullptr);
-    close_window(w);
-    jdataview_patcherinvis(dv, pvs.back());
-    object_free(pvs.back());
-    pvs.pop_back();
+    close(c);
     object_free(dv);
 
     // Reopened: a new model of the same columns, the widths restored.
@@ -151,11 +171,45 @@ TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
     build();
     jdataview_restorecolumnwidths(dv, saved);
     object_free(saved);
-    DataViewComponent *again = show(400, 200);
-    window_for(again);
+    DataViewComponent *again = on_screen(400, 200);
+    ASSERT_NE(again, nullptr);
     juce::TableHeaderComponent &h2 = again->getTable()->getHeader();
     EXPECT_EQ(h2.getColumnWidth(id(name)), 130);
     EXPECT_EQ(h2.getColumnWidth(id(number)), 80);
+}
+
+} // namespace
+
+namespace {
+
+// What the table asks of the real patcher view: the context its client
+// paints a cell with, lent for the painting and taken back, and the view's
+// zoom.
+TEST_F(TableOnDisplay, AClientPaintsThroughTheViewsContextAndTheViewsZoomReachesTheTable)
+{
+    column("a");
+    object *p = column("p");
+    jcolumn_setcustompaint(p, S("paintcell"));
+    fill(dv, "a", {"", ""});
+    DataViewComponent *c = on_screen(300, 120);
+    ASSERT_NE(c, nullptr);
+    object *view = c->getPatcherView();
+    ASSERT_EQ(object_classname(view), S("patcherview"));
+    take_log();
+    juce::Image img = shot(c);
+    juce::Rectangle<int> row0 =
+        c->getLocalArea(c->getTable(), c->getTable()->getRowPosition(0, true));
+    // The client painted its cell in column p (x 100 .. 200) through the
+    // context the view was lent.
+    EXPECT_TRUE(near(img.getPixelAt(150, row0.getCentreY()), juce::Colours::red))
+        << describe(img.getPixelAt(150, row0.getCentreY()));
+    EXPECT_EQ(patcherview_get_jgraphics(view), nullptr) << "the context is taken back";
+    Lines l = take_log();
+    EXPECT_NE(std::find(l.begin(), l.end(), "paint p r0"), l.end());
+
+    EXPECT_EQ(c->getZoom(), 1);
+    object_attr_setfloat(view, S("zoomfactor"), 2);
+    EXPECT_EQ(c->getZoom(), 2);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The inspector's table in a window on a private X server: an inspector box
-// in a patcher of its own, over a test box of another patcher, lists the
+// The inspector's table in a patcher window on a private X server: an
+// inspector box in a patcher of its own, its table inside the box, over a test box of another patcher, lists the
 // box's attributes of one category in their order, painted in the
 // category's colour; a drag with the real pointer in a value cell changes
 // the box, and one undo of the box's patcher puts the value back.
@@ -19,32 +19,31 @@ protected:
             return;
         insptest_class();
         p = patchertest::empty_patcher();
-        q = patchertest::empty_patcher();
+        q = patchertest::patcher_from("@rect 40 40 420 220");
+        patchers.push_back(q);
     }
     void TearDown() override
     {
         if (x.display.empty())
             return;
-        windows.clear();
-        for (object *pv : inspviews)
-            object_free(pv);
-        inspviews.clear();
-        if (q)
-            object_free(q);
+        // The inspector's window first, then the inspected box's patcher.
+        for (t_jpatcher *w : patchers)
+            object_free(w);
+        patchers.clear();
         if (p)
             object_free(p);
-        q = p = nullptr;
+        p = nullptr;
         TableOnDisplay::TearDown();
     }
     t_jpatcher *p = nullptr, *q = nullptr;
-    std::vector<object *> inspviews;
 };
 
 TEST_F(InspectorOnDisplay, ATestBoxsAttributesAreListedByCategoryAndADragIsUndoneInOneStep)
 {
     t_jbox *b = patchertest::box_from(p, "@tyxclass insptest @patching_rect 10 10 50 20");
     ASSERT_NE(b, nullptr);
-    dictionary *d = dictionary_sprintf("@tyxclass inspector @boxtarget 1 @catcolors 1");
+    dictionary *d = dictionary_sprintf(
+        "@tyxclass inspector @boxtarget 1 @catcolors 1 @patching_rect 10 10 400 200");
     atom obj;
     atom_setobj(&obj, b);
     dictionary_appendatoms(d, gensym("inspectees"), 1, &obj);
@@ -66,15 +65,10 @@ TEST_F(InspectorOnDisplay, ATestBoxsAttributesAreListedByCategoryAndADragIsUndon
     atom_setsym(tabs + 2, gensym("Special"));
     jinspector_setcategories(x, 3, tabs);
 
-    auto *pv = static_cast<owning_pv *>(object_alloc(owning_pv_class()));
-    pv->zoom = 1;
-    inspviews.push_back(&pv->ob);
-    object_method(x, gensym("newpatcherview"), &pv->ob);
-    auto *c = dynamic_cast<DataViewComponent *>(pv->contained);
+    // The inspector's patcher in a window: the table in the inspector's box.
+    DataViewComponent *c = show_box(q, reinterpret_cast<t_jbox *>(atom_getobj(&made)));
     ASSERT_NE(c, nullptr);
-    c->setBounds(0, 0, 400, 200);
-    sched_dequeue();
-    window_for(c);
+    EXPECT_EQ(c->getWidth(), 400);
     object_method(x, gensym("selectcategory"), gensym("Behavior"));
     settle(10);
 

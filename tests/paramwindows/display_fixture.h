@@ -14,6 +14,7 @@
 #include "support/console.h"
 #include "support/start.h"
 #include "support/xserver.h"
+#include "view/view_internal.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,6 +71,8 @@ protected:
         setenv("DISPLAY", x.display.c_str(), 1);
         juce::DeletedAtShutdown::deleteAll();
         toolkit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        // As the application does with a display: patchers show in views.
+        tyx::view::set_views_shown(true);
         tyx_test_start();
         tyxtest::rows();
     }
@@ -80,6 +83,7 @@ protected:
         before_shutdown();
         pump(30);
         tyx_test_shutdown();
+        tyx::view::set_views_shown(false);
         toolkit.reset();
         unsetenv("DISPLAY");
     }

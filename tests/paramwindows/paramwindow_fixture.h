@@ -1,6 +1,7 @@
 // The "Parameter Objects" window of a hub, driven through the data view's
-// client messages as a table would send them. A recording view stands for
-// the table the window's view would show: it writes down the rows the model
+// client messages as a table would send them. Headless the window's patcher
+// has no view; a stand-in patcher view shows the data box, and a recording
+// view stands for the table it would hold: it writes down the rows the model
 // enables and disables ("rowenabled <position> <0|1>").
 #pragma once
 
@@ -11,8 +12,11 @@
 #include "dataview/dataview_observer.h"
 #include "dataview/jdataview_internal.h"
 #include "parameter/param_fixture.h"
+#include "parameter/paramhub_internal.h"
 #include "parameter/windows/paramwindow_internal.h"
 #include "tyx/jdataview.h"
+#include "support/perstart.h"
+#include "tyx/classes.h"
 
 namespace paramtest {
 
@@ -68,6 +72,56 @@ inline tyx::dataview::observer *make_enable_view(t_jdataview *, object *)
     return enable_views().back().get();
 }
 
+// The stand-in patcher view: it takes the table as a box's piece would
+// (there is none to take: the recording views make no component).
+struct standin_pv {
+    object ob;
+};
+inline void *standin_setcontained(standin_pv *, object *, void *) { return nullptr; }
+inline object *standin_pv_new()
+{
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
+        mclass *k = class_new("paramtest_pv", nullptr, nullptr, sizeof(standin_pv), nullptr, 0);
+        class_addmethod(k, TYX_METHOD(standin_setcontained), "setcontainedcomponent", A_CANT, 0);
+        class_register(S("nobox"), k);
+        return k;
+    });
+    return static_cast<object *>(object_alloc(c));
+}
+
+// The stand-in shows a new window's data box before the hub adds its rows,
+// as the patcher view shows it when the window is made: the hub's calls to
+// the window, wrapped.
+inline object *&standin_pv()
+{
+    static object *pv = nullptr;
+    return pv;
+}
+// The window the stand-in shows, or null.
+inline object *&standin_window()
+{
+    static object *w = nullptr;
+    return w;
+}
+inline tyx::parameter::window_calls &window_calls_wrapped()
+{
+    static tyx::parameter::window_calls calls{};
+    return calls;
+}
+inline void standin_addsomerows(object *window, t_atom_long n, object **records)
+{
+    auto *w = reinterpret_cast<t_param_hub_window *>(window);
+    if (w && w->databox && !w->view && standin_window() != window) {
+        standin_window() = window;
+        if (!standin_pv())
+            standin_pv() = standin_pv_new();
+        object_method(w->databox, S("newpatcherview"), standin_pv());
+    }
+    if (window_calls_wrapped().addsomerows)
+        window_calls_wrapped().addsomerows(window, n, records);
+}
+
 class ParamWindowTest : public ParamTest {
 protected:
     void SetUp() override
@@ -75,10 +129,18 @@ protected:
         ParamTest::SetUp();
         enable_log().clear();
         tyx::dataview::set_observer_maker(make_enable_view);
+        window_calls_wrapped() = tyx::parameter::set_window_calls({standin_addsomerows, nullptr});
+        if (window_calls_wrapped().front)
+            tyx::parameter::set_window_calls({standin_addsomerows, window_calls_wrapped().front});
     }
     void TearDown() override
     {
         ParamTest::TearDown();
+        tyx::parameter::set_window_calls(window_calls_wrapped());
+        if (standin_pv())
+            object_free(standin_pv());
+        standin_pv() = nullptr;
+        standin_window() = nullptr;
         tyx::dataview::set_observer_maker(nullptr);
         enable_views().clear();
         enable_log().clear();
@@ -131,12 +193,18 @@ protected:
         }
         return out;
     }
-    // The window closes as its view's close button would close it.
+    // The window closes as its view's close does, once the close has
+    // returned: the view lets go of the box, and the patcher goes.
     void close_window()
     {
         t_param_hub_window *w = window();
-        ASSERT_TRUE(w && w->view);
-        object_method(w->view, S("close"));
+        ASSERT_TRUE(w && w->patcher && w->databox);
+        if (standin_window() == &w->ob) {
+            object_method(w->databox, S("freepatcherview"), standin_pv());
+            standin_window() = nullptr;
+        }
+        object_free(w->patcher);
+        settle();
     }
 };
 

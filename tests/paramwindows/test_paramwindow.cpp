@@ -19,7 +19,8 @@ TEST_F(ParamWindowTest, TheWindowIsALockedPatcherWithATableOfTheRecordsInOrder)
     settle();
     t_param_hub_window *w = window();
     ASSERT_TRUE(w);
-    ASSERT_TRUE(w->patcher && w->databox && w->view);
+    ASSERT_TRUE(w->patcher && w->databox);
+    EXPECT_EQ(w->view, nullptr) << "headless the patcher shows in no view";
     EXPECT_EQ(object_attr_getlong(w->patcher, S("locked")), 1);
     EXPECT_EQ(object_attr_getsym(w->patcher, S("title")), S("Parameter Objects"));
     EXPECT_EQ(object_classname(w->databox), S("param_hub_windata"));
@@ -312,15 +313,8 @@ TEST_F(ParamWindowTest, ClosingKeepsTheRectangleForTheNextWindowAndLetsGoOfTheHu
     settle();
     t_param_hub_window *w = window();
     ASSERT_TRUE(w);
-    atom r[4];
-    for (int i = 0; i < 4; ++i)
-        atom_setfloat(r + i, std::vector<double>{50, 60, 800, 400}[size_t(i)]);
-    object_attr_setvalueof(w->view, S("rect"), 4, r);
-    // The view's rectangle as a patcher view's reads.
-    t_rect seen{};
-    EXPECT_EQ(patcherview_get_rect(w->view, &seen), 0);
-    EXPECT_EQ(seen.x, 50);
-    EXPECT_EQ(seen.height, 400);
+    // The rectangle a closed view leaves (the display tests close one).
+    tyx::parameter::set_window_saverect({50, 60, 800, 400});
     close_window();
     EXPECT_EQ(hub()->window, nullptr);
     // The closed window's box hears the hub no more.

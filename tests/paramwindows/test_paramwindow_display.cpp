@@ -1,7 +1,8 @@
-// The "Parameter Objects" window on a private X server: a top-level window
-// showing the table of the patcher's parameters, one for the hub however
-// often it is summoned, reopened where it was closed and, after a restart,
-// at the first rectangle again.
+// The "Parameter Objects" window on a private X server: a patcher window
+// whose data box shows the table of the patcher's parameters, opened by a
+// double click on a tester's box in its patcher's window, one for the hub
+// however often it is summoned, reopened where it was closed and, after a
+// restart, at the first rectangle again.
 #include "display_fixture.h"
 
 #include "boxes/objectbox_fixture.h"
@@ -18,6 +19,9 @@
 #include "tyx/jgeometry.h"
 #include "tyx/obex.h"
 #include "tyx/windows.h"
+#include "support/xinput.h"
+#include "tyx/jbox.h"
+#include "tyx/jpatcher.h"
 
 using namespace paramtest;
 
@@ -55,6 +59,7 @@ protected:
             object_attr_setvalueof(v, S("parameter_linknames"), 1, &a);
             object_attr_setsym(v, S("parameter_longname"), S(name));
             testers.push_back(o);
+            boxes.push_back(b);
         }
         sched_dequeue();
     }
@@ -80,6 +85,7 @@ protected:
 
     t_jpatcher *p = nullptr;
     std::vector<object *> testers;
+    std::vector<t_jbox *> boxes;
 };
 
 TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
@@ -89,9 +95,16 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
     t_jwind *w = windows()[0];
     EXPECT_TRUE(wait_for([w] { return w->window->isVisible(); }));
-    auto *table =
-        dynamic_cast<tyx::dataview::DataViewComponent *>(w->window->getContentComponent());
+    // The window shows the patcher's view; the data box holds the table.
+    auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
+    ASSERT_TRUE(x && x->view);
+    EXPECT_EQ(object_classname(x->view), S("patcherview"));
+    juce::Component *c = nullptr;
+    object_method(x->view, S("getcontainedcomponent"), x->databox, &c);
+    auto *table = dynamic_cast<tyx::dataview::DataViewComponent *>(c);
     ASSERT_TRUE(table);
+    EXPECT_TRUE(wait_for([table] { return table->isShowing(); }));
+    EXPECT_EQ(table->getTopLevelComponent(), w->window);
     pump(50);
     EXPECT_EQ(table->getNumRows(), 3);
     EXPECT_EQ(owner_rect(w), juce::Rectangle<int>(100, 100, 700, 300));
@@ -99,7 +112,6 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     EXPECT_EQ(table->getWidth(), 700);
 
     // An edit of a cell reaches the box's parameter.
-    auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
     object *dv = reinterpret_cast<t_param_hub_windata *>(x->databox)->dv;
     t_param_object *r = tyx::parameter::record_of(testers[2]);
     atom a;
@@ -107,6 +119,35 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     jdataview_setcellvalue(dv, S("parameter_type"), r, 1, &a);
     EXPECT_EQ(object_attr_getlong(object_attr_get(testers[2], S("valueof")), S("parameter_type")),
               PARAM_TYPE_INT);
+}
+
+TEST_F(ParamWindowOnDisplay, ADoubleClickOnATestersBoxInItsPatchersWindowOpensTheTable)
+{
+    // The testers' patcher in its own window, the middle tester moved clear.
+    t_rect r = {40, 40, 60, 22};
+    jbox_set_patching_rect(boxes[1], &r);
+    object *pobj = reinterpret_cast<object *>(p);
+    object_method(pobj, S("vis"));
+    object *view = jpatcher_get_firstview(pobj);
+    ASSERT_TRUE(view);
+    juce::Component *piece = nullptr;
+    object_method(view, S("boxcomponent"), boxes[1], &piece);
+    ASSERT_TRUE(piece);
+    ASSERT_TRUE(wait_for([piece] { return piece->isShowing(); }));
+    pump(50);
+    tyxtest::xinput input(x.display);
+    ASSERT_TRUE(input.ok());
+    juce::Point<int> at = piece->getScreenBounds().getCentre();
+    input.move(at.x, at.y);
+    pump(30);
+    for (int i = 0; i < 2; i++) {
+        input.button(true);
+        pump(10);
+        input.button(false);
+        pump(10);
+    }
+    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    EXPECT_NE(hub()->window, nullptr);
 }
 
 TEST_F(ParamWindowOnDisplay, SummoningTwiceLeavesOneWindow)
@@ -129,6 +170,9 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     ASSERT_TRUE(wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
     // Closed as its close button closes it.
     object_method_typed(w, S("close"), 0, nullptr, nullptr);
+    // The patcher goes once the close has returned.
+    for (int i = 0; i < 4; ++i)
+        sched_dequeue();
     pump(50);
     EXPECT_EQ(hub()->window, nullptr);
     EXPECT_TRUE(windows().empty());
@@ -138,6 +182,12 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     w = windows()[0];
     EXPECT_TRUE(wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
     EXPECT_EQ(owner_rect(w), juce::Rectangle<int>(50, 60, 800, 400));
+    auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
+    ASSERT_TRUE(x && x->patcher);
+    double defrect[4] = {};
+    object_attr_getdouble_array(x->patcher, S("defrect"), 4, defrect);
+    EXPECT_EQ(std::vector<double>(defrect, defrect + 4), (std::vector<double>{50, 60, 800, 400}))
+        << "the patcher of the new window opens at the kept rectangle";
 
     // A new start of the system: the first rectangle again.
     object_free(p);

@@ -2,7 +2,8 @@
 // window is given as "windowhandle". The device component becomes an X
 // child of it, placed by the device rectangles; the host moves it, the
 // rectangles never move the host; a handle that names no window is said
-// once and shows nothing.
+// once and shows nothing. A patcher view asked for one shows its patcher
+// there.
 #include "display_fixture.h"
 
 #include "kernel/objects/classes_internal.h"
@@ -10,6 +11,7 @@
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
+#include "tyx/dictionary.h"
 #include "tyx/dispatch.h"
 #include "tyx/jgeometry.h"
 #include "tyx/obex.h"
@@ -248,6 +250,54 @@ TEST_F(DeviceWindow, TheWindowProtocolReachesTheOwner)
     atom_setlong(&a, 3);
     EXPECT_EQ(object_new_typed(S("nobox"), S("sarnwind"), 1, &a), nullptr);
     EXPECT_EQ(object_new_typed(S("nobox"), S("sarnwind"), 0, nullptr), nullptr);
+}
+
+// A patcher view asked for a device window shows its patcher inside the
+// host: the view's component is the device's content, at the device's
+// rectangles, and the device an X child of the host.
+TEST_F(DeviceWindow, APatcherViewShowsItsPatcherInsideTheHostAtItsRectangles)
+{
+    auto *d = dictionary_sprintf("@rect 0 0 300 200 @bgcolor 0. 0.5 0. 1.");
+    atom a;
+    atom_setobj(&a, d);
+    auto *p = static_cast<object *>(object_new_typed(S("nobox"), S("jpatcher"), 1, &a));
+    object_free(d);
+    ASSERT_TRUE(p);
+    atom args[2];
+    atom_setobj(args, p);
+    atom_setsym(args + 1, S("sarnwind"));
+    auto *view = static_cast<object *>(object_new_typed(S("nobox"), S("patcherview"), 2, args));
+    ASSERT_TRUE(view) << "the view's class is made with a display";
+    object *holder = nullptr;
+    object_method(view, S("getholder"), &holder);
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(object_classname(holder), S("sarnwind"));
+    auto *device = reinterpret_cast<t_sarnwind *>(holder);
+    std::vector<atom> av(8);
+    t_atom_long r[8] = {10, 20, 300, 200, 50, 40, 100, 80};
+    for (size_t i = 0; i < 8; i++)
+        atom_setlong(&av[i], r[i]);
+    object_attr_setvalueof(holder, S("devicerects"), 8, av.data());
+    object_attr_setobj(holder, S("windowhandle"), static_cast<object *>(hosthandle));
+    object_method(view, S("vis"));
+    pump(50);
+
+    juce::Component *content = nullptr;
+    object_method(view, S("getcomponent"), &content);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->getParentComponent(), device->component);
+    EXPECT_EQ(content->getBounds(), juce::Rectangle<int>(-50, -40, 300, 200));
+    EXPECT_EQ(device->component->getBounds(), juce::Rectangle<int>(60, 60, 100, 80));
+    ASSERT_TRUE(wait_for([device] {
+        juce::ComponentPeer *peer = device->component->getPeer();
+        return peer && x_geometry(peer->getNativeHandle()).ok;
+    }));
+    xgeometry g = x_geometry(device->component->getPeer()->getNativeHandle());
+    EXPECT_EQ(g.parent, reinterpret_cast<uintptr_t>(hosthandle));
+    EXPECT_EQ(g.x, 60);
+    EXPECT_EQ(g.width, 100);
+    object_free(p);
+    pump(10);
 }
 
 } // namespace

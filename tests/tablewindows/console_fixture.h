@@ -1,7 +1,7 @@
-// The console window without a display and without the patcher view: the
+// The console window without a display, so without a patcher view: the
 // console is made as its presenter would make it, and its viewer's table is
 // the real data view component (no peer), handed to a stand-in patcher view
-// that owns it, as the box component will. A second view, made by a
+// that owns it, as a patcher view's box component does. A second view, made by a
 // counting maker, records the row count at each change of the rows.
 #pragma once
 

@@ -3,10 +3,12 @@
 // holding the data box, shows it, and frees itself when the patcher goes
 // (the window was closed), keeping the view's rectangle for the next window.
 #include <cstdio>
+#include <string>
 
 #include "parameter/paramhub_internal.h"
 #include "parameter/windows/paramwindow_internal.h"
 #include "platform/putback.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -30,14 +32,14 @@ struct window_state {
 
 symbol *S(const char *s) { return gensym(s); }
 
-// Whatever the view is, the rectangle it shows the patcher in.
-bool view_rect(t_param_hub_window *x, t_rect *r)
+// The view names this object as its owner until it goes; when this object
+// goes first (its patcher is being freed, the view still to go with it),
+// the view is told, so that its hiding asks no freed owner.
+void let_go_of_view(t_param_hub_window *x)
 {
-    if (!x->view)
-        return false;
-    if (x->ownsview)
-        return tyx::parameter::tableview_getrect(x->view, r);
-    return patcherview_get_rect(x->view, r) == 0;
+    if (x->view)
+        object_attr_setobj(x->view, S("owner"), nullptr);
+    x->view = nullptr;
 }
 
 // Reached from the hub through its window calls.
@@ -52,8 +54,6 @@ void hub_front(object *window)
     if (!x || !x->patcher)
         return;
     object_method(x->patcher, S("front"));
-    if (x->ownsview)
-        tyx::parameter::tableview_front(x->view);
 }
 
 } // namespace
@@ -69,7 +69,6 @@ t_param_hub_window *param_hub_window_new(object *hub)
         return nullptr;
     x->patcher = x->view = x->databox = nullptr;
     x->hub = hub;
-    x->ownsview = 0;
     t_rect r = g_window.saverect;
     param_hub_window_makepatcher(x, "\"Parameter Objects\"", &r, &x->patcher, &x->databox,
                                  &x->view);
@@ -82,12 +81,7 @@ void param_hub_window_free(t_param_hub_window *x)
 {
     if (x->databox)
         object_detach_byptr(x, x->databox);
-    // The stand-in view lets go of the table while the data box still
-    // holds it.
-    if (x->ownsview && x->view)
-        tyx::parameter::tableview_free(x->view);
-    x->view = nullptr;
-    x->ownsview = 0;
+    let_go_of_view(x);
     if (object *p = x->patcher) {
         param_hub_window_detach_viewer_from_hub(x);
         object_detach_byptr(x, p);
@@ -101,37 +95,25 @@ void param_hub_window_makepatcher(t_param_hub_window *x, const char *title, cons
                                   object **patcher, object **databox, object **view)
 {
     *patcher = *databox = *view = nullptr;
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "@defrect %.6f %.6f %.6f %.6f @title %s @bgcolor %.6f %.6f %.6f %.6f "
-                  "@presentation 0 @toolbarid \"\"",
-                  r->x, r->y, r->width, r->height, title, 1.0, 1.0, 1.0, 1.0);
-    t_atom_long ac = 0;
-    atom *av = nullptr;
-    atom_setparse(&ac, &av, text);
-    dictionary *d = dictionary_new();
-    if (d && av)
-        attr_args_dictionary(d, static_cast<int16_t>(ac), av);
-    if (av)
-        sysmem_freeptr(av);
-    if (!d)
-        return;
-    atom a;
-    atom_setobj(&a, d);
-    auto *p = static_cast<object *>(object_new_typed(S("nobox"), S("jpatcher"), 1, &a));
-    object_free(d);
+    tyx::tablewindows::window_spec spec;
+    spec.rect[0] = r->x;
+    spec.rect[1] = r->y;
+    spec.rect[2] = r->width;
+    spec.rect[3] = r->height;
+    // The title comes quoted, one symbol of the attribute text.
+    std::string t = title ? title : "";
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
+        t = t.substr(1, t.size() - 2);
+    spec.title = t;
+    spec.clientclass = "param_hub_windata";
+    spec.fontname = "Arial";
+    spec.fontsize = 12;
+    spec.rowheight = 18;
+    object *box = nullptr;
+    object *p = tyx::tablewindows::window_make(&x->ob, spec, &box);
     if (!p)
         return;
     *patcher = p;
-    object_attr_setlong(p, S("locked"), 1);
-    object_attr_setlong(p, S("enablehscroll"), 0);
-    object_attr_setlong(p, S("enablevscroll"), 0);
-    object_attach_byptr_register(x, p, S("nobox"));
-    auto *box = static_cast<object *>(newobject_sprintf(
-        p,
-        "@tyxclass param_hub_windata @patching_rect %.6f %.6f %.6f %.6f @fontname Arial "
-        "@fontsize 12. @rowheight 18.",
-        0.0, 0.0, r->width, r->height));
     if (box) {
         // The box the patcher holds is the object the table is the client of.
         *databox = jbox_get_object(reinterpret_cast<t_jbox *>(box));
@@ -139,19 +121,17 @@ void param_hub_window_makepatcher(t_param_hub_window *x, const char *title, cons
             *databox = box;
         object_attach_byptr_register(x, *databox, S("box"));
     }
-    object_method(p, S("vis"));
-    if (object *v = jpatcher_get_firstview(p)) {
-        *view = v;
-        object_attr_setobj(v, S("owner"), x);
-        return;
-    }
-    // Placeholder until the window pattern of the console window and the
-    // patcher view come: without a patcher view the patcher shows nothing,
-    // so a stand-in view shows the data box's table in a window of its own.
-    if (*databox) {
-        *view = tyx::parameter::tableview_new(&x->ob, *databox, *r);
-        x->ownsview = *view ? 1 : 0;
-    }
+    // Headless no view is made, and nothing shows.
+    *view = tyx::tablewindows::window_show(&x->ob, p);
+}
+
+// The view's window was closed: its rectangle is where the next window
+// opens. The patcher goes after the close, and this object with it.
+void param_hub_window_patcherview_invis(t_param_hub_window *x, object *view)
+{
+    double r[4];
+    if (tyx::tablewindows::window_closed(x->patcher, view, r))
+        g_window.saverect = {r[0], r[1], r[2], r[3]};
 }
 
 t_max_err param_hub_window_notify(t_param_hub_window *x, symbol *, symbol *msg, void *sender,
@@ -159,9 +139,7 @@ t_max_err param_hub_window_notify(t_param_hub_window *x, symbol *, symbol *msg, 
 {
     if (msg != S("free") || !sender || sender != x->patcher)
         return 0;
-    t_rect r;
-    if (view_rect(x, &r))
-        g_window.saverect = r;
+    let_go_of_view(x);
     object_detach_byptr(x, x->patcher);
     param_hub_window_detach_viewer_from_hub(x);
     x->patcher = nullptr;
@@ -210,6 +188,8 @@ void param_hub_window_initclass(void)
     class_addmethod(c, TYX_METHOD(param_hub_window_notify), "notify", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(param_hub_window_getviewer), "getviewer", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(param_hub_window_updatecommand), "updatecommand", A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(param_hub_window_patcherview_invis), "patcherview_invis", A_CANT,
+                    0);
     if (class_register(S("nobox"), c) == 0)
         g_window.cls = c;
     else

@@ -17,10 +17,9 @@ struct t_param_hub_window {
     object ob;
     void *obex;
     object *patcher; // cleared when the patcher is freed
-    object *view;    // the patcher's first view (or the table's stand-in)
+    object *view;    // the patcher's first view; none headless
     object *databox; // the param_hub_windata box of the patcher
     object *hub;
-    char ownsview; // the view is the stand-in (tableview.cpp), freed with the window
 };
 
 struct t_param_hub_windata {
@@ -43,6 +42,8 @@ void param_hub_window_free(t_param_hub_window *x);
 // that it stays one symbol) and the rectangle, its data box and its view.
 void param_hub_window_makepatcher(t_param_hub_window *x, const char *title, const t_rect *r,
                                   object **patcher, object **databox, object **view);
+// The view's window closed (the view's owner protocol): its rectangle kept.
+void param_hub_window_patcherview_invis(t_param_hub_window *x, object *view);
 t_max_err param_hub_window_notify(t_param_hub_window *x, symbol *s, symbol *msg, void *sender,
                                   void *data);
 void param_hub_window_getviewer(t_param_hub_window *x, object **out);
@@ -77,13 +78,6 @@ void windata_initclass();
 // written to a file): (100, 100, 700, 300) when the system starts.
 t_rect window_saverect();
 void set_window_saverect(const t_rect &r);
-
-// The stand-in for the window's view (tableview.cpp): see there.
-void tableview_initclass();
-object *tableview_new(object *window, object *databox, const t_rect &r);
-void tableview_free(object *view);
-void tableview_front(object *view);
-bool tableview_getrect(object *view, t_rect *r);
 
 void paramwindow_putback();
 void paramwindata_putback();

@@ -15,10 +15,7 @@ void paramwindows_init()
 {
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::sarnwind, sarnwind_initclass);
-    tyx::patcher::set_class_setup(class_setup::param_hub_window, [] {
-        tableview_initclass();
-        param_hub_window_initclass();
-    });
+    tyx::patcher::set_class_setup(class_setup::param_hub_window, param_hub_window_initclass);
 }
 
 void paramwindows_shutdown()

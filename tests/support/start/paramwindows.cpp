@@ -1,12 +1,14 @@
-// The parameters' windows' start for their tests, on the parameters' and
-// the data views' (and the patcher view's the table builds on): their class
-// set-ups registered before the model makes its classes.
+// The parameters' windows' start for their tests, on the parameters', the
+// table windows' whose pattern they follow and the data views' (and the
+// patcher view's the table builds on): their class set-ups registered before
+// the model makes its classes.
 #include "parameter/windows/paramwindows_internal.h"
 #include "support/layers.h"
 
 extern const tyxtest::layer tyxtest_layer_parameter;
 extern const tyxtest::layer tyxtest_layer_dataview;
 extern const tyxtest::layer tyxtest_layer_view;
+extern const tyxtest::layer tyxtest_layer_tablewindows;
 
 namespace {
 
@@ -21,7 +23,8 @@ const tyxtest::layer_step k_shutdown[] = {
 constexpr size_t k_shutdown_count = sizeof k_shutdown / sizeof k_shutdown[0];
 
 const tyxtest::layer *const k_below[] = {&tyxtest_layer_parameter, &tyxtest_layer_view,
-                                         &tyxtest_layer_dataview, nullptr};
+                                         &tyxtest_layer_dataview, &tyxtest_layer_tablewindows,
+                                         nullptr};
 
 } // namespace
 
