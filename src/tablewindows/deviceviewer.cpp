@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "boxes/midi/sysmidi_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "tablewindows/midisetup_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -27,8 +28,9 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-mclass *s_devdisplay_class = nullptr;
-mclass *s_deviceviewer_class = nullptr;
+// Looked up each time: a restart of the system makes the classes anew.
+mclass *devdisplay_class() { return class_getifloaded(sym("nobox"), sym("devdisplay")); }
+mclass *deviceviewer_class() { return class_getifloaded(sym("box"), sym("deviceviewer")); }
 t_deviceviewer *s_deviceviewer_instance = nullptr;
 
 constexpr int kAbbrevItems = 27; // "_", then "a" to "z"
@@ -134,9 +136,10 @@ void deviceviewer_initialize(t_deviceviewer *x)
 void *deviceviewer_new(symbol *, t_atom_long argc, atom *argv)
 {
     auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!d || !s_deviceviewer_class)
+    mclass *c = deviceviewer_class();
+    if (!d || !c)
         return nullptr;
-    auto *x = static_cast<t_deviceviewer *>(object_alloc(s_deviceviewer_class));
+    auto *x = static_cast<t_deviceviewer *>(object_alloc(c));
     if (!x)
         return nullptr;
     set_rgba(x->instripe1, .96, .97, .835, 1);
@@ -361,23 +364,20 @@ void colour_attr(mclass *c, const char *name, size_t offset, const char *dflt)
 
 void devdisplay_initclass()
 {
-    if (s_devdisplay_class)
+    if (devdisplay_class())
         return;
     mclass *c = class_new("devdisplay", nullptr, TYX_METHOD(devdisplay_free),
                           static_cast<t_atom_long>(sizeof(t_devdisplay)), nullptr, 0);
     if (!c)
         return;
     class_addmethod(c, TYX_METHOD(devdisplay_notify), "notify", A_CANT, 0);
-    if (class_register(sym("nobox"), c) != 0) {
+    if (class_register(sym("nobox"), c) != 0)
         class_free(c);
-        return;
-    }
-    s_devdisplay_class = c;
 }
 
 void deviceviewer_initclass()
 {
-    if (s_deviceviewer_class)
+    if (deviceviewer_class())
         return;
     mclass *c =
         class_new("deviceviewer", TYX_METHOD(deviceviewer_new), TYX_METHOD(deviceviewer_free),
@@ -420,20 +420,18 @@ void deviceviewer_initclass()
                                   static_cast<t_atom_long>(offsetof(t_deviceviewer, rowheight))));
     class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, "18");
     class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    if (class_register(sym("box"), c) != 0) {
+    if (class_register(sym("box"), c) != 0)
         class_free(c);
-        return;
-    }
-    s_deviceviewer_class = c;
 }
 
 t_deviceviewer *deviceviewer_get() { return s_deviceviewer_instance; }
 
 t_devdisplay *devdisplay_new(t_deviceviewer *box, t_midiportinfo *port, t_atom_long isinput)
 {
-    if (!s_devdisplay_class || !port)
+    mclass *c = devdisplay_class();
+    if (!c || !port)
         return nullptr;
-    auto *r = static_cast<t_devdisplay *>(object_alloc(s_devdisplay_class));
+    auto *r = static_cast<t_devdisplay *>(object_alloc(c));
     if (!r)
         return nullptr;
     r = static_cast<t_devdisplay *>(object_register(sym("nobox"), symbol_unique(), r));

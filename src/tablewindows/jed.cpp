@@ -13,6 +13,7 @@
 #include "kernel/console/alerts_internal.h"
 #include "shell/fontpanel/fontpanel_internal.h"
 #include "shell/windows/jwind_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "tablewindows/jed_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -39,12 +40,14 @@ symbol *sym(const char *s) { return gensym(s); }
 t_atom_long as_long(void *r) { return static_cast<t_atom_long>(reinterpret_cast<intptr_t>(r)); }
 
 struct jed_class_state {
-    mclass *cls = nullptr;
     symbol *fontname = nullptr; // "Lucida Grande" once the class is made
     double fontsize = 12.0;
     std::set<t_jed *> live; // every editor, freed at shut-down when still open
 };
 jed_class_state s_jed;
+
+// Looked up each time: a restart of the system makes the class anew.
+mclass *jed_class() { return class_getifloaded(sym("nobox"), sym("jed")); }
 
 bool nonzero(void *r) { return r != nullptr; }
 
@@ -408,9 +411,9 @@ bool jed_ownerhas(t_jed *x, const char *name)
 
 void jed_initclass()
 {
-    if (s_jed.cls)
-        return;
     jed_defaultfontname();
+    if (jed_class())
+        return;
     mclass *c = class_new("jed", TYX_METHOD(jed_new_raw), TYX_METHOD(jed_free),
                           static_cast<t_atom_long>(sizeof(t_jed)), nullptr, A_CANT, 0);
     if (!c)
@@ -477,7 +480,6 @@ void jed_initclass()
         class_free(c);
         return;
     }
-    s_jed.cls = c;
     preferences_define("jed_fontname", "symbol", "Text Editor Font", "font", "Font", 0,
                        TYX_METHOD(fontname_get), TYX_METHOD(fontname_set),
                        PREFERENCES_FLAG_INVISIBLE);
@@ -488,9 +490,10 @@ void jed_initclass()
 
 t_jed *jed_new(object *owner, t_atom_long flags)
 {
-    if (!s_jed.cls)
+    mclass *c = jed_class();
+    if (!c)
         return nullptr;
-    auto *x = static_cast<t_jed *>(object_alloc(s_jed.cls));
+    auto *x = static_cast<t_jed *>(object_alloc(c));
     if (!x)
         return nullptr;
     x = static_cast<t_jed *>(object_register(sym("nobox"), symbol_unique(), x));
@@ -524,7 +527,7 @@ t_jed *jed_new(object *owner, t_atom_long flags)
 
 t_jed *jed_openfile(const char *name, int16_t path)
 {
-    if (!name || !s_jed.cls)
+    if (!name || !jed_class())
         return nullptr;
     t_fourcc type = 0;
     path_gettyxfiletype(name, path, &type);
@@ -591,6 +594,7 @@ void jed_putback()
 {
     while (!s_jed.live.empty())
         object_free(*s_jed.live.begin());
+    s_jed = jed_class_state{};
 }
 
 void jed_open()

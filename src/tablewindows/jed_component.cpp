@@ -58,8 +58,9 @@ void JedTextEditor::textEditorEscapeKeyPressed(juce::TextEditor &)
 JedFrameComponent::JedFrameComponent(t_jed *owner) : editor_(std::make_unique<JedTextEditor>(owner))
 {
     addAndMakeVisible(editor_.get());
-    if (s_findbar.make) {
-        find_.reset(s_findbar.make(&owner->ob));
+    findbar_ = s_findbar;
+    if (findbar_.make) {
+        find_.reset(findbar_.make(&owner->ob));
         if (find_)
             addChildComponent(find_.get());
     }
@@ -84,8 +85,8 @@ void JedFrameComponent::setFindVisible(bool show)
 {
     findShown_ = show && find_;
     if (find_) {
-        if (s_findbar.activate)
-            s_findbar.activate(find_.get(), show);
+        if (findbar_.activate)
+            findbar_.activate(find_.get(), show);
         else
             find_->setVisible(show);
     }
@@ -94,7 +95,7 @@ void JedFrameComponent::setFindVisible(bool show)
 
 juce::String JedFrameComponent::getFindText() const
 {
-    return find_ && s_findbar.findtext ? s_findbar.findtext(find_.get()) : juce::String();
+    return find_ && findbar_.findtext ? findbar_.findtext(find_.get()) : juce::String();
 }
 
 } // namespace tyx::tablewindows

@@ -84,6 +84,7 @@ public:
 private:
     std::unique_ptr<JedTextEditor> editor_;
     std::unique_ptr<juce::Component> find_;
+    jed_findbar_hooks findbar_{}; // those the bar was made with
     bool findShown_ = false;
 };
 

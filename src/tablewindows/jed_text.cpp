@@ -48,7 +48,9 @@ t_max_err to_utf8(const char *text, symbol *charset, juce::String &out)
 void show_match(t_jed *x, int at, int length)
 {
     JedTextEditor *ed = x->editor;
-    ed->setCaretPosition(at + length);
+    // The caret ends at the far end of the highlight when it starts at the
+    // near one.
+    ed->setCaretPosition(at);
     ed->setHighlightedRegion({at, at + length});
     if (ed->isShowing())
         ed->grabKeyboardFocus();

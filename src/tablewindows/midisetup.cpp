@@ -4,6 +4,7 @@
 // patcher when the window closes, keeping the window's rectangle for the
 // next one.
 #include "boxes/midi/sysmidi_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
 #include "tyx/attr.h"
@@ -23,7 +24,8 @@ namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
 
-mclass *s_midisetup_class = nullptr;
+// Looked up each time: a restart of the system makes the class anew.
+mclass *midisetup_class() { return class_getifloaded(sym("nobox"), sym("midisetup")); }
 t_midisetup *s_midisetup_instance = nullptr;
 double s_midisetup_defrect[4] = {300, 100, 400, 400};
 
@@ -50,7 +52,7 @@ object *midisetup_makepatcher(t_midisetup *x, const double r[4])
 
 void *midisetup_new()
 {
-    auto *x = static_cast<t_midisetup *>(object_alloc(s_midisetup_class));
+    auto *x = static_cast<t_midisetup *>(object_alloc(midisetup_class()));
     if (!x)
         return nullptr;
     x->viewer = nullptr;
@@ -98,25 +100,22 @@ void midisetup_initclass()
 {
     devdisplay_initclass();
     deviceviewer_initclass();
-    if (s_midisetup_class)
+    if (midisetup_class())
         return;
     mclass *c = class_new("midisetup", TYX_METHOD(midisetup_new), TYX_METHOD(midisetup_free),
                           static_cast<t_atom_long>(sizeof(t_midisetup)), nullptr, 0);
     if (!c)
         return;
     class_addmethod(c, TYX_METHOD(midisetup_notify), "notify", A_CANT, 0);
-    if (class_register(sym("nobox"), c) != 0) {
+    if (class_register(sym("nobox"), c) != 0)
         class_free(c);
-        return;
-    }
-    s_midisetup_class = c;
 }
 
 void midisetup_show()
 {
     if (!s_midisetup_instance) {
         midisetup_initclass();
-        if (!s_midisetup_class)
+        if (!midisetup_class())
             return;
         s_midisetup_instance = static_cast<t_midisetup *>(midisetup_new());
         if (!s_midisetup_instance)
