@@ -60,14 +60,22 @@ void *midisetup_new()
     return x;
 }
 
+// A freed window object must hear nothing more from the box.
+void forget_viewer(t_midisetup *x)
+{
+    if (x->viewer)
+        object_detach_byptr(&x->ob, x->viewer);
+    x->viewer = nullptr;
+}
+
 void midisetup_free(t_midisetup *x)
 {
+    forget_viewer(x);
     if (object *p = x->patcher) {
         x->patcher = nullptr;
         object_detach_byptr(&x->ob, p);
         object_free(p);
     }
-    x->viewer = nullptr;
     if (s_midisetup_instance == x)
         s_midisetup_instance = nullptr;
 }
@@ -89,7 +97,7 @@ t_max_err midisetup_notify(t_midisetup *x, symbol *, symbol *msg, void *sender, 
     }
     object_detach_byptr(&x->ob, x->patcher);
     x->patcher = nullptr;
-    x->viewer = nullptr;
+    forget_viewer(x);
     object_free(x);
     return TYX_ERR_NONE;
 }
