@@ -43,6 +43,7 @@ struct jed_class_state {
     symbol *fontname = nullptr; // "Lucida Grande" once the class is made
     double fontsize = 12.0;
     std::set<t_jed *> live; // every editor, freed at shut-down when still open
+    t_jed *latest = nullptr;
 };
 jed_class_state s_jed;
 
@@ -336,6 +337,8 @@ void jed_free(t_jed *x)
         object_free(x->wind);
     x->wind = nullptr;
     s_jed.live.erase(x);
+    if (s_jed.latest == x)
+        s_jed.latest = nullptr;
 }
 
 void *jed_new_raw(object *owner, t_atom_long flags) { return jed_new(owner, flags); }
@@ -498,6 +501,7 @@ t_jed *jed_new(object *owner, t_atom_long flags)
         return nullptr;
     x = static_cast<t_jed *>(object_register(sym("nobox"), symbol_unique(), x));
     s_jed.live.insert(x);
+    s_jed.latest = x;
     x->owner = owner;
     x->wind = nullptr;
     x->frame = new JedFrameComponent(x);
@@ -589,6 +593,8 @@ t_jed *jed_newtext()
         object_attr_setsym(x, sym("title"), jwind_nextuntitled());
     return x;
 }
+
+t_jed *jed_latest() { return s_jed.latest; }
 
 void jed_putback()
 {

@@ -96,6 +96,8 @@ t_jed *jed_new(object *owner, t_atom_long flags);
 t_jed *jed_openfile(const char *name, int16_t path);
 // "newtext": an empty shown editor titled with the next untitled name.
 t_jed *jed_newtext();
+// The editor made last that is still open, or null.
+t_jed *jed_latest();
 // Frees the editors still open (at shut-down).
 void jed_putback();
 // The open dialog for text, then jed_openfile.

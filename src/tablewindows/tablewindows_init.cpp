@@ -9,6 +9,8 @@
 #include "patcher/patcher_hooks.h"
 #include "shell/options_internal.h"
 #include "shell/windows/jwind_internal.h"
+#include "files/paths/searchpath_internal.h"
+#include "tablewindows/filepreferences_internal.h"
 #include "tablewindows/jed_internal.h"
 #include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
@@ -27,6 +29,7 @@ void tablewindows_init()
     options_settexteditor({[] { jed_newtext(); }, [] { jed_open(); }});
     tyx::midi::sysmidi_setsetupwindow(
         {midisetup_show, midisetup_invalidate, deviceviewer_portfreed});
+    tyx::files::path_setfilepreferencesupdate(filepreferences_update);
     if (tyx::shell::jwind_hasdisplay())
         console_setshowwindow(console_show);
     options_setshowobjects(object_show);
@@ -46,6 +49,8 @@ void tablewindows_putback()
     jed_putback();
     tyx::midi::sysmidi_setsetupwindow({});
     midisetup_putback();
+    tyx::files::path_setfilepreferencesupdate(nullptr);
+    filepreferences_putback();
     interim_putback();
     console_settings() = console_values{};
 }
