@@ -1,6 +1,7 @@
 // TyxRuntime on a private X server with a text file on the command line: the
 // file opens in a text editor window showing its text; typed keys edit it,
-// and Ctrl+S saves it back as UTF-8.
+// and Ctrl+S saves it back as UTF-8. A patcher that asks for MIDI Setup
+// opens its window listing the loopback driver's ports.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -149,6 +150,67 @@ TEST(JedWindow, ATextFileOpensInAnEditorThatTypesAndSaves)
     ASSERT_TRUE(found) << "no window";
     EXPECT_GT(inked, 20) << "no text in the window";
     EXPECT_EQ(saved, "ok\ndone");
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+// Whether the image holds a run of 40 pixels of the colour, each channel
+// within 1 of it (a table row's background between its cells' texts).
+bool has_row_of(const tyxtest::ximage &im, uint32_t colour)
+{
+    auto near = [colour](uint32_t c) {
+        for (int shift : {0, 8, 16}) {
+            int d = static_cast<int>(c >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF);
+            if (d < -1 || d > 1)
+                return false;
+        }
+        return true;
+    };
+    for (int y = 0; y < im.height; ++y) {
+        int run = 0;
+        for (int x = 0; x < im.width; ++x) {
+            run = near(im.at(x, y)) ? run + 1 : 0;
+            if (run >= 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(JedWindow, MidiSetupListsTheLoopbackPortsInItsStripes)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    ASSERT_TRUE(g.ok());
+    run_folder run;
+    const std::filesystem::path patcher = run.folder / "setup.tyxpat";
+    std::ofstream(patcher) << R"({"patcher": {"fileversion": 1, "boxes": [
+        {"box": {"tyxclass": "newobj", "id": "obj-1", "text": "loadbang",
+                 "patching_rect": [20.0, 20.0, 80.0, 22.0]}},
+        {"box": {"tyxclass": "newobj", "id": "obj-2", "text": "if 1 then send tyx midisetup",
+                 "patching_rect": [20.0, 60.0, 120.0, 22.0]}}],
+        "lines": [{"patchline": {"source": ["obj-1", 0], "destination": ["obj-2", 0]}}]}})";
+    pid_t pid = start_on(x.display, run, patcher.string());
+    ASSERT_GT(pid, 0);
+    // The input rows' stripes (.96 .97 .835 and .99 .99 .878) in a window of
+    // their own.
+    bool input = false, output = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(input && output) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (const tyxtest::xwindow &w : g.shown(100)) {
+            tyxtest::ximage im;
+            if (!g.grab(w.id, &im))
+                continue;
+            input = input || has_row_of(im, 0xF5F7D5) || has_row_of(im, 0xFCFCE0);
+            output = output || has_row_of(im, 0xE6F2EF) || has_row_of(im, 0xEEFFFF);
+        }
+    }
+    int status = stop(pid);
+    EXPECT_TRUE(input) << "no input port row";
+    EXPECT_TRUE(output) << "no output port row";
     ASSERT_TRUE(WIFEXITED(status)) << status;
 }
 
