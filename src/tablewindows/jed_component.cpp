@@ -2,6 +2,7 @@
 // paste keys and its escape to the editor object and marks it dirty on every
 // change, and the frame laying out the find bar above it.
 #include "tablewindows/jed_internal.h"
+#include "tyx/atoms.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
 
@@ -38,7 +39,10 @@ bool JedTextEditor::keyPressed(const juce::KeyPress &key)
     const bool shiftInsert =
         key.getModifiers().isShiftDown() && key.getKeyCode() == juce::KeyPress::insertKey;
     if (commandV || shiftInsert) {
-        object_method_typed(&jed_->ob, gensym("paste"), 0, nullptr, nullptr);
+        // A command answers through a result atom, and is refused without one.
+        atom rv;
+        atom_setlong(&rv, 0);
+        object_method_typed(&jed_->ob, gensym("paste"), 0, nullptr, &rv);
         return true;
     }
     return TyxTextEditor::keyPressed(key);

@@ -426,9 +426,14 @@ TEST_F(Jed, CutCopyClearAndTheirEnableRules)
     EXPECT_EQ(jed_text(x), "world");
     EXPECT_EQ(x->dirty, 1);
     EXPECT_EQ(object_commandenabled(x, S("paste")), 1);
+    // Ctrl+V and Shift+Insert paste through the editor's own command.
     x->editor->setCaretPosition(5);
-    command(x, "paste");
+    EXPECT_TRUE(x->editor->keyPressed(juce::KeyPress('v', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_EQ(jed_text(x), "worldhello ");
+    x->editor->setCaretPosition(0);
+    EXPECT_TRUE(x->editor->keyPressed(
+        juce::KeyPress(juce::KeyPress::insertKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ(jed_text(x), "hello worldhello ");
     command(x, "selectall");
     command(x, "clr");
     EXPECT_EQ(jed_text(x), "");
@@ -447,6 +452,29 @@ TEST_F(Jed, AMessageBufferOpensAsItsText)
     EXPECT_STREQ(x->filename->s_name, "");
     EXPECT_EQ(x->dirty, 0);
     freeobject(reinterpret_cast<object *>(b));
+}
+
+TEST_F(Jed, TheCommandsAndTheClipboardMakeUntitledEditors)
+{
+    object *options = gensym("tyx")->s_thing;
+    ASSERT_NE(options, nullptr);
+    object_method_typed(options, S("newtext"), 0, nullptr, nullptr);
+    t_jed *x = jed_latest();
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(std::string(x->title->s_name).rfind("Untitled", 0), 0u) << x->title->s_name;
+    EXPECT_NE(x->visible, 0);
+    EXPECT_EQ(jed_text(x), "");
+
+    clip("plain words");
+    object *c = static_cast<object *>(object_new(S("nobox"), S("clipboard")));
+    object_method(c, S("newfrom"));
+    object_free(c);
+    t_jed *y = jed_latest();
+    ASSERT_NE(y, x);
+    EXPECT_EQ(jed_text(y), "plain words");
+    EXPECT_EQ(y->dirty, 1);
+    EXPECT_EQ(std::string(y->title->s_name).rfind("Untitled", 0), 0u) << y->title->s_name;
+    EXPECT_NE(y->title, x->title);
 }
 
 } // namespace

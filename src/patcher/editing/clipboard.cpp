@@ -316,7 +316,9 @@ void clip_newfrom(object *x)
     if (!holds(clipboard_oldtext) && !holds(clipboard_patcher) && holds(clipboard_text)) {
         if (object *ed = static_cast<object *>(object_new(sym("nobox"), sym("jed")))) {
             object_attr_setsym(ed, sym("title"), untitled_name());
-            object_method_typed(ed, sym("paste"), 0, nullptr, nullptr);
+            atom rv; // a command answers here, and is refused without it
+            atom_setlong(&rv, 0);
+            object_method_typed(ed, sym("paste"), 0, nullptr, &rv);
         }
         return;
     }
