@@ -22,6 +22,15 @@ void start()
 {
     static const bool started = [] {
         juce::MessageManager::getInstance();
+        // The toolkit's list of what goes at shut-down, and its look and its font caches,
+        // are made before the handler below is registered, so that they are
+        // still there when the handler runs.
+        juce::Desktop::getInstance();
+        {
+            juce::TextEditor probe;
+            probe.setText("x", false);
+            probe.getTextWidth();
+        }
         tyx_startup_subsystems();
         // What start-up made goes before the toolkit counts what is left.
         std::atexit([] {
