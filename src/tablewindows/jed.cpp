@@ -396,22 +396,6 @@ symbol *&jed_defaultfontname()
 
 double &jed_defaultfontsize() { return s_jed.fontsize; }
 
-void jed_setdirty(t_jed *x, bool dirty)
-{
-    if (x)
-        object_attr_setchar(x, sym("dirty"), dirty ? 1 : 0);
-}
-
-std::string jed_text(t_jed *x)
-{
-    return x && x->editor ? x->editor->getText().toStdString() : std::string();
-}
-
-bool jed_ownerhas(t_jed *x, const char *name)
-{
-    return x && x->owner && zgetfn(x->owner, sym(name)) != nullptr;
-}
-
 void jed_initclass()
 {
     jed_defaultfontname();

@@ -9,7 +9,11 @@
 
 #include <string>
 
+#include "tyx/attr.h"
 #include "tyx/binbuf.h"
+#include "tyx/dispatch.h"
+#include "tyx/obex.h"
+#include "tyx/symbols.h"
 #include "tyx/types.h"
 #include "view/toolkit/texteditor_internal.h"
 
@@ -107,10 +111,6 @@ t_jed *jed_binbuf(t_binbuf *b);
 // The default font of new editors (the preferences read and write it).
 symbol *&jed_defaultfontname();
 double &jed_defaultfontsize();
-// Sets the editor's dirty flag through its attribute (the window hears it).
-void jed_setdirty(t_jed *x, bool dirty);
-// The text as UTF-8.
-std::string jed_text(t_jed *x);
 
 // ---- text in and out, saving, paste and find (jed_text.cpp)
 
@@ -130,7 +130,24 @@ int jed_search_prev(const juce::String &text, const juce::String &find, int care
 // ---- commands and the owner protocol (jed_commands.cpp)
 
 void jed_addcommands(mclass *c);
+
+// ---- shared by the files above (inline, so that none needs another back)
+
+// Sets the editor's dirty flag through its attribute (the window hears it).
+inline void jed_setdirty(t_jed *x, bool dirty)
+{
+    if (x)
+        object_attr_setchar(x, gensym("dirty"), dirty ? 1 : 0);
+}
+// The text as UTF-8.
+inline std::string jed_text(t_jed *x)
+{
+    return x && x->editor ? x->editor->getText().toStdString() : std::string();
+}
 // Whether the owner has a method of that name.
-bool jed_ownerhas(t_jed *x, const char *name);
+inline bool jed_ownerhas(t_jed *x, const char *name)
+{
+    return x && x->owner && zgetfn(x->owner, gensym(name)) != nullptr;
+}
 
 } // namespace tyx::tablewindows
