@@ -179,8 +179,8 @@ TEST_F(FilePreferences, EditsOfTheCellsReachTheSlotsAndTheSearchPath)
 
 TEST_F(FilePreferences, RowsFollowTheSlotsAsTheFileLayerChangesThem)
 {
-    for (int16_t n = 3; n <= 5; n++)
-        slot(n, dir.mkdir("f" + std::to_string(n)), "more");
+    for (const char *name : {"f3", "f4", "f5"})
+        slot(static_cast<int16_t>(name[1] - '0'), dir.mkdir(name), "more");
     EXPECT_EQ(rows(), 5);
     slot(5, "<none>", "<none>", 0);
     slot(4, "<none>", "<none>", 0);
