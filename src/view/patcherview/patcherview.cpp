@@ -21,6 +21,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -216,6 +217,7 @@ void patcherview_initclass(void)
     class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(t_patcherview, obex)));
     tyx::view::patcherview_addattributes(c);
     tyx::view::patcherview_addmethods(c);
+    tyx::view::patcherview_addgeometrymethods(c);
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);
         return;
