@@ -61,12 +61,30 @@ void tyx_nothinggimme(t_tyx *, symbol *, t_atom_long, atom *) {}
 void tyx_nothinglong(t_tyx *, t_atom_long) {}
 void tyx_nothingcant(t_tyx *) {}
 
-// Each names the part that is not built yet.
-#define NOTYET(fn, feature)                                                                        \
-    void fn(t_tyx *, symbol *, t_atom_long, atom *) { options_notyet(feature); }
-NOTYET(tyx_newtext, "the text editor")
-NOTYET(tyx_midisetup, "the MIDI Setup window")
-#undef NOTYET
+options_texteditor s_texteditor{};
+
+void tyx_newtext(t_tyx *, symbol *, t_atom_long, atom *)
+{
+    if (s_texteditor.newtext)
+        s_texteditor.newtext();
+    else
+        options_notyet("the text editor");
+}
+
+void tyx_openastext(t_tyx *, symbol *, t_atom_long, atom *)
+{
+    if (s_texteditor.openfile)
+        s_texteditor.openfile();
+    else
+        options_notyet("the text editor");
+}
+
+// The MIDI manager opens its set-up window.
+void tyx_midisetup(t_tyx *, symbol *, t_atom_long, atom *)
+{
+    if (object *manager = gensym("#SM")->s_thing)
+        object_method(manager, gensym("open"));
+}
 
 // The id of an entry chosen from an enumerated list: the second argument.
 t_atom_long chosen_id(t_atom_long argc, atom *argv)
@@ -369,7 +387,7 @@ const shell_method k_methods[] = {
     {"newtext", TYX_METHOD(tyx_newtext), {A_GIMME}, false},
     {"newfromclipboard", TYX_METHOD(tyx_nothinggimme), {A_GIMME}, false},
     {"open", TYX_METHOD(tyx_open), {A_GIMME}, false},
-    {"openastext", TYX_METHOD(tyx_newtext), {A_GIMME}, false},
+    {"openastext", TYX_METHOD(tyx_openastext), {A_GIMME}, false},
     {"jopen", TYX_METHOD(tyx_open), {A_GIMME}, false},
     {"openrecent", TYX_METHOD(tyx_openrecent), {A_GIMME}, false},
     {"midisetup", TYX_METHOD(tyx_midisetup), {A_GIMME}, false},
@@ -436,6 +454,8 @@ const shell_method k_methods[] = {
 };
 
 } // namespace
+
+void options_settexteditor(const options_texteditor &editor) { s_texteditor = editor; }
 
 shell_methods options_commandmethods() { return shell_table(k_methods); }
 

@@ -85,6 +85,15 @@ options_show_fn options_setshowobjects(options_show_fn fn);
 // Shows the boxes of the objects with what was registered; nothing without it.
 void options_showobjects(t_atom_long n, object **objs);
 
+// The text editor window of the commands "newtext" ("runtime_newtext") and
+// "openastext", which the table windows register. Unset, both say the text
+// editor is not available.
+struct options_texteditor {
+    void (*newtext)();  // an empty shown editor
+    void (*openfile)(); // the open dialog for text, then an editor
+};
+void options_settexteditor(const options_texteditor &editor);
+
 // The calls up into the application that the shell makes through hooks the
 // higher layers register at their start-up: the quit step and the About
 // window. Unset, "quit" and "about" say they are not available yet.

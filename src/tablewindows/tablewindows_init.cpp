@@ -3,10 +3,16 @@
 // there is a display the console window becomes the console's presenter
 // (without one the console is never made, and the rows keep going to
 // standard output as they always did).
+#include "boxes/midi/sysmidi_internal.h"
+#include "files/loading/loader_hooks.h"
 #include "kernel/console/console_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "shell/options_internal.h"
 #include "shell/windows/jwind_internal.h"
+#include "files/paths/searchpath_internal.h"
+#include "tablewindows/filepreferences_internal.h"
+#include "tablewindows/jed_internal.h"
+#include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
 #include "tyx/obex.h"
 #include "tyx/reveal.h"
@@ -17,6 +23,13 @@ void tablewindows_init()
 {
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::jtyxwindow, jtyxwindow_initclass);
+    tyx::patcher::set_class_setup(class_setup::jed, jed_initclass);
+    tyx::loader::set_editor([](const char *name, int16_t path) { jed_openfile(name, path); },
+                            [](t_binbuf *b, const char *, int16_t) { jed_binbuf(b); });
+    options_settexteditor({[] { jed_newtext(); }, [] { jed_open(); }});
+    tyx::midi::sysmidi_setsetupwindow(
+        {midisetup_show, midisetup_invalidate, deviceviewer_portfreed});
+    tyx::files::path_setfilepreferencesupdate(filepreferences_update);
     if (tyx::shell::jwind_hasdisplay())
         console_setshowwindow(console_show);
     options_setshowobjects(object_show);
@@ -31,6 +44,13 @@ void tablewindows_putback()
             tyx::console::sink_drain();
         object_free(x);
     }
+    tyx::loader::set_editor(nullptr, nullptr);
+    options_settexteditor({});
+    jed_putback();
+    tyx::midi::sysmidi_setsetupwindow({});
+    midisetup_putback();
+    tyx::files::path_setfilepreferencesupdate(nullptr);
+    filepreferences_putback();
     console_settings() = console_values{};
 }
 

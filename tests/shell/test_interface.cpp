@@ -204,7 +204,8 @@ TEST_F(Options, CommandsWithoutArgumentsOrTheirPartSaySo)
         // Without the inspector's class the preferences window opens nothing.
         {"preferences", {}, 0, nullptr},
         {"newtext", {}, tyxtest::POST, "the text editor: not available yet"},
-        {"midisetup", {}, tyxtest::POST, "the MIDI Setup window: not available yet"},
+        // Without the MIDI manager no set-up window opens.
+        {"midisetup", {}, 0, nullptr},
         // A kind word alone asks for the patcher, and headless the dialog
         // is cancelled.
         {"makeamp", {S("a")}, 0, nullptr},

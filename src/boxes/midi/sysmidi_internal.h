@@ -131,6 +131,17 @@ TYX_END_DECLS
 
 namespace tyx::midi {
 
+// The MIDI Setup window, which the table windows register: shown by the
+// manager's "open", redrawn after "autosetup", and told of each port record
+// before it is freed, so that no row of the window is left pointing at it.
+// Unregistered: "open" says the window is not available, nothing else.
+struct setup_window {
+    void (*show)();
+    void (*invalidate)();
+    void (*portfreed)(t_midiportinfo *port);
+};
+void sysmidi_setsetupwindow(const setup_window &window);
+
 // The ring's start and end; every packet to drop is counted.
 bool ring_new(t_sysmidi *x);
 void ring_free(t_sysmidi *x);

@@ -20,6 +20,8 @@ using namespace tyx::midi;
 
 namespace {
 
+tyx::midi::setup_window s_setupwindow{};
+
 t_sysmidi *manager() { return sysmidi_globals().instance; }
 
 linklist *list_of(t_sysmidi *x, int16_t isinput) { return isinput ? x->inports : x->outports; }
@@ -104,7 +106,8 @@ void sysmidi_autosetup(t_sysmidi *x)
             p->p_chanoffset = int16_t(16 * j);
         }
     }
-    // The MIDI Setup window would be redrawn here; there is none yet.
+    if (s_setupwindow.invalidate)
+        s_setupwindow.invalidate();
 }
 
 void sysmidi_revert(t_sysmidi *) { post("sysmidi: revert"); }
@@ -324,6 +327,8 @@ linklist *sysmidi_getoutports(t_sysmidi *x) { return x->outports; }
 
 namespace tyx::midi {
 
+void sysmidi_setsetupwindow(const setup_window &window) { s_setupwindow = window; }
+
 void ports_addmethods(mclass *c)
 {
     class_addmethod(c, TYX_METHOD(sysmidi_autosetup), "autosetup", 0);
@@ -413,8 +418,11 @@ void sysmidi_deletemarked(int16_t isinput)
             ring_forget(x, p);
         tell_boxes(p, isinput);
     }
-    for (t_midiportinfo *p : gone)
+    for (t_midiportinfo *p : gone) {
+        if (s_setupwindow.portfreed)
+            s_setupwindow.portfreed(p);
         sysmem_freeptr(p);
+    }
 }
 
 t_midiportinfo *sysmidi_idtoport(int16_t id, int16_t isinput)
@@ -583,6 +591,12 @@ int16_t sysmidi_outputdialog(t_midiportinfo **, int16_t)
     return 0;
 }
 
-void sysmidi_setup(void) { post("the MIDI Setup window: not available yet"); }
+void sysmidi_setup(void)
+{
+    if (s_setupwindow.show)
+        s_setupwindow.show();
+    else
+        post("the MIDI Setup window: not available yet");
+}
 
 } // extern "C"

@@ -156,8 +156,8 @@ void midiseq_file(midiseq *x, symbol *s, int16_t argc, atom *argv)
         write_text_file(x, name, path);
 }
 
-// The text window of "dump" belongs to the application shell; without one
-// the dump says so.
+// The text window of "dump" (class "jed"); when none can be made the dump
+// says so.
 void show_text(midiseq *x, const char *name, const std::string &text)
 {
     static symbol *const s_nobox = gensym("nobox");
@@ -170,10 +170,8 @@ void show_text(midiseq *x, const char *name, const std::string &text)
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         end = end == std::string::npos ? text.size() : end + 1;
-        atom a[2];
-        atom_setsym(&a[0], gensym(text.substr(at, end - at).c_str()));
-        atom_setsym(&a[1], gensym("utf-8"));
-        object_method_typed(window, gensym("inserttext"), 2, a, nullptr);
+        std::string line = text.substr(at, end - at);
+        object_method(window, gensym("inserttext"), line.c_str(), gensym("utf-8"));
         at = end;
     }
 }

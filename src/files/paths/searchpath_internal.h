@@ -99,9 +99,8 @@ bool path_singleapp();
 // The search lists at the end of path_init.
 void searchlists_init();
 
-// The path slots' refresh of the File Preferences window, which the
-// application shell will register with that window (not built yet).
-// Unregistered: nothing is refreshed.
+// The path slots' refresh of the File Preferences window, which the table
+// windows register. Unregistered: nothing is refreshed.
 using filepreferences_fun = void (*)();
 filepreferences_fun path_setfilepreferencesupdate(filepreferences_fun update);
 

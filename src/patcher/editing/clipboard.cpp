@@ -307,12 +307,21 @@ t_max_err clip_getimage(object *, void **out)
     return -1;
 }
 
-// A new patcher window from what the clipboard holds (plain text would open
-// a text editor, which the application shell brings: nothing here).
+// A new window from what the clipboard holds: a patcher, or a text editor
+// (class "jed") for plain text.
 void clip_newfrom(object *x)
 {
     tyx::loader::loadqueue_clear();
     object *made = nullptr;
+    if (!holds(clipboard_oldtext) && !holds(clipboard_patcher) && holds(clipboard_text)) {
+        if (object *ed = static_cast<object *>(object_new(sym("nobox"), sym("jed")))) {
+            object_attr_setsym(ed, sym("title"), untitled_name());
+            atom rv; // a command answers here, and is refused without it
+            atom_setlong(&rv, 0);
+            object_method_typed(ed, sym("paste"), 0, nullptr, &rv);
+        }
+        return;
+    }
     if (holds(clipboard_oldtext)) {
         t_binbuf *b = binbuf_new();
         t_atom_long wrapflag = 1;
