@@ -15,6 +15,7 @@
 #include "tyx/jrgba.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -59,7 +60,7 @@ bool four_numbers(t_atom_long argc, atom *argv, t_rect *r)
 // The toolbar's height inside the window: the frame's, when it shows one.
 double toolbar_height(t_patcherview *x)
 {
-    return x->frame && x->toolbarvisible ? static_cast<double>(x->toolbarheight) : 0;
+    return static_cast<double>(tyx::view::patcherframe_toolbarheight(x));
 }
 
 t_max_err set_visible(t_patcherview *x, void *, t_atom_long argc, atom *argv)
@@ -353,9 +354,13 @@ t_max_err set_toolbarvisible(t_patcherview *x, void *, t_atom_long argc, atom *a
     char on = atom_getlong(argv) ? 1 : 0;
     if (on == (x->toolbarvisible ? 1 : 0))
         return 0;
+    // A frame without a toolbar (its id names no items) keeps it off.
+    if (x->frame && !tyx::view::patcherframe_hastoolbar(x))
+        return 0;
     t_rect r = {0, 0, 0, 0};
     tyx::view::patcherview_getrect(x, &r);
     x->toolbarvisible = on;
+    tyx::view::patcherframe_settoolbarvisible(x, on != 0);
     tyx::view::patcherview_setrect(x, &r);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_notices.h"
 #include "view/patcherview/patcherview_parts.h"
 
@@ -70,8 +71,9 @@ void view_patchernotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv
             object_method(x->wind, sym("unimbed"));
     } else if (k == "toolbarvisible" || k == "enablehscroll" || k == "enablevscroll") {
         copy_flag(x, kind->s_name);
+    } else if (k == "obtrusiveerror") {
+        tyx::view::patcherframe_updateobtrusiveerrors(x);
     }
-    // "obtrusiveerror" reaches the window's frame, the view's later part;
     // "filepath" and the other kinds change nothing.
 }
 
