@@ -324,8 +324,9 @@ void view_recreate_vis(t_patcherview *x) { tell_boxes(x, "recreate_vis"); }
 void view_recreate_invis(t_patcherview *x) { tell_boxes(x, "recreate_invis"); }
 void view_atbclick(t_patcherview *, void *, void *) {}
 
-// The window object's "hasgrow" shows or hides the frame's resize corner;
-// the frame is the view's later part. Nothing else is heard.
+// The window object's "hasgrow" would show or hide the frame's resize
+// corner, which no frame makes (the window's border resizes it). Nothing
+// else is heard.
 void *view_notify(t_patcherview *, symbol *, symbol *, void *, void *) { return nullptr; }
 
 // ---- file types for the save dialog
