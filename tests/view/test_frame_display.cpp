@@ -164,4 +164,51 @@ TEST_F(FramesOnDisplay, AFindBarWithoutSelectAllLaysOutAtItsClamps)
     }
 }
 
+// Matches in one subpatcher: the second result names them, and its click
+// opens the subpatcher's window and hands it the search (which its locked
+// view declines).
+TEST_F(FramesOnDisplay, OneSubpatcherWithMatchesOpensWhenItsResultIsClicked)
+{
+    t_jpatcher *p = patcher("@rect 60 80 320 240");
+    object *sub = box(p, "@tyxclass newobj @text \"p inner\" @patching_rect 20 20 60 22");
+    auto *inner = reinterpret_cast<t_jpatcher *>(jbox_get_object(reinterpret_cast<t_jbox *>(sub)));
+    ASSERT_NE(inner, nullptr);
+    for (int y : {20, 60})
+        box(inner, ("@tyxclass newobj @text \"print needle\" @patching_rect 20 " +
+                    std::to_string(y) + " 80 22")
+                       .c_str());
+    object *v = view(p);
+    object_method(v, S("vis"));
+    settle(20);
+    tyx::view::patcherview_test_unlock(v);
+    char text[] = "needle";
+    object_method(v, S("executefind"), text);
+    sched_flush();
+    tyx::view::FindComponent *fc = frame(v)->getFindComponent();
+    EXPECT_EQ(fc->getResult1Label().getText(), "0 matches");
+    EXPECT_EQ(fc->getResult2Label().getText(), "(2 in a subpatcher)");
+    auto shown = [inner] {
+        for (t_atom_long i = 0; i < jpatcher_getnumviews(inner); ++i)
+            if (object_attr_getchar(jpatcher_getnthview(inner, i), S("visible")))
+                return jpatcher_getnthview(inner, i);
+        return static_cast<object *>(nullptr);
+    };
+    // A new "p" box opens its window, as a user making one expects: hidden
+    // again for the test.
+    if (object *opened = shown())
+        object_method(opened, S("invis"));
+    settle(5);
+    ASSERT_EQ(shown(), nullptr);
+    fc->getResult2Label().mouseDown(juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {1, 1},
+        juce::ModifierKeys::leftButtonModifier, 0, 0, 0, 0, 0, &fc->getResult2Label(),
+        &fc->getResult2Label(), juce::Time::getCurrentTime(), {1, 1}, juce::Time::getCurrentTime(),
+        1, false));
+    settle(20);
+    object *innerview = shown();
+    ASSERT_NE(innerview, nullptr) << "the subpatcher's window opened";
+    ASSERT_NE(frame(innerview), nullptr);
+    EXPECT_FALSE(frame(innerview)->isFindVisible()) << "its locked view finds nothing";
+}
+
 } // namespace
