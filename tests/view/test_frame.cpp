@@ -165,8 +165,8 @@ void show_objects(t_atom_long n, object **objs)
             continue;
         atom a;
         atom_setobj(&a, holder);
-        if (auto *v = static_cast<t_patcherview *>(
-                object_new_typed(S("nobox"), S("patcherview"), 1, &a)))
+        if (auto *v =
+                static_cast<t_patcherview *>(object_new_typed(S("nobox"), S("patcherview"), 1, &a)))
             v->visible = 1;
     }
 }
@@ -184,12 +184,21 @@ TEST_F(Frames, AnErrorOfASubpatcherMovesToItsWindowWhenClicked)
     ASSERT_NE(inner, nullptr);
     object *deep = box(inner, "@tyxclass newobj @text \"t b\" @patching_rect 20 20 40 20");
     object *o = jbox_get_object(reinterpret_cast<t_jbox *>(deep));
+    // A new "p" box opens its window: closed again, so that the click has
+    // to open it.
+    for (t_atom_long i = 0; i < jpatcher_getnumviews(inner); ++i)
+        object_method(jpatcher_getnthview(inner, i), S("invis"));
     object *v = view(p);
     record(v)->visible = 1; // errors go to patchers shown in windows
     frame(v)->setSize(300, 200);
     jpatcher_error_obtrusive(p, o, "deep trouble");
     tyx::view::MessageBarComponent *bar = frame(v)->getMessageBar();
     ASSERT_EQ(bar->getMessage(), "deep trouble");
+    // A reveal that opens no window leaves the error where it is.
+    options_setshowobjects([](t_atom_long, object **) {});
+    bar->mouseDown(press(bar, 30, 5));
+    EXPECT_EQ(bar->getMessage(), "deep trouble") << "not lost";
+    options_setshowobjects(show_objects);
     bar->mouseDown(press(bar, 30, 5));
     EXPECT_EQ(shown(), std::vector<object *>{o});
     EXPECT_EQ(bar->getHeight(), 0) << "gone from the clicked window";

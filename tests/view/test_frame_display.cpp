@@ -95,7 +95,22 @@ TEST_F(FramesOnDisplay, TheShippedToolbarShowsItsIconsAlongTheBottomWithACaption
 
     auto *first = dynamic_cast<tyx::view::PatcherToolbarButton *>(t->getItemComponent(0));
     ASSERT_NE(first, nullptr);
+    static std::vector<std::string> hints;
+    hints.clear();
+    tyx::shell::command_clue_fns before = tyx::shell::set_command_clue(
+        {[](symbol *cls, symbol *key, std::string *heading, std::string *text) {
+             *heading = "";
+             *text = std::string(cls->s_name) + "/" + key->s_name;
+             return true;
+         },
+         [](const char *heading, const char *text) {
+             hints.push_back(std::string(heading) + ": " + text);
+         },
+         nullptr});
     pointer_to(first, first->getLocalBounds().getCentre());
+    tyx::shell::set_command_clue(before);
+    EXPECT_EQ(hints, std::vector<std::string>{"Clear: commands/tyxclearall"})
+        << "the command's hint, headed by the caption";
     ASSERT_NE(first->getCaption(), nullptr) << "a caption while the pointer is over it ";
     EXPECT_EQ(first->getCaption()->getText(), "Clear");
     EXPECT_TRUE(first->getCaption()->isOnDesktop());
@@ -103,6 +118,16 @@ TEST_F(FramesOnDisplay, TheShippedToolbarShowsItsIconsAlongTheBottomWithACaption
     EXPECT_TRUE(t->getIsMouseInside());
     pointer_to(component(v), {100, 100});
     EXPECT_EQ(first->getCaption(), nullptr) << "gone once the pointer leaves";
+
+    // In full screen the toolbar takes no room and the patcher reaches the
+    // bottom edge.
+    f->getPeer()->setFullScreen(true);
+    f->resized();
+    EXPECT_EQ(f->getCurrentToolbarHeight(), 0);
+    EXPECT_EQ(component(v)->getBottom(), f->getHeight());
+    f->getPeer()->setFullScreen(false);
+    f->resized();
+    EXPECT_EQ(f->getCurrentToolbarHeight(), 26);
 }
 
 TEST_F(FramesOnDisplay, AnObtrusiveErrorShowsInTheBarAndItsClickTingesTheBox)

@@ -25,6 +25,16 @@ namespace {
 
 t_patcherview *record(object *view) { return reinterpret_cast<t_patcherview *>(view); }
 
+// Whether one of the patcher's own views is shown.
+bool shown(t_jpatcher *p)
+{
+    for (t_atom_long i = 0, n = jpatcher_getnumviews(p); i < n; ++i)
+        if (object *v = jpatcher_getnthview(p, i))
+            if (object_attr_getchar(v, gensym("visible")))
+                return true;
+    return false;
+}
+
 } // namespace
 
 PatcherFrameComponent::PatcherFrameComponent(object *view) : view_(view)
@@ -188,9 +198,12 @@ void PatcherFrameComponent::messageBarClicked(MessageBarComponent *)
                       reinterpret_cast<void *>(0));
         return;
     }
-    // The error moves to the window of the patcher that holds its box.
+    // The error moves to the window of the patcher that holds its box; while
+    // that window could not be opened it stays here rather than be lost.
     const std::string copy = text ? text : "";
     options_showobjects(1, &obj);
+    if (!shown(static_cast<t_jpatcher *>(holder)))
+        return;
     jpatcher_error_obtrusive(static_cast<t_jpatcher *>(holder), obj, copy.c_str());
     jpatcher_clear_obtrusiveerror(p, 0);
 }
