@@ -4,6 +4,7 @@
 // wrap-around), a locked view that finds nothing, and "rawfind", which a
 // locked view answers only for a find master that asks for the bar.
 #include "frame_fixture.h"
+#include "shell/services/localize_internal.h"
 #include "tyx/memory.h"
 
 using namespace viewtest;
@@ -54,6 +55,25 @@ TEST_F(Frames, TheFieldKeepsBetweenItsClampsWithOrWithoutSelectAll)
     EXPECT_EQ(f.getSelectAllButton().getParentComponent(), &f);
     f.setSelectAllVisible(false);
     EXPECT_EQ(f.getSelectAllButton().getParentComponent(), nullptr);
+}
+
+TEST_F(Frames, ButtonTextsComeFromTheInterfaceStringsElseTheirKeys)
+{
+    {
+        FindComponent f(true);
+        EXPECT_EQ(f.getSelectAllButton().getButtonText(), "selectall");
+        EXPECT_EQ(f.getDoneButton().getButtonText(), "done");
+    }
+    int16_t path = tyx::files::path_registerposix(TYX_TEST_INTERFACES);
+    ASSERT_EQ(localize_interface_fromfile("tyxelements.json", path), 0);
+    FindComponent f(true);
+    EXPECT_EQ(f.getSelectAllButton().getButtonText(), "Select All");
+    EXPECT_EQ(f.getPrevButton().getButtonText(), "Previous");
+    EXPECT_EQ(f.getNextButton().getButtonText(), "Next");
+    EXPECT_EQ(f.getDoneButton().getButtonText(), "Done");
+    EXPECT_EQ(f.getResult1Label().getName(), "Results");
+    EXPECT_EQ(f.getResult2Label().getName(), "Subpatcher Results");
+    EXPECT_TRUE(f.getResult2Label().getFont().isUnderlined());
 }
 
 TEST_F(Frames, ASecondResultLabelMovesRightAsTheFirstGrows)
