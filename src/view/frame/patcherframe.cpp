@@ -13,8 +13,6 @@
 #include "tyx/dispatch.h"
 #include "tyx/obex.h"
 #include "tyx/symbols.h"
-#include "view/canvas/patchercomponent.h"
-#include "view/canvas/patcherviewport.h"
 #include "view/frame/findcomponent.h"
 #include "view/frame/toolbar.h"
 #include "view/patcherview/patcherview_internal.h"
@@ -72,6 +70,16 @@ PatcherFrameComponent::~PatcherFrameComponent()
     messagebar_.reset();
     toolbar_.reset();
     find_.reset();
+}
+
+// The patcher component's viewport, its child that scrolls the content.
+juce::Viewport *PatcherFrameComponent::viewport() const
+{
+    if (juce::Component *pc = patchercomponent_.getComponent())
+        for (juce::Component *c : pc->getChildren())
+            if (auto *vp = dynamic_cast<juce::Viewport *>(c))
+                return vp;
+    return nullptr;
 }
 
 object *PatcherFrameComponent::patcher() const { return view_ ? record(view_)->patcher : nullptr; }
@@ -153,8 +161,7 @@ void PatcherFrameComponent::setFindVisible(bool show, bool selectallvisible)
 {
     if (!find_)
         return;
-    auto *pc = dynamic_cast<PatcherComponent *>(patchercomponent_.getComponent());
-    PatcherViewport *vp = pc ? pc->getViewport() : nullptr;
+    juce::Viewport *vp = viewport();
     juce::Point<int> at = vp ? vp->getViewPosition() : juce::Point<int>();
     const bool was = find_->isVisible();
     find_->setSelectAllVisible(selectallvisible);

@@ -59,6 +59,7 @@ public:
 private:
     bool fullScreen() const;
     object *patcher() const;
+    juce::Viewport *viewport() const;
 
     object *view_;
     int toolbardepth_ = 26;

@@ -84,7 +84,7 @@ void PatcherToolbarButton::mouseEnter(const juce::MouseEvent &e)
     juce::ToolbarItemComponent::mouseEnter(e);
     createCaptionComponent();
     if (command_)
-        jcommand_showclue(command_, getButtonText().toRawUTF8());
+        jcommand_showclue(command_, caption_->getText().toRawUTF8());
 }
 
 void PatcherToolbarButton::mouseExit(const juce::MouseEvent &e)
