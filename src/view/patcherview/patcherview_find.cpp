@@ -130,12 +130,14 @@ void patcherview_findqfn(t_patcherview *x)
                   &x->matchcount, &x->matches, &x->submatchcount, &x->submatches);
     fc->setFindEnablement(x->matchcount > 0);
     fc->setFindResult1Text(juce::String::fromUTF8(plural("%ld match%s", x->matchcount).c_str()));
-    std::string second;
+    char second[64] = "";
     if (x->submatchcount == 1)
-        second = "(" + std::to_string(atom_getlong(x->submatches + 1)) + " in a subpatcher)";
+        std::snprintf(second, sizeof second, "(%ld in a subpatcher)",
+                      static_cast<long>(atom_getlong(x->submatches + 1)));
     else if (x->submatchcount > 1)
-        second = "(" + std::to_string(x->submatchcount) + " subpatchers have matches)";
-    fc->setFindResult2Text(juce::String::fromUTF8(second.c_str()));
+        std::snprintf(second, sizeof second, "(%ld subpatchers have matches)",
+                      static_cast<long>(x->submatchcount));
+    fc->setFindResult2Text(juce::String::fromUTF8(second));
 }
 
 } // namespace tyx::view
