@@ -9,6 +9,7 @@
 #include "tyx/obex.h"
 #include "tyx/patcherview.h"
 #include "tyx/symbols.h"
+#include "view/canvas/patchercomponent.h"
 
 namespace tyx::view {
 
@@ -66,18 +67,25 @@ void BPatcherComponent::attachToPatcher(t_jpatcher *patcher)
     updateOffset();
 }
 
-// The inner view shows the canvas from minus the offset. Scrolling its
-// viewport there is the patcher view's (PatcherViewport, not here yet).
+// The inner view shows the canvas from minus the offset: its content is
+// kept large enough for that corner and the component's size, and its
+// viewport, free of the constraint that keeps a view inside its content,
+// scrolls there.
 void BPatcherComponent::updateOffset()
 {
-    if (!view_component(innerview_))
+    auto *pc = dynamic_cast<PatcherComponent *>(view_component(innerview_));
+    if (!pc)
         return;
+    pc->getViewport()->setConstrainViewPosition(false);
     atom span[4];
     atom_setfloat(span, -owner_->offset[0]);
     atom_setfloat(span + 1, -owner_->offset[1]);
     atom_setfloat(span + 2, getWidth());
     atom_setfloat(span + 3, getHeight());
     object_attr_setvalueof(innerview_, sym("minimumviewspan"), 4, span);
+    pc->updateBounds(false);
+    pc->getViewport()->setViewPosition(
+        pc->canvasToContent({-owner_->offset[0], -owner_->offset[1]}));
 }
 
 void BPatcherComponent::zoomTo(double factor)
@@ -89,8 +97,18 @@ void BPatcherComponent::zoomTo(double factor)
 
 void BPatcherComponent::resized()
 {
-    if (juce::Component *c = view_component(innerview_))
-        c->setBounds(getLocalBounds());
+    juce::Component *c = view_component(innerview_);
+    auto *pc = dynamic_cast<PatcherComponent *>(c);
+    if (!pc) {
+        if (c)
+            c->setBounds(getLocalBounds());
+        return;
+    }
+    PatcherViewport *v = pc->getViewport();
+    v->setConstrainViewPosition(false);
+    juce::Point<int> at = v->getViewPosition();
+    pc->setBounds(getLocalBounds());
+    v->setViewPosition(at);
 }
 
 void BPatcherComponent::paint(juce::Graphics &) {}

@@ -89,6 +89,10 @@ PatcherComponent::~PatcherComponent()
     boundsqelem_ = nullptr;
 }
 
+SelectableComponent::SelectableComponent(PatcherComponent *patcher)
+    : ZoomableComponent(patcher->getZoomController()), patcher_(patcher)
+{}
+
 bool PatcherComponent::getLocked() const
 {
     return view_ ? object_attr_getchar(view_, sym("locked")) != 0 : true;
@@ -146,13 +150,6 @@ bool PatcherComponent::selectedBoxesSpan(CanvasRect *span) const
         return false;
     *span = {s.x, s.y, s.width, s.height};
     return true;
-}
-
-// Keeps the view position inside the content (the viewport's own limits;
-// the glide and the scrolling rules are the viewport's later part).
-void PatcherComponent::constrainVisibleArea()
-{
-    viewport_->setViewPosition(viewport_->getViewPosition());
 }
 
 void PatcherComponent::ZoomTo(double factor)

@@ -26,13 +26,14 @@ class PatchlineComponent;
 class PatcherComponent : public juce::Component,
                          public DragRecipient,
                          public DragContainer,
-                         public juce::FileDragAndDropTarget {
+                         public juce::FileDragAndDropTarget,
+                         public PatcherViewportOwner {
 public:
     PatcherComponent(object *patcher, object *view);
     ~PatcherComponent() override;
 
     object *getPatcher() const { return patcher_; }
-    object *getPatcherView() const { return view_; }
+    object *getPatcherView() const override { return view_; }
     object *getPatcherController() const { return controller_; }
     PatcherViewport *getViewport() const { return viewport_; }
     PatcherContentComponent *getPatcherContentComponent() const { return content_; }
@@ -73,7 +74,7 @@ public:
     bool getForcePaintBackground() const { return forcepaintbackground_; }
 
     // The patcher's "bgcolor" in a locked view; transparent without one.
-    juce::Colour getCurrentBackgroundColour() const;
+    juce::Colour getCurrentBackgroundColour() const override;
     static juce::Colour getBoxSelectionColour();
     static juce::Colour getAssistanceBackgroundColour();
     static juce::Colour getAssistanceTextColour();
@@ -149,10 +150,39 @@ public:
     CanvasPoint contentToCanvas(juce::Point<int> p) const;
     juce::Point<int> canvasToContent(CanvasPoint p) const;
 
+    // Scrolling and the other coordinates (patchercomponent_scroll.cpp).
+    // The canvas point becomes the view's top-left, gliding when animated.
+    void scrollViewportTo(const CanvasPoint *p, bool animate);
+    // Just enough to show the canvas rectangle; a larger one shows its
+    // top-left part.
+    void scrollViewportToShow(const CanvasRect &r, bool animate);
+    void scrollSelectedObjectsIntoView(bool animate);
+    // The canvas point under the view's centre; (100, 100) without a
+    // viewport.
+    void getVisibleCenterPoint(double &x, double &y) const;
+    // A scrolling key (arrows, pages, home and end) offered to the
+    // viewport, which scrolls where its bars show: the answer is whether it
+    // took it. The component's own key handling, still to come, is to offer
+    // it every key in a locked view or while the mouse is held in the view.
+    bool offerKeyToViewport(const juce::KeyPress &key);
+    CanvasPoint componentPositionToCanvas(const juce::Component *c, juce::Point<int> p) const;
+    juce::Point<int> canvasToComponentPosition(const juce::Component *c, CanvasPoint p) const;
+    CanvasPoint worldToCanvas(WorldPoint p) const;
+    WorldPoint canvasToWorld(CanvasPoint p) const;
+    // Screen pixels through the foreground layer, at the world's origin.
+    WorldPoint screenToWorld(juce::Point<int> screen) const;
+    juce::Point<int> worldToScreen(WorldPoint p) const;
+    juce::Point<int> canvasToScreen(CanvasPoint p) const;
+    CanvasPoint screenToCanvas(juce::Point<int> screen) const;
+
 private:
     // The boxes whose span anchors a zoom: those whose pieces are selected.
     bool selectedBoxesSpan(CanvasRect *span) const;
-    void constrainVisibleArea();
+    void constrainVisibleArea()
+    {
+        if (viewport_)
+            viewport_->constrainVisibleArea();
+    }
     void invalidateBoxLayers();
     void updateBoxVisibility(int fade, bool updatebounds);
     void updateCordVisibility(int fade);

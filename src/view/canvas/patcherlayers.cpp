@@ -33,8 +33,8 @@ void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
     if (!owner_->getDragAndDropActive())
         return;
     PatcherViewport *v = owner_->getViewport();
-    juce::Rectangle<int> visible(v->getViewPositionX(), v->getViewPositionY(), v->getViewWidth(),
-                                 v->getViewHeight());
+    juce::Point<int> at = v->getShownViewPosition();
+    juce::Rectangle<int> visible(at.x, at.y, v->getViewWidth(), v->getViewHeight());
     g.setColour(juce::Colour::fromFloatRGBA(0.0f, 0.0f, 0.8f, 0.25f));
     g.drawRect(visible, 6);
 }
@@ -79,7 +79,8 @@ void PatcherLayerComponent::BufferedImage::paint(juce::Graphics &g)
     PatcherViewport *viewport = pc->getViewport();
     juce::Component *content = pc->getPatcherContentComponent();
     juce::Point<int> l = layer_.getLocalPoint(content, juce::Point<int>());
-    int vx = viewport->getViewPositionX(), vy = viewport->getViewPositionY();
+    juce::Point<int> shown = viewport->getShownViewPosition();
+    int vx = shown.x, vy = shown.y;
     int vw = viewport->getViewWidth(), vh = viewport->getViewHeight();
     juce::Point<int> c = pc->canvasToContent({0, 0});
     int dx = (vx - vx_) + (cx_ - c.x), dy = (vy - vy_) + (cy_ - c.y);

@@ -94,9 +94,8 @@ void ZoomableComponent::updateComponentBounds()
         setBounds(bounds);
 }
 
-SelectableComponent::SelectableComponent(PatcherComponent *patcher)
-    : ZoomableComponent(patcher->getZoomController()), patcher_(patcher)
-{}
+// The constructor, which asks the patcher component for its zoom, is the
+// patcher component's (patchercomponent.cpp): the zoom needs nothing of it.
 
 bool SelectableComponent::isSelected() const
 {

@@ -22,6 +22,7 @@
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/frame/patcherframe.h"
+#include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -214,6 +215,7 @@ void patcherview_initclass(void)
     class_obexoffset_set(c, static_cast<t_atom_long>(offsetof(t_patcherview, obex)));
     tyx::view::patcherview_addattributes(c);
     tyx::view::patcherview_addmethods(c);
+    tyx::view::patcherview_addgeometrymethods(c);
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);
         return;

@@ -16,6 +16,7 @@
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/frame/patcherframe.h"
+#include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -57,11 +58,7 @@ bool four_numbers(t_atom_long argc, atom *argv, t_rect *r)
     return true;
 }
 
-// The toolbar's height inside the window: the frame's, when it shows one.
-double toolbar_height(t_patcherview *x)
-{
-    return static_cast<double>(tyx::view::patcherframe_toolbarheight(x));
-}
+double toolbar_height(t_patcherview *x) { return tyx::view::patcherview_frametoolbarheight(x); }
 
 t_max_err set_visible(t_patcherview *x, void *, t_atom_long argc, atom *argv)
 {
@@ -89,24 +86,6 @@ t_max_err set_presentation(t_patcherview *x, void *, t_atom_long argc, atom *arg
     if (x->component)
         x->component->patcherviewnotify_presentation();
     tyx::view::patcherview_updatetitle(x);
-    return 0;
-}
-
-t_max_err get_zoom(t_patcherview *x, void *, t_atom_long *argc, atom **argv)
-{
-    if (t_max_err err = one(argc, argv))
-        return err;
-    atom_setfloat(*argv, x->component ? x->component->getZoomFactor() : 1.0);
-    *argc = 1;
-    return 0;
-}
-
-t_max_err set_zoom(t_patcherview *x, void *, t_atom_long argc, atom *argv)
-{
-    if (argc < 1 || !argv)
-        return -1;
-    if (x->component)
-        x->component->ZoomTo(static_cast<float>(atom_getfloat(argv)));
     return 0;
 }
 
@@ -170,40 +149,6 @@ t_max_err set_windowrect(t_patcherview *x, void *, t_atom_long argc, atom *argv)
         object_method(x->wind, sym("setrect"), &r);
     return 0;
 }
-
-// The canvas between two content points.
-t_max_err canvas_span(t_patcherview *x, juce::Point<int> a, juce::Point<int> b, t_atom_long *argc,
-                      atom **argv)
-{
-    tyx::view::CanvasPoint p{0, 0}, q{0, 0};
-    if (x->component) {
-        p = x->component->contentToCanvas(a);
-        q = x->component->contentToCanvas(b);
-    }
-    return four(argc, argv, p.x, p.y, q.x - p.x, q.y - p.y);
-}
-
-t_max_err get_viewspan(t_patcherview *x, void *, t_atom_long *argc, atom **argv)
-{
-    juce::Component *c = x->component ? x->component->getPatcherContentComponent() : nullptr;
-    return canvas_span(x, {0, 0},
-                       c ? juce::Point<int>(c->getWidth(), c->getHeight()) : juce::Point<int>(),
-                       argc, argv);
-}
-
-t_max_err get_visiblecanvasrect(t_patcherview *x, void *, t_atom_long *argc, atom **argv)
-{
-    if (!x->component)
-        return four(argc, argv, 0, 0, 0, 0);
-    tyx::view::PatcherViewport *v = x->component->getViewport();
-    juce::Point<int> p = v->getViewPosition();
-    return canvas_span(
-        x, p, p + juce::Point<int>(v->getMaximumVisibleWidth(), v->getMaximumVisibleHeight()), argc,
-        argv);
-}
-
-// Showing a canvas rectangle is the view's geometry's later part.
-t_max_err set_visiblecanvasrect(t_patcherview *, void *, t_atom_long, atom *) { return -1; }
 
 t_max_err set_scroll(t_patcherview *x, void *attr, t_atom_long argc, atom *argv)
 {
@@ -415,16 +360,17 @@ void patcherview_addattributes(mclass *c)
     field("unlockedinteraction", "char", 0, nullptr, nullptr, offsetof(V, unlockedinteraction));
     field("presentation", "char", 0, nullptr, TYX_METHOD(set_presentation),
           offsetof(V, presentation));
-    computed("zoomfactor", "float64", 0, TYX_METHOD(get_zoom), TYX_METHOD(set_zoom));
+    computed("zoomfactor", "float64", 0, TYX_METHOD(patcherview_getzoom),
+             TYX_METHOD(patcherview_setzoom));
     computed("nextview", "object", k_readonly, TYX_METHOD(get_nextview), nullptr);
     computed("rect", "float64", 0, TYX_METHOD(get_rect), TYX_METHOD(set_rect));
     computed("windowrect", "float64", 0, TYX_METHOD(get_windowrect), TYX_METHOD(set_windowrect));
-    computed("viewspan", "float64", k_readonly, TYX_METHOD(get_viewspan), nullptr);
+    computed("viewspan", "float64", k_readonly, TYX_METHOD(patcherview_getviewspan), nullptr);
     class_addattr(c,
                   attr_offset_array_new("minimumviewspan", sym("float64"), 4, 0, nullptr, nullptr,
                                         0, static_cast<t_atom_long>(offsetof(V, minimumviewspan))));
-    computed("visiblecanvasrect", "float64", 0, TYX_METHOD(get_visiblecanvasrect),
-             TYX_METHOD(set_visiblecanvasrect));
+    computed("visiblecanvasrect", "float64", 0, TYX_METHOD(patcherview_getvisiblecanvasrect),
+             TYX_METHOD(patcherview_setvisiblecanvasrect));
     field("patcher", "object", k_readonly, nullptr, nullptr, offsetof(V, patcher));
     field("owner", "object", 0, nullptr, nullptr, offsetof(V, owner));
     field("listwindow", "char", 0, nullptr, nullptr, offsetof(V, listwindow));
