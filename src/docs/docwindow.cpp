@@ -164,8 +164,12 @@ void resize(t_docwindow *x)
         jbox_set_rect_for_view(reinterpret_cast<t_jbox *>(x->searchentry), x->view, &field);
 }
 
+// The window lets go of what it heard; the view, which outlives it while its
+// patcher frees it, no longer asks it as its owner.
 void forget_clients(t_docwindow *x)
 {
+    if (x->view && object_attr_getobj(x->view, sym("owner")) == &x->ob)
+        object_attr_setobj(x->view, sym("owner"), nullptr);
     for (object *o : {x->patcher, x->view, x->searchentry})
         if (o)
             object_detach_byptr(x, o);

@@ -15,6 +15,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "docs/webpolicy_internal.h"
 #include "docs/webtext.h"
 #include "tyx/post.h"
 
@@ -285,8 +286,12 @@ void TyxWeb::connectURL(const std::string &text)
             url_(context_, flag, rest, nullptr);
         return;
     }
+    std::string address = web_complete_address(text);
     web_command c(TYXWEB_CMD_LOAD);
-    c.text(web_complete_address(text));
+    c.text(address);
+    // A file page reads no other file, unless it is a documentation page:
+    // its pages are XML shown through the stylesheets beside them.
+    c.text(documentation_folder(address, trusted_folders()));
     send(c);
 }
 

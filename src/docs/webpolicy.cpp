@@ -86,14 +86,25 @@ std::string file_address_path(const std::string &address)
     return r;
 }
 
+std::string documentation_folder(const std::string &address,
+                                 const std::vector<std::string> &folders)
+{
+    std::string file = file_address_path(address);
+    for (const std::string &f : folders)
+        if (inside(file, f))
+            return f;
+    return {};
+}
+
+bool documentation_page(const std::string &address, const std::vector<std::string> &folders)
+{
+    return !documentation_folder(address, folders).empty();
+}
+
 std::string tyx_refusal(const std::string &origin, symbol *selector, t_atom_long argc,
                         const atom *argv, const std::vector<std::string> &folders)
 {
-    std::string file = file_address_path(origin);
-    bool trusted = false;
-    for (const std::string &f : folders)
-        trusted = trusted || inside(file, f);
-    if (!trusted)
+    if (!documentation_page(origin, folders))
         return "only documentation pages may send messages to tyx";
     const char *name = selector ? selector->s_name : "";
     bool known = false;

@@ -23,6 +23,14 @@ std::vector<std::string> trusted_folders();
 // address is none or names no existing file.
 std::string file_address_path(const std::string &address);
 
+// Whether the address is a "file:" page inside one of the folders (those of
+// trusted_folders()): a documentation page, which may send "tyx:" messages
+// and whose stylesheets beside it the web view may read; the folder it lies
+// in, or the empty text.
+bool documentation_page(const std::string &address, const std::vector<std::string> &folders);
+std::string documentation_folder(const std::string &address,
+                                 const std::vector<std::string> &folders);
+
 // Why a page at the address (origin) may not send the message (selector and
 // arguments) to the options object, or the empty text when it may. The
 // folders are those of trusted_folders().

@@ -15,7 +15,9 @@
 
 /* From the application to the program. */
 enum {
-    TYXWEB_CMD_LOAD = 'U',       /* text: the address to load */
+    TYXWEB_CMD_LOAD = 'U',       /* text: the address to load; text: the documentation
+                                    folder (a real path) it lies in, or empty: a file page
+                                    inside it may read the files beside it */
     TYXWEB_CMD_RELOAD = 'R',     /* nothing */
     TYXWEB_CMD_SCROLLBARS = 'S', /* number: 0 no scrolling, else scrolling */
     TYXWEB_CMD_FIND = 'F',       /* text, number: 1 forward or 0 backward, number: new search */

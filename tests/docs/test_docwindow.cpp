@@ -18,6 +18,7 @@
 #include "kernel/objects/nametab_internal.h"
 #include "patcher/accessors_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "shell/menus/toolbar_internal.h"
 #include "shell/services/keystate_internal.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
@@ -45,14 +46,30 @@ t_rect box_rect(object *box)
     return r;
 }
 
-// A stand-in for the window's view: its rectangle, and the owner it is
-// given.
+// A stand-in for the window's view: its rectangle, the owner it is given,
+// and the "rawfind" messages its find bar hears.
 struct rectview {
     object ob;
     void *obex;
     double rect[4];
     object *owner;
 };
+
+std::vector<std::string> &finds_heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+void rectview_rawfind(rectview *, symbol *s, t_atom_long argc, atom *argv)
+{
+    std::string line = s->s_name;
+    for (t_atom_long i = 0; i < argc; i++) {
+        line += ' ';
+        line += atom_getsym(argv + i)->s_name;
+    }
+    finds_heard().push_back(line);
+}
 
 mclass *rectview_class()
 {
@@ -64,6 +81,7 @@ mclass *rectview_class()
                                                offsetof(rectview, rect)));
         class_addattr(c, attr_offset_new("owner", S("object"), 0, nullptr, nullptr,
                                          offsetof(rectview, owner)));
+        class_addmethod(c, reinterpret_cast<method>(rectview_rawfind), "rawfind", A_GIMME, 0);
         class_register(S("nobox"), c);
         return c;
     });
@@ -103,6 +121,7 @@ protected:
         rectviews.push_back(v);
         w->view = &v->ob;
         object_attach_byptr_register(w, w->view, S("nobox"));
+        v->owner = &w->ob;
     }
     std::vector<t_docwindow *> windows;
     std::vector<rectview *> rectviews;
@@ -213,6 +232,9 @@ TEST_F(DocWindow, EachKindOfPageKeepsItsPlace)
     EXPECT_EQ(tyx::docs::docstyle_usecount(S("tutorial")), 1);
     give_view(w, {30.5, 40, 320, 480});
     close(w);
+    // The view outlives the window while its patcher frees it, and no
+    // longer names the window that went as its owner.
+    EXPECT_EQ(rectviews.back()->owner, nullptr);
     w = make("tut2.tyxtut.xml", "tutorial");
     EXPECT_EQ(rect_of(w), (std::vector<double>{30.5, 40, 320, 480}));
     // The preference gives the place as four numbers, and sets it.
@@ -308,6 +330,66 @@ TEST_F(DocWindow, TheBrowserCommandsAndWhenTheyAreEnabled)
     EXPECT_EQ(tyx::docs::docwindow_webaddress("file:///x/elsewhere/a.html"), "");
     EXPECT_EQ(tyx::docs::docwindow_webaddress("file:///my docs/docs/vignettes/core/a.tyxvig.xml"),
               "https://orvanta.com/docs/vignettes/core/a.html");
+}
+
+TEST_F(DocWindow, FindOpensTheFindBarOfItsView)
+{
+    finds_heard().clear();
+    t_docwindow *w = make("metro.tyxref.xml");
+    command(w, "find");
+    EXPECT_TRUE(finds_heard().empty()) << "no view, no find bar";
+    give_view(w, {0, 0, 400, 300});
+    atom a[2];
+    atom_setsym(a, S("metro"));
+    atom_setsym(a + 1, S("again"));
+    atom rv;
+    object_method_typed(w, S("find"), 2, a, &rv);
+    command(w, "find");
+    EXPECT_EQ(finds_heard(), (std::vector<std::string>{"rawfind metro again", "rawfind"}));
+}
+
+// A window object standing for the documentation window's: its owner is
+// what "getassoc" answers, as the view's owner answers for the view.
+struct assocwindow {
+    object ob;
+    object *assoc;
+};
+
+object *assocwindow_getassoc(assocwindow *x) { return x->assoc; }
+
+TEST_F(DocWindow, TheToolbarOfTheInterfaceFileReachesItsCommands)
+{
+    jmenu_init();
+    int16_t path = tyx::files::path_registerposix(TYX_TEST_INTERFACES);
+    ASSERT_EQ(jmenu_interface_fromfile("tyxinterface.json", path), 0);
+    t_jtoolbar *bar = jtoolbar_lookup(S("docwindow"));
+    ASSERT_NE(bar, nullptr);
+    t_docwindow *w = make("metro.tyxref.xml", "reference");
+    std::vector<std::string> names;
+    for (_jtoolbaritem *item : *bar->items) {
+        names.push_back(item->name->s_name);
+        t_atom_long checked = 0, on = -1;
+        jtoolbaritem_getstatus(item, &w->ob, &checked, &on);
+        EXPECT_EQ(on, enabled(w, item->name->s_name)) << item->name->s_name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"browser_back", "browser_fwd", "browser_home",
+                                               "browser_related", "browser_patch", "browser_web"}));
+    // A click on Home reaches the window through its window object.
+    static tyxtest::PerStart<mclass *> made;
+    mclass *c = made.get([] {
+        mclass *k =
+            class_new("docs_assocwindow", nullptr, nullptr, sizeof(assocwindow), nullptr, 0);
+        class_addmethod(k, reinterpret_cast<method>(assocwindow_getassoc), "getassoc", A_CANT, 0);
+        return k;
+    });
+    auto *window = static_cast<assocwindow *>(object_alloc(c));
+    window->assoc = &w->ob;
+    docstest::TyxStandIn tyx;
+    for (_jtoolbaritem *item : *bar->items)
+        if (item->name == S("browser_home"))
+            jtoolbaritem_processclick(item, &window->ob, 0, 0, 0);
+    EXPECT_EQ(tyx.heard(), (std::vector<std::string>{"docintro"}));
+    object_free(window);
 }
 
 // ---- related pages

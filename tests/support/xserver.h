@@ -42,7 +42,10 @@ struct xserver {
             dup2(devnull, 1);
             dup2(devnull, 2);
             std::string out = std::to_string(fd[1]);
-            std::string name = ":" + std::to_string(n);
+            // Appended, not added to a literal: GCC 12 takes the latter for
+            // an overlapping copy once inlined into some programs.
+            std::string name(1, ':');
+            name += std::to_string(n);
             execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", out.c_str(), "-nolisten",
                   "tcp", static_cast<char *>(nullptr));
             _exit(127);

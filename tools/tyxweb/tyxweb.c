@@ -39,7 +39,38 @@ typedef struct {
     int find_counting;     /* a new search is waiting for its count of matches */
     int find_pending_last; /* a new backward search shows the last match */
     char *find_text;       /* what the last search looked for */
+    /* The documentation folder (a real path) of the page the application
+     * last loaded, or null: only a file page inside it may read other
+     * files. */
+    char *docfolder;
 } bridge;
+
+/* Whether the address is a file page, one that exists, inside the
+ * documentation folder of the last load (its real path, query and fragment
+ * left out). */
+static int in_docfolder(const bridge *b, const char *uri)
+{
+    if (!b->docfolder || !b->docfolder[0] || strncmp(uri, "file:", 5) != 0)
+        return 0;
+    char *plain = g_strndup(uri, strcspn(uri, "?#"));
+    char *path = g_filename_from_uri(plain, NULL, NULL);
+    g_free(plain);
+    char *real = path ? realpath(path, NULL) : NULL;
+    g_free(path);
+    size_t n = strlen(b->docfolder);
+    int inside = real && strncmp(real, b->docfolder, n) == 0 && real[n] == '/';
+    free(real);
+    return inside;
+}
+
+/* Each page the main frame goes to: a documentation page may read the
+ * files beside it (the stylesheets its XML is shown through); any other file
+ * page is an origin of its own and reads none. */
+static void set_file_access(bridge *b, const char *uri)
+{
+    webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(b->view),
+                                                         in_docfolder(b, uri));
+}
 
 /* Scrolling off: the page's own scroll bars hidden and its overflow clipped. */
 static const char k_noscroll[] = "html, body { overflow: hidden !important; }";
@@ -252,8 +283,11 @@ static gboolean on_decide_policy(WebKitWebView *v, WebKitPolicyDecision *d,
     const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
     int flag = 0;
     const char *text = webtext_page_scheme(uri, &flag);
-    if (!text)
+    if (!text) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+            set_file_access(b, uri);
         return FALSE;
+    }
     char *unescaped = webtext_unescape_but_slash(text);
     record r = record_begin(TYXWEB_REC_LINK);
     record_number(&r, flag);
@@ -425,7 +459,10 @@ static void run_command(bridge *b, unsigned char *p, size_t n)
     }
     switch (p[0]) {
     case TYXWEB_CMD_LOAD:
-        if (f.count == 1) {
+        if (f.count == 2) {
+            g_free(b->docfolder);
+            b->docfolder = f.text[1][0] ? g_strdup(f.text[1]) : NULL;
+            set_file_access(b, f.text[0]);
             b->got_title = 0;
             webkit_web_view_load_uri(b->view, f.text[0]);
         }
