@@ -216,7 +216,10 @@ TEST_F(Frames, RawfindInALockedViewShowsTheBarOnlyWhenItsMasterAsks)
         spy_log().clear();
         object *m = spy_master(answer);
         object_attr_setobj(v, S("findmaster"), m);
-        object_method(v, S("rawfind"));
+        // Typed, as the documentation window's find command sends it.
+        atom none;
+        atom_setsym(&none, S("unused"));
+        EXPECT_EQ(object_method_typed(v, S("rawfind"), 1, &none, nullptr), 0);
         ASSERT_FALSE(spy_log().empty());
         EXPECT_EQ(spy_log()[0], "showfind");
         EXPECT_EQ(frame(v)->isFindVisible(), answer != 0);

@@ -160,7 +160,11 @@ void view_executefind(t_patcherview *x, char *text)
     queue_find(x);
 }
 
-void view_rawfind(t_patcherview *x) { tyx::view::patcherview_find(x); }
+// The find command's own message, typed (its arguments open nothing more).
+void view_rawfind(t_patcherview *x, symbol *, t_atom_long, atom *)
+{
+    tyx::view::patcherview_find(x);
+}
 
 void view_findtextchanged(t_patcherview *x)
 {
@@ -359,10 +363,10 @@ void patcherview_addfindmethods(mclass *c)
         {"setfindresult1text", TYX_METHOD(view_setfindresult1text)},
         {"setfindresult2text", TYX_METHOD(view_setfindresult2text)},
         {"setfindenablement", TYX_METHOD(view_setfindenablement)},
-        {"rawfind", TYX_METHOD(view_rawfind)},
     };
     for (const auto &m : find)
         class_addmethod(c, m.fn, m.name, A_CANT, 0);
+    class_addmethod(c, TYX_METHOD(view_rawfind), "rawfind", A_GIMME, 0);
 }
 
 } // namespace tyx::view
