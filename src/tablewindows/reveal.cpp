@@ -140,8 +140,7 @@ void object_tinge(object *view, t_atom_long n, object **objs)
     std::vector<atom> av(static_cast<size_t>(n));
     for (t_atom_long i = 0; i < n; i++)
         atom_setobj(&av[static_cast<size_t>(i)], objs[i]);
-    // Waiting for the patcher view's "tinge" (issue 76), which scrolls to the boxes and flashes
-    // them; until then a view without it shows nothing.
+    // The view scrolls to the boxes and flashes them; a view without "tinge" shows nothing.
     static symbol *const s_tinge = gensym("tinge");
     if (zgetfn(view, s_tinge))
         object_method(view, s_tinge, n, av.data(), static_cast<t_atom_long>(1),

@@ -10,15 +10,16 @@
 #include "view/box/boxcaption.h"
 #include "view/canvas/canvas_internal.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
+#include "view/overlay/view_overlays.h"
 #include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
 
 void view_shutdown()
 {
     for (void (*putback)() :
-         {tyx::view::boxcaption_putback, tyx::view::patcherview_putback, tyx::view::canvas_putback,
-          tyx::view::jdrag_putback, tyx::view::drop_putback, tyx::view::clue_putback,
-          tyx::view::lookandfeel_uninstall, tyx::view::textfield_putback,
+         {tyx::view::boxcaption_putback, tyx::view::overlay_putback, tyx::view::patcherview_putback,
+          tyx::view::canvas_putback, tyx::view::jdrag_putback, tyx::view::drop_putback,
+          tyx::view::clue_putback, tyx::view::lookandfeel_uninstall, tyx::view::textfield_putback,
           tyx::view::swatches_putback})
         putback();
 }

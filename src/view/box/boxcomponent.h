@@ -11,6 +11,7 @@
 #include "tyx/jbox.h"
 #include "tyx/types.h"
 #include "view/canvas/zoom.h"
+#include "view/toolkit/tooltipwindow_internal.h"
 
 namespace tyx::view {
 
@@ -18,7 +19,9 @@ class PatcherComponent;
 class TextfieldComponent;
 class ToolbarCaptionComponent;
 
-class BoxComponent : public SelectableComponent, public juce::FileDragAndDropTarget {
+class BoxComponent : public SelectableComponent,
+                     public TyxTooltipClient,
+                     public juce::FileDragAndDropTarget {
 public:
     BoxComponent(PatcherComponent *patcher, object *box);
     ~BoxComponent() override;
@@ -113,6 +116,13 @@ public:
     static void hideCaption();
     static ToolbarCaptionComponent *getCaption();
 
+    // The tip (boxcomponent_hints.cpp): the box's hint in a locked view
+    // unless "hint_disabled", after the delay its "gethintdelay" gives.
+    juce::String getTooltip() override;
+    int getDelayBeforeTipAppears() override;
+    // On: the hit test takes the margins too (the tooltip's search).
+    static void setSpecialHitTestMode(bool on) { s_specialHitTestMode = on; }
+
 private:
     void paintFrame(t_jgraphics *g, const t_jboxdrawparams &p, double w, double h);
     void invalidateBGIfChanged(const t_jboxdrawparams &p);
@@ -125,6 +135,10 @@ private:
     void handleFocusLost();
     void showAnnotation();
     void clearAnnotation();
+    enum class HintEvent { enter, move, drag, exit };
+    void trackHint(HintEvent e);
+    void tellBoxListeners(const char *message);
+    static bool s_specialHitTestMode;
 
     t_jbox *box_;
     TextfieldComponent *textfield_ = nullptr;

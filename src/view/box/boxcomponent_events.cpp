@@ -67,7 +67,7 @@ void BoxComponent::sendMouse(const char *message, const juce::MouseEvent &e, dou
 
 bool BoxComponent::hitTest(int x, int y)
 {
-    if (!juce::Component::hitTest(x, y))
+    if (!s_specialHitTestMode && !juce::Component::hitTest(x, y))
         return false;
     CanvasPoint c = getZoomController()->componentPositionToCanvas(this, {x, y});
     t_atom_long result = 0, index = 0;
@@ -75,16 +75,25 @@ bool BoxComponent::hitTest(int x, int y)
     return result != 0;
 }
 
-void BoxComponent::mouseMove(const juce::MouseEvent &e) { sendMouse("mousemove", e); }
+void BoxComponent::mouseMove(const juce::MouseEvent &e)
+{
+    trackHint(HintEvent::move);
+    tellBoxListeners("boxmousemove");
+    sendMouse("mousemove", e);
+}
 void BoxComponent::mouseEnter(const juce::MouseEvent &e)
 {
     showAnnotation();
+    trackHint(HintEvent::enter);
+    tellBoxListeners("boxmouseenter");
     sendMouse("mouseenter", e);
 }
 
 void BoxComponent::mouseExit(const juce::MouseEvent &e)
 {
     clearAnnotation();
+    trackHint(HintEvent::exit);
+    tellBoxListeners("boxmouseleave");
     sendMouse("mouseleave", e);
 }
 
@@ -156,6 +165,7 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
 
 void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 {
+    trackHint(HintEvent::drag);
     if (!box_->b_mousedragdelta) {
         sendMouse("mousedrag", e);
         return;

@@ -18,6 +18,7 @@
 #include "tyx/symbols.h"
 #include "graphics/images/images_internal.h"
 #include "graphics/values/colour_internal.h"
+#include "view/overlay/patcheroverlays.h"
 
 namespace tyx::view {
 
@@ -55,8 +56,7 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
     setWantsKeyboardFocus(true);
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     controller_ = patcher ? jpatcher_get_controller(patcher) : nullptr;
-    // The assistance, sizing and signal-probe listeners come with the
-    // view's overlays (a later part of the view).
+    overlays_ = std::make_unique<PatcherOverlays>(this);
     content_->addAndMakeVisible(world_);
     for (PatcherLayerComponent *layer :
          {background_, foreground_, cords_, tools_, patchingtools_, presentationtools_})
@@ -74,7 +74,9 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
 
 PatcherComponent::~PatcherComponent()
 {
-    // The listeners of the view's overlays would be told here, last first.
+    // The listeners hear the end, last first, and the overlays go, while
+    // the tree is whole.
+    overlays_->teardown();
     viewport_->setViewedComponent(nullptr, false);
     deleteAllChildren();
     delete content_; // the viewport did not own it; with it the world and

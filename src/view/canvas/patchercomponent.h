@@ -22,6 +22,9 @@ namespace tyx::view {
 
 class BoxComponent;
 class PatchlineComponent;
+class PatcherOverlays;
+class PatcherComponentListener;
+class TingeComponent;
 
 class PatcherComponent : public juce::Component,
                          public DragRecipient,
@@ -146,6 +149,18 @@ public:
     object *getDragReceiver() override { return patcher_; }
     object *getDragReference() override { return view_; }
 
+    // The overlays over the patch and the listeners
+    // (overlay/patcheroverlays.cpp): a highlight over a canvas rectangle,
+    // faded by itself unless held; the fade of a held one (any other
+    // pointer is let be); the palette target shown at a point or hidden.
+    TingeComponent *tinge(CanvasRect r, bool scroll, bool animate, bool hold);
+    void fadeTinge(void *tinge);
+    void showTarget(int x, int y);
+    void hideTarget();
+    void addPatcherComponentListener(PatcherComponentListener *l);
+    void removePatcherComponentListener(PatcherComponentListener *l);
+    PatcherOverlays &getOverlays() const { return *overlays_; }
+
     // Canvas and content coordinates.
     CanvasPoint contentToCanvas(juce::Point<int> p) const;
     juce::Point<int> canvasToContent(CanvasPoint p) const;
@@ -213,6 +228,7 @@ private:
     std::vector<BoxComponent *> boxes_;
     std::vector<PatchlineComponent *> cords_list_;
     qelem *boundsqelem_ = nullptr;
+    std::unique_ptr<PatcherOverlays> overlays_;
 };
 
 } // namespace tyx::view

@@ -22,6 +22,7 @@
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/canvas/patcherviewport.h"
+#include "view/overlay/view_overlays.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -131,15 +132,17 @@ void view_exportimage(t_patcherview *x)
     view_doexportimage(x, nullptr, 0, &zero, &zero, &zero, &zero);
 }
 
-// Highlights and the palette's target marker are drawn by the view's
-// selection tools (the next part of the view): the boxes named are found,
-// nothing is drawn, and no highlight is held.
-void *view_tinge(t_patcherview *, t_atom_long, atom *, t_atom_long, t_atom_long, t_atom_long)
+// Highlights and the palette's target marker: the overlays'.
+void *view_tinge(t_patcherview *x, t_atom_long n, atom *argv, t_atom_long scroll,
+                 t_atom_long animate, t_atom_long hold)
 {
-    return nullptr;
+    return tyx::view::patcherview_tinge(x, n, argv, scroll, animate, hold);
 }
-void view_fadetinge(t_patcherview *, void *) {}
-void view_showtarget(t_patcherview *, t_atom_long, t_atom_long, t_atom_long) {}
+void view_fadetinge(t_patcherview *x, void *tinge) { tyx::view::patcherview_fadetinge(x, tinge); }
+void view_showtarget(t_patcherview *x, t_atom_long show, t_atom_long px, t_atom_long py)
+{
+    tyx::view::patcherview_showtarget(x, show, px, py);
+}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "graphics/text/fonts_internal.h"
 #include "tyx/quit.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
+#include "view/overlay/trackingtooltip.h"
 #include "view/patcherview/patcherview_internal.h"
 
 namespace {
@@ -25,15 +26,15 @@ void patcherview_initjuce(void)
     juce::MessageManager::getInstance();
     jfont_copy_juce_platform_fontname(nullptr, 0);
     tyx::view::lookandfeel_install();
-    // The tracking tooltip window is made here once tooltip tracking comes.
+    tyx::view::TrackingTooltipWindow::make();
     quittask_install(reinterpret_cast<method>(patcherview_quittask), nullptr);
     // The toolkit shows no wait cursor of its own, so there is no delay
     // before one to set.
 }
 
-// The tooltip window goes here once there is one; the user-interface layer
-// itself is the application frame's, which shuts it down after the last
-// window has gone. The look-and-feel objects stay.
-void patcherview_uninitjuce(void) {}
+// The tooltip window goes; the user-interface layer itself is the
+// application frame's, which shuts it down after the last window has gone.
+// The look-and-feel objects stay.
+void patcherview_uninitjuce(void) { tyx::view::TrackingTooltipWindow::free(); }
 
 } // extern "C"

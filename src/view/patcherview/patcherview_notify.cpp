@@ -12,6 +12,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
+#include "view/overlay/patcheroverlays.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_notices.h"
@@ -187,9 +188,13 @@ void view_boxnotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv)
 void view_linenotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv)
 {
     object *cord = nullptr;
-    if (tyx::view::line_notice_decode(argc, argv, &cord) != tyx::view::line_notice::none &&
-        x->component)
-        x->component->linenotify(cord);
+    const tyx::view::line_notice kind = tyx::view::line_notice_decode(argc, argv, &cord);
+    if (kind == tyx::view::line_notice::none || !x->component)
+        return;
+    // A cord going ends its probe first.
+    if (kind == tyx::view::line_notice::free)
+        x->component->getOverlays().freeingLine(cord);
+    x->component->linenotify(cord);
 }
 
 void view_resizenotify(t_patcherview *x) { announce(x, "rect"); }

@@ -98,7 +98,7 @@ void TyxTooltipWindow::timerCallback()
     juce::Desktop &d = juce::Desktop::getInstance();
     TickInput in;
     in.mouse = d.getMainMouseSource().getScreenPosition().roundToInt();
-    in.now = juce::Time::getApproximateMillisecondCounter();
+    in.now = clock_ ? clock_() : juce::Time::getApproximateMillisecondCounter();
     in.clicks = d.getMouseButtonClickCounter();
     tick(in);
 }

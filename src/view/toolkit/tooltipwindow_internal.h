@@ -51,18 +51,25 @@ public:
     void tick(const TickInput &in);
     // Off: the timer's ticks do nothing (tests tick by hand).
     void setTicking(bool on) { ticking_ = on; }
+    // The clock the timer's ticks read (none: the toolkit's counter).
+    void setClock(juce::uint32 (*clock)()) { clock_ = clock; }
 
 protected:
     // How a tip is put up and taken down: the toolkit's window on the desktop.
     virtual void showTipAt(juce::Point<int> at, const juce::String &text);
     virtual void hideShownTip();
+    // Takes a tip that shows down, as a tick would.
+    void hide(juce::uint32 now);
+    void hideNow() { hide(now_); }
+    // Where the next tip shown goes.
+    void setMouse(juce::Point<int> p) { mouse_ = p; }
 
 private:
     void timerCallback() override;
-    void hide(juce::uint32 now);
 
     int defaultDelay_;
     bool ticking_ = true;
+    juce::uint32 (*clock_)() = nullptr;
     bool showing_ = false;
     bool pending_ = false;
     juce::Component::SafePointer<juce::Component> last_;

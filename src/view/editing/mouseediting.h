@@ -1,0 +1,169 @@
+// The mouse editing of an unlocked view, driven with canvas points: the
+// rubber band that selects what it touches, connecting a cord from a port
+// to a port within reach, and moving and sizing boxes, each step through
+// the patcher's editing controller so that one gesture is one undo step.
+// Every view the application makes is locked, so nothing here acts in it:
+// a view unlocked by the test-only hook (patcherview_test_unlock) is the
+// only one it edits. The patcher component's mouse handling drives it once
+// that handling comes; until then the tests call it as that would.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+#include "tyx/jbox.h"
+#include "tyx/types.h"
+#include "view/canvas/zoom.h"
+
+namespace tyx::view {
+
+class BoxComponent;
+class PatcherComponent;
+
+// The handle being dragged in a size.
+enum class SizingMode {
+    topleft = 0,
+    top = 1,
+    topright = 2,
+    right = 3,
+    bottomright = 4,
+    bottom = 5,
+    bottomleft = 6,
+    left = 7
+};
+
+// The highlight of the port a cord being connected would reach: a blue
+// circle a little larger than the port, in the tools layer; it takes no
+// clicks.
+class InletOutletSelectionComponent : public ZoomableComponent {
+public:
+    InletOutletSelectionComponent(PatcherComponent *owner, t_jbox *box, t_atom_long index,
+                                  bool outlet);
+    void update(t_jbox *box, t_atom_long index, bool outlet);
+    t_jbox *getBox() const { return box_; }
+    t_atom_long getIndex() const { return index_; }
+    bool getIsOutlet() const { return outlet_; }
+    CanvasRect getBoundsCanvasRelative() override;
+    void paint(juce::Graphics &g, const juce::AffineTransform &t) override;
+
+private:
+    PatcherComponent *owner_;
+    t_jbox *box_;
+    t_atom_long index_;
+    bool outlet_;
+};
+
+class PatcherMouseEditor {
+public:
+    // The editing constants.
+    static constexpr double k_connectradius = 24;
+    static constexpr int k_axislock = 10;
+    static constexpr int k_duplicatepixels = 4;
+    static constexpr int k_straighten = 5;
+
+    explicit PatcherMouseEditor(PatcherComponent *pc);
+    ~PatcherMouseEditor();
+
+    // Whether the view lets its patch be edited (unlocked).
+    bool editing() const;
+
+    // The box selection: the pieces' "selected" marks (the view's own
+    // selection set takes this over once it comes).
+    static bool isBoxSelected(BoxComponent *c);
+    static void setBoxSelected(BoxComponent *c, bool on);
+    std::vector<BoxComponent *> getSelectedBoxes() const;
+
+    // ---- the rubber band, from a background press
+    void beginRubberBand(CanvasPoint at);
+    void dragRubberBand(CanvasPoint to, bool shift, bool alt);
+    void endRubberBand();
+    bool isRubberBanding() const { return rubberband_; }
+    CanvasRect getRubberBand() const { return band_; }
+    // Boxes (and cords, once their pieces come) touching the rectangle
+    // become the selection; toggling flips each against its state at the
+    // drag's start; no rectangle: everything eligible.
+    void selectWithin(const CanvasRect *r, bool boxes, bool cords, bool toggle);
+
+    // ---- connecting, from a press on a port
+    // A pending cord from the box's outlet (or to its inlet); Shift turns
+    // the "segpatchcords" preference round.
+    bool startConnecting(t_jbox *box, t_atom_long index, bool fromOutlet, bool shift);
+    void updatePendingLineEndpoint(CanvasPoint p, bool straighten = false);
+    // The nearest port within reach that can take the cord, or none.
+    void updateHighlightedInletOrOutlet(CanvasPoint p);
+    // Connects to the port within reach, if any; the pending cord ends
+    // either way. True when connected.
+    bool finishPendingLine();
+    void abandonPendingLine();
+    object *getPendingLine() const { return pending_; }
+    // 0 nothing, 2 an inlet, 3 an outlet of getNearBox().
+    int getNearKind() const { return nearkind_; }
+    t_jbox *getNearBox() const { return nearbox_; }
+    t_atom_long getNearIndex() const { return nearindex_; }
+    InletOutletSelectionComponent *getPortHighlight() const { return highlight_; }
+
+    // ---- moving and sizing
+    void beginMoveBoxes(const std::vector<BoxComponent *> &boxes, const char *name);
+    void beginMoveSelectedBoxes();
+    // (dx, dy) from the drag's start in canvas units; Shift locks the axis
+    // of the smaller offset under 10 units.
+    void moveBoxes(double dx, double dy, bool shift);
+    // A drag of the boxes being moved: with Alt, once the pointer has gone
+    // 4 pixels, the selection is duplicated first and the copies move.
+    void dragBoxes(double dx, double dy, juce::ModifierKeys mods);
+    void endMoveBoxes();
+    void beginSizeBoxes(const std::vector<BoxComponent *> &boxes, SizingMode mode);
+    void beginSizeSelectedBoxes(SizingMode mode);
+    void sizeBoxes(double dx, double dy, bool shift);
+    void endSizeBoxes();
+    bool isMoving() const { return moving_; }
+    bool isSizing() const { return sizing_; }
+    // The boxes being moved or sized as object atoms (a new array unless
+    // *atoms is given with room for *count): 0, or -1.
+    t_max_err getCurrentBoxes(t_atom_long *count, atom **atoms) const;
+    // The same boxes, their rectangles when the move or size began, and the
+    // handle of a size.
+    const std::vector<t_jbox *> &currentBoxes() const { return current_; }
+    const std::vector<t_rect> &startRects() const { return starts_; }
+    SizingMode getSizingMode() const { return mode_; }
+
+    // The rectangle with the start's aspect ratio, the handle's opposite
+    // corner or edge kept.
+    static void constrainAspectRatio(SizingMode mode, double *left, double *top, double *right,
+                                     double *bottom, CanvasRect start);
+
+private:
+    symbol *rectAttribute() const;
+    bool beginTransaction(const std::string &name);
+    void recordStarts(bool font);
+    void finishMoveOrSizeObjects();
+    bool duplicateCurrentBoxes();
+    bool portCanTake(t_jbox *other, t_atom_long port) const;
+
+    PatcherComponent *pc_;
+    // Rubber band.
+    bool rubberband_ = false;
+    CanvasPoint bandstart_;
+    CanvasRect band_;
+    // Connecting.
+    object *pending_ = nullptr;
+    t_jbox *pendingbox_ = nullptr;
+    t_atom_long pendingindex_ = -1;
+    bool frominlet_ = false;
+    bool connectbyclick_ = false;
+    int nearkind_ = 0;
+    t_jbox *nearbox_ = nullptr;
+    t_atom_long nearindex_ = -1;
+    InletOutletSelectionComponent *highlight_ = nullptr;
+    void dropHighlight();
+    // Moving and sizing.
+    bool transaction_ = false;
+    std::vector<t_jbox *> current_;
+    std::vector<t_rect> starts_;
+    std::vector<double> startfonts_;
+    bool moving_ = false, sizing_ = false, duplicated_ = false;
+    SizingMode mode_ = SizingMode::bottomright;
+};
+
+} // namespace tyx::view
