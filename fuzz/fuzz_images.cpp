@@ -2,10 +2,12 @@
 // by the importer into offscreens of both pixel orders and measured, and a
 // decoded surface drawn and encoded again. Headers that lie about their size,
 // data that ends too soon and broken chunks must give a console error or
-// nothing, never a crash, a hang or a block touched outside its bounds.
+// nothing, never a crash, a hang or a block touched outside its bounds. The
+// same file is read as a toolbar button's icon, found along the search path.
 // coverage: src/graphics/images/decode.cpp
 // coverage: src/graphics/images/files.cpp
 // coverage: src/graphics/images/importer.cpp
+// coverage: src/view/frame/toolbarbutton.cpp
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +15,9 @@
 #include "graphics/images/images_internal.h"
 #include "graphics/images/importer_internal.h"
 #include "tyx/jgraphics.h"
+#include "tyx/path.h"
+#include "tyx/symbols.h"
+#include "view/frame/toolbar.h"
 #include "tyx/jsurface.h"
 #include "tyx/qtimage.h"
 
@@ -56,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     t_qdrect r;
     qtimage_getrect("in.img", folder, &r);
+    static const int16_t onpath = path_addsearchpath(folder, 0);
+    (void)onpath;
+    tyx::view::PatcherToolbarItemFactory::createDrawableForIcon(gensym("in.img"));
     console_takerows();
     return 0;
 }

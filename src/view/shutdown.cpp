@@ -7,6 +7,7 @@
 #include "view/colour/colourselector_internal.h"
 #include "view/drag/drop_internal.h"
 #include "view/drag/jdrag_internal.h"
+#include "view/box/boxcaption.h"
 #include "view/canvas/canvas_internal.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
 #include "view/overlay/view_overlays.h"
@@ -16,9 +17,9 @@
 void view_shutdown()
 {
     for (void (*putback)() :
-         {tyx::view::overlay_putback, tyx::view::patcherview_putback, tyx::view::canvas_putback,
-          tyx::view::jdrag_putback, tyx::view::drop_putback, tyx::view::clue_putback,
-          tyx::view::lookandfeel_uninstall, tyx::view::textfield_putback,
+         {tyx::view::boxcaption_putback, tyx::view::overlay_putback, tyx::view::patcherview_putback,
+          tyx::view::canvas_putback, tyx::view::jdrag_putback, tyx::view::drop_putback,
+          tyx::view::clue_putback, tyx::view::lookandfeel_uninstall, tyx::view::textfield_putback,
           tyx::view::swatches_putback})
         putback();
 }

@@ -1,6 +1,7 @@
 // TyxRuntime on a private X server: the patcher on the command line opens
-// in a window that shows its background, and the program still quits on
-// SIGINT with status 0.
+// in a window that shows its background, with the shipped toolbar its
+// "toolbarid" names along the bottom, and the program still quits on SIGINT
+// with status 0.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -335,6 +336,74 @@ TEST(ViewWindow, ThePatchersDemonstrationTablesShowInsideTheirBoxes)
     EXPECT_NEAR(grey(360 + 4, 20 + 50), 204, 3) << std::hex << im.at(364, top + 70);
     EXPECT_EQ(im.at(10, top + 150), 0xFFFFFFu) << "beside the tables";
     EXPECT_EQ(im.at(350, top + 150), 0xFFFFFFu) << "between the tables";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+}
+
+// A patcher naming the shipped toolbar "tyxwindow": the toolbar's grey
+// along the window's bottom, with the icons' dark glyphs in its three
+// buttons at the left and none at the right.
+TEST(ViewWindow, ThePatchersToolbarShowsAlongTheBottomWithItsIcons)
+{
+    tyxtest::xserver x;
+    if (x.display.empty())
+        GTEST_SKIP() << "no X server to run against";
+    char folder[] = "/tmp/tyxtoolbarXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/toolbar.tyxpat";
+    std::ofstream(file) << R"({"patcher": {"fileversion": 1, "rect": [40, 40, 300, 200],
+        "toolbarid": "tyxwindow", "toolbarvisible": 1, "boxes": [], "lines": []}})";
+    tyxtest::wmatoms atoms(x.display);
+    tyxtest::xgrab g(x.display);
+    ASSERT_TRUE(g.ok());
+    pid_t pid = start_on(x.display, file.c_str());
+    ASSERT_GT(pid, 0);
+    tyxtest::xwindow w;
+    bool found = wait_window(g, &w);
+    auto grey = [](uint32_t c) {
+        int r = c >> 16 & 0xFF, gr = c >> 8 & 0xFF, b = c & 0xFF;
+        return r == gr && gr == b && r > 120 && r < 240;
+    };
+    tyxtest::ximage im;
+    bool toolbar = false;
+    for (int i = 0; found && i < 100 && !toolbar; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g.grab(w.id, &im))
+            toolbar = grey(im.at(im.width - 10, im.height - 13));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    g.grab(w.id, &im);
+    int status = stop(pid);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(found) << "no window";
+    ASSERT_TRUE(toolbar) << "no toolbar's grey at the bottom";
+    EXPECT_EQ(im.at(im.width / 2, im.height - 40), 0xFFFFFFu) << "the patcher above it";
+    auto glyphs = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = im.height - 24; y < im.height - 2; ++y)
+            for (int xx = x0; xx < x1; ++xx) {
+                uint32_t c = im.at(xx, y);
+                n += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110;
+            }
+        return n;
+    };
+    for (int button = 0; button < 3; ++button)
+        EXPECT_GT(glyphs(26 * button + 2, 26 * button + 24), 10) << "the icon of button " << button;
+    EXPECT_EQ(glyphs(im.width - 60, im.width - 2), 0) << "no button at the right";
+    // The first is the shipped "clear.png", a cross corner to corner, not
+    // the icon's name written across the middle.
+    auto dark_near = [&](int cx, int cy) {
+        for (int y = cy - 1; y <= cy + 1; ++y)
+            for (int xx = cx - 1; xx <= cx + 1; ++xx) {
+                uint32_t c = im.at(xx, y);
+                if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 150)
+                    return true;
+            }
+        return false;
+    };
+    const int top = im.height - 26;
+    EXPECT_TRUE(dark_near(2 + 6, top + 2 + 6)) << "the cross's upper left arm";
+    EXPECT_TRUE(dark_near(2 + 16, top + 2 + 6)) << "its upper right arm";
+    EXPECT_FALSE(dark_near(2 + 11, top + 2 + 2)) << "nothing at its top middle";
     ASSERT_TRUE(WIFEXITED(status)) << status;
 }
 

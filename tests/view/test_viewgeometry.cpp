@@ -7,8 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "files/paths/path_internal.h"
 #include "patcher/editing/controller_internal.h"
+#include "shell/menus/command_internal.h"
 #include "tyx/patcherview.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_geometry.h"
 #include "view_fixture.h"
 
@@ -166,24 +169,26 @@ TEST_F(Geometry, AZoomSetThroughTheAccessorReadsBackInSinglePrecision)
     EXPECT_EQ(holder()->rect.width, 250.25);
 }
 
-// A window frame stands in for the one still to come: with its toolbar
-// shown the view's rectangle keeps its size and the window grows.
+// With the window frame's toolbar shown the view's rectangle keeps its size
+// and the window grows by the toolbar (26 pixels, whatever the patcher's
+// "toolbarheight").
 TEST_F(Geometry, ShowingTheToolbarKeepsTheViewsRectangleAndGrowsTheWindow)
 {
-    juce::Component frame;
+    int16_t path = tyx::files::path_registerposix(TYX_TEST_INTERFACES);
+    ASSERT_EQ(jmenu_interface_fromfile("tyxinterface.json", path), 0);
     object_attr_setlong(v, S("toolbarheight"), 30);
+    object_attr_setsym(v, S("toolbarid"), S("tyxwindow"));
     EXPECT_EQ(tyx::view::patcherview_frametoolbarheight(record(v)), 0) << "no frame";
     object_attr_setchar(v, S("toolbarvisible"), 0);
     EXPECT_EQ(holder()->rect.height, 300);
-    record(v)->frame = &frame;
+    ASSERT_NE(tyx::view::patcherframe_new(record(v)), nullptr);
     object_attr_setchar(v, S("toolbarvisible"), 1);
     EXPECT_EQ(get("rect"), (std::vector<double>{10, 20, 400, 300}));
-    EXPECT_EQ(get("windowrect"), (std::vector<double>{10, 20, 400, 330}));
-    EXPECT_EQ(holder()->rect.height, 330);
+    EXPECT_EQ(get("windowrect"), (std::vector<double>{10, 20, 400, 326}));
+    EXPECT_EQ(holder()->rect.height, 326);
     object_attr_setchar(v, S("toolbarvisible"), 0);
     EXPECT_EQ(holder()->rect.height, 300);
     EXPECT_EQ(get("rect"), get("windowrect"));
-    record(v)->frame = nullptr;
 }
 
 TEST_F(Geometry, ASubpatchersTitleIsBracketedUnlessItMayBeModified)

@@ -18,6 +18,7 @@ namespace tyx::view {
 
 class PatcherComponent;
 class TextfieldComponent;
+class ToolbarCaptionComponent;
 
 class BoxComponent : public SelectableComponent,
                      public TyxTooltipClient,
@@ -115,6 +116,13 @@ public:
     void finishClick();
 
     static const char *const PROP_BOXCOMPONENT;
+
+    // The one caption bubble every box shares (boxcaption.cpp): shown below
+    // the screen rectangle at (x, y) from this piece's corner, w and h or
+    // else the piece's size; the same text at the same place keeps it.
+    void showCaption(const char *text, int x, int y, int w, int h);
+    static void hideCaption();
+    static ToolbarCaptionComponent *getCaption();
 
     // The tip (boxcomponent_hints.cpp): the box's hint in a locked view
     // unless "hint_disabled", after the delay its "gethintdelay" gives.

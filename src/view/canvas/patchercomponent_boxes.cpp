@@ -248,18 +248,27 @@ void PatcherComponent::boxnotify_text(object *box)
         c->notify_textchanged();
 }
 
-// The caption window comes with the window's frame (a later part of the
-// view); the box is asked what it would show, and nothing is shown.
+// A box that does not answer shows an empty caption at its piece's corner.
 void PatcherComponent::boxnotify_showcaption(object *box)
 {
-    if (!boxComponentFromBox(box) || !zgetfn(box, sym("getcaptioninfo")))
+    BoxComponent *c = boxComponentFromBox(box);
+    if (!c)
         return;
     char text[128] = {0};
     t_atom_long x = 0, y = 0, w = 0, h = 0;
-    object_method(box, sym("getcaptioninfo"), text, reinterpret_cast<void *>(128), &x, &y, &w, &h);
+    if (zgetfn(box, sym("getcaptioninfo")))
+        object_method(box, sym("getcaptioninfo"), text, reinterpret_cast<void *>(128), &x, &y, &w,
+                      &h);
+    text[sizeof text - 1] = 0;
+    c->showCaption(text, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                   static_cast<int>(h));
 }
 
-void PatcherComponent::boxnotify_hidecaption(object *) {}
+void PatcherComponent::boxnotify_hidecaption(object *box)
+{
+    if (boxComponentFromBox(box))
+        BoxComponent::hideCaption();
+}
 
 
 // Each box's piece at its place and shown as the view shows it; the fade

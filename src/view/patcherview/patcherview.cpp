@@ -21,6 +21,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
 
@@ -36,10 +37,6 @@ struct view_state {
 view_state s_view;
 
 void publish_count() { tyxdebug_setformat(sym("patcherview_instances"), "l", s_view.count); }
-
-// The find query runs here on the main thread once the view has its find
-// bar; until then there is nothing to query.
-void find_query(t_patcherview *) {}
 
 // "gridonopen" and "gridsnaponopen": 0 the preference, 1 off, else on.
 char on_open(object *patcher, const char *attr, const char *preference)
@@ -108,7 +105,7 @@ void *patcherview_new(symbol *, t_atom_long argc, atom *argv)
     x->component = new tyx::view::PatcherComponent(patcher, &x->ob);
     x->active = 0;
     x->findmaster = nullptr;
-    x->findqelem = qelem_new(x, TYX_METHOD(find_query));
+    x->findqelem = qelem_new(x, TYX_METHOD(tyx::view::patcherview_findqfn));
     x->positionrect = {0, 0, 0, 0};
     x->minimumviewspan = {0, 0, 0, 0};
     x->findshown = x->findshownlocked = 0;
@@ -116,9 +113,10 @@ void *patcherview_new(symbol *, t_atom_long argc, atom *argv)
     x->matches = x->submatches = nullptr;
     x->matchindex = -1;
     x->closing = 0;
-    // The window's frame (message bar, find bar, toolbar) is made here for a
-    // "jwind" once the view has one; until then the patcher component is
-    // the window's content.
+    // A "jwind" window shows the frame (message bar, find bar, toolbar)
+    // round the patcher component; other windows show the component alone.
+    if (windclass == sym("jwind"))
+        tyx::view::patcherframe_new(x);
     atom_setobj(&windargs[0], x);
     for (t_atom_long i = 1; i < n; ++i)
         windargs[static_cast<size_t>(i)] = argv[i + 1];

@@ -16,6 +16,7 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
 
@@ -329,10 +330,13 @@ t_max_err set_toolbarvisible(t_patcherview *x, void *, t_atom_long argc, atom *a
     char on = atom_getlong(argv) ? 1 : 0;
     if (on == (x->toolbarvisible ? 1 : 0))
         return 0;
+    // A frame without a toolbar (its id names no items) keeps it off.
+    if (x->frame && !tyx::view::patcherframe_hastoolbar(x))
+        return 0;
     t_rect r = {0, 0, 0, 0};
     tyx::view::patcherview_getrect(x, &r);
-    // The window frame, still to come, shows or hides its toolbar here.
     x->toolbarvisible = on;
+    tyx::view::patcherframe_settoolbarvisible(x, on != 0);
     tyx::view::patcherview_setrect(x, &r);
     return 0;
 }

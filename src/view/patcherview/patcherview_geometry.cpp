@@ -16,6 +16,7 @@
 #include "tyx/jpatcher.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -131,13 +132,10 @@ void view_dragactive(t_patcherview *x, t_atom_long on)
 
 namespace tyx::view {
 
+// The window frame's toolbar, while shown and not in full screen.
 double patcherview_frametoolbarheight(t_patcherview *x)
 {
-    // The window frame is still to come: once views have one, its toolbar
-    // answers its current height here. Until then no view has a frame.
-    if (!x || !x->frame || !x->toolbarvisible)
-        return 0;
-    return static_cast<double>(x->toolbarheight);
+    return static_cast<double>(patcherframe_toolbarheight(x));
 }
 
 t_max_err patcherview_getzoom(t_patcherview *x, void *, t_atom_long *argc, atom **argv)

@@ -14,6 +14,7 @@
 #include "view/box/boxcomponent.h"
 #include "view/overlay/patcheroverlays.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_notices.h"
 #include "view/patcherview/patcherview_parts.h"
 
@@ -71,8 +72,9 @@ void view_patchernotify(t_patcherview *x, symbol *, t_atom_long argc, atom *argv
             object_method(x->wind, sym("unimbed"));
     } else if (k == "toolbarvisible" || k == "enablehscroll" || k == "enablevscroll") {
         copy_flag(x, kind->s_name);
+    } else if (k == "obtrusiveerror") {
+        tyx::view::patcherframe_updateobtrusiveerrors(x);
     }
-    // "obtrusiveerror" reaches the window's frame, the view's later part;
     // "filepath" and the other kinds change nothing.
 }
 

@@ -15,6 +15,12 @@ void patcherview_addmethods(mclass *c);
 void patcherview_addboxmethods(mclass *c);
 void patcherview_addnotifymethods(mclass *c);
 void patcherview_addimagemethods(mclass *c);
+// "findmaster" and the find bar's messages (patcherview_find.cpp).
+void patcherview_addfindmethods(mclass *c);
+// The find bar opened for the view (or its find master), and the query the
+// find queue element runs.
+void patcherview_find(t_patcherview *x);
+void patcherview_findqfn(t_patcherview *x);
 
 // Shown (to the front or not) and hidden (patcherview_window.cpp).
 void patcherview_dovisible(t_patcherview *x, t_atom_long front);

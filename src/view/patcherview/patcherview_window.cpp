@@ -18,6 +18,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -151,7 +152,7 @@ void view_activate(t_patcherview *x, t_atom_long state)
     x->active = state != 0 ? 1 : 0;
     if (x->component)
         x->component->patcherviewnotify_activate(x->active != 0);
-    // The frame is told here once the view has one.
+    tyx::view::patcherframe_setactive(x, x->active != 0);
     if (x->skipactivation) {
         x->skipactivation = 0;
         return;
@@ -161,8 +162,8 @@ void view_activate(t_patcherview *x, t_atom_long state)
     defer_low(x, TYX_METHOD(tell_active), nullptr, 1, &a);
 }
 
-// The window's frame rebuilds its toolbar here once the view has one.
-void view_invalidatetoolbar(t_patcherview *) {}
+// The toolbar's buttons take their commands' states again.
+void view_invalidatetoolbar(t_patcherview *x) { tyx::view::patcherframe_invalidatetoolbar(x); }
 
 // ---- window messages
 
@@ -323,8 +324,9 @@ void view_recreate_vis(t_patcherview *x) { tell_boxes(x, "recreate_vis"); }
 void view_recreate_invis(t_patcherview *x) { tell_boxes(x, "recreate_invis"); }
 void view_atbclick(t_patcherview *, void *, void *) {}
 
-// The window object's "hasgrow" shows or hides the frame's resize corner;
-// the frame is the view's later part. Nothing else is heard.
+// The window object's "hasgrow" would show or hide the frame's resize
+// corner, which no frame makes (the window's border resizes it). Nothing
+// else is heard.
 void *view_notify(t_patcherview *, symbol *, symbol *, void *, void *) { return nullptr; }
 
 // ---- file types for the save dialog
@@ -482,6 +484,7 @@ void patcherview_addmethods(mclass *c)
         class_addmethod(c, m.fn, m.name, A_CANT, 0);
     tyx::view::patcherview_addnotifymethods(c);
     tyx::view::patcherview_addimagemethods(c);
+    tyx::view::patcherview_addfindmethods(c);
     class_addtypedwrapper(c, TYX_METHOD(view_window_typed), "window", A_GIMME);
     class_addtypedwrapper(c, TYX_METHOD(view_fullscreen_typed), "fullscreen", A_GIMME);
     class_addtypedwrapper(c, TYX_METHOD(view_topmost_typed), "topmost", A_GIMME);
