@@ -41,10 +41,10 @@ struct t_jed {
     char fontface; // 0 plain, 1 bold, 2 italic, 3 bold italic
 };
 
-// The find bar's part in the frame. The find bar itself (FindComponent) comes
-// with the patcher window's frame (issue 82); until it is registered here the
-// frame has no bar, "find" shows nothing and the find commands search for
-// the empty text, which finds nothing.
+// The find bar's part in the frame: the patcher window's find bar
+// (FindComponent), registered at start-up. Without it the frame has no bar,
+// "find" shows nothing and the find commands search for the empty text,
+// which finds nothing.
 struct jed_findbar_hooks {
     // A new hidden bar without its select-all button, messages to master.
     juce::Component *(*make)(object *master);

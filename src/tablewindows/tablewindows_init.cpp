@@ -15,6 +15,7 @@
 #include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
 #include "tyx/obex.h"
+#include "view/frame/findcomponent.h"
 #include "tyx/reveal.h"
 
 namespace tyx::tablewindows {
@@ -27,6 +28,18 @@ void tablewindows_init()
     tyx::loader::set_editor([](const char *name, int16_t path) { jed_openfile(name, path); },
                             [](t_binbuf *b, const char *, int16_t) { jed_binbuf(b); });
     options_settexteditor({[] { jed_newtext(); }, [] { jed_open(); }});
+    // The editor's find bar is the patcher window's, without select-all.
+    jed_setfindbar({[](object *master) -> juce::Component * {
+                        auto *bar = new tyx::view::FindComponent(false);
+                        bar->setFindMaster(master);
+                        return bar;
+                    },
+                    [](juce::Component *bar, bool show) {
+                        static_cast<tyx::view::FindComponent *>(bar)->activateFind(show);
+                    },
+                    [](juce::Component *bar) {
+                        return static_cast<tyx::view::FindComponent *>(bar)->getFindText();
+                    }});
     tyx::midi::sysmidi_setsetupwindow(
         {midisetup_show, midisetup_invalidate, deviceviewer_portfreed});
     tyx::files::path_setfilepreferencesupdate(filepreferences_update);
@@ -47,6 +60,7 @@ void tablewindows_putback()
     tyx::loader::set_editor(nullptr, nullptr);
     options_settexteditor({});
     jed_putback();
+    jed_setfindbar({});
     tyx::midi::sysmidi_setsetupwindow({});
     midisetup_putback();
     tyx::files::path_setfilepreferencesupdate(nullptr);

@@ -12,6 +12,7 @@
 #include "support/scratchdir.h"
 #include "tablewindows/console_fixture.h"
 #include "tablewindows/jed_internal.h"
+#include "view/frame/findcomponent.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
@@ -340,6 +341,25 @@ TEST_F(Jed, FindNextAndPreviousMoveTheCaretPastTheMatchAndHighlightIt)
     object_method(x, S("finddoneclicked"));
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(x->editor->getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+}
+
+// The bar the start-up gives every editor is the patcher window's find bar,
+// without its select-all button, telling the editor; its text is searched.
+TEST_F(Jed, TheEditorsFindBarIsThePatcherWindowsWithoutSelectAll)
+{
+    t_jed *x = editor();
+    auto *bar = dynamic_cast<tyx::view::FindComponent *>(x->frame->getFindComponent());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getFindMaster(), &x->ob);
+    EXPECT_FALSE(bar->getSelectAllVisible());
+    x->frame->setBounds(0, 0, 300, 200);
+    command(x, "find");
+    EXPECT_TRUE(bar->isVisible());
+    jed_settext(x, "one Two one two", S("utf-8"));
+    bar->setFindText("two");
+    x->editor->setCaretPosition(0);
+    object_method(x, S("findnextclicked"));
+    EXPECT_EQ(x->editor->getHighlightedRegion(), juce::Range<int>(4, 7));
 }
 
 TEST_F(Jed, AScratchEditorClosesUnasked)
