@@ -14,6 +14,7 @@
 #include "patcher/editing/controller_internal.h"
 #include "patcher/cords/patcher_cords.h"
 #include "shell/dialogs/boxeditor_internal.h"
+#include "support/lostrelease.h"
 #include "tyx/jvalues.h"
 #include "tyx/jpatcher.h"
 #include "view/toolkit/texteditor_internal.h"
@@ -267,20 +268,8 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     }
     input->button(false);
     auto ended = [] { return !log().empty() && log().back() == "end n r0"; };
-    // On a loaded machine the display server now and then loses the release of
-    // a drag; the toolkit is then given it as the platform would have.
-    if (!wait_for(ended, 500) && juce::Desktop::getInstance().getMainMouseSource().isDragging()) {
-        if (juce::ComponentPeer *peer = label->getPeer()) {
-            juce::ModifierKeys::currentModifiers =
-                juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-            juce::Point<float> at = peer->globalToLocal(
-                juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
-            peer->handleMouseEvent(
-                juce::MouseInputSource::InputSourceType::mouse, at,
-                juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
-                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        }
-    }
+    if (!wait_for(ended, 500))
+        tyxtest::give_lost_release(label);
     EXPECT_TRUE(wait_for(ended, 500))
         << "same cell " << (cell_of(c, 0, num) == label) << ", source dragging "
         << juce::Desktop::getInstance().getMainMouseSource().isDragging() << ", under "

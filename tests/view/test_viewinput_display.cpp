@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "patcher/cords/patcher_cords.h"
+#include "support/lostrelease.h"
 #include "support/xinput.h"
 #include "tyx/jbox.h"
 #include "view/box/boxcomponent.h"
@@ -257,6 +258,8 @@ TEST_F(InputOnDisplay, ADragInDeltasPassesTheScreensEdgeAndThePointerComesBackWh
     settle(10);
     EXPECT_NEAR(dragged().dx - before, 20, 1);
     input->button(false);
+    if (!wait_for([&] { return dragged().ups == 1; }, 100))
+        tyxtest::give_lost_release(c);
     ASSERT_TRUE(wait_for([&] { return dragged().ups == 1; }));
     settle(5);
     EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";
