@@ -102,6 +102,7 @@ TEST_F(CellsOnDisplay, TheReturnKeyStartsEditingALabelOnTheSelectedRow)
     // With a return-key column, only its cell reacts.
     jdataview_setreturnkeycolumn(dv, other);
     c->getTable()->grabKeyboardFocus();
+    ASSERT_TRUE(wait_for([&] { return c->getTable()->hasKeyboardFocus(true); }));
     auto *second = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, other));
     label = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, text));
     ASSERT_TRUE(second && label);

@@ -178,6 +178,21 @@ protected:
                 out.push_back(r.name + ": " + r.text);
         return out;
     }
+    // The rows once n have come (the display server may be slow to deliver
+    // under load), and any that follow shortly, so that a repeat still shows.
+    static std::vector<std::string> printed(size_t n)
+    {
+        std::vector<std::string> out;
+        auto take = [&] {
+            for (std::string &r : printed())
+                out.push_back(std::move(r));
+            return out.size() >= n;
+        };
+        wait_for(take, 300);
+        settle(20);
+        take();
+        return out;
+    }
     std::unique_ptr<tyxtest::xinput> input;
 };
 
@@ -191,8 +206,7 @@ TEST_F(InputOnDisplay, AKeyHeldWhileTheFocusMovesToAnotherViewIsReportedOnceDown
     settle(30); // the toolkit's repeats come while it is held
     click(component(b), {250, 150});
     input->key(0x61, false);
-    settle(20);
-    EXPECT_EQ(printed(), (std::vector<std::string>{"down: 97", "up: 97"}));
+    EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"}));
     EXPECT_EQ(PatcherComponent::getNumKeysDown(), 0);
 }
 
@@ -218,12 +232,11 @@ TEST_F(InputOnDisplay, AKeyReleasedInAWindowThatIsNoPatchersIsReportedUpOnceAndN
     input->key(0x61, false);
     settle(20);
     click(component(a), {250, 150});
-    EXPECT_EQ(printed(), (std::vector<std::string>{"down: 97", "up: 97"}));
+    EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"}));
     input->key(0x61, true);
     settle(10);
     input->key(0x61, false);
-    settle(20);
-    EXPECT_EQ(printed(), (std::vector<std::string>{"down: 97", "up: 97"})) << "again";
+    EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"})) << "again";
     other.setVisible(false);
 }
 
