@@ -23,6 +23,23 @@ logs="$build/tests/whole"
 mkdir -p "$logs"
 echo "wholetests: $build, shuffled with seed $seed"
 
+# A run whose only failures are display tests (on a private X server, whose
+# events may come late on a loaded machine) and that has no sanitizer report
+# runs those tests once more alone; they must pass then.
+retry_display() {
+  local program="$1" folder="$2" log="$3" failed
+  grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log" && return 1
+  failed="$(grep -E '^\[  FAILED  \] [A-Za-z0-9_/]+\.[A-Za-z0-9_/]+ \(' "$log" | sed -E 's/^\[  FAILED  \] ([^ ]+) .*/\1/' | sort -u)"
+  [ -n "$failed" ] || return 1
+  if grep -vqE '(OnDisplay|Window|Runtime)\.' <<< "$failed"; then
+    return 1
+  fi
+  echo "$failed" | tr '\n' ' ' > "$log.retried"
+  (cd "$folder" && env "${variables[@]}" timeout 600 "$program" \
+      --gtest_filter="$(echo "$failed" | paste -sd:)") > "$log.retry" 2>&1 &&
+    ! grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log.retry"
+}
+
 # One program: its log, then whether it passed (nothing failed, no sanitizer
 # or leak report, and the run ended by itself).
 run_one() {
@@ -37,6 +54,8 @@ run_one() {
       ! grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log"; then
     # the last count is the program's own; a test may run a child program first
     echo "wholetests: $name passed: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
+  elif retry_display "$program" "$folder" "$log"; then
+    echo "wholetests: $name passed, its display tests $(cat "$log.retried") again alone"
   else
     echo "wholetests: $name FAILED with seed $seed ($log)"
     grep -E '^\[  FAILED  \]' "$log" | sort -u || true

@@ -6,17 +6,63 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace tyxtest {
+
+// At most a few display tests of the machine run at once (a quarter of its
+// processors, at least two; TYX_DISPLAY_TESTS sets another number): many
+// servers and sanitized programs drawing side by side starve one another, and
+// events the tests wait for then come too late. A test holds one of the
+// numbered lock files while its server lives; one that waits past four
+// minutes goes on without.
+class displayslot {
+public:
+    displayslot()
+    {
+        long n = sysconf(_SC_NPROCESSORS_ONLN) / 4;
+        if (const char *e = getenv("TYX_DISPLAY_TESTS"))
+            n = atol(e);
+        if (n < 2)
+            n = 2;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        while (fd_ < 0 && std::chrono::steady_clock::now() < until) {
+            for (long i = 0; i < n && fd_ < 0; ++i) {
+                std::string name = "/tmp/tyx-display-" + std::to_string(getuid()) + "-" +
+                                   std::to_string(i) + ".lock";
+                int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+                    fd_ = fd;
+                else if (fd >= 0)
+                    close(fd);
+            }
+            if (fd_ < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~displayslot()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    displayslot(const displayslot &) = delete;
+    displayslot &operator=(const displayslot &) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 struct xserver {
     pid_t pid = -1;
     std::string display;
+    displayslot slot;
     xserver()
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0)

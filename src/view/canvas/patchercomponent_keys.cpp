@@ -26,12 +26,28 @@ struct FocusWatch : juce::FocusChangeListener {
     void globalFocusChanged(juce::Component *) override { PatcherComponent::checkKeysReleased(); }
 };
 
+// While a key is held the list is also looked at every 50 ms: a release
+// that reached a window while none of our patcher pieces had the focus yet
+// (a click moving the focus between windows) tells no piece, and would
+// otherwise wait for the next key or focus change.
+struct HeldKeysPoll : juce::Timer {
+    void timerCallback() override;
+};
+
 struct keys_state {
     juce::Array<juce::KeyPress> down;
     bool (*probe)(int) = nullptr;
     FocusWatch *watch = nullptr;
+    HeldKeysPoll *poll = nullptr;
 };
 keys_state s_keys;
+
+void HeldKeysPoll::timerCallback()
+{
+    PatcherComponent::checkKeysReleased();
+    if (s_keys.down.isEmpty())
+        stopTimer();
+}
 
 bool key_is_down(int keycode)
 {
@@ -44,6 +60,7 @@ void watch_focus()
         return;
     s_keys.watch = new FocusWatch();
     juce::Desktop::getInstance().addFocusChangeListener(s_keys.watch);
+    s_keys.poll = new HeldKeysPoll();
 }
 
 void report(const juce::KeyPress &k, bool down)
@@ -130,6 +147,8 @@ bool PatcherComponent::keyPressed(const juce::KeyPress &k)
         if (!listed) {
             report(k, true);
             s_keys.down.add(k);
+            if (s_keys.poll && !s_keys.poll->isTimerRunning())
+                s_keys.poll->startTimer(50);
         }
     }
     if (used) {
@@ -173,6 +192,8 @@ void PatcherComponent::clearKeysDown()
         delete s_keys.watch;
     }
     s_keys.watch = nullptr;
+    delete s_keys.poll;
+    s_keys.poll = nullptr;
     s_keys.down.clear();
     s_keys.probe = nullptr;
 }
