@@ -205,6 +205,9 @@ TEST_F(InputOnDisplay, AKeyHeldWhileTheFocusMovesToAnotherViewIsReportedOnceDown
     input->key(0x61, true);
     settle(30); // the toolkit's repeats come while it is held
     click(component(b), {250, 150});
+    // Released once the focus has moved (a loaded display server may take
+    // a while to move it).
+    wait_for([&] { return component(b)->hasKeyboardFocus(true); }, 300);
     input->key(0x61, false);
     EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"}));
     EXPECT_EQ(PatcherComponent::getNumKeysDown(), 0);
