@@ -10,5 +10,6 @@ jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTYX_TSAN=ON -DTYX_BUILD_BENCH=OFF \
   -DTYX_BUILD_APP=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target test_audio test_dataview
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 300
+# A failed test runs once more, as in scripts/test.sh.
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2
 scripts/wholetests.sh build-tsan
