@@ -31,7 +31,7 @@ retry_display() {
   grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log" && return 1
   failed="$(grep -E '^\[  FAILED  \] [A-Za-z0-9_/]+\.[A-Za-z0-9_/]+ \(' "$log" | sed -E 's/^\[  FAILED  \] ([^ ]+) .*/\1/' | sort -u)"
   [ -n "$failed" ] || return 1
-  if grep -vqE '(OnDisplay|Window|Runtime)\.' <<< "$failed"; then
+  if grep -vqE '(OnDisplay|Window|Windows|Runtime|FourColumns)\.' <<< "$failed"; then
     return 1
   fi
   echo "$failed" | tr '\n' ' ' > "$log.retried"
