@@ -121,6 +121,27 @@ TEST(ViewWindow, ThePatcherOnTheCommandLineOpensInAWindowShowingItsBackground)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The window's picture once the patcher's white shows at its bottom middle
+// (below the menu bar), some time later for what paints after, and the
+// first row of the canvas in it.
+bool painted(tyxtest::xgrab &g, const tyxtest::xwindow &w, tyxtest::ximage *im, int *top,
+             int settle_ms = 300)
+{
+    uint32_t bottom = 0;
+    for (int i = 0; i < 100 && bottom != 0xFFFFFF; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g.grab(w.id, im))
+            bottom = im->at(im->width / 2, im->height - 10);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
+    if (bottom != 0xFFFFFF || !g.grab(w.id, im))
+        return false;
+    *top = 0;
+    while (*top < im->height && im->at(im->width - 5, *top) != 0xFFFFFFu)
+        ++*top;
+    return *top < 60;
+}
+
 // Both object boxes of the example drawn at their rectangles: a frame on
 // each box's edge, text pixels inside its text rectangle, the background
 // beside it.
@@ -137,22 +158,13 @@ TEST(ViewWindow, TheBoxesOfThePatcherAreFramedAndTextedAtTheirPlaces)
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     tyxtest::ximage im;
-    uint32_t bottom = 0;
-    for (int i = 0; found && i < 100 && bottom != 0xFFFFFF; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (g.grab(w.id, &im))
-            bottom = im.at(im.width / 2, im.height - 10);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    g.grab(w.id, &im);
-    int status = stop(pid);
-    ASSERT_TRUE(found) << "no window";
+    int top = 0;
     // The patcher's canvas begins below the menu bar, at the first white
     // row at the right edge.
-    int top = 0;
-    while (top < im.height && im.at(im.width - 5, top) != 0xFFFFFFu)
-        ++top;
-    ASSERT_LT(top, 60) << "no patcher below the menu bar";
+    bool shown = found && painted(g, w, &im, &top);
+    int status = stop(pid);
+    ASSERT_TRUE(found) << "no window";
+    ASSERT_TRUE(shown) << "no patcher below the menu bar";
     auto dark = [&](int x, int y) {
         uint32_t c = im.at(x, top + y);
         return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 160;
@@ -173,25 +185,6 @@ TEST(ViewWindow, TheBoxesOfThePatcherAreFramedAndTextedAtTheirPlaces)
         EXPECT_EQ(im.at(110, top + y + 11), 0xFFFFFFu) << "beside the box at " << y;
     }
     ASSERT_TRUE(WIFEXITED(status)) << status;
-}
-
-// The window's picture once the patcher's white shows at its bottom middle
-// (below the menu bar), and the first row of the canvas in it.
-bool painted(tyxtest::xgrab &g, const tyxtest::xwindow &w, tyxtest::ximage *im, int *top)
-{
-    uint32_t bottom = 0;
-    for (int i = 0; i < 100 && bottom != 0xFFFFFF; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (g.grab(w.id, im))
-            bottom = im->at(im->width / 2, im->height - 10);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (bottom != 0xFFFFFF || !g.grab(w.id, im))
-        return false;
-    *top = 0;
-    while (*top < im->height && im->at(im->width - 5, *top) != 0xFFFFFFu)
-        ++*top;
-    return *top < 60;
 }
 
 bool dark(const tyxtest::ximage &im, int x, int y)
@@ -315,21 +308,12 @@ TEST(ViewWindow, ThePatchersDemonstrationTablesShowInsideTheirBoxes)
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     tyxtest::ximage im;
-    uint32_t bottom = 0;
-    for (int i = 0; found && i < 100 && bottom != 0xFFFFFF; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (g.grab(w.id, &im))
-            bottom = im.at(im.width / 2, im.height - 10);
-    }
+    int top = 0;
     // The tables paint after their deferred set-up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    g.grab(w.id, &im);
+    bool shown = found && painted(g, w, &im, &top, 800);
     int status = stop(pid);
     ASSERT_TRUE(found) << "no window";
-    int top = 0;
-    while (top < im.height && im.at(im.width - 5, top) != 0xFFFFFFu)
-        ++top;
-    ASSERT_LT(top, 60) << "no patcher below the menu bar";
+    ASSERT_TRUE(shown) << "no patcher below the menu bar";
     auto grey = [&](int px, int py) { return static_cast<int>(im.at(px, top + py) & 0xFF); };
     // Inside each table, one pixel in from its box's edge.
     EXPECT_NEAR(grey(20 + 11, 20 + 50), 198, 3) << std::hex << im.at(31, top + 70);
