@@ -18,6 +18,7 @@
 #include "tyx/symbols.h"
 #include "graphics/images/images_internal.h"
 #include "graphics/values/colour_internal.h"
+#include "view/editing/mouseediting.h"
 #include "view/overlay/patcheroverlays.h"
 
 namespace tyx::view {
@@ -58,6 +59,7 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     controller_ = patcher ? jpatcher_get_controller(patcher) : nullptr;
     overlays_ = std::make_unique<PatcherOverlays>(this);
+    editor_ = std::make_unique<PatcherMouseEditor>(this);
     content_->addAndMakeVisible(world_);
     for (PatcherLayerComponent *layer :
          {background_, foreground_, cords_, tools_, patchingtools_, presentationtools_})
@@ -76,7 +78,9 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
 PatcherComponent::~PatcherComponent()
 {
     // The listeners hear the end, last first, and the overlays go, while
-    // the tree is whole.
+    // the tree is whole; a gesture under way ends first.
+    editor_.reset();
+    removeEditingAids();
     dying_ = true;
     overlays_->teardown();
     viewport_->setViewedComponent(nullptr, false);
@@ -282,8 +286,9 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updatebounds
     presentationtools_->setVisible(presentation);
     updateCordVisibility(fade);
     patchernotify_bglocked();
-    // The inspector button and the sizing tool of an unlocked view are the
-    // overlays' (a later part of the view).
+    // The inspector button and the sizing tool are an unlocked view's.
+    if (locked || presentation)
+        removeEditingAids();
     CanvasPoint at = contentToCanvas(viewport_->getViewPosition());
     viewport_->setViewPosition(canvasToContent({0, 0}));
     doUpdateBounds();
@@ -298,9 +303,11 @@ void PatcherComponent::patchernotify_bglocked()
     background_->setInterceptsMouseClicks(false, getLocked() || !bglocked);
 }
 
-void PatcherComponent::patcherviewnotify_activate(bool)
+void PatcherComponent::patcherviewnotify_activate(bool active)
 {
-    // A cord being connected is abandoned here once the view connects cords.
+    // A cord being connected is given up when the window goes to the back.
+    if (!active && editor_)
+        editor_->abandonPendingLine();
 }
 
 void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage()

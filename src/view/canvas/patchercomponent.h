@@ -25,6 +25,9 @@ class BoxComponent;
 class PatchlineComponent;
 class PatcherOverlays;
 class PatcherComponentListener;
+class PatcherMouseEditor;
+class BoxSizingComponent;
+class InspectorButtonComponent;
 class TingeComponent;
 
 // What the mouse is near or an editing click hit.
@@ -259,6 +262,16 @@ public:
     void addPatcherComponentListener(PatcherComponentListener *l);
     void removePatcherComponentListener(PatcherComponentListener *l);
     PatcherOverlays &getOverlays() const { return *overlays_; }
+    // The mouse editing of the view while it is unlocked (editing/).
+    PatcherMouseEditor &getMouseEditor() const { return *editor_; }
+    // The editing aids of the box under the mouse in an unlocked view
+    // (box/boxcomponent_aids.cpp): its inspector button, and its sizing
+    // handle while the point is over it; none for no box.
+    void updateEditingAids(BoxComponent *box, CanvasPoint c);
+    void removeBoxSizingTool(BoxSizingComponent *tool);
+    void removeEditingAids();
+    BoxSizingComponent *getBoxSizingTool() const;
+    InspectorButtonComponent *getInspectorButton() const;
 
     // Canvas and content coordinates.
     CanvasPoint contentToCanvas(juce::Point<int> p) const;
@@ -291,6 +304,8 @@ public:
 
 private:
     void setUnlockedInteraction(bool on);
+    // What an unlocked box's point is: body, inlet or outlet with its index.
+    int hitTestBox(BoxComponent *box, CanvasPoint c, int *index) const;
     // The boxes whose span anchors a zoom: those whose pieces are selected.
     bool selectedBoxesSpan(CanvasRect *span) const;
     void constrainVisibleArea()
@@ -329,6 +344,9 @@ private:
     std::vector<PatchlineComponent *> cords_list_;
     qelem *boundsqelem_ = nullptr;
     std::unique_ptr<PatcherOverlays> overlays_;
+    std::unique_ptr<PatcherMouseEditor> editor_;
+    juce::Component::SafePointer<juce::Component> sizingtool_;
+    juce::Component::SafePointer<juce::Component> inspectorbutton_;
     SelectedComponentSet boxselection_;
     SelectedComponentSet lineselection_;
     // The mouse: what it is near, what the last click hit, where it was.
@@ -339,6 +357,7 @@ private:
     int mousedownplace_ = HitNothing, mousedownindex_ = 0, mousedownlastplace_ = HitNothing;
     juce::ModifierKeys mousedownmods_;
     juce::Point<int> mousedownpos_;
+    CanvasPoint mousedowncanvas_;
     juce::Point<int> lastmouse_;
     juce::Rectangle<int> rubberband_;
     BoxComponent *editbox_ = nullptr;

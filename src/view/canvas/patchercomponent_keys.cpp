@@ -12,6 +12,7 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/editing/mouseediting.h"
 
 namespace tyx::view {
 
@@ -132,9 +133,13 @@ std::unique_ptr<juce::ComponentTraverser> PatcherComponent::createKeyboardFocusT
 
 bool PatcherComponent::keyPressed(const juce::KeyPress &k)
 {
-    // A locked view connects no cords: none is pending to take the key.
+    // A cord being connected takes every key; Escape gives it up.
     bool used = false;
-    if (getLocked() || mousedown_)
+    if (!getLocked() && editor_->getPendingLine()) {
+        if (k == juce::KeyPress::escapeKey)
+            editor_->abandonPendingLine();
+        used = true;
+    } else if (getLocked() || mousedown_)
         used = offerKeyToViewport(k);
     else
         used = unlockedKeyPressed(k);

@@ -1,7 +1,15 @@
 // The patcher component's mouse: what it lets a box's piece pass to its
-// box, the clicks and moves on empty canvas, what the mouse is near, the
-// cords under it, and the text editing of boxes that clicks end.
+// box, the clicks and moves on empty canvas, what the mouse is near (told
+// to the listeners), the cords under it, the text editing of boxes that
+// clicks end, and an unlocked view's editing clicks, drags and keys, which
+// its mouse editor carries out.
+#include <algorithm>
+#include <vector>
+
 #include "kernel/messages/msgstack_internal.h"
+#include "patcher/editing/controller_internal.h"
+#include "patcher/contents/patcher_boxmessages.h"
+#include "tyx/memory.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -13,9 +21,13 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
+#include "view/box/boxcomponent_aids.h"
 #include "view/box/textfieldcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/canvas/patchlinecomponent.h"
+#include "view/editing/mouseediting.h"
+#include "view/overlay/listeners.h"
+#include "view/overlay/patcheroverlays.h"
 
 namespace tyx::view {
 
@@ -41,8 +53,8 @@ bool PatcherComponent::mouseDown(const juce::MouseEvent &e, BoxComponent *box, i
     mousedownpos_ = w.getPosition();
     popupclicktoggle_ = false;
     bool hit = false;
-    // A locked view connects no cords, so none is pending here.
-    if ((getLocked() || e.mods.isCommandDown()) && place != HitSizing) {
+    if ((getLocked() || e.mods.isCommandDown()) && !editor_->getPendingLine() &&
+        place != HitSizing) {
         if (ignores)
             return false;
         setUnlockedInteraction(true);
@@ -77,7 +89,7 @@ bool PatcherComponent::mouseUp(const juce::MouseEvent &e, BoxComponent *box)
     mousedownlastplace_ = mousedownplace_;
     mousedownbox_ = nullptr;
     mousedownplace_ = HitNothing;
-    // The listeners of the view's overlays hear mouseUpOverBox here.
+    overlays_->call([this](PatcherComponentListener *l) { l->mouseUpOverBox(this); });
     return false;
 }
 
@@ -97,16 +109,20 @@ bool PatcherComponent::mouseMove(const juce::MouseEvent &e, BoxComponent *box)
     return unlockedBoxMouseMove(e, box);
 }
 
-// The listeners of the view's overlays hear mouseEnterBox here, unlocked.
-bool PatcherComponent::mouseEnter(const juce::MouseEvent &, BoxComponent *) { return getLocked(); }
+// Unlocked, the listeners hear the mouse come over the box body (or a
+// port) as the mouse-near state changes.
+bool PatcherComponent::mouseEnter(const juce::MouseEvent &e, BoxComponent *box)
+{
+    if (getLocked())
+        return true;
+    unlockedBoxMouseMove(e, box);
+    return false;
+}
 
 bool PatcherComponent::mouseExit(const juce::MouseEvent &, BoxComponent *box)
 {
-    if (nearplace_ == HitInlet || nearplace_ == HitOutlet || nearcomponent_ != nullptr) {
-        nearcomponent_ = nullptr;
-        nearplace_ = HitNothing;
-        nearindex_ = 0;
-    }
+    if (nearplace_ == HitBox || nearplace_ == HitInlet || nearplace_ == HitOutlet)
+        updateMouseNearParameters(HitNothing, nullptr, 0);
     if (getUnlockedInteraction() || getLocked())
         return true;
     box->setMouseCursor(juce::MouseCursor::NormalCursor);
@@ -189,6 +205,12 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
 void PatcherComponent::mouseMove(const juce::MouseEvent &e)
 {
     lastmouse_ = e.getEventRelativeTo(world_).getPosition();
+    removeEditingAids();
+    // Connect-by-click: the loose end follows the pointer.
+    if (!getLocked() && editor_->getPendingLine()) {
+        editor_->updatePendingLineEndpoint(zoom_->componentPositionToCanvas(world_, lastmouse_));
+        return;
+    }
     int segment = 0;
     if (PatchlineComponent *c = getPatchLineForMouseEvent(e, &segment))
         updateMouseNearParameters(HitLine, c, segment);
@@ -212,41 +234,302 @@ void PatcherComponent::mouseExit(const juce::MouseEvent &)
         box->clearAnnotation();
 }
 
-// The editing engine of an unlocked view fills these; in a locked view
-// the component never calls them.
+// ---- the editing of an unlocked view (a locked view never gets here)
+
+int PatcherComponent::hitTestBox(BoxComponent *box, CanvasPoint c, int *index) const
+{
+    t_atom_long result = 0, at = 0;
+    jbox_hittest(box->getBox(), view_, c.x, c.y, &result, &at);
+    *index = static_cast<int>(at);
+    return static_cast<int>(result);
+}
+
 void PatcherComponent::unlockedBoxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place,
                                             int index)
 {
+    const CanvasPoint c =
+        zoom_->componentPositionToCanvas(world_, e.getEventRelativeTo(world_).getPosition());
+    if (place == HitNothing)
+        place = hitTestBox(box, c, &index);
     mousedownbox_ = box;
     mousedownplace_ = place;
     mousedownindex_ = index;
     mousedownmods_ = e.mods;
+    mousedowncanvas_ = c;
+    selectionchangedduringclick_ = false;
+    if (getLocked())
+        return;
+    PatcherMouseEditor &ed = *editor_;
+    overlays_->call([this](PatcherComponentListener *l) { l->mouseDownOverBox(this); });
+    viewport_->enableDragAutoScroll(true);
+    // Connect-by-click: the click on a port ends the cord, elsewhere it
+    // makes a corner (Alt takes the last one back, Command gives up).
+    if (ed.getPendingLine()) {
+        if (e.mods.isCommandDown())
+            ed.abandonPendingLine();
+        else if (e.mods.isAltDown())
+            ed.removePendingLineEndpoint();
+        else if (ed.getNearKind() != 0)
+            ed.finishPendingLine();
+        else
+            ed.insertPendingLineEndpoint(c);
+        mousedownplace_ = HitNothing;
+        return;
+    }
+    switch (place) {
+    case HitInlet:
+    case HitOutlet:
+        if (ed.startConnecting(box->getBox(), index, place == HitOutlet, e.mods.isShiftDown()))
+            ed.updatePendingLineEndpoint(c);
+        return;
+    case HitSizing: {
+        std::vector<BoxComponent *> boxes = ed.getSelectedBoxes();
+        if (!box->isSelected())
+            boxes = {box};
+        ed.beginSizeBoxes(boxes, static_cast<SizingMode>(std::clamp(index, 0, 7)));
+        return;
+    }
+    case HitBox:
+        if (e.mods.isShiftDown()) {
+            PatcherMouseEditor::setBoxSelected(box, !box->isSelected());
+        } else if (!box->isSelected()) {
+            lineselection_.deselectAll();
+            boxselection_.selectOnly(box);
+        }
+        return;
+    default:
+        return;
+    }
 }
-void PatcherComponent::unlockedBoxMouseUp(const juce::MouseEvent &, BoxComponent *) {}
-bool PatcherComponent::unlockedBoxMouseDrag(const juce::MouseEvent &, BoxComponent *)
+
+void PatcherComponent::unlockedBoxMouseUp(const juce::MouseEvent &, BoxComponent *)
 {
+    if (getLocked())
+        return;
+    PatcherMouseEditor &ed = *editor_;
+    if (ed.getPendingLine() && !ed.getConnectByClick())
+        ed.finishPendingLine();
+    if (ed.isMoving())
+        ed.endMoveBoxes();
+    if (ed.isSizing())
+        ed.endSizeBoxes();
+    if (view_)
+        object_notify(view_, sym("enddrag"), nullptr);
+}
+
+bool PatcherComponent::unlockedBoxMouseDrag(const juce::MouseEvent &e, BoxComponent *)
+{
+    if (getLocked() || !mousedown_)
+        return false;
+    PatcherMouseEditor &ed = *editor_;
+    const CanvasPoint c = zoom_->componentPositionToCanvas(world_, lastmouse_);
+    const double dx = c.x - mousedowncanvas_.x, dy = c.y - mousedowncanvas_.y;
+    if (ed.getPendingLine()) {
+        ed.updatePendingLineEndpoint(c);
+    } else if (ed.isSizing()) {
+        ed.sizeBoxes(dx, dy, e.mods.isShiftDown());
+    } else if (mousedownplace_ == HitBox && mousedownbox_ != nullptr) {
+        if (!ed.isMoving())
+            ed.beginMoveSelectedBoxes();
+        ed.dragBoxes(dx, dy, e.mods);
+    }
     return false;
 }
-bool PatcherComponent::unlockedBoxMouseMove(const juce::MouseEvent &, BoxComponent *)
+
+bool PatcherComponent::unlockedBoxMouseMove(const juce::MouseEvent &e, BoxComponent *box)
 {
+    if (getLocked())
+        return false;
+    const CanvasPoint c =
+        zoom_->componentPositionToCanvas(world_, e.getEventRelativeTo(world_).getPosition());
+    if (editor_->getPendingLine()) {
+        editor_->updatePendingLineEndpoint(c);
+        return false;
+    }
+    int index = 0;
+    int place = hitTestBox(box, c, &index);
+    updateMouseNearParameters(place == HitNothing ? HitBox : place, box,
+                              place == HitInlet || place == HitOutlet ? index : 0);
+    overlays_->call([this](PatcherComponentListener *l) { l->mouseMoveOverBox(this); });
+    updateEditingAids(box, c);
+    box->setMouseCursor(place == HitInlet || place == HitOutlet ? juce::MouseCursor::CrosshairCursor
+                                                                : juce::MouseCursor::NormalCursor);
     return false;
 }
-void PatcherComponent::unlockedMouseDown(const juce::MouseEvent &) {}
-void PatcherComponent::unlockedMouseDrag(const juce::MouseEvent &) {}
-void PatcherComponent::unlockedMouseUp(const juce::MouseEvent &) {}
-bool PatcherComponent::unlockedKeyPressed(const juce::KeyPress &) { return false; }
+
+void PatcherComponent::unlockedMouseDown(const juce::MouseEvent &e)
+{
+    PatcherMouseEditor &ed = *editor_;
+    const CanvasPoint c = zoom_->componentPositionToCanvas(world_, mousedownpos_);
+    mousedowncanvas_ = c;
+    mousedownplace_ = HitNothing;
+    selectionchangedduringclick_ = false;
+    viewport_->enableDragAutoScroll(true);
+    if (view_)
+        object_notify(view_, sym("startdrag"), nullptr);
+    if (ed.getPendingLine()) {
+        if (e.mods.isCommandDown())
+            ed.abandonPendingLine();
+        else if (e.mods.isAltDown())
+            ed.removePendingLineEndpoint();
+        else if (ed.getNearKind() != 0)
+            ed.finishPendingLine();
+        else
+            ed.insertPendingLineEndpoint(c);
+        return;
+    }
+    int segment = 0;
+    if (PatchlineComponent *cord = getPatchLineForMouseEvent(e, &segment)) {
+        mousedownplace_ = HitLine;
+        mousedownindex_ = segment;
+        ed.handleClickOnPatchline(cord, segment, c, e.mods);
+        return;
+    }
+    if (!e.mods.isShiftDown() && !e.mods.isPopupMenu()) {
+        boxselection_.deselectAll();
+        lineselection_.deselectAll();
+    }
+    ed.beginRubberBand(c);
+}
+
+void PatcherComponent::unlockedMouseDrag(const juce::MouseEvent &e)
+{
+    PatcherMouseEditor &ed = *editor_;
+    const CanvasPoint c = zoom_->componentPositionToCanvas(world_, lastmouse_);
+    if (ed.getPendingLine()) {
+        ed.updatePendingLineEndpoint(c);
+        return;
+    }
+    if (ed.handleDragPatchline(c))
+        return;
+    if (ed.isRubberBanding()) {
+        ed.dragRubberBand(c, e.mods.isShiftDown(), e.mods.isAltDown());
+        rubberband_ = juce::Rectangle<int>(mousedownpos_, lastmouse_);
+    }
+}
+
+void PatcherComponent::unlockedMouseUp(const juce::MouseEvent &e)
+{
+    PatcherMouseEditor &ed = *editor_;
+    if (ed.getPendingLine() && !ed.getConnectByClick())
+        ed.finishPendingLine();
+    ed.endDragPatchline();
+    if (ed.isMoving())
+        ed.endMoveBoxes();
+    // A double click on empty canvas offers the object palette there.
+    if (e.getNumberOfClicks() > 1 && mousedownplace_ == HitNothing && !ed.isRubberBanding() &&
+        view_ && zgetfn(view_, sym("objectpalette"))) {
+        CanvasPoint c = zoom_->componentPositionToCanvas(world_, mousedownpos_);
+        if (object_attr_getchar(view_, sym("gridsnap"))) {
+            jpatcher_snappointtogrid(reinterpret_cast<t_jpatcher *>(patcher_), &c.x, &c.y);
+        }
+        atom a[2];
+        atom_setfloat(a, c.x);
+        atom_setfloat(a + 1, c.y);
+        object_method_typed(view_, sym("objectpalette"), 2, a, nullptr);
+    }
+    if (ed.isRubberBanding()) {
+        ed.endRubberBand();
+        if (content_)
+            content_->repaint();
+    }
+    rubberband_ = {};
+    if (view_)
+        object_notify(view_, sym("enddrag"), nullptr);
+}
+
+// Unlocked, with the mouse up: Tab empties the
+// selections, the arrows move the selected boxes a grid step (one unit
+// with the grid's snap off, Shift the other way round), Delete and
+// Backspace remove the selection, each through the controller.
+bool PatcherComponent::unlockedKeyPressed(const juce::KeyPress &k)
+{
+    PatcherMouseEditor &ed = *editor_;
+    if (mousedown_ || k.getModifiers().isCommandDown())
+        return false;
+    const int code = k.getKeyCode();
+    if (code == juce::KeyPress::tabKey) {
+        boxselection_.deselectAll();
+        lineselection_.deselectAll();
+        grabKeyboardFocus();
+        return true;
+    }
+    auto *p = reinterpret_cast<t_jpatcher *>(patcher_);
+    auto *ctl = reinterpret_cast<t_jpatchercontroller *>(controller_);
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey) {
+        t_atom_long n = 0;
+        atom *a = nullptr;
+        if (ctl && lineselection_.getSelectedObjects(&n, &a, 0, 0) == 0 && n > 0) {
+            lineselection_.deselectAll();
+            jpatchercontroller_removelines(ctl, n, a);
+        }
+        sysmem_freeptr(a);
+        n = 0;
+        a = nullptr;
+        if (ctl && boxselection_.getSelectedObjects(&n, &a, 0, 0) == 0 && n > 0) {
+            boxselection_.deselectAll();
+            jpatchercontroller_removeobjects(ctl, n, a);
+        }
+        sysmem_freeptr(a);
+        return true;
+    }
+    const int dx = code == juce::KeyPress::leftKey ? -1 : code == juce::KeyPress::rightKey ? 1 : 0;
+    const int dy = code == juce::KeyPress::upKey ? -1 : code == juce::KeyPress::downKey ? 1 : 0;
+    if ((dx || dy) && boxselection_.getNumSelected() > 0) {
+        bool grid = object_attr_getchar(view_, sym("gridsnap")) != 0;
+        if (k.getModifiers().isShiftDown())
+            grid = !grid;
+        const double sx = grid && p ? p->gridsize[0] : 1, sy = grid && p ? p->gridsize[1] : 1;
+        ed.beginMoveSelectedBoxes();
+        ed.moveBoxes(dx * sx, dy * sy, false);
+        ed.endMoveBoxes();
+        return true;
+    }
+    return false;
+}
 
 // ---- what the mouse is near
 
-// The listeners of the view's overlays hear the exit from the old place
-// and the entry to the new one here.
+// The listeners hear the mouse leave the old place, then come to the new
+// one.
 void PatcherComponent::updateMouseNearParameters(int place, juce::Component *c, int index)
 {
     if (place == nearplace_ && c == nearcomponent_.getComponent() && index == nearindex_)
         return;
+    switch (nearplace_) {
+    case HitInlet:
+    case HitOutlet:
+        overlays_->setMouseNearPort(nullptr, -1, false);
+        break;
+    case HitBox:
+        overlays_->call([this](PatcherComponentListener *l) { l->mouseExitBox(this); });
+        break;
+    case HitLine:
+        overlays_->setMouseNearLine(nullptr);
+        break;
+    default:
+        break;
+    }
     nearplace_ = place;
     nearcomponent_ = c;
     nearindex_ = index;
+    auto *box = dynamic_cast<BoxComponent *>(c);
+    switch (place) {
+    case HitInlet:
+    case HitOutlet:
+        if (box)
+            overlays_->setMouseNearPort(box->getBox(), index, place == HitOutlet);
+        break;
+    case HitBox:
+        overlays_->call([this](PatcherComponentListener *l) { l->mouseEnterBox(this); });
+        break;
+    case HitLine:
+        if (auto *cord = dynamic_cast<PatchlineComponent *>(c))
+            overlays_->setMouseNearLine(cord->getPatchline());
+        break;
+    default:
+        break;
+    }
 }
 
 BoxComponent *PatcherComponent::getMouseNearBox() const

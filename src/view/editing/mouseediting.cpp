@@ -24,6 +24,8 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/canvas/patchlinecomponent.h"
+#include "view/canvas/selections.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
 
@@ -134,21 +136,26 @@ bool PatcherMouseEditor::isBoxSelected(BoxComponent *c) { return c && c->isSelec
 
 void PatcherMouseEditor::setBoxSelected(BoxComponent *c, bool on)
 {
-    if (!c || c->isSelected() == on || (on && !c->canSelect()))
+    if (!c || c->isSelected() == on)
         return;
-    c->getProperties().set("selected", on);
-    c->selectionStatusChanged(on);
-    c->repaint();
+    SelectedComponentSet &set = c->getPatcherComponent()->getBoxSelection();
+    if (on)
+        set.addToSelection(c);
+    else
+        set.deselect(c);
 }
 
 std::vector<BoxComponent *> PatcherMouseEditor::getSelectedBoxes() const
 {
     std::vector<BoxComponent *> out;
-    for (BoxComponent *c : pc_->getBoxComponents())
-        if (c->isSelected())
+    SelectedComponentSet &set = pc_->getBoxSelection();
+    for (int i = 0; i < set.getNumSelected(); ++i)
+        if (auto *c = dynamic_cast<BoxComponent *>(set.getSelectedItem(i)))
             out.push_back(c);
     return out;
 }
+
+t_jpatchercontroller *PatcherMouseEditor::controller() const { return controller_of(pc_); }
 
 // ---- rubber band
 
@@ -160,6 +167,8 @@ void PatcherMouseEditor::beginRubberBand(CanvasPoint at)
     bandstart_ = at;
     band_ = {at.x, at.y, 0, 0};
     for (BoxComponent *c : pc_->getBoxComponents())
+        c->getProperties().set("selected_at_drag_start", c->isSelected());
+    for (PatchlineComponent *c : pc_->getPatchlineComponents())
         c->getProperties().set("selected_at_drag_start", c->isSelected());
 }
 
@@ -191,25 +200,49 @@ void PatcherMouseEditor::selectWithin(const CanvasRect *r, bool boxes, bool cord
     if (!editing())
         return;
     const bool presentation = pc_->getPresentation();
-    // Cords are selected with their pieces, which come with the cords'
-    // part of the view; the request is kept for them.
-    (void)cords;
-    if (!boxes)
-        return;
     object *view = pc_->getPatcherView();
     const bool bglocked = jpatcher_get_bglocked(pc_->getPatcher()) != 0;
-    for (BoxComponent *c : pc_->getBoxComponents()) {
-        t_jbox *b = c->getBox();
-        const bool background = jbox_get_background(b) != 0;
-        bool eligible = background ? !bglocked && pc_->getBackgroundLayer()->isVisible()
-                                   : pc_->getForegroundLayer()->isVisible();
-        if (presentation && !jbox_get_presentation(b))
-            eligible = false;
-        t_rect rect = {0, 0, 0, 0};
-        jbox_get_rect_for_view(b, view, &rect);
-        const bool inside = eligible && (!r || intersects(rect, *r));
+    auto choose = [toggle](SelectableComponent *c, bool eligible, bool inside) {
         const bool before = static_cast<bool>(c->getProperties()["selected_at_drag_start"]);
-        setBoxSelected(c, toggle ? (inside != before) && (eligible || before) : inside);
+        return toggle ? (inside != before) && (eligible || before) : inside;
+    };
+    if (boxes) {
+        for (BoxComponent *c : pc_->getBoxComponents()) {
+            t_jbox *b = c->getBox();
+            const bool background = jbox_get_background(b) != 0;
+            bool eligible = background ? !bglocked && pc_->getBackgroundLayer()->isVisible()
+                                       : pc_->getForegroundLayer()->isVisible();
+            if (presentation && !jbox_get_presentation(b))
+                eligible = false;
+            t_rect rect = {0, 0, 0, 0};
+            jbox_get_rect_for_view(b, view, &rect);
+            const bool inside = eligible && (!r || intersects(rect, *r));
+            setBoxSelected(c, choose(c, eligible, inside));
+        }
+    }
+    if (!cords || presentation || !pc_->getCordsLayer()->isVisible())
+        return;
+    SelectedComponentSet &lines = pc_->getLineSelection();
+    // The cord's own test takes the rectangle in its parent's pixels.
+    juce::Rectangle<int> world;
+    if (r) {
+        const juce::Point<int> a =
+            pc_->canvasToComponentPosition(pc_->getCordsLayer(), {r->x, r->y});
+        const juce::Point<int> b = pc_->canvasToComponentPosition(
+            pc_->getCordsLayer(), {r->x + r->width, r->y + r->height});
+        world = juce::Rectangle<int>(a, b).withSize(std::max(1, b.x - a.x), std::max(1, b.y - a.y));
+    }
+    for (PatchlineComponent *c : pc_->getPatchlineComponents()) {
+        const bool eligible = c->isVisible() && c->getPatchline() != pending_;
+        int segment = -1;
+        const bool inside = eligible && (!r || c->intersects(world, &segment));
+        const bool on = choose(c, eligible, inside);
+        if (on != c->isSelected()) {
+            if (on)
+                lines.addToSelection(c);
+            else
+                lines.deselect(c);
+        }
     }
 }
 
@@ -240,18 +273,58 @@ bool PatcherMouseEditor::startConnecting(t_jbox *box, t_atom_long index, bool fr
     pendingindex_ = index;
     frominlet_ = !fromOutlet;
     connectbyclick_ = (preferences_getchar("segpatchcords") != 0) != shift;
+    reinterpret_cast<t_jpatchline *>(pending_)->straightthresh = connectbyclick_ ? k_straighten : 0;
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseConnectBegin(pc_); });
+    // The loose end starts at the port.
+    t_rect at = {0, 0, 0, 0}, port = {0, 0, 0, 0};
+    double corner = 0;
+    jbox_get_rect_for_view(box, pc_->getPatcherView(), &at);
+    jbox_ioplacement(box, pc_->getPatcherView(), index, &port, &corner, fromOutlet ? 1 : 0);
+    insertPendingLineEndpoint({at.x + port.x + port.width / 2, at.y + port.y + port.height / 2});
     return true;
 }
+
+// A cord from an outlet ends at its last bend point, one to an inlet
+// starts at its first.
+int PatcherMouseEditor::looseEndIndex() const { return frominlet_ ? 0 : -1; }
 
 void PatcherMouseEditor::updatePendingLineEndpoint(CanvasPoint p, bool straighten)
 {
     if (!pending_)
         return;
-    object_method(pending_, sym("setmidpoint"), &p.x, &p.y);
-    if (straighten)
-        object_method(pending_, sym("straighten"), t_atom_long(1));
+    atom a[3];
+    atom_setlong(a, looseEndIndex());
+    atom_setfloat(a + 1, p.x);
+    atom_setfloat(a + 2, p.y);
+    object_method_typed(pending_, sym("setmidpoint"), 3, a, nullptr);
+    if (straighten) {
+        atom one;
+        atom_setlong(&one, 1);
+        object_method_typed(pending_, sym("straighten"), 1, &one, nullptr);
+    }
     updateHighlightedInletOrOutlet(p);
+}
+
+void PatcherMouseEditor::insertPendingLineEndpoint(CanvasPoint p)
+{
+    if (!pending_)
+        return;
+    atom a[3];
+    atom_setlong(a, looseEndIndex());
+    atom_setfloat(a + 1, p.x);
+    atom_setfloat(a + 2, p.y);
+    object_method_typed(pending_, sym("insertsegment"), 3, a, nullptr);
+}
+
+// The corner before the loose end goes; the loose end itself stays.
+void PatcherMouseEditor::removePendingLineEndpoint()
+{
+    auto *l = reinterpret_cast<t_jpatchline *>(pending_);
+    if (!l || l->midpoints.count < 2)
+        return;
+    atom a;
+    atom_setlong(&a, frominlet_ ? 1 : l->midpoints.count - 2);
+    object_method_typed(pending_, sym("removesegment"), 1, &a, nullptr);
 }
 
 bool PatcherMouseEditor::portCanTake(t_jbox *other, t_atom_long port) const
@@ -333,15 +406,20 @@ bool PatcherMouseEditor::finishPendingLine()
         return false;
     bool connected = false;
     if (nearkind_ != 0 && nearbox_) {
+        // The loose end was only the pointer's: the cord runs to the port.
+        atom loose;
+        atom_setlong(&loose, looseEndIndex());
+        object_method_typed(pending_, sym("removesegment"), 1, &loose, nullptr);
         t_jpatchercontroller *ctl = controller_of(pc_);
         object *was = jpatchercontroller_setpatcherview(ctl, pc_->getPatcherView());
         connected =
             jpatchercontroller_completeconnection(ctl, pending_, &nearbox_->b_ob, nearindex_) == 0;
         jpatchercontroller_setpatcherview(ctl, was);
-        // A cord the patcher took is the patcher's now.
-        t_jpatcher *p = patcher_of(pc_);
-        if (connected && p && linklist_objptr2index(p->lines, pending_) >= 0)
+        // A cord connected is the patcher's now.
+        if (connected) {
             pending_ = nullptr;
+            connectedtransaction_ = true;
+        }
     }
     abandonPendingLine();
     return connected;
@@ -361,6 +439,18 @@ void PatcherMouseEditor::abandonPendingLine()
     nearindex_ = -1;
     dropHighlight();
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseConnectEnd(pc_); });
+    if (linetransaction_) {
+        linetransaction_ = false;
+        if (t_jpatchercontroller *ctl = controller_of(pc_)) {
+            object *was = jpatchercontroller_setpatcherview(ctl, pc_->getPatcherView());
+            if (cancelonabandon_ && !connectedtransaction_)
+                jpatchercontroller_canceltransaction(ctl);
+            else
+                jpatchercontroller_endtransaction(ctl);
+            jpatchercontroller_setpatcherview(ctl, was);
+        }
+    }
+    cancelonabandon_ = connectedtransaction_ = false;
 }
 
 // ---- moving and sizing

@@ -4,8 +4,9 @@
 // the patcher's editing controller so that one gesture is one undo step.
 // Every view the application makes is locked, so nothing here acts in it:
 // a view unlocked by the test-only hook (patcherview_test_unlock) is the
-// only one it edits. The patcher component's mouse handling drives it once
-// that handling comes; until then the tests call it as that would.
+// only one it edits. Each patcher component has one, which its unlocked
+// mouse handling drives (patchercomponent_mouse.cpp); the cords' part is
+// in cordediting.cpp.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,10 +17,13 @@
 #include "tyx/types.h"
 #include "view/canvas/zoom.h"
 
+struct t_jpatchercontroller;
+
 namespace tyx::view {
 
 class BoxComponent;
 class PatcherComponent;
+class PatchlineComponent;
 
 // The handle being dragged in a size.
 enum class SizingMode {
@@ -68,10 +72,10 @@ public:
     // Whether the view lets its patch be edited (unlocked).
     bool editing() const;
 
-    // The box selection: the pieces' "selected" marks (the view's own
-    // selection set takes this over once it comes).
+    // The box selection: the view's (its patcher component's box set).
     static bool isBoxSelected(BoxComponent *c);
     static void setBoxSelected(BoxComponent *c, bool on);
+    // The selected boxes in the order they were selected.
     std::vector<BoxComponent *> getSelectedBoxes() const;
 
     // ---- the rubber band, from a background press
@@ -80,16 +84,43 @@ public:
     void endRubberBand();
     bool isRubberBanding() const { return rubberband_; }
     CanvasRect getRubberBand() const { return band_; }
-    // Boxes (and cords, once their pieces come) touching the rectangle
-    // become the selection; toggling flips each against its state at the
-    // drag's start; no rectangle: everything eligible.
+    // Boxes (and cords, when asked) touching the rectangle become the
+    // selection; toggling flips each against its state at the drag's
+    // start; no rectangle: everything eligible.
     void selectWithin(const CanvasRect *r, bool boxes, bool cords, bool toggle);
+
+    // ---- cords (cordediting.cpp)
+    // A press on a cord piece at a segment: Command on a segment past the
+    // first removes the bend point before it ("removesegment"); Shift
+    // flips the cord in the selection; else it becomes the selection, and
+    // an inner segment is dragged ("movesegment") or an end near the press
+    // is taken off its port to be connected anew ("moveconnection"), each
+    // one controller transaction.
+    void handleClickOnPatchline(PatchlineComponent *cord, int segment, CanvasPoint at,
+                                juce::ModifierKeys mods);
+    // A drag after that press; true when the press was the cords'.
+    bool handleDragPatchline(CanvasPoint to);
+    // The release: a segment drag's transaction closes.
+    void endDragPatchline();
+    bool isDraggingSegment() const { return segmentdrag_; }
+    // The end of a cord taken off its port: the cord goes, and a pending
+    // one from its other end follows the pointer inside a "moveconnection"
+    // transaction, which a cord connected nowhere cancels (the old cord
+    // comes back). End 0 is the source end, 1 the destination end.
+    bool handleDragConnection(object *cord, int end, CanvasPoint at);
 
     // ---- connecting, from a press on a port
     // A pending cord from the box's outlet (or to its inlet); Shift turns
     // the "segpatchcords" preference round.
     bool startConnecting(t_jbox *box, t_atom_long index, bool fromOutlet, bool shift);
+    // The loose end (the pending cord's last bend point, its first for a
+    // cord from an inlet) moves to the point.
     void updatePendingLineEndpoint(CanvasPoint p, bool straighten = false);
+    // A click of connect-by-click: the loose end stays as a corner and a
+    // new loose end follows; with remove, the last corner goes instead.
+    void insertPendingLineEndpoint(CanvasPoint p);
+    void removePendingLineEndpoint();
+    bool getConnectByClick() const { return connectbyclick_; }
     // The nearest port within reach that can take the cord, or none.
     void updateHighlightedInletOrOutlet(CanvasPoint p);
     // Connects to the port within reach, if any; the pending cord ends
@@ -134,7 +165,10 @@ public:
                                      double *bottom, CanvasRect start);
 
 private:
+    friend class PatcherComponent;
     symbol *rectAttribute() const;
+    int looseEndIndex() const;
+    t_jpatchercontroller *controller() const;
     bool beginTransaction(const std::string &name);
     void recordStarts(bool font);
     void finishMoveOrSizeObjects();
@@ -157,6 +191,14 @@ private:
     t_atom_long nearindex_ = -1;
     InletOutletSelectionComponent *highlight_ = nullptr;
     void dropHighlight();
+    // A cord's end taken off: its transaction, cancelled when the cord is
+    // abandoned.
+    bool linetransaction_ = false, cancelonabandon_ = false, connectedtransaction_ = false;
+    // Cords: the piece pressed, the segment dragged, the last point.
+    juce::Component::SafePointer<PatchlineComponent> pressedcord_;
+    int pressedsegment_ = -1, pressedend_ = -1;
+    bool segmentdrag_ = false, firstsegmentmove_ = false;
+    CanvasPoint lastcordpoint_;
     // Moving and sizing.
     bool transaction_ = false;
     std::vector<t_jbox *> current_;
