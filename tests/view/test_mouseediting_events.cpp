@@ -275,6 +275,34 @@ TEST_F(MouseEvents, ACordDraggedFromAnOutletConnectsToAnInletWithinTwentyFourUni
     EXPECT_EQ(cordcount(), 0);
 }
 
+TEST_F(MouseEvents, WithSegmentedCordsEachClickMakesACornerUntilOneOnAnInlet)
+{
+    object *src = sig(10, 10), *dst = sig(200, 200, 60, 20);
+    show();
+    preferences_setchar("segpatchcords", 1);
+    const CanvasPoint from = port(src, 0, 1), in = port(dst, 0, 0);
+    BoxComponent *s = piece(src);
+    drag(s, {from});
+    auto *l = reinterpret_cast<t_jpatchline *>(pc->getMouseEditor().getPendingLine());
+    ASSERT_NE(l, nullptr) << "the release does not end a cord made by clicks";
+    canvas()->mouseMove(at(canvas(), {100, 100}));
+    drag(canvas(), {{100, 100}});
+    canvas()->mouseMove(at(canvas(), {150, 150}));
+    drag(canvas(), {{150, 150}});
+    // Alt takes the last corner back.
+    drag(canvas(), {{150, 150}}, juce::ModifierKeys::altModifier);
+    ASSERT_EQ(l->midpoints.count, 2) << "one corner and the loose end";
+    canvas()->mouseMove(at(canvas(), {in.x, in.y - 0.5}));
+    EXPECT_EQ(pc->getMouseEditor().getNearKind(), 2) << "within a unit of the inlet";
+    BoxComponent *d = piece(dst);
+    drag(d, {{in.x, in.y + 2}});
+    EXPECT_EQ(pc->getMouseEditor().getPendingLine(), nullptr);
+    ASSERT_EQ(cordcount(), 1);
+    EXPECT_EQ(jpatchline_get_box2(cordat(0)), dst);
+    EXPECT_EQ(midpoints(cordat(0)), (std::vector<double>{100, 100})) << "the corner stays";
+    preferences_setchar("segpatchcords", 0);
+}
+
 TEST_F(MouseEvents, ASegmentDragAndABendPointRemovedAreEachOneUndoStep)
 {
     object *a = sig(10, 10), *b = sig(300, 300);

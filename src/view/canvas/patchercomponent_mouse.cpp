@@ -262,17 +262,7 @@ void PatcherComponent::unlockedBoxMouseDown(const juce::MouseEvent &e, BoxCompon
     PatcherMouseEditor &ed = *editor_;
     overlays_->call([this](PatcherComponentListener *l) { l->mouseDownOverBox(this); });
     viewport_->enableDragAutoScroll(true);
-    // Connect-by-click: the click on a port ends the cord, elsewhere it
-    // makes a corner (Alt takes the last one back, Command gives up).
-    if (ed.getPendingLine()) {
-        if (e.mods.isCommandDown())
-            ed.abandonPendingLine();
-        else if (e.mods.isAltDown())
-            ed.removePendingLineEndpoint();
-        else if (ed.getNearKind() != 0)
-            ed.finishPendingLine();
-        else
-            ed.insertPendingLineEndpoint(c);
+    if (ed.clickWhileConnecting(c, e.mods)) {
         mousedownplace_ = HitNothing;
         return;
     }
@@ -367,17 +357,8 @@ void PatcherComponent::unlockedMouseDown(const juce::MouseEvent &e)
     viewport_->enableDragAutoScroll(true);
     if (view_)
         object_notify(view_, sym("startdrag"), nullptr);
-    if (ed.getPendingLine()) {
-        if (e.mods.isCommandDown())
-            ed.abandonPendingLine();
-        else if (e.mods.isAltDown())
-            ed.removePendingLineEndpoint();
-        else if (ed.getNearKind() != 0)
-            ed.finishPendingLine();
-        else
-            ed.insertPendingLineEndpoint(c);
+    if (ed.clickWhileConnecting(c, e.mods))
         return;
-    }
     int segment = 0;
     if (PatchlineComponent *cord = getPatchLineForMouseEvent(e, &segment)) {
         mousedownplace_ = HitLine;

@@ -400,6 +400,21 @@ void PatcherMouseEditor::updateHighlightedInletOrOutlet(CanvasPoint p)
     highlight_->updateComponentBounds();
 }
 
+bool PatcherMouseEditor::clickWhileConnecting(CanvasPoint p, juce::ModifierKeys mods)
+{
+    if (!pending_)
+        return false;
+    if (mods.isCommandDown())
+        abandonPendingLine();
+    else if (mods.isAltDown())
+        removePendingLineEndpoint();
+    else if (nearkind_ != 0)
+        finishPendingLine();
+    else
+        insertPendingLineEndpoint(p);
+    return true;
+}
+
 bool PatcherMouseEditor::finishPendingLine()
 {
     if (!pending_)

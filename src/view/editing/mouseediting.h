@@ -120,6 +120,10 @@ public:
     // new loose end follows; with remove, the last corner goes instead.
     void insertPendingLineEndpoint(CanvasPoint p);
     void removePendingLineEndpoint();
+    // A click while a cord is pending (connect-by-click): on a port within
+    // reach it ends the cord, elsewhere it makes a corner; Alt takes the
+    // last corner back, Command gives the cord up. False with no cord.
+    bool clickWhileConnecting(CanvasPoint p, juce::ModifierKeys mods);
     bool getConnectByClick() const { return connectbyclick_; }
     // The nearest port within reach that can take the cord, or none.
     void updateHighlightedInletOrOutlet(CanvasPoint p);
