@@ -225,6 +225,28 @@ TEST_F(EncapsulatedChain, DeencapsulatingPutsTheBoxesAndCordsBackAndUndoesInOneS
 
     ASSERT_EQ(jpatchercontroller_undo(controller()), 0);
     EXPECT_EQ(saved(), encapsulated);
+    ASSERT_EQ(jpatchercontroller_redo(controller()), 0);
+    EXPECT_EQ(layout(p), plan);
+}
+
+// Two patcher boxes opened out together: one step undoes both.
+TEST_F(EncapsulatedChain, TwoBoxesOpenedOutTogetherAreOneUndoStep)
+{
+    const std::string plan = layout(p);
+    select({ch.b});
+    menu_encapsulate(pc);
+    select({ch.c});
+    menu_encapsulate(pc);
+    ASSERT_EQ(holders().size(), 2u);
+    EXPECT_EQ(cords(p).size(), 3u);
+    const std::string encapsulated = saved();
+
+    select(holders());
+    menu_deencapsulate(pc);
+    EXPECT_TRUE(holders().empty());
+    EXPECT_EQ(layout(p), plan);
+    ASSERT_EQ(jpatchercontroller_undo(controller()), 0);
+    EXPECT_EQ(saved(), encapsulated);
 }
 
 // A port box whose patcher shows its inlet straight into its outlet, opened
