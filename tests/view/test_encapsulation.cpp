@@ -326,6 +326,38 @@ TEST_F(Encapsulation, PointsFedAlikeShareAPortWhileThatKeepsTheirOrder)
     }
 }
 
+// Inside outlets feeding the same outside inlet share one outlet; a cord
+// into a second inlet keeps its port, its inlet box above that inlet.
+TEST_F(Encapsulation, PortsKeepTheirNumbersAndOutletsFedAlikeShareOne)
+{
+    t_jbox *s = obj("t i", 100, 50), *add = obj("+ 1", 100, 150), *two = obj("t b", 200, 150);
+    t_jbox *d = obj("print out", 100, 300);
+    connect(p, s, 0, add, 1);
+    connect(add, d);
+    connect(two, d);
+    t_rect at = {0, 0, 0, 0};
+    ASSERT_EQ(jbox_ioplacement(add, nullptr, 1, &at, nullptr, 0), 0);
+    ASSERT_GT(at.x, 0);
+    show();
+    select({add, two});
+    menu_encapsulate(pc);
+    ASSERT_EQ(holders().size(), 1u);
+    t_jbox *h = holders()[0];
+    EXPECT_EQ(jbox_numinlets(h), 1);
+    EXPECT_EQ(jbox_numoutlets(h), 1) << "one outlet for both";
+    EXPECT_EQ(cords(p), (std::vector<std::string>{"newobj@100,150:0->newobj@100,300:0",
+                                                  "newobj@100,50:0->newobj@100,150:0"}));
+    // Across: the inlet less the patcher's inset; the outlet at the mean of
+    // its two boxes, 60 below their span.
+    const double inset = p->inletinset;
+    char in[64], out[64];
+    std::snprintf(in, sizeof in, "inlet@%g,40:0->newobj@50,100:1", 50 + at.x - inset);
+    std::snprintf(out, sizeof out, "outlet@%g,181:0", 100 - inset);
+    EXPECT_EQ(cords(inside(h)),
+              (std::vector<std::string>{in, std::string("newobj@150,100:0->") + out,
+                                        std::string("newobj@50,100:0->") + out}));
+}
+
 TEST_F(Encapsulation, ASelectionWithoutOutsideCordsMakesABoxWithoutPorts)
 {
     t_jbox *a = obj("t b", 100, 100), *b = obj("t b", 100, 200);
