@@ -5,6 +5,7 @@
 #include "view/editing/encapsulation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -147,12 +148,17 @@ struct Port {
     t_jbox *box;
     t_atom_long port;
     bool operator==(const Port &o) const { return box == o.box && port == o.port; }
+    // By the boxes' ids, so that the merging walks connections in the same
+    // order on every run.
     bool operator<(const Port &o) const
     {
-        if (box != o.box)
-            return std::less<t_jbox *>()(box, o.box);
+        if (box != o.box) {
+            const int c = std::strcmp(id(box), id(o.box));
+            return c != 0 ? c < 0 : std::less<t_jbox *>()(box, o.box);
+        }
         return port < o.port;
     }
+    static const char *id(t_jbox *b) { return b->b_id ? b->b_id->s_name : ""; }
 };
 
 // An inside port fed from (or feeding) outside.
