@@ -43,7 +43,7 @@ protected:
         pc->updateBounds(false);
         if (unlock)
             patcherview_test_unlock(v);
-        ed = &pc->getMouseEditor();
+        ed = PatcherMouseEditor::of(pc);
     }
     BoxComponent *piece(object *b) { return pc->boxComponentFromBox(b); }
     static t_rect rect(object *b)

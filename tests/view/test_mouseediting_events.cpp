@@ -163,7 +163,7 @@ TEST_F(MouseEvents, TheRubberBandSelectsWhatItTouchesIntoTheViewsSelection)
     ASSERT_EQ(n, 1);
     EXPECT_EQ(atom_getobj(sel), a);
     sysmem_freeptr(sel);
-    EXPECT_FALSE(pc->getMouseEditor().isRubberBanding()) << "the release ends it";
+    EXPECT_FALSE(PatcherMouseEditor::of(pc)->isRubberBanding()) << "the release ends it";
 
     // A new press on the canvas empties the selection; without Alt the band
     // takes no cords, with it the cord it crosses.
@@ -248,14 +248,15 @@ TEST_F(MouseEvents, ACordDraggedFromAnOutletConnectsToAnInletWithinTwentyFourUni
     for (const Case &k : cases) {
         BoxComponent *c = piece(src);
         c->mouseDown(at(c, from));
-        ASSERT_NE(pc->getMouseEditor().getPendingLine(), nullptr) << "the press was on the outlet";
+        ASSERT_NE(PatcherMouseEditor::of(pc)->getPendingLine(), nullptr)
+            << "the press was on the outlet";
         c->mouseDrag(at(c, {in.x, rect(dst).y - k.above}));
         // The loose end follows the pointer.
-        auto *l = reinterpret_cast<t_jpatchline *>(pc->getMouseEditor().getPendingLine());
+        auto *l = reinterpret_cast<t_jpatchline *>(PatcherMouseEditor::of(pc)->getPendingLine());
         ASSERT_GE(l->midpoints.count, 1);
         EXPECT_NEAR(l->midpoints.xy[2 * l->midpoints.count - 1], rect(dst).y - k.above, 0.5);
         c->mouseUp(at(c, {in.x, rect(dst).y - k.above}));
-        EXPECT_EQ(pc->getMouseEditor().getPendingLine(), nullptr);
+        EXPECT_EQ(PatcherMouseEditor::of(pc)->getPendingLine(), nullptr);
         EXPECT_EQ(cordcount(), k.cords) << k.above;
     }
     object *cord = cordat(0);
@@ -270,7 +271,7 @@ TEST_F(MouseEvents, ACordDraggedFromAnOutletConnectsToAnInletWithinTwentyFourUni
     c->mouseDown(at(c, from));
     c->mouseDrag(at(c, {in.x, in.y}));
     EXPECT_TRUE(pc->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_EQ(pc->getMouseEditor().getPendingLine(), nullptr);
+    EXPECT_EQ(PatcherMouseEditor::of(pc)->getPendingLine(), nullptr);
     c->mouseUp(at(c, {in.x, in.y}));
     EXPECT_EQ(cordcount(), 0);
 }
@@ -283,7 +284,7 @@ TEST_F(MouseEvents, WithSegmentedCordsEachClickMakesACornerUntilOneOnAnInlet)
     const CanvasPoint from = port(src, 0, 1), in = port(dst, 0, 0);
     BoxComponent *s = piece(src);
     drag(s, {from});
-    auto *l = reinterpret_cast<t_jpatchline *>(pc->getMouseEditor().getPendingLine());
+    auto *l = reinterpret_cast<t_jpatchline *>(PatcherMouseEditor::of(pc)->getPendingLine());
     ASSERT_NE(l, nullptr) << "the release does not end a cord made by clicks";
     canvas()->mouseMove(at(canvas(), {100, 100}));
     drag(canvas(), {{100, 100}});
@@ -293,10 +294,10 @@ TEST_F(MouseEvents, WithSegmentedCordsEachClickMakesACornerUntilOneOnAnInlet)
     drag(canvas(), {{150, 150}}, juce::ModifierKeys::altModifier);
     ASSERT_EQ(l->midpoints.count, 2) << "one corner and the loose end";
     canvas()->mouseMove(at(canvas(), {in.x, in.y - 0.5}));
-    EXPECT_EQ(pc->getMouseEditor().getNearKind(), 2) << "within a unit of the inlet";
+    EXPECT_EQ(PatcherMouseEditor::of(pc)->getNearKind(), 2) << "within a unit of the inlet";
     BoxComponent *d = piece(dst);
     drag(d, {{in.x, in.y + 2}});
-    EXPECT_EQ(pc->getMouseEditor().getPendingLine(), nullptr);
+    EXPECT_EQ(PatcherMouseEditor::of(pc)->getPendingLine(), nullptr);
     ASSERT_EQ(cordcount(), 1);
     EXPECT_EQ(jpatchline_get_box2(cordat(0)), dst);
     EXPECT_EQ(midpoints(cordat(0)), (std::vector<double>{100, 100})) << "the corner stays";

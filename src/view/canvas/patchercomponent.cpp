@@ -18,7 +18,6 @@
 #include "tyx/symbols.h"
 #include "graphics/images/images_internal.h"
 #include "graphics/values/colour_internal.h"
-#include "view/editing/mouseediting.h"
 #include "view/overlay/patcheroverlays.h"
 
 namespace tyx::view {
@@ -59,7 +58,8 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     controller_ = patcher ? jpatcher_get_controller(patcher) : nullptr;
     overlays_ = std::make_unique<PatcherOverlays>(this);
-    editor_ = std::make_unique<PatcherMouseEditor>(this);
+    if (PatcherEditing::maker make = PatcherEditing::getMaker())
+        editing_.reset(make(this));
     content_->addAndMakeVisible(world_);
     for (PatcherLayerComponent *layer :
          {background_, foreground_, cords_, tools_, patchingtools_, presentationtools_})
@@ -79,8 +79,9 @@ PatcherComponent::~PatcherComponent()
 {
     // The listeners hear the end, last first, and the overlays go, while
     // the tree is whole; a gesture under way ends first.
-    editor_.reset();
-    removeEditingAids();
+    if (editing_)
+        editing_->removeAids();
+    editing_.reset();
     dying_ = true;
     overlays_->teardown();
     viewport_->setViewedComponent(nullptr, false);
@@ -98,6 +99,19 @@ PatcherComponent::~PatcherComponent()
         qelem_free(boundsqelem_);
     boundsqelem_ = nullptr;
 }
+
+namespace {
+PatcherEditing::maker s_editingmaker = nullptr;
+} // namespace
+
+PatcherEditing::maker PatcherEditing::setMaker(maker m)
+{
+    maker was = s_editingmaker;
+    s_editingmaker = m;
+    return was;
+}
+
+PatcherEditing::maker PatcherEditing::getMaker() { return s_editingmaker; }
 
 SelectableComponent::SelectableComponent(PatcherComponent *patcher)
     : ZoomableComponent(patcher->getZoomController()), patcher_(patcher)
@@ -287,8 +301,8 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updatebounds
     updateCordVisibility(fade);
     patchernotify_bglocked();
     // The inspector button and the sizing tool are an unlocked view's.
-    if (locked || presentation)
-        removeEditingAids();
+    if ((locked || presentation) && editing_)
+        editing_->removeAids();
     CanvasPoint at = contentToCanvas(viewport_->getViewPosition());
     viewport_->setViewPosition(canvasToContent({0, 0}));
     doUpdateBounds();
@@ -306,8 +320,8 @@ void PatcherComponent::patchernotify_bglocked()
 void PatcherComponent::patcherviewnotify_activate(bool active)
 {
     // A cord being connected is given up when the window goes to the back.
-    if (!active && editor_)
-        editor_->abandonPendingLine();
+    if (!active && editing_)
+        editing_->abandonConnecting();
 }
 
 void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage()

@@ -12,7 +12,6 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
-#include "view/editing/mouseediting.h"
 
 namespace tyx::view {
 
@@ -135,9 +134,9 @@ bool PatcherComponent::keyPressed(const juce::KeyPress &k)
 {
     // A cord being connected takes every key; Escape gives it up.
     bool used = false;
-    if (!getLocked() && editor_->getPendingLine()) {
+    if (!getLocked() && editing_ && editing_->isConnecting()) {
         if (k == juce::KeyPress::escapeKey)
-            editor_->abandonPendingLine();
+            editing_->abandonConnecting();
         used = true;
     } else if (getLocked() || mousedown_)
         used = offerKeyToViewport(k);

@@ -1,15 +1,9 @@
 // The patcher component's mouse: what it lets a box's piece pass to its
 // box, the clicks and moves on empty canvas, what the mouse is near (told
 // to the listeners), the cords under it, the text editing of boxes that
-// clicks end, and an unlocked view's editing clicks, drags and keys, which
-// its mouse editor carries out.
-#include <algorithm>
-#include <vector>
-
+// clicks end, and an unlocked view's editing clicks, drags and keys, passed
+// on to the view's editing.
 #include "kernel/messages/msgstack_internal.h"
-#include "patcher/editing/controller_internal.h"
-#include "patcher/contents/patcher_boxmessages.h"
-#include "tyx/memory.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -21,11 +15,10 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
-#include "view/box/boxcomponent_aids.h"
 #include "view/box/textfieldcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/canvas/patchlinecomponent.h"
-#include "view/editing/mouseediting.h"
+#include "view/canvas/patcherediting.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
 
@@ -53,7 +46,7 @@ bool PatcherComponent::mouseDown(const juce::MouseEvent &e, BoxComponent *box, i
     mousedownpos_ = w.getPosition();
     popupclicktoggle_ = false;
     bool hit = false;
-    if ((getLocked() || e.mods.isCommandDown()) && !editor_->getPendingLine() &&
+    if ((getLocked() || e.mods.isCommandDown()) && !(editing_ && editing_->isConnecting()) &&
         place != HitSizing) {
         if (ignores)
             return false;
@@ -205,11 +198,10 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
 void PatcherComponent::mouseMove(const juce::MouseEvent &e)
 {
     lastmouse_ = e.getEventRelativeTo(world_).getPosition();
-    removeEditingAids();
-    // Connect-by-click: the loose end follows the pointer.
-    if (!getLocked() && editor_->getPendingLine()) {
-        editor_->updatePendingLineEndpoint(zoom_->componentPositionToCanvas(world_, lastmouse_));
-        return;
+    if (editing_) {
+        editing_->removeAids();
+        if (!getLocked() && editing_->canvasMouseMove(e))
+            return;
     }
     int segment = 0;
     if (PatchlineComponent *c = getPatchLineForMouseEvent(e, &segment))
@@ -234,7 +226,8 @@ void PatcherComponent::mouseExit(const juce::MouseEvent &)
         box->clearAnnotation();
 }
 
-// ---- the editing of an unlocked view (a locked view never gets here)
+// ---- the editing of an unlocked view (editing/ does it; a locked view
+// never gets here but for the press of a box it passes on)
 
 int PatcherComponent::hitTestBox(BoxComponent *box, CanvasPoint c, int *index) const
 {
@@ -247,229 +240,56 @@ int PatcherComponent::hitTestBox(BoxComponent *box, CanvasPoint c, int *index) c
 void PatcherComponent::unlockedBoxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place,
                                             int index)
 {
-    const CanvasPoint c =
-        zoom_->componentPositionToCanvas(world_, e.getEventRelativeTo(world_).getPosition());
-    if (place == HitNothing)
-        place = hitTestBox(box, c, &index);
     mousedownbox_ = box;
     mousedownplace_ = place;
     mousedownindex_ = index;
     mousedownmods_ = e.mods;
-    mousedowncanvas_ = c;
-    selectionchangedduringclick_ = false;
-    if (getLocked())
-        return;
-    PatcherMouseEditor &ed = *editor_;
-    overlays_->call([this](PatcherComponentListener *l) { l->mouseDownOverBox(this); });
-    viewport_->enableDragAutoScroll(true);
-    if (ed.clickWhileConnecting(c, e.mods)) {
-        mousedownplace_ = HitNothing;
-        return;
-    }
-    switch (place) {
-    case HitInlet:
-    case HitOutlet:
-        if (ed.startConnecting(box->getBox(), index, place == HitOutlet, e.mods.isShiftDown()))
-            ed.updatePendingLineEndpoint(c);
-        return;
-    case HitSizing: {
-        std::vector<BoxComponent *> boxes = ed.getSelectedBoxes();
-        if (!box->isSelected())
-            boxes = {box};
-        ed.beginSizeBoxes(boxes, static_cast<SizingMode>(std::clamp(index, 0, 7)));
-        return;
-    }
-    case HitBox:
-        if (e.mods.isShiftDown()) {
-            PatcherMouseEditor::setBoxSelected(box, !box->isSelected());
-        } else if (!box->isSelected()) {
-            lineselection_.deselectAll();
-            boxselection_.selectOnly(box);
-        }
-        return;
-    default:
-        return;
-    }
+    if (editing_ && !getLocked())
+        editing_->boxMouseDown(e, box, place, index);
 }
 
-void PatcherComponent::unlockedBoxMouseUp(const juce::MouseEvent &, BoxComponent *)
+void PatcherComponent::unlockedBoxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
 {
-    if (getLocked())
-        return;
-    PatcherMouseEditor &ed = *editor_;
-    if (ed.getPendingLine() && !ed.getConnectByClick())
-        ed.finishPendingLine();
-    if (ed.isMoving())
-        ed.endMoveBoxes();
-    if (ed.isSizing())
-        ed.endSizeBoxes();
-    if (view_)
-        object_notify(view_, sym("enddrag"), nullptr);
+    if (editing_ && !getLocked())
+        editing_->boxMouseUp(e, box);
 }
 
-bool PatcherComponent::unlockedBoxMouseDrag(const juce::MouseEvent &e, BoxComponent *)
+bool PatcherComponent::unlockedBoxMouseDrag(const juce::MouseEvent &e, BoxComponent *box)
 {
-    if (getLocked() || !mousedown_)
-        return false;
-    PatcherMouseEditor &ed = *editor_;
-    const CanvasPoint c = zoom_->componentPositionToCanvas(world_, lastmouse_);
-    const double dx = c.x - mousedowncanvas_.x, dy = c.y - mousedowncanvas_.y;
-    if (ed.getPendingLine()) {
-        ed.updatePendingLineEndpoint(c);
-    } else if (ed.isSizing()) {
-        ed.sizeBoxes(dx, dy, e.mods.isShiftDown());
-    } else if (mousedownplace_ == HitBox && mousedownbox_ != nullptr) {
-        if (!ed.isMoving())
-            ed.beginMoveSelectedBoxes();
-        ed.dragBoxes(dx, dy, e.mods);
-    }
+    if (editing_ && !getLocked() && mousedown_)
+        editing_->boxMouseDrag(e, box);
     return false;
 }
 
 bool PatcherComponent::unlockedBoxMouseMove(const juce::MouseEvent &e, BoxComponent *box)
 {
-    if (getLocked())
-        return false;
-    const CanvasPoint c =
-        zoom_->componentPositionToCanvas(world_, e.getEventRelativeTo(world_).getPosition());
-    if (editor_->getPendingLine()) {
-        editor_->updatePendingLineEndpoint(c);
-        return false;
-    }
-    int index = 0;
-    int place = hitTestBox(box, c, &index);
-    updateMouseNearParameters(place == HitNothing ? HitBox : place, box,
-                              place == HitInlet || place == HitOutlet ? index : 0);
-    overlays_->call([this](PatcherComponentListener *l) { l->mouseMoveOverBox(this); });
-    updateEditingAids(box, c);
-    box->setMouseCursor(place == HitInlet || place == HitOutlet ? juce::MouseCursor::CrosshairCursor
-                                                                : juce::MouseCursor::NormalCursor);
+    if (editing_ && !getLocked())
+        editing_->boxMouseMove(e, box);
     return false;
 }
 
 void PatcherComponent::unlockedMouseDown(const juce::MouseEvent &e)
 {
-    PatcherMouseEditor &ed = *editor_;
-    const CanvasPoint c = zoom_->componentPositionToCanvas(world_, mousedownpos_);
-    mousedowncanvas_ = c;
-    mousedownplace_ = HitNothing;
-    selectionchangedduringclick_ = false;
-    viewport_->enableDragAutoScroll(true);
-    if (view_)
-        object_notify(view_, sym("startdrag"), nullptr);
-    if (ed.clickWhileConnecting(c, e.mods))
-        return;
-    int segment = 0;
-    if (PatchlineComponent *cord = getPatchLineForMouseEvent(e, &segment)) {
-        mousedownplace_ = HitLine;
-        mousedownindex_ = segment;
-        ed.handleClickOnPatchline(cord, segment, c, e.mods);
-        return;
-    }
-    if (!e.mods.isShiftDown() && !e.mods.isPopupMenu()) {
-        boxselection_.deselectAll();
-        lineselection_.deselectAll();
-    }
-    ed.beginRubberBand(c);
+    if (editing_)
+        editing_->canvasMouseDown(e);
 }
 
 void PatcherComponent::unlockedMouseDrag(const juce::MouseEvent &e)
 {
-    PatcherMouseEditor &ed = *editor_;
-    const CanvasPoint c = zoom_->componentPositionToCanvas(world_, lastmouse_);
-    if (ed.getPendingLine()) {
-        ed.updatePendingLineEndpoint(c);
-        return;
-    }
-    if (ed.handleDragPatchline(c))
-        return;
-    if (ed.isRubberBanding()) {
-        ed.dragRubberBand(c, e.mods.isShiftDown(), e.mods.isAltDown());
-        rubberband_ = juce::Rectangle<int>(mousedownpos_, lastmouse_);
-    }
+    if (editing_)
+        editing_->canvasMouseDrag(e);
 }
 
 void PatcherComponent::unlockedMouseUp(const juce::MouseEvent &e)
 {
-    PatcherMouseEditor &ed = *editor_;
-    if (ed.getPendingLine() && !ed.getConnectByClick())
-        ed.finishPendingLine();
-    ed.endDragPatchline();
-    if (ed.isMoving())
-        ed.endMoveBoxes();
-    // A double click on empty canvas offers the object palette there.
-    if (e.getNumberOfClicks() > 1 && mousedownplace_ == HitNothing && !ed.isRubberBanding() &&
-        view_ && zgetfn(view_, sym("objectpalette"))) {
-        CanvasPoint c = zoom_->componentPositionToCanvas(world_, mousedownpos_);
-        if (object_attr_getchar(view_, sym("gridsnap"))) {
-            jpatcher_snappointtogrid(reinterpret_cast<t_jpatcher *>(patcher_), &c.x, &c.y);
-        }
-        atom a[2];
-        atom_setfloat(a, c.x);
-        atom_setfloat(a + 1, c.y);
-        object_method_typed(view_, sym("objectpalette"), 2, a, nullptr);
-    }
-    if (ed.isRubberBanding()) {
-        ed.endRubberBand();
-        if (content_)
-            content_->repaint();
-    }
-    rubberband_ = {};
-    if (view_)
-        object_notify(view_, sym("enddrag"), nullptr);
+    if (editing_)
+        editing_->canvasMouseUp(e);
 }
 
-// Unlocked, with the mouse up: Tab empties the
-// selections, the arrows move the selected boxes a grid step (one unit
-// with the grid's snap off, Shift the other way round), Delete and
-// Backspace remove the selection, each through the controller.
 bool PatcherComponent::unlockedKeyPressed(const juce::KeyPress &k)
 {
-    PatcherMouseEditor &ed = *editor_;
-    if (mousedown_ || k.getModifiers().isCommandDown())
-        return false;
-    const int code = k.getKeyCode();
-    if (code == juce::KeyPress::tabKey) {
-        boxselection_.deselectAll();
-        lineselection_.deselectAll();
-        grabKeyboardFocus();
-        return true;
-    }
-    auto *p = reinterpret_cast<t_jpatcher *>(patcher_);
-    auto *ctl = reinterpret_cast<t_jpatchercontroller *>(controller_);
-    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey) {
-        t_atom_long n = 0;
-        atom *a = nullptr;
-        if (ctl && lineselection_.getSelectedObjects(&n, &a, 0, 0) == 0 && n > 0) {
-            lineselection_.deselectAll();
-            jpatchercontroller_removelines(ctl, n, a);
-        }
-        sysmem_freeptr(a);
-        n = 0;
-        a = nullptr;
-        if (ctl && boxselection_.getSelectedObjects(&n, &a, 0, 0) == 0 && n > 0) {
-            boxselection_.deselectAll();
-            jpatchercontroller_removeobjects(ctl, n, a);
-        }
-        sysmem_freeptr(a);
-        return true;
-    }
-    const int dx = code == juce::KeyPress::leftKey ? -1 : code == juce::KeyPress::rightKey ? 1 : 0;
-    const int dy = code == juce::KeyPress::upKey ? -1 : code == juce::KeyPress::downKey ? 1 : 0;
-    if ((dx || dy) && boxselection_.getNumSelected() > 0) {
-        bool grid = object_attr_getchar(view_, sym("gridsnap")) != 0;
-        if (k.getModifiers().isShiftDown())
-            grid = !grid;
-        const double sx = grid && p ? p->gridsize[0] : 1, sy = grid && p ? p->gridsize[1] : 1;
-        ed.beginMoveSelectedBoxes();
-        ed.moveBoxes(dx * sx, dy * sy, false);
-        ed.endMoveBoxes();
-        return true;
-    }
-    return false;
+    return editing_ && editing_->keyPressed(k);
 }
-
-// ---- what the mouse is near
 
 // The listeners hear the mouse leave the old place, then come to the new
 // one.

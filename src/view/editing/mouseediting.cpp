@@ -119,6 +119,7 @@ void PatcherMouseEditor::dropHighlight()
 PatcherMouseEditor::PatcherMouseEditor(PatcherComponent *pc) : pc_(pc)
 {
     pc_->getOverlays().editor = this;
+    pc_->getOverlays().gesture = &gesture_;
 }
 
 PatcherMouseEditor::~PatcherMouseEditor()
@@ -126,8 +127,15 @@ PatcherMouseEditor::~PatcherMouseEditor()
     abandonPendingLine();
     if (moving_ || sizing_)
         finishMoveOrSizeObjects();
-    if (pc_->getOverlays().editor == this)
+    if (pc_->getOverlays().editor == this) {
         pc_->getOverlays().editor = nullptr;
+        pc_->getOverlays().gesture = nullptr;
+    }
+}
+
+PatcherMouseEditor *PatcherMouseEditor::of(PatcherComponent *pc)
+{
+    return pc ? pc->getOverlays().editor : nullptr;
 }
 
 bool PatcherMouseEditor::editing() const { return pc_ && !pc_->getLocked(); }
@@ -488,12 +496,12 @@ bool PatcherMouseEditor::beginTransaction(const std::string &name)
 void PatcherMouseEditor::recordStarts(bool font)
 {
     object *view = pc_->getPatcherView();
-    starts_.clear();
+    gesture_.starts.clear();
     startfonts_.clear();
-    for (t_jbox *b : current_) {
+    for (t_jbox *b : gesture_.boxes) {
         t_rect r = {0, 0, 0, 0};
         jbox_get_rect_for_view(b, view, &r);
-        starts_.push_back(r);
+        gesture_.starts.push_back(r);
         startfonts_.push_back(font ? jbox_get_fontsize(b) : 0.0);
     }
 }
@@ -502,14 +510,14 @@ void PatcherMouseEditor::beginMoveBoxes(const std::vector<BoxComponent *> &boxes
 {
     if (!editing() || boxes.empty() || moving_ || sizing_)
         return;
-    current_.clear();
+    gesture_.boxes.clear();
     for (BoxComponent *c : boxes)
-        current_.push_back(c->getBox());
+        gesture_.boxes.push_back(c->getBox());
     char title[256];
     std::snprintf(title, sizeof title, "%s %s", name, boxes.size() == 1 ? "box" : "boxes");
     beginTransaction(title);
     std::vector<atom> atoms;
-    for (t_jbox *b : current_)
+    for (t_jbox *b : gesture_.boxes)
         atoms.push_back(box_atom(b));
     jpatchercontroller_saveboxrects(controller_of(pc_), rectAttribute(),
                                     static_cast<t_atom_long>(atoms.size()), atoms.data());
@@ -537,11 +545,11 @@ void PatcherMouseEditor::moveBoxes(double dx, double dy, bool shift)
     t_jpatchercontroller *ctl = controller_of(pc_);
     symbol *which = rectAttribute();
     jpatcher_beginbulkupdate(p);
-    for (size_t i = 0; i < current_.size(); ++i) {
-        t_rect r = starts_[i];
+    for (size_t i = 0; i < gesture_.boxes.size(); ++i) {
+        t_rect r = gesture_.starts[i];
         r.x += dx;
         r.y += dy;
-        atom a = box_atom(current_[i]);
+        atom a = box_atom(gesture_.boxes[i]);
         jpatchercontroller_setboxrect(ctl, nullptr, &a, which, &r);
     }
     jpatcher_finishbulkupdate(p);
@@ -556,7 +564,7 @@ bool PatcherMouseEditor::duplicateCurrentBoxes()
     for (void *b : linklist_items(p->boxes))
         before.insert(b);
     std::vector<atom> atoms;
-    for (t_jbox *b : current_)
+    for (t_jbox *b : gesture_.boxes)
         atoms.push_back(box_atom(b));
     const t_atom_long saved = jpatchercontroller_disableoffset(ctl, 1);
     jpatchercontroller_duplicateboxes(ctl, static_cast<t_atom_long>(atoms.size()), atoms.data());
@@ -565,9 +573,9 @@ bool PatcherMouseEditor::duplicateCurrentBoxes()
     for (void *b : linklist_items(p->boxes))
         if (!before.count(b))
             copies.push_back(static_cast<t_jbox *>(b));
-    if (copies.size() != current_.size())
+    if (copies.size() != gesture_.boxes.size())
         return false;
-    current_ = copies;
+    gesture_.boxes = copies;
     return true;
 }
 
@@ -598,18 +606,19 @@ void PatcherMouseEditor::beginSizeBoxes(const std::vector<BoxComponent *> &boxes
 {
     if (!editing() || boxes.empty() || moving_ || sizing_)
         return;
-    current_.clear();
+    gesture_.boxes.clear();
     for (BoxComponent *c : boxes)
-        current_.push_back(c->getBox());
+        gesture_.boxes.push_back(c->getBox());
     beginTransaction(
         jpatchercontroller_localized(gensym(boxes.size() == 1 ? "sizebox" : "sizeboxes")));
     std::vector<atom> atoms;
-    for (t_jbox *b : current_)
+    for (t_jbox *b : gesture_.boxes)
         atoms.push_back(box_atom(b));
     jpatchercontroller_saveboxrects(controller_of(pc_), rectAttribute(),
                                     static_cast<t_atom_long>(atoms.size()), atoms.data());
     recordStarts(true);
     mode_ = mode;
+    gesture_.mode = static_cast<int>(mode);
     sizing_ = true;
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseSizeBoxBegin(pc_); });
 }
@@ -630,11 +639,11 @@ void PatcherMouseEditor::sizeBoxes(double dx, double dy, bool shift)
     const bool left = m == 0 || m == 6 || m == 7, top = m == 0 || m == 1 || m == 2;
     const bool right = m == 2 || m == 3 || m == 4, bottom = m == 4 || m == 5 || m == 6;
     jpatcher_beginbulkupdate(p);
-    for (size_t i = 0; i < current_.size(); ++i) {
-        t_jbox *b = current_[i];
+    for (size_t i = 0; i < gesture_.boxes.size(); ++i) {
+        t_jbox *b = gesture_.boxes[i];
         if (jbox_get_nogrow(b))
             continue;
-        const t_rect s = starts_[i];
+        const t_rect s = gesture_.starts[i];
         // A box that grows only in height keeps its width.
         const bool xs = !jbox_get_growy(b) || jbox_get_growboth(b);
         double l = s.x, t = s.y, r = s.x + s.width, bt = s.y + s.height;
@@ -709,8 +718,8 @@ void PatcherMouseEditor::constrainAspectRatio(SizingMode mode, double *left, dou
 
 void PatcherMouseEditor::finishMoveOrSizeObjects()
 {
-    current_.clear();
-    starts_.clear();
+    gesture_.boxes.clear();
+    gesture_.starts.clear();
     startfonts_.clear();
     moving_ = sizing_ = duplicated_ = false;
     if (transaction_) {
@@ -725,13 +734,13 @@ t_max_err PatcherMouseEditor::getCurrentBoxes(t_atom_long *count, atom **atoms) 
 {
     if (!count || !atoms)
         return -1;
-    const auto n = static_cast<t_atom_long>(current_.size());
+    const auto n = static_cast<t_atom_long>(gesture_.boxes.size());
     if (*atoms && *count < n)
         return -1;
     if (!*atoms && n > 0)
         *atoms = static_cast<atom *>(sysmem_newptr(static_cast<t_ptr_size>(sizeof(atom) * n)));
     for (t_atom_long i = 0; i < n; ++i)
-        (*atoms)[i] = box_atom(current_[static_cast<size_t>(i)]);
+        (*atoms)[i] = box_atom(gesture_.boxes[static_cast<size_t>(i)]);
     *count = n;
     return 0;
 }

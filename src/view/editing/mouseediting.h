@@ -15,7 +15,9 @@
 
 #include "tyx/jbox.h"
 #include "tyx/types.h"
+#include "view/canvas/patcherediting.h"
 #include "view/canvas/zoom.h"
+#include "view/overlay/patcheroverlays.h"
 
 struct t_jpatchercontroller;
 
@@ -58,7 +60,7 @@ private:
     bool outlet_;
 };
 
-class PatcherMouseEditor {
+class PatcherMouseEditor : public PatcherEditing {
 public:
     // The editing constants.
     static constexpr double k_connectradius = 24;
@@ -67,7 +69,27 @@ public:
     static constexpr int k_straighten = 5;
 
     explicit PatcherMouseEditor(PatcherComponent *pc);
-    ~PatcherMouseEditor();
+    ~PatcherMouseEditor() override;
+    // The editor of a patcher component, null without one.
+    static PatcherMouseEditor *of(PatcherComponent *pc);
+
+    // What the patcher component passes on (unlockedmouse.cpp).
+    void boxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place, int index) override;
+    void boxMouseUp(const juce::MouseEvent &e, BoxComponent *box) override;
+    void boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box) override;
+    void boxMouseMove(const juce::MouseEvent &e, BoxComponent *box) override;
+    void canvasMouseDown(const juce::MouseEvent &e) override;
+    void canvasMouseDrag(const juce::MouseEvent &e) override;
+    void canvasMouseUp(const juce::MouseEvent &e) override;
+    bool canvasMouseMove(const juce::MouseEvent &e) override;
+    // Unlocked, with the mouse up: Tab empties the selections, the arrows
+    // move the selected boxes a grid step (one unit with the grid's snap
+    // off, Shift the other way round), Delete and Backspace remove the
+    // selection, each through the controller.
+    bool keyPressed(const juce::KeyPress &k) override;
+    bool isConnecting() const override { return pending_ != nullptr; }
+    void abandonConnecting() override { abandonPendingLine(); }
+    void removeAids() override;
 
     // Whether the view lets its patch be edited (unlocked).
     bool editing() const;
@@ -159,8 +181,8 @@ public:
     t_max_err getCurrentBoxes(t_atom_long *count, atom **atoms) const;
     // The same boxes, their rectangles when the move or size began, and the
     // handle of a size.
-    const std::vector<t_jbox *> &currentBoxes() const { return current_; }
-    const std::vector<t_rect> &startRects() const { return starts_; }
+    const std::vector<t_jbox *> &currentBoxes() const { return gesture_.boxes; }
+    const std::vector<t_rect> &startRects() const { return gesture_.starts; }
     SizingMode getSizingMode() const { return mode_; }
 
     // The rectangle with the start's aspect ratio, the handle's opposite
@@ -205,11 +227,13 @@ private:
     CanvasPoint lastcordpoint_;
     // Moving and sizing.
     bool transaction_ = false;
-    std::vector<t_jbox *> current_;
-    std::vector<t_rect> starts_;
+    BoxGesture gesture_;
     std::vector<double> startfonts_;
     bool moving_ = false, sizing_ = false, duplicated_ = false;
     SizingMode mode_ = SizingMode::bottomright;
 };
+
+// The maker the view's start registers (PatcherEditing::setMaker).
+PatcherEditing *mouseediting_make(PatcherComponent *pc);
 
 } // namespace tyx::view
