@@ -22,6 +22,7 @@
 #include "view/box/boxcomponent_aids.h"
 #include "view/canvas/patchlinecomponent.h"
 #include "view/editing/mouseediting.h"
+#include "view/editing/scaling.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
 
@@ -416,6 +417,46 @@ TEST_F(MouseEvents, TheInspectorButtonAsksTheViewForTheInspector)
         EXPECT_EQ(asked(), std::vector<std::string>{"inspector"});
     }
     EXPECT_TRUE(c->isSelected()) << "the press went on to the box";
+}
+
+TEST_F(MouseEvents, ACommandRubberBandGivesTheScalingFrameWhoseHandlesScaleAsOneStep)
+{
+    object *a = sig(100, 100), *b = sig(200, 150);
+    show();
+    const juce::ModifierKeys command(juce::ModifierKeys::commandModifier);
+    drag(canvas(), {{90, 90}, {250, 180}}, command);
+    BoxScalingComponent *tool = PatcherMouseEditor::of(pc)->getScaleTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(PatcherMouseEditor::of(pc)->isScaleActive());
+    EXPECT_EQ(tool->getParentComponent(), pc->getToolsLayer());
+    const CanvasRect span = tool->getSpan();
+    EXPECT_EQ(span.x, 100);
+    EXPECT_EQ(span.width, 140);
+    EXPECT_EQ(span.height, 70);
+    // The bottom-right handle dragged to twice the span: places and sizes
+    // double from the span's corner.
+    drag(tool, {{240, 170}, {300, 200}, {380, 240}});
+    EXPECT_EQ(rect(a).x, 100);
+    EXPECT_EQ(rect(a).width, 80);
+    EXPECT_EQ(rect(a).height, 40);
+    EXPECT_EQ(rect(b).x, 300);
+    EXPECT_EQ(rect(b).y, 200);
+    EXPECT_STREQ(jpatchercontroller_topundoname(controller()), "Scale");
+    ASSERT_EQ(jpatchercontroller_undo(controller()), 0);
+    EXPECT_EQ(rect(b).x, 200);
+    EXPECT_EQ(rect(b).width, 40);
+    EXPECT_FALSE(jpatchercontroller_canundo(controller())) << "one step for the drag";
+    // A new frame; with the command key the spacing scales and the sizes
+    // stay.
+    drag(canvas(), {{90, 90}, {250, 180}}, command);
+    tool = PatcherMouseEditor::of(pc)->getScaleTool();
+    ASSERT_NE(tool, nullptr);
+    drag(tool, {{240, 170}, {380, 240}}, command);
+    EXPECT_EQ(rect(b).x, 300);
+    EXPECT_EQ(rect(b).width, 40);
+    // A press on the canvas takes the frame away.
+    drag(canvas(), {{500, 350}});
+    EXPECT_EQ(PatcherMouseEditor::of(pc)->getScaleTool(), nullptr);
 }
 
 TEST_F(MouseEvents, TheListenersHearPortsCordsAndReleases)

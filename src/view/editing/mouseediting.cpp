@@ -2,6 +2,8 @@
 // sizing through the editing controller.
 #include "view/editing/mouseediting.h"
 
+#include "view/editing/scaling.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +126,7 @@ PatcherMouseEditor::PatcherMouseEditor(PatcherComponent *pc) : pc_(pc)
 
 PatcherMouseEditor::~PatcherMouseEditor()
 {
+    removeScaleTool();
     abandonPendingLine();
     if (moving_ || sizing_)
         finishMoveOrSizeObjects();
@@ -195,6 +198,37 @@ void PatcherMouseEditor::dragRubberBand(CanvasPoint to, bool shift, bool alt)
     if (auto *content = pc_->getPatcherContentComponent())
         content->repaint(juce::Rectangle<int>(a, b));
     selectWithin(&band_, true, alt, shift);
+}
+
+void PatcherMouseEditor::showScaleTool(bool scaleMode)
+{
+    removeScaleTool();
+    if (!editing() || getSelectedBoxes().empty())
+        return;
+    auto *tool = new BoxScalingComponent(pc_, this, scaleMode);
+    scaletool_ = tool;
+    pc_->scaletool_ = tool; // placed again with every zoom
+    pc_->getToolsLayer()->addAndMakeVisible(tool);
+    tool->updateComponentBounds();
+}
+
+BoxScalingComponent *PatcherMouseEditor::getScaleTool() const { return scaletool_.getComponent(); }
+
+void PatcherMouseEditor::removeScaleTool()
+{
+    if (scaletool_ != nullptr && pc_->scaletool_ == scaletool_.getComponent())
+        pc_->scaletool_ = nullptr;
+    delete scaletool_.getComponent();
+}
+
+bool PatcherMouseEditor::isScaleActive() const
+{
+    return scaletool_ != nullptr && scaletool_->getScaleMode();
+}
+
+bool PatcherMouseEditor::isScaleSpaceActive() const
+{
+    return scaletool_ != nullptr && !scaletool_->getScaleMode();
 }
 
 void PatcherMouseEditor::endRubberBand()

@@ -26,6 +26,7 @@ namespace tyx::view {
 class BoxComponent;
 class PatcherComponent;
 class PatchlineComponent;
+class BoxScalingComponent;
 
 // The handle being dragged in a size.
 enum class SizingMode {
@@ -105,6 +106,14 @@ public:
     void dragRubberBand(CanvasPoint to, bool shift, bool alt);
     void endRubberBand();
     bool isRubberBanding() const { return rubberband_; }
+    // The scaling frame round the selected boxes (scaling.h), shown in the
+    // tools layer until the next press on the canvas; scale mode scales
+    // sizes, else spacing.
+    void showScaleTool(bool scaleMode);
+    void removeScaleTool();
+    BoxScalingComponent *getScaleTool() const;
+    bool isScaleActive() const;
+    bool isScaleSpaceActive() const;
     CanvasRect getRubberBand() const { return band_; }
     // Boxes (and cords, when asked) touching the rectangle become the
     // selection; toggling flips each against its state at the drag's
@@ -228,6 +237,7 @@ private:
     // Moving and sizing.
     bool transaction_ = false;
     BoxGesture gesture_;
+    juce::Component::SafePointer<BoxScalingComponent> scaletool_;
     std::vector<double> startfonts_;
     bool moving_ = false, sizing_ = false, duplicated_ = false;
     SizingMode mode_ = SizingMode::bottomright;

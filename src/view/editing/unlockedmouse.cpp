@@ -136,6 +136,7 @@ void PatcherMouseEditor::boxMouseMove(const juce::MouseEvent &e, BoxComponent *b
 
 void PatcherMouseEditor::canvasMouseDown(const juce::MouseEvent &e)
 {
+    removeScaleTool();
     PatcherMouseEditor &ed = *this;
     const CanvasPoint c = pc_->zoom_->componentPositionToCanvas(pc_->world_, pc_->mousedownpos_);
     pc_->mousedowncanvas_ = c;
@@ -198,6 +199,9 @@ void PatcherMouseEditor::canvasMouseUp(const juce::MouseEvent &e)
     }
     if (ed.isRubberBanding()) {
         ed.endRubberBand();
+        // With Command, the boxes the band selected get the scaling frame.
+        if (e.mods.isCommandDown())
+            showScaleTool(true);
         if (pc_->content_)
             pc_->content_->repaint();
     }
