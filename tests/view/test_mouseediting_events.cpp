@@ -23,6 +23,7 @@
 #include "view/canvas/patchlinecomponent.h"
 #include "view/editing/mouseediting.h"
 #include "view/editing/scaling.h"
+#include "view/overlay/bubble.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
 
@@ -505,6 +506,36 @@ TEST_F(MouseEvents, ALockedViewIsNotEditedByItsMouse)
     canvas()->mouseMove(at(canvas(), mid));
     EXPECT_EQ(pc->getOverlays().getMouseNearLine(), cd);
     EXPECT_FALSE(jpatchercontroller_canundo(controller()));
+}
+
+TEST_F(MouseEvents, HoveringASignalCordWithProbingOnProbesItUntilThePointerLeaves)
+{
+    object *a = sig(100, 100), *b = sig(10, 200);
+    ASSERT_NE(cord(a, b), nullptr);
+    show(false);
+    preferences_setchar("probeenable", 1);
+    atom half;
+    atom_setfloat(&half, 0.5);
+    probe().answer = {half};
+    SignalProbePatcherComponentListener *probing = nullptr;
+    for (PatcherComponentListener *l : pc->getOverlays().getListeners())
+        if (auto *s = dynamic_cast<SignalProbePatcherComponentListener *>(l))
+            probing = s;
+    ASSERT_NE(probing, nullptr);
+    const CanvasPoint mid = {(port(a, 0, 1).x + port(b, 0, 0).x) / 2,
+                             (port(a, 0, 1).y + port(b, 0, 0).y) / 2};
+    canvas()->mouseMove(at(canvas(), mid));
+    ASSERT_NE(probing->getBubble(), nullptr);
+    EXPECT_EQ(probing->getBubble()->getText(), "0.5000");
+    EXPECT_TRUE(probing->isTicking());
+    canvas()->mouseMove(at(canvas(), {400, 300}));
+    EXPECT_EQ(probing->getBubble(), nullptr);
+    EXPECT_FALSE(probing->isTicking());
+    ASSERT_FALSE(probe().log.empty());
+    EXPECT_EQ(probe().log.front(), "startprobe");
+    EXPECT_EQ(probe().log.back(), "endprobe");
+    advance(300); // the bubble fades out
+    preferences_setchar("probeenable", 0);
 }
 
 } // namespace
