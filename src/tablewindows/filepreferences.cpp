@@ -285,37 +285,6 @@ void fp_cellclue(t_fpviewer *, symbol *column, void *, char **headline, char **t
 
 void fp_nothing(t_fpviewer *) {}
 
-t_atom_long fp_containersizechange(t_fpviewer *x, double cw, double ch, double *width,
-                                   double *height, t_atom_long, t_atom_long)
-{
-    t_rect r = {0, 0, 0, 0};
-    jbox_get_patching_rect(&x->box, &r);
-    t_size s = {cw - r.x, ch - r.y};
-    if (width)
-        *width = s.width;
-    if (height)
-        *height = s.height;
-    jbox_set_patching_size(&x->box, &s);
-    return 1;
-}
-
-void fp_newpatcherview(t_fpviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patchervis(x->dv, view);
-}
-
-void fp_freepatcherview(t_fpviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patcherinvis(x->dv, view);
-}
-
-t_max_err fp_notify(t_fpviewer *x, symbol *s, symbol *msg, void *sender, void *data)
-{
-    return jbox_notify(&x->box, s, msg, sender, data);
-}
-
 void column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
             t_atom_long max, bool numeric, bool hideable, bool edited)
 {
@@ -404,16 +373,6 @@ void fpviewer_free(t_fpviewer *x)
     x->dv = nullptr;
 }
 
-void colour_attr(mclass *c, const char *name, size_t offset, const char *dflt)
-{
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr,
-                                           TYX_METHOD(jgraphics_attr_setrgba), 0,
-                                           static_cast<t_atom_long>(offset)));
-    class_attr_addattr_parse(c, name, "style", sym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "default", sym("atom"), 0, dflt);
-}
-
 void fpviewer_initclass()
 {
     if (viewer_class())
@@ -424,10 +383,7 @@ void fpviewer_initclass()
         return;
     c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
     jbox_initclass(c, 270336);
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
+    const client_method cant[] = {
         {TYX_METHOD(fp_getcelltext), "getcelltext"},
         {TYX_METHOD(fp_getcellvalue), "getcellvalue"},
         {TYX_METHOD(fp_getcellfiletypes), "getcellfiletypes"},
@@ -440,33 +396,19 @@ void fpviewer_initclass()
         {TYX_METHOD(fp_columnclue), "columnclue"},
         {TYX_METHOD(fp_cellclue), "cellclue"},
         {TYX_METHOD(fp_nothing), "doubleclick"},
-        {TYX_METHOD(fp_containersizechange), "containersizechange"},
-        {TYX_METHOD(fp_newpatcherview), "newpatcherview"},
-        {TYX_METHOD(fp_freepatcherview), "freepatcherview"},
-        {TYX_METHOD(fp_notify), "notify"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
-    class_addattr(c, attr_offset_new("dv", sym("object"), 514, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_fpviewer, dv))));
-    colour_attr(c, "brgba", offsetof(t_fpviewer, brgba), "1. 1. 1. 1.");
-    colour_attr(c, "frgba", offsetof(t_fpviewer, frgba), "0.96 0.96 0.96 1.");
-    colour_attr(c, "frgba2", offsetof(t_fpviewer, frgba2), "0.65 0.67 0.75 1.");
-    class_addattr(c, attr_offset_new("rowheight", sym("float64"), 0, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_fpviewer, rowheight))));
-    class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, "14");
-    class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
+    client_addmethods(c, cant);
+    client_addviewmethods(c, true);
+    client_dvattr(c, offsetof(t_fpviewer, dv));
+    client_colourattr(c, "brgba", offsetof(t_fpviewer, brgba), "1. 1. 1. 1.", true);
+    client_colourattr(c, "frgba", offsetof(t_fpviewer, frgba), "0.96 0.96 0.96 1.", true);
+    client_colourattr(c, "frgba2", offsetof(t_fpviewer, frgba2), "0.65 0.67 0.75 1.", true);
+    client_rowheightattr(c, offsetof(t_fpviewer, rowheight), "14");
     if (class_register(sym("box"), c) != 0)
         class_free(c);
 }
 
 // ---- the window object's commands
-
-void handled(atom *rv)
-{
-    if (rv)
-        atom_setlong(rv, 1);
-}
 
 t_max_err cmd_addpath(object *, symbol *, t_atom_long, atom *, atom *rv)
 {
@@ -474,7 +416,7 @@ t_max_err cmd_addpath(object *, symbol *, t_atom_long, atom *, atom *rv)
     char label[32];
     std::snprintf(label, sizeof label, "userpath_%ld", static_cast<long>(n));
     store_slot(static_cast<int16_t>(n), {none(), sym(label), 1});
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
@@ -483,7 +425,7 @@ t_max_err cmd_removepath(object *, symbol *, t_atom_long, atom *, atom *rv)
     const int16_t s = first_selected();
     if (s > 0 && !readonly(s))
         remove_slot(s);
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
@@ -498,7 +440,7 @@ t_max_err cmd_listpaths(object *, symbol *, t_atom_long, atom *, atom *rv)
             object_attr_setsym(ed, sym("title"), sym("Path List"));
         }
     }
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
@@ -506,27 +448,16 @@ t_max_err cmd_listpaths(object *, symbol *, t_atom_long, atom *, atom *rv)
 // is not part of this system): nothing happens, as when none can be made.
 t_max_err cmd_revealinfinder(object *, symbol *, t_atom_long, atom *, atom *rv)
 {
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
-t_atom_long en_always(object *, symbol *) { return 1; }
 t_atom_long en_selection(object *, symbol *) { return first_selected() > 0 ? 1 : 0; }
 t_atom_long en_remove(object *, symbol *)
 {
     const int16_t s = first_selected();
     return s > 0 && !readonly(s) ? 1 : 0;
 }
-
-t_atom_long fp_updatecommand(object *x, symbol *cmd, t_atom_long *done)
-{
-    if (done)
-        *done = 1;
-    return object_commandenabled(x, cmd);
-}
-
-using command_fn = t_max_err (*)(object *, symbol *, t_atom_long, atom *, atom *);
-using enabler_fn = t_atom_long (*)(object *, symbol *);
 
 t_max_err window_notify(t_filepreferences *x, symbol *, symbol *msg, void *sender, void *)
 {
@@ -559,41 +490,23 @@ void window_initclass()
     if (!c)
         return;
     class_addmethod(c, TYX_METHOD(window_notify), "notify", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(fp_updatecommand), "updatecommand", A_CANT, 0);
-    const struct {
-        const char *name;
-        command_fn handler;
-        enabler_fn enabler;
-    } commands[] = {
-        {"addpath", cmd_addpath, en_always},
-        {"removepath", cmd_removepath, en_remove},
-        {"listpaths", cmd_listpaths, en_always},
-        {"revealinfinder", cmd_revealinfinder, en_selection},
+    window_addupdatecommand(c);
+    const window_command commands[] = {
+        window_cmd("addpath", cmd_addpath, window_always),
+        window_cmd("removepath", cmd_removepath, en_remove),
+        window_cmd("listpaths", cmd_listpaths, window_always),
+        window_cmd("revealinfinder", cmd_revealinfinder, en_selection),
     };
-    for (const auto &d : commands)
-        class_addcommand(c, reinterpret_cast<method>(d.handler),
-                         reinterpret_cast<method>(d.enabler), nullptr, d.name);
+    window_addcommands(c, commands);
     if (class_register(sym("nobox"), c) != 0)
         class_free(c);
 }
 
 object *make_patcher(t_filepreferences *x)
 {
-    window_spec spec;
-    std::memcpy(spec.rect, kRect, sizeof kRect);
-    spec.title = "File Preferences";
+    window_spec spec = window_systemspec(kRect, "File Preferences", "fpviewer", 22);
     spec.toolbarid = "filepreferenceswindow";
-    spec.clientclass = "fpviewer";
-    symbol *font = preferences_getsym("system_fontname");
-    spec.fontname = font && font->s_name[0] ? font->s_name : "Arial";
-    spec.fontsize = 14;
-    spec.rowheight = 22;
-    object *box = nullptr;
-    object *p = window_make(&x->ob, spec, &box);
-    if (p && !box)
-        error("could not make fpviewer");
-    x->viewer = box;
-    return p;
+    return window_makeclient(&x->ob, spec, &x->viewer);
 }
 
 } // namespace
