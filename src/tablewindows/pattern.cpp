@@ -188,9 +188,8 @@ t_atom_long client_fillcontainer(t_jbox *x, double cw, double ch, double *width,
     return 1;
 }
 
-t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width,
-                                     double *height, t_atom_long autosizeright,
-                                     t_atom_long autosizebottom)
+t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width, double *height,
+                                     t_atom_long autosizeright, t_atom_long autosizebottom)
 {
     return jdataview_containersizechange(&x->b_ob, cw, ch, width, height, autosizeright,
                                          autosizebottom);
@@ -240,12 +239,10 @@ void client_rowheightattr(mclass *c, size_t offset, const char *dflt)
 
 // ---- the window objects' commands
 
-void window_addcommands(mclass *c, const window_command *commands, size_t count,
-                        method dispatcher)
+void window_addcommands(mclass *c, const window_command *commands, size_t count, method dispatcher)
 {
     for (size_t i = 0; i < count; i++)
-        class_addcommand(c, commands[i].handler, commands[i].enabler, dispatcher,
-                         commands[i].name);
+        class_addcommand(c, commands[i].handler, commands[i].enabler, dispatcher, commands[i].name);
 }
 
 void window_handled(atom *rv)

@@ -66,9 +66,8 @@ void client_newpatcherview(t_jbox *x, object *view);
 void client_freepatcherview(t_jbox *x, object *view);
 t_atom_long client_fillcontainer(t_jbox *x, double cw, double ch, double *width, double *height,
                                  t_atom_long autosizeright, t_atom_long autosizebottom);
-t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width,
-                                     double *height, t_atom_long autosizeright,
-                                     t_atom_long autosizebottom);
+t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width, double *height,
+                                     t_atom_long autosizeright, t_atom_long autosizebottom);
 // A method the box's class takes as A_CANT.
 struct client_method {
     method m;
@@ -84,8 +83,7 @@ template <size_t N> void client_addmethods(mclass *c, const client_method (&meth
 void client_addviewmethods(mclass *c, bool fill);
 // A colour attribute of four doubles at the offset ("rgba" style, painted,
 // its default), checked by the drawing layer's setter when asked.
-void client_colourattr(mclass *c, const char *name, size_t offset, const char *dflt,
-                       bool checked);
+void client_colourattr(mclass *c, const char *name, size_t offset, const char *dflt, bool checked);
 // The data view attribute "dv", which the user neither reads nor sets.
 void client_dvattr(mclass *c, size_t offset);
 // "rowheight" (float64) with its default, and the default patching
@@ -101,8 +99,8 @@ struct window_command {
     method enabler;
 };
 template <class T, class U>
-window_command window_cmd(const char *name, t_max_err (*handler)(T *, symbol *, t_atom_long,
-                                                                  atom *, atom *),
+window_command window_cmd(const char *name,
+                          t_max_err (*handler)(T *, symbol *, t_atom_long, atom *, atom *),
                           t_atom_long (*enabler)(U *, symbol *))
 {
     return {name, reinterpret_cast<method>(handler), reinterpret_cast<method>(enabler)};
@@ -112,8 +110,7 @@ window_command window_cmd(const char *name, t_max_err (*handler)(T *, symbol *, 
 void window_addcommands(mclass *c, const window_command *commands, size_t count,
                         method dispatcher = nullptr);
 template <size_t N>
-void window_addcommands(mclass *c, const window_command (&commands)[N],
-                        method dispatcher = nullptr)
+void window_addcommands(mclass *c, const window_command (&commands)[N], method dispatcher = nullptr)
 {
     window_addcommands(c, commands, N, dispatcher);
 }
