@@ -78,48 +78,30 @@ void copy_rows()
 
 void clear_rows() { tyx::console::sink_remove(selected()); }
 
-t_max_err cmd_copy(object *, symbol *, t_atom_long, atom *, atom *rv)
-{
-    copy_rows();
-    window_handled(rv);
-    return 0;
-}
-t_max_err cmd_clr(object *, symbol *, t_atom_long, atom *, atom *rv)
-{
-    clear_rows();
-    window_handled(rv);
-    return 0;
-}
-t_max_err cmd_cut(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_copy(object *) { copy_rows(); }
+void act_clr(object *) { clear_rows(); }
+void act_cut(object *)
 {
     copy_rows();
     clear_rows();
-    window_handled(rv);
-    return 0;
 }
-t_max_err cmd_selectall(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_selectall(object *)
 {
     if (object *dv = viewer_dataview())
         jdataview_selectall(dv);
-    window_handled(rv);
-    return 0;
 }
-t_max_err cmd_clearall(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_clearall(object *)
 {
     if (object *dv = viewer_dataview())
         jdataview_selectall(dv);
     tyx::console::sink_clear();
-    window_handled(rv);
-    return 0;
 }
-t_max_err cmd_sortbytime(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_sortbytime(object *)
 {
     if (object *dv = viewer_dataview()) {
         jdataview_sortcolumn(dv, sym("order"), 1);
         jdataview_sort(dv, sym("order"), 1);
     }
-    window_handled(rv);
-    return 0;
 }
 t_max_err cmd_reveal(object *, symbol *, t_atom_long, atom *, atom *rv)
 {
@@ -141,8 +123,7 @@ t_max_err cmd_dialog(object *, symbol *, t_atom_long, atom *, atom *rv)
 }
 // The window of the console's first view saves; it asks the console for
 // its types and then sends "saveto".
-template <const char *Message>
-t_max_err cmd_save(object *x, symbol *, t_atom_long, atom *, atom *rv)
+template <const char *Message> void act_save(object *x)
 {
     object *p = console_patcher();
     object *view = window_view(p);
@@ -153,8 +134,6 @@ t_max_err cmd_save(object *x, symbol *, t_atom_long, atom *, atom *rv)
     if (wind)
         object_method(wind, sym(Message));
     (void)x;
-    window_handled(rv);
-    return 0;
 }
 constexpr char k_save[] = "save", k_saveas[] = "saveas";
 
@@ -172,14 +151,14 @@ t_atom_long en_oneobject(object *, symbol *)
 }
 
 const window_command k_commands[] = {
-    window_cmd("cut", cmd_cut, en_selection),
-    window_cmd("copy", cmd_copy, en_selection),
-    window_cmd("clr", cmd_clr, en_selection),
-    window_cmd("selectall", cmd_selectall, window_always),
-    window_cmd("windsaveas", cmd_save<k_saveas>, window_always),
-    window_cmd("windsave", cmd_save<k_save>, window_always),
-    window_cmd("tyxclearall", cmd_clearall, window_always),
-    window_cmd("sortbytime", cmd_sortbytime, window_always),
+    window_cmd("cut", window_action<object, act_cut>, en_selection),
+    window_cmd("copy", window_action<object, act_copy>, en_selection),
+    window_cmd("clr", window_action<object, act_clr>, en_selection),
+    window_cmd("selectall", window_action<object, act_selectall>, window_always),
+    window_cmd("windsaveas", window_action<object, act_save<k_saveas>>, window_always),
+    window_cmd("windsave", window_action<object, act_save<k_save>>, window_always),
+    window_cmd("tyxclearall", window_action<object, act_clearall>, window_always),
+    window_cmd("sortbytime", window_action<object, act_sortbytime>, window_always),
     window_cmd("reveal", cmd_reveal, en_oneobject),
     window_cmd("dialog", cmd_dialog, en_oneobject),
 };

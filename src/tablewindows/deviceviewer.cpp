@@ -60,51 +60,30 @@ void devdisplay_free(t_devdisplay *) {}
 
 // ---- the data view
 
-void add_column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
-                t_atom_long max, bool hideable, const char *prefix, bool styled)
-{
-    object *c = jdataview_addcolumn(dv, sym(name), nullptr, 0);
-    if (!c)
-        return;
-    jcolumn_setlabel(c, sym(label));
-    jcolumn_setmaxwidth(c, max);
-    jcolumn_setminwidth(c, min);
-    jcolumn_setwidth(c, width);
-    if (hideable)
-        jcolumn_sethideable(c, 1);
-    if (prefix) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "%s_rowcomponent", prefix);
-        jcolumn_setrowcomponentmsg(c, sym(msg));
-        std::snprintf(msg, sizeof msg, "%s_setvalue", prefix);
-        jcolumn_setvaluemsg(c, sym(msg), nullptr, nullptr);
-    }
-    if (styled)
-        jcolumn_setcelltextstylemsg(c, sym("textstyle"));
-}
-
 void deviceviewer_makedataview(t_deviceviewer *x)
 {
-    object *dv = jdataview_new();
+    object *dv = client_newdataview(&x->box, x->rowheight);
     if (!dv)
         return;
     x->dv = dv;
-    jdataview_setclient(dv, &x->box.b_ob);
-    jdataview_setautosizeright(dv, 1);
-    jdataview_setautosizebottom(dv, 1);
-    jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-    jdataview_setfontname(dv, jbox_get_fontname(&x->box));
-    jdataview_setfontsize(dv, jbox_get_fontsize(&x->box));
     t_jrgba c1 = rgba_of(x->instripe1), c2 = rgba_of(x->instripe2), sel = rgba_of(x->frgba2);
     jdataview_setrowcolor1(dv, &c1);
     jdataview_setrowcolor2(dv, &c2);
     jdataview_setselectcolor(dv, &sel);
     jdataview_setdragenabled(dv, 0);
-    add_column(dv, "kind", "Type", 50, 40, 80, false, nullptr, true);
-    add_column(dv, "enable", "On", 29, 21, 50, false, "enable", false);
-    add_column(dv, "name", "Name", 180, 50, 280, true, nullptr, true);
-    add_column(dv, "abbrev", "Abbrev", 60, 30, 140, true, "abbrev", true);
-    add_column(dv, "offset", "Offset", 60, 30, 100, false, "offset", true);
+    auto column = [&](const char *name, const char *label, t_atom_long w, t_atom_long min,
+                      t_atom_long max, bool hideable, const char *edited, bool styled) {
+        client_column c{name, label, w, min, max};
+        c.hideable = hideable;
+        c.edited = edited;
+        c.styled = styled;
+        client_addcolumn(dv, c);
+    };
+    column("kind", "Type", 50, 40, 80, false, nullptr, true);
+    column("enable", "On", 29, 21, 50, false, "enable", false);
+    column("name", "Name", 180, 50, 280, true, nullptr, true);
+    column("abbrev", "Abbrev", 60, 30, 140, true, "abbrev", true);
+    column("offset", "Offset", 60, 30, 100, false, "offset", true);
 }
 
 void add_device(t_midiportinfo *port, t_deviceviewer *x, t_atom_long isinput)
@@ -331,13 +310,10 @@ void deviceviewer_initclass()
 {
     if (deviceviewer_class())
         return;
-    mclass *c =
-        class_new("deviceviewer", TYX_METHOD(deviceviewer_new), TYX_METHOD(deviceviewer_free),
-                  static_cast<t_atom_long>(sizeof(t_deviceviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("deviceviewer", TYX_METHOD(deviceviewer_new),
+                                TYX_METHOD(deviceviewer_free), sizeof(t_deviceviewer), 0x42000);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 0x42000);
     const client_method cant[] = {
         {TYX_METHOD(dv_getcelltext), "getcelltext"},
         {TYX_METHOD(dv_getcellvalue), "getcellvalue"},
@@ -362,8 +338,7 @@ void deviceviewer_initclass()
     client_colourattr(c, "frgba2", offsetof(t_deviceviewer, frgba2), "0.65 0.67 0.75 1.", true);
     client_dvattr(c, offsetof(t_deviceviewer, dv));
     client_rowheightattr(c, offsetof(t_deviceviewer, rowheight), "18");
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_register(c);
 }
 
 t_deviceviewer *deviceviewer_get() { return s_deviceviewer_instance; }

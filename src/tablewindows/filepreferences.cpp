@@ -285,53 +285,32 @@ void fp_cellclue(t_fpviewer *, symbol *column, void *, char **headline, char **t
 
 void fp_nothing(t_fpviewer *) {}
 
-void column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
-            t_atom_long max, bool numeric, bool hideable, bool edited)
-{
-    object *c = jdataview_addcolumn(dv, sym(name), nullptr, 0);
-    if (!c)
-        return;
-    jcolumn_setlabel(c, sym(label));
-    jcolumn_setmaxwidth(c, max);
-    jcolumn_setminwidth(c, min);
-    jcolumn_setwidth(c, width);
-    jcolumn_setcellcluemsg(c, sym("cellclue"));
-    if (numeric)
-        jcolumn_setnumeric(c, 1);
-    if (hideable)
-        jcolumn_sethideable(c, 1);
-    if (edited) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "%s_rowcomponent", name);
-        jcolumn_setrowcomponentmsg(c, sym(msg));
-        std::snprintf(msg, sizeof msg, "%s_setvalue", name);
-        jcolumn_setvaluemsg(c, sym(msg), nullptr, nullptr);
-    }
-}
-
 void make_dataview(t_fpviewer *x)
 {
-    object *dv = jdataview_new();
+    object *dv = client_newdataview(&x->box, x->rowheight);
     if (!dv)
         return;
     x->dv = dv;
-    jdataview_setclient(dv, &x->box.b_ob);
-    jdataview_setautosizeright(dv, 1);
-    jdataview_setautosizebottom(dv, 1);
     jdataview_setautosizerightcolumn(dv, 1);
     jdataview_setcanselectmultiple(dv, 1);
     jdataview_setdragenabled(dv, 0);
-    jdataview_setfontname(dv, jbox_get_fontname(&x->box));
-    jdataview_setfontsize(dv, jbox_get_fontsize(&x->box));
-    jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
     t_jrgba sel = {x->frgba2[0], x->frgba2[1], x->frgba2[2], x->frgba2[3]};
     jdataview_setselectcolor(dv, &sel);
     jdataview_setcustomselectcolor(dv, 1);
     jdataview_setcolumnheadercluemsg(dv, sym("columnclue"));
-    column(dv, "slot", "#", 35, 20, 100, true, false, false);
-    column(dv, "name", "Name", 120, 35, 250, false, true, true);
-    column(dv, "path", "Path", 350, 35, 1000, false, false, true);
-    column(dv, "recursive", "Subfolders", 60, 20, 100, true, false, true);
+    auto column = [&](const char *name, const char *label, t_atom_long w, t_atom_long min,
+                      t_atom_long max, bool numeric, bool hideable, bool edited) {
+        client_column c{name, label, w, min, max};
+        c.numeric = numeric;
+        c.hideable = hideable;
+        c.edited = edited ? name : nullptr;
+        c.clued = true;
+        client_addcolumn(dv, c);
+    };
+    column("slot", "#", 35, 20, 100, true, false, false);
+    column("name", "Name", 120, 35, 250, false, true, true);
+    column("path", "Path", 350, 35, 1000, false, false, true);
+    column("recursive", "Subfolders", 60, 20, 100, true, false, true);
 }
 
 void *fpviewer_new(symbol *, t_atom_long argc, atom *argv)
@@ -377,12 +356,10 @@ void fpviewer_initclass()
 {
     if (viewer_class())
         return;
-    mclass *c = class_new("fpviewer", TYX_METHOD(fpviewer_new), TYX_METHOD(fpviewer_free),
-                          static_cast<t_atom_long>(sizeof(t_fpviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("fpviewer", TYX_METHOD(fpviewer_new), TYX_METHOD(fpviewer_free),
+                                sizeof(t_fpviewer), 270336);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 270336);
     const client_method cant[] = {
         {TYX_METHOD(fp_getcelltext), "getcelltext"},
         {TYX_METHOD(fp_getcellvalue), "getcellvalue"},
@@ -404,32 +381,27 @@ void fpviewer_initclass()
     client_colourattr(c, "frgba", offsetof(t_fpviewer, frgba), "0.96 0.96 0.96 1.", true);
     client_colourattr(c, "frgba2", offsetof(t_fpviewer, frgba2), "0.65 0.67 0.75 1.", true);
     client_rowheightattr(c, offsetof(t_fpviewer, rowheight), "14");
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_register(c);
 }
 
 // ---- the window object's commands
 
-t_max_err cmd_addpath(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_addpath(object *)
 {
     const t_atom_long n = slot_count() + 1;
     char label[32];
     std::snprintf(label, sizeof label, "userpath_%ld", static_cast<long>(n));
     store_slot(static_cast<int16_t>(n), {none(), sym(label), 1});
-    window_handled(rv);
-    return 0;
 }
 
-t_max_err cmd_removepath(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_removepath(object *)
 {
     const int16_t s = first_selected();
     if (s > 0 && !readonly(s))
         remove_slot(s);
-    window_handled(rv);
-    return 0;
 }
 
-t_max_err cmd_listpaths(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_listpaths(object *)
 {
     t_handle h = ::path_tobuffer(tyx::files::pathlist_first(tyx::files::LIST_SEARCH));
     if (h) {
@@ -440,17 +412,11 @@ t_max_err cmd_listpaths(object *, symbol *, t_atom_long, atom *, atom *rv)
             object_attr_setsym(ed, sym("title"), sym("Path List"));
         }
     }
-    window_handled(rv);
-    return 0;
 }
 
 // No class shows a folder in the platform's file browser here ("workspace"
 // is not part of this system): nothing happens, as when none can be made.
-t_max_err cmd_revealinfinder(object *, symbol *, t_atom_long, atom *, atom *rv)
-{
-    window_handled(rv);
-    return 0;
-}
+void act_revealinfinder(object *) {}
 
 t_atom_long en_selection(object *, symbol *) { return first_selected() > 0 ? 1 : 0; }
 t_atom_long en_remove(object *, symbol *)
@@ -492,10 +458,10 @@ void window_initclass()
     class_addmethod(c, TYX_METHOD(window_notify), "notify", A_CANT, 0);
     window_addupdatecommand(c);
     const window_command commands[] = {
-        window_cmd("addpath", cmd_addpath, window_always),
-        window_cmd("removepath", cmd_removepath, en_remove),
-        window_cmd("listpaths", cmd_listpaths, window_always),
-        window_cmd("revealinfinder", cmd_revealinfinder, en_selection),
+        window_cmd("addpath", window_action<object, act_addpath>, window_always),
+        window_cmd("removepath", window_action<object, act_removepath>, en_remove),
+        window_cmd("listpaths", window_action<object, act_listpaths>, window_always),
+        window_cmd("revealinfinder", window_action<object, act_revealinfinder>, en_selection),
     };
     window_addcommands(c, commands);
     if (class_register(sym("nobox"), c) != 0)

@@ -195,6 +195,63 @@ t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *wi
                                          autosizebottom);
 }
 
+object *client_newdataview(t_jbox *x, double rowheight)
+{
+    object *dv = jdataview_new();
+    if (!dv)
+        return nullptr;
+    jdataview_setclient(dv, &x->b_ob);
+    jdataview_setautosizeright(dv, 1);
+    jdataview_setautosizebottom(dv, 1);
+    jdataview_setfontname(dv, jbox_get_fontname(x));
+    jdataview_setfontsize(dv, jbox_get_fontsize(x));
+    jdataview_setheight(dv, static_cast<t_atom_long>(rowheight));
+    return dv;
+}
+
+void client_addcolumn(object *dv, const client_column &d)
+{
+    object *c = jdataview_addcolumn(dv, sym(d.name), nullptr, 0);
+    if (!c)
+        return;
+    jcolumn_setlabel(c, sym(d.label));
+    jcolumn_setmaxwidth(c, d.maxwidth);
+    jcolumn_setminwidth(c, d.minwidth);
+    jcolumn_setwidth(c, d.width);
+    if (d.clued)
+        jcolumn_setcellcluemsg(c, sym("cellclue"));
+    if (d.numeric)
+        jcolumn_setnumeric(c, 1);
+    if (d.hideable)
+        jcolumn_sethideable(c, 1);
+    if (d.edited) {
+        char msg[64];
+        std::snprintf(msg, sizeof msg, "%s_rowcomponent", d.edited);
+        jcolumn_setrowcomponentmsg(c, sym(msg));
+        std::snprintf(msg, sizeof msg, "%s_setvalue", d.edited);
+        jcolumn_setvaluemsg(c, sym(msg), nullptr, nullptr);
+    }
+    if (d.styled)
+        jcolumn_setcelltextstylemsg(c, sym("textstyle"));
+}
+
+mclass *client_newclass(const char *name, method mnew, method mfree, size_t size,
+                        t_atom_long boxflags)
+{
+    mclass *c = class_new(name, mnew, mfree, static_cast<t_atom_long>(size), nullptr, A_GIMME, 0);
+    if (!c)
+        return nullptr;
+    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+    jbox_initclass(c, boxflags);
+    return c;
+}
+
+void client_register(mclass *c)
+{
+    if (c && class_register(sym("box"), c) != 0)
+        class_free(c);
+}
+
 void client_addmethods(mclass *c, const client_method *methods, size_t count)
 {
     for (size_t i = 0; i < count; i++)

@@ -68,6 +68,27 @@ t_atom_long client_fillcontainer(t_jbox *x, double cw, double ch, double *width,
                                  t_atom_long autosizeright, t_atom_long autosizebottom);
 t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width, double *height,
                                      t_atom_long autosizeright, t_atom_long autosizebottom);
+// The client's box class, made from its attribute dictionary with the box
+// flags; null when it cannot be made. Registered in "box" (freed when that
+// fails).
+mclass *client_newclass(const char *name, method mnew, method mfree, size_t size,
+                        t_atom_long boxflags);
+void client_register(mclass *c);
+// The client's data view: made with the box as its client, sized with its
+// container at the right and bottom, in the box's font and the row height
+// given; null when it cannot be made.
+object *client_newdataview(t_jbox *x, double rowheight);
+// A column of the client's data view: its name, label and widths; numeric,
+// hideable; edited through "<edited>_rowcomponent" and "<edited>_setvalue";
+// styled by "textstyle"; hinted by "cellclue".
+struct client_column {
+    const char *name, *label;
+    t_atom_long width, minwidth, maxwidth;
+    bool numeric = false, hideable = false;
+    const char *edited = nullptr;
+    bool styled = false, clued = false;
+};
+void client_addcolumn(object *dv, const client_column &column);
 // A method the box's class takes as A_CANT.
 struct client_method {
     method m;
@@ -116,6 +137,14 @@ void window_addcommands(mclass *c, const window_command (&commands)[N], method d
 }
 // A command's result: it was handled.
 void window_handled(atom *rv);
+// The handler of a command that is always handled: its action alone.
+template <class T, void (*Action)(T *)>
+t_max_err window_action(T *x, symbol *, t_atom_long, atom *, atom *rv)
+{
+    Action(x);
+    window_handled(rv);
+    return 0;
+}
 // The enabler of a command that is always on.
 t_atom_long window_always(object *x, symbol *command);
 // "updatecommand" answered from the class's own enablers, and "updatecommand"

@@ -329,12 +329,10 @@ void viewer_initclass()
 {
     if (viewer_class())
         return;
-    mclass *c = class_new("tyxviewer", TYX_METHOD(viewer_new), TYX_METHOD(viewer_free),
-                          static_cast<t_atom_long>(sizeof(t_tyxviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("tyxviewer", TYX_METHOD(viewer_new), TYX_METHOD(viewer_free),
+                                sizeof(t_tyxviewer), 0x142000);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 0x142000);
     const client_method cant[] = {
         {TYX_METHOD(viewer_getcelltext), "getcelltext"},
         {TYX_METHOD(viewer_getcellvalue), "getcellvalue"},
@@ -356,8 +354,7 @@ void viewer_initclass()
     client_colourattr(c, "frgba2", offsetof(t_tyxviewer, frgba2), "0.65 0.67 0.75 1.", false);
     client_dvattr(c, offsetof(t_tyxviewer, dv));
     client_rowheightattr(c, offsetof(t_tyxviewer, rowheight), "14");
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_register(c);
 }
 
 object *viewer_get() { return s_viewer ? &s_viewer->box.b_ob : nullptr; }
