@@ -104,16 +104,22 @@ void take_row_out(t_tapviewer *x, t_tapdisplay *row)
 
 t_max_err tapdisplay_notify(t_tapdisplay *row, symbol *, symbol *msg, void *sender, void *data)
 {
+    // Also on the timer thread, for a recorded message: the symbols are
+    // looked up once.
+    static symbol *const s_free = gensym("free"), *const s_modified = gensym("attr_modified"),
+                         *const s_getname = gensym("getname"),
+                         *const s_last = gensym("lastmessage"), *const s_flags = gensym("flags"),
+                         *const s_value = gensym("value");
     if (!row->wiretap || sender != row->wiretap)
         return 0;
-    if (msg == sym("free")) {
+    if (msg == s_free) {
         take_row_out(row->viewer, row);
         return 0;
     }
-    if (msg == sym("attr_modified") && data) {
-        auto *name = static_cast<symbol *>(object_method(data, sym("getname")));
-        if ((name == sym("lastmessage") || name == sym("flags")) && row->viewer && row->viewer->dv)
-            jdataview_redrawcell(row->viewer->dv, sym("value"), row);
+    if (msg == s_modified && data) {
+        auto *name = static_cast<symbol *>(object_method(data, s_getname));
+        if ((name == s_last || name == s_flags) && row->viewer && row->viewer->dv)
+            jdataview_redrawcell(row->viewer->dv, s_value, row);
     }
     return 0;
 }
