@@ -144,7 +144,7 @@ TEST_F(Watchpoints, WithEveryIdTakenTheNextIsZeroAndWorks)
     EXPECT_EQ(wiretap_count(), 0);
 }
 
-TEST(History, TheRingOverwritesTheOldestAndItsTextsReadBack)
+TEST(WiretapHistory, TheRingOverwritesTheOldestAndItsTextsReadBack)
 {
     tyx_test_start();
     t_history *h = history_new(0);
