@@ -1,8 +1,9 @@
 // The watchpoints on a private X server: "addwiretap" on a cord of a shown
 // patcher that keeps sending records its messages, the cord's piece shows
 // badge 1, and tapcontroller_show opens the Watchpoints window listing the
-// watchpoint with its count and recent history, its number badge painted
-// in the watch colour; closing the window writes its column widths.
+// watchpoint with its count and recent history, and the number badges of
+// its rows painted in the colour of each mode; closing the window writes its
+// column widths.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -139,16 +140,33 @@ TEST_F(WatchpointsOnDisplay, ACordsWatchpointShowsItsBadgeAndIsListedWithItsCoun
     ASSERT_NE(number, nullptr);
     const int header = static_cast<int>(jdataview_getcolumnheaderheight(dv));
     const int height = static_cast<int>(jdataview_getheight(dv));
-    juce::Point<int> at =
-        peer->getComponent().getLocalPoint(table, juce::Point<int>(11 - 6, header + height / 2));
-    bool orange = false;
-    ASSERT_TRUE(waitfor([&] {
+    // More watchpoints, break only, none and both: red, pale green and
+    // orange badges in the rows below (left of the number).
+    const t_atom_long modes[] = {2, 0, 3};
+    for (t_atom_long m : modes) {
+        t_jpatchline *more = connect(p, "t b", "t b");
+        jpatchline_addwiretap(more, 0, m);
+    }
+    ASSERT_TRUE(waitfor([&] { return jdataview_getnumrows(dv) == 4; }));
+    const int colours[4][3] = {{235, 161, 88}, {221, 70, 82}, {204, 219, 204}, {235, 161, 88}};
+    auto at = [&](int i) {
+        return peer->getComponent().getLocalPoint(
+            table, juce::Point<int>(11 - 6, header + height * i + 11));
+    };
+    uint32_t seen[4] = {};
+    const bool painted = waitfor([&] {
         tyxtest::ximage im;
         if (!grab->grab(reinterpret_cast<unsigned long>(peer->getNativeHandle()), &im))
             return false;
-        orange = near(im.at(at.x, at.y), 235, 161, 88);
-        return orange;
-    })) << "the badge is painted in the watch colour";
+        bool all = true;
+        for (int i = 0; i < 4; i++) {
+            seen[i] = im.at(at(i).x, at(i).y);
+            all = all && near(seen[i], colours[i][0], colours[i][1], colours[i][2]);
+        }
+        return all;
+    });
+    EXPECT_TRUE(painted) << "badges by mode: " << std::hex << seen[0] << " " << seen[1] << " "
+                         << seen[2] << " " << seen[3];
 
     // Closing the window writes its column widths.
     object *wind = nullptr;
