@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/objects/classes_internal.h"
+#include "shell/tab/tab_internal.h"
 #include "tablewindows/inspectorwindow_internal.h"
 #include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
@@ -444,6 +445,14 @@ void inspectorwindow_open(object *view, symbol *selector, t_atom_long argc, atom
 {
     t_atom_long nameedit = selector == sym("nameinspector") ? 1 : 0;
     inspectorcontroller_setup(view, argc, argv, 1, nameedit);
+}
+
+void inspectorwindow_initclasses()
+{
+    jinspector_initclass();
+    tyx::shell::tab_initclass();
+    singleinspector_initclass();
+    inspectorcontroller_initclass();
 }
 
 void inspectorcontroller_putback()

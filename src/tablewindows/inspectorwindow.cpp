@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/tab/tab_internal.h"
 #include "tablewindows/inspectorwindow_internal.h"
 #include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
@@ -365,14 +364,6 @@ void inspector_updatetabsize(object *patcher, object *tab, double tabheight)
         return;
     t_rect rect = {0, 0, r[2], tabheight};
     jbox_set_patching_rect(reinterpret_cast<t_jbox *>(tab), &rect);
-}
-
-void inspectorwindow_initclasses()
-{
-    jinspector_initclass();
-    tyx::shell::tab_initclass();
-    singleinspector_initclass();
-    inspectorcontroller_initclass();
 }
 
 } // namespace tyx::tablewindows

@@ -90,6 +90,9 @@ const double *inspectorcontroller_savedrect();
 void inspectorwindow_open(object *view, symbol *selector, t_atom_long argc, atom *argv);
 void inspectorcontroller_addcommands(mclass *c);
 void inspectorcontroller_putback();
+// The inspector windows' classes, with the inspector box's and the tab
+// box's, in the patcher model's order of classes.
+void inspectorwindow_initclasses();
 
 // ---- the per-object windows (singleinspector.cpp)
 
@@ -113,8 +116,5 @@ void singleinspector_fontupdate(t_singleinspector *x, symbol *attrname);
 void singleinspector_addcommands(mclass *c);
 void singleinspector_putback();
 
-// The inspector windows' classes, with the inspector box's and the tab
-// box's, in the patcher model's order of classes.
-void inspectorwindow_initclasses();
 
 } // namespace tyx::tablewindows
