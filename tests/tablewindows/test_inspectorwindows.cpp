@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "shell/tab/tab_internal.h"
+#include "kernel/objects/classes_internal.h"
+#include "shell/defaults/defaults_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
 #include "support/start.h"
@@ -201,6 +203,41 @@ mclass *view_class()
         mclass *c = class_new("iwtest_view", nullptr, nullptr, sizeof(standin_view), nullptr, 0);
         class_addattr(c, attribute_new("selectedboxes", S("atom"), 0, TYX_METHOD(selection_get),
                                        TYX_METHOD(selection_set)));
+        class_register(S("nobox"), c);
+        return c;
+    });
+}
+
+// A stand-in of the patcher view's class, for the front window to name
+// (headless there is no such class), and a window that names it.
+mclass *patcherview_class()
+{
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([]() -> mclass * {
+        if (class_getifloaded(S("nobox"), S("patcherview")))
+            return nullptr;
+        mclass *c = class_new("patcherview", nullptr, nullptr, sizeof(standin_view), nullptr, 0);
+        class_addattr(c, attribute_new("selectedboxes", S("atom"), 0, TYX_METHOD(selection_get),
+                                       TYX_METHOD(selection_set)));
+        class_register(S("nobox"), c);
+        return c;
+    });
+}
+
+struct standin_window {
+    object ob;
+    object *assoc;
+};
+
+void *window_getassoc(standin_window *x) { return x->assoc; }
+
+mclass *window_class()
+{
+    static tyxtest::PerStart<mclass *> made;
+    return made.get([] {
+        mclass *c =
+            class_new("iwtest_window", nullptr, nullptr, sizeof(standin_window), nullptr, 0);
+        class_addmethod(c, TYX_METHOD(window_getassoc), "getassoc", A_CANT, 0);
         class_register(S("nobox"), c);
         return c;
     });
@@ -456,6 +493,44 @@ TEST_F(InspectorWindows, ThePreferencesWindowIsShapedByTheOptionsObject)
     EXPECT_EQ(singleinspector_find(options), nullptr);
 }
 
+TEST_F(InspectorWindows, TheObjectDefaultsAndAPatcherAnswerForTheirWindows)
+{
+    object *p = patcher_of_boxes();
+    object_attr_setsym(p, S("name"), S("arranged"));
+    struct {
+        object *o;
+        const char *title, *toolbar, *clue;
+        std::vector<double> rect;
+    } cases[] = {
+        {static_cast<object *>(defaults_getinstance()),
+         "Object Defaults",
+         "defaultswindow",
+         "defaults",
+         {100, 100, 300, 400}},
+        {p, nullptr, "", "inspector", {100, 100, 560, 500}},
+    };
+    for (const auto &k : cases) {
+        ASSERT_NE(k.o, nullptr);
+        auto *w =
+            static_cast<t_singleinspector *>(object_new(S("nobox"), S("singleinspector"), k.o));
+        ASSERT_NE(w, nullptr);
+        if (k.title) {
+            EXPECT_EQ(object_attr_getsym(w->patcher, S("title")), S(k.title));
+        }
+        EXPECT_EQ(object_attr_getsym(w->patcher, S("toolbarid")), S(k.toolbar));
+        t_rect r = rect_of(w->patcher);
+        EXPECT_EQ((std::vector<double>{r.x, r.y, r.width, r.height}), k.rect) << k.toolbar;
+        ASSERT_NE(w->inspector, nullptr);
+        EXPECT_EQ(w->inspector->clueclass, S(k.clue));
+        object_free(w);
+    }
+    auto *w = static_cast<t_singleinspector *>(object_new(S("nobox"), S("singleinspector"), p));
+    ASSERT_NE(w->inspector, nullptr);
+    EXPECT_EQ(colour(w->inspector, "frgba"), (std::vector<double>{0.953, 0.929, 0.922, 1}));
+    EXPECT_EQ(w->inspector->name_width, 260);
+    object_free(w);
+}
+
 // ---- the shared window
 
 TEST_F(InspectorWindows, TheSharedWindowFollowsTheSelection)
@@ -506,6 +581,36 @@ TEST_F(InspectorWindows, TheSharedWindowFollowsTheSelection)
     atom_setlong(&rv, 0);
     object_method_typed(c, S("undo"), 0, nullptr, &rv);
     EXPECT_EQ(atom_getlong(&rv), -1) << "undo without an active view";
+}
+
+TEST_F(InspectorWindows, TheSharedWindowFollowsTheFrontWindow)
+{
+    mclass *pvclass = patcherview_class();
+    if (!pvclass)
+        GTEST_SKIP() << "the patcher view's class is the real one here";
+    t_inspectorcontroller *c = inspectorcontroller_get();
+    object *p = patcher_of_boxes();
+    object *b1 = box(p, "print one", 20), *b2 = box(p, "print two", 60);
+    standin_view *first = new_view();
+    open(first, {b1}, "inspector");
+    ASSERT_NE(c->patcher, nullptr);
+    auto *front = static_cast<standin_view *>(object_alloc(pvclass));
+    front->count = 0;
+    owned.push_back(&front->ob);
+    select(front, {b2});
+    auto *w = static_cast<standin_window *>(object_alloc(window_class()));
+    owned.push_back(&w->ob);
+    w->assoc = &front->ob;
+    auto *options = static_cast<object *>(S("tyx")->s_thing);
+    object_attr_setobj(options, S("activewindow"), w);
+    EXPECT_EQ(c->view, &front->ob) << "the front window's view becomes the active view";
+    EXPECT_EQ(objectlist_getfirst(c->inspected), b2);
+    // A front window showing no patcher: the window points at nothing.
+    w->assoc = &first->ob;
+    object_attr_setobj(options, S("activewindow"), w);
+    EXPECT_EQ(c->view, nullptr);
+    EXPECT_EQ(objectlist_count(c->inspected), 0);
+    object_attr_setobj(options, S("activewindow"), nullptr);
 }
 
 TEST_F(InspectorWindows, TheSharedWindowReopensOnTheRememberedTab)

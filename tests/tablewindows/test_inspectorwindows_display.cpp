@@ -39,10 +39,11 @@ using tyx::dataview::DataViewComponent;
 
 symbol *S(const char *s) { return gensym(s); }
 
-// Runs the message loop until the condition holds (true), or 30 s pass.
-bool until(const std::function<bool()> &cond)
+// Runs the message loop until the condition holds (true), or the time
+// passes.
+bool until(const std::function<bool()> &cond, int seconds = 30)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         tyx::console::sink_drain();
         if (cond())
@@ -210,8 +211,13 @@ TEST_F(InspectorWindowsOnDisplay, PreferencesOpensWithCategoryTabsAndEditableRow
         }
     } watch;
     watch.startTimer(20);
-    input.button(true);
-    input.button(false);
+    // A click the loaded server loses is made again, at most three times.
+    for (int tries = 0; tries < 3 && !watch.saw; tries++) {
+        input.move(at.x, at.y);
+        input.button(true);
+        until([&] { return watch.saw; }, 10);
+        input.button(false);
+    }
     EXPECT_TRUE(until([&] { return watch.saw && !ColorCustomComponent::pickerOpen(); }))
         << "the colour row's swatch opened the picker";
     watch.stopTimer();
