@@ -180,6 +180,27 @@ TEST_F(InspectorWindowsOnDisplay, PreferencesOpensWithCategoryTabsAndEditableRow
                return out + " origin " + std::to_string(origin.x) + "," + std::to_string(origin.y);
            }();
 
+    // A click on a tab chooses its category.
+    tyxtest::xinput input(x.display);
+    ASSERT_TRUE(input.ok());
+    juce::Point<int> tabat = table->localPointToGlobal(
+        juce::Point<int>(static_cast<int>(spans[1].x + spans[1].width / 2), -6));
+    symbol *second = tab->tabs[1];
+    for (int tries = 0; tries < 3 && w->category != second; tries++) {
+        input.move(tabat.x, tabat.y);
+        until([&] {
+            juce::Point<float> now =
+                juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+            return now.getDistanceFrom(tabat.toFloat()) < 2;
+        });
+        input.button(true);
+        until([&] { return tab->pressed == 1; }, 10);
+        input.button(false);
+        until([&] { return w->category == second; }, 10);
+    }
+    EXPECT_EQ(w->category, second) << "the clicked tab's category is shown";
+    EXPECT_EQ(object_attr_getlong(w->tab, S("activetab")), 1);
+
     // A colour row: its swatch opens the picker.
     atom a;
     atom_setsym(&a, S("Clue"));
@@ -190,8 +211,6 @@ TEST_F(InspectorWindowsOnDisplay, PreferencesOpensWithCategoryTabsAndEditableRow
         swatch = find_child<ColorCustomComponent>(table);
         return swatch && swatch->isShowing();
     })) << "the clue window's colours are colour rows";
-    tyxtest::xinput input(x.display);
-    ASSERT_TRUE(input.ok());
     juce::Point<int> at = swatch->localPointToGlobal(swatch->getLocalBounds().getCentre());
     input.move(at.x, at.y);
     EXPECT_TRUE(until([&] {
