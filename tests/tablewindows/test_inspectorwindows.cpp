@@ -613,6 +613,39 @@ TEST_F(InspectorWindows, TheSharedWindowFollowsTheFrontWindow)
     object_attr_setobj(options, S("activewindow"), nullptr);
 }
 
+TEST_F(InspectorWindows, TheSharedWindowsCommandsNeedAnInspectorAndARow)
+{
+    t_inspectorcontroller *c = inspectorcontroller_get();
+    object *p = patcher_of_boxes();
+    object *b = box(p, "print one", 20);
+    standin_view *v = new_view();
+    const char *const boxcommands[] = {"addattr", "attr_reveal", "showattrs"};
+    const char *const rowcommands[] = {"removeattr", "revert", "freeze", "unfreeze",
+                                       "cut",        "copy",   "paste"};
+    for (const char *cmd : boxcommands)
+        EXPECT_EQ(object_commandenabled(c, S(cmd)), 0) << cmd << " without an inspector";
+    open(v, {b}, "inspector");
+    ASSERT_NE(c->inspector, nullptr);
+    for (const char *cmd : boxcommands)
+        EXPECT_EQ(object_commandenabled(c, S(cmd)), 1) << cmd;
+    // No table shows the rows, so none is selected.
+    for (const char *cmd : rowcommands)
+        EXPECT_EQ(object_commandenabled(c, S(cmd)), 0) << cmd << " without a selected row";
+    object *attrname = jdataview_getnamedcolumn(c->inspector->dv, S("attrname"));
+    ASSERT_NE(attrname, nullptr);
+    t_atom_long before = jcolumn_getvisible(attrname);
+    atom rv;
+    object_method_typed(c, S("showattrs"), 0, nullptr, &rv);
+    EXPECT_NE(jcolumn_getvisible(attrname), before);
+    object_method_typed(c, S("showattrs"), 0, nullptr, &rv);
+    EXPECT_EQ(jcolumn_getvisible(attrname), before);
+    t_atom_long done = 0;
+    EXPECT_EQ(
+        reinterpret_cast<intptr_t>(object_method(c, S("updatecommand"), S("attr_reveal"), &done)),
+        1);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(InspectorWindows, TheSharedWindowReopensOnTheRememberedTab)
 {
     t_inspectorcontroller *c = inspectorcontroller_get();
