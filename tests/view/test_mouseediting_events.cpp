@@ -20,6 +20,7 @@
 #include "tyx/preferences.h"
 #include "view/box/boxcomponent.h"
 #include "view/box/boxcomponent_aids.h"
+#include "view/clue_internal.h"
 #include "view/canvas/patchlinecomponent.h"
 #include "view/editing/mouseediting.h"
 #include "view/editing/scaling.h"
@@ -536,6 +537,127 @@ TEST_F(MouseEvents, HoveringASignalCordWithProbingOnProbesItUntilThePointerLeave
     EXPECT_EQ(probe().log.back(), "endprobe");
     advance(300); // the bubble fades out
     preferences_setchar("probeenable", 0);
+}
+
+// What the hint window is given.
+std::vector<std::string> &hints()
+{
+    static std::vector<std::string> h;
+    return h;
+}
+void hint_to_list(t_atom_long, const char *headline, const char *text)
+{
+    hints().push_back(std::string(headline) + "|" + text);
+}
+
+TEST_F(MouseEvents, TheScalingFrameMapsTheBendPointsOfTheCordsBetweenItsBoxes)
+{
+    object *a = sig(100, 100), *b = sig(200, 150), *c = sig(400, 300);
+    object *ab = cord(a, b), *bc = cord(b, c);
+    ASSERT_NE(ab, nullptr);
+    ASSERT_NE(bc, nullptr);
+    const double abxy[] = {150, 140}, bcxy[] = {300, 250};
+    jpatchline_setmidpoints(reinterpret_cast<t_jpatchline *>(ab), 2, abxy);
+    jpatchline_setmidpoints(reinterpret_cast<t_jpatchline *>(bc), 2, bcxy);
+    show();
+    drag(canvas(), {{90, 90}, {250, 180}}, juce::ModifierKeys::commandModifier);
+    BoxScalingComponent *tool = PatcherMouseEditor::of(pc)->getScaleTool();
+    ASSERT_NE(tool, nullptr);
+    // Twice the span from its top-left corner (100, 100).
+    drag(tool, {{240, 170}, {300, 200}, {380, 240}});
+    EXPECT_EQ(midpoints(ab), (std::vector<double>{200, 180}));
+    EXPECT_EQ(midpoints(bc), (std::vector<double>{300, 250})) << "a cord to a box outside stays";
+    ASSERT_EQ(jpatchercontroller_undo(controller()), 0);
+    EXPECT_EQ(midpoints(ab), (std::vector<double>{150, 140})) << "the same undo step";
+    EXPECT_EQ(rect(b).x, 200);
+
+    // Scaling the spacing maps them the same way.
+    drag(canvas(), {{90, 90}, {250, 180}}, juce::ModifierKeys::commandModifier);
+    tool = PatcherMouseEditor::of(pc)->getScaleTool();
+    ASSERT_NE(tool, nullptr);
+    drag(tool, {{240, 170}, {380, 240}}, juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(midpoints(ab), (std::vector<double>{200, 180}));
+}
+
+TEST_F(MouseEvents, TheScalingFrameShowsItsChangeInABubbleWithLayoutBubblesElseInTheHints)
+{
+    sig(100, 100);
+    sig(200, 150);
+    show();
+    clue_writer_fn was = set_clue_writer(hint_to_list);
+    hints().clear();
+    preferences_setchar("layoutbubbles", 1);
+    drag(canvas(), {{90, 90}, {250, 180}}, juce::ModifierKeys::commandModifier);
+    BoxScalingComponent *tool = PatcherMouseEditor::of(pc)->getScaleTool();
+    ASSERT_NE(tool, nullptr);
+    tool->mouseDown(at(tool, {240, 170}));
+    tool->mouseDrag(at(tool, {380, 240}));
+    ASSERT_NE(tool->getBubble(), nullptr);
+    EXPECT_EQ(tool->getBubble()->getText().toStdString(), "scale: width=200.0% height=200.0%");
+    tool->mouseUp(at(tool, {380, 240}));
+    EXPECT_EQ(tool->getBubble(), nullptr) << "the release drops it";
+    EXPECT_TRUE(hints().empty());
+
+    // The span dragged, with the bubbles off: the hint window.
+    preferences_setchar("layoutbubbles", 0);
+    tool->mouseDown(at(tool, {200, 150}));
+    tool->mouseDrag(at(tool, {210, 157}));
+    EXPECT_EQ(tool->getBubble(), nullptr);
+    ASSERT_FALSE(hints().empty());
+    EXPECT_EQ(hints().back(), "Move Objects|move: \xce\x94x=10 \xce\x94y=7");
+    tool->mouseUp(at(tool, {210, 157}));
+    set_clue_writer(was);
+    preferences_setchar("layoutbubbles", 1);
+}
+
+// The modes of a box's selection handles, in the order they were made,
+// and which of them are active.
+std::vector<int> handle_modes(PatcherComponent *pc, BoxComponent *b, bool activeOnly = false)
+{
+    std::vector<int> out;
+    for (BoxSizingComponent *h : PatcherMouseEditor::of(pc)->getSelectionHandles(b))
+        if (!activeOnly || h->isActive())
+            out.push_back(h->getMode());
+    return out;
+}
+
+TEST_F(MouseEvents, ABoxSelectedInPresentationHasEightHandlesWhoseEdgeSizesIt)
+{
+    object *a = sig(100, 100, 40, 20, "@presentation 1 @presentation_rect 50 60 40 20");
+    object *b = sig(300, 100, 40, 20, "@presentation 1 @presentation_rect 200 60 40 20");
+    show();
+    PatcherMouseEditor::setBoxSelected(piece(a), true);
+    EXPECT_TRUE(PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)).empty())
+        << "patching: none";
+    pc->setPresentation(true);
+    EXPECT_EQ(handle_modes(pc, piece(a)), (std::vector<int>{3, 7, 1, 5, 0, 2, 4, 6}));
+    EXPECT_EQ(handle_modes(pc, piece(a), true), (std::vector<int>{3, 7}))
+        << "a box that grows both ways has only its side edges active";
+    EXPECT_TRUE(PatcherMouseEditor::of(pc)->getSelectionHandles(piece(b)).empty());
+    for (BoxSizingComponent *h : PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)))
+        EXPECT_EQ(h->getParentComponent(), pc->getToolsLayer());
+
+    // The right edge's handle, at the middle of the box's right side.
+    BoxSizingComponent *right = PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)).front();
+    const CanvasRect hr = BoxSizingComponent::handleRect(piece(a), 3);
+    const CanvasPoint centre{hr.x + hr.width / 2, hr.y + hr.height / 2};
+    EXPECT_NEAR(centre.x, 90, 1.5);
+    EXPECT_NEAR(centre.y, 70, 1.5);
+    drag(right, {centre, {centre.x + 10, centre.y}, {centre.x + 20, centre.y + 5}});
+    t_rect pr = {0, 0, 0, 0};
+    jbox_get_presentation_rect(reinterpret_cast<t_jbox *>(a), &pr);
+    EXPECT_EQ(pr.width, 60);
+    EXPECT_EQ(pr.height, 20) << "the right edge changes only the width";
+    EXPECT_EQ(rect(a).width, 40) << "the patching rectangle stays";
+
+    // The handles follow the selection and the mode.
+    pc->setPresentation(false);
+    EXPECT_TRUE(PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)).empty());
+    pc->setPresentation(true);
+    EXPECT_EQ(PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)).size(), 8u)
+        << "still selected";
+    PatcherMouseEditor::setBoxSelected(piece(a), false);
+    EXPECT_TRUE(PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)).empty());
 }
 
 } // namespace

@@ -30,6 +30,12 @@ public:
     virtual bool isConnecting() const = 0;
     virtual void abandonConnecting() = 0;
     virtual void removeAids() = 0;
+    // The rubber band being dragged, in canvas units; false without one.
+    virtual bool getRubberBandArea(juce::Rectangle<double> *canvas) const = 0;
+    // The eight sizing handles of a box selected in an unlocked
+    // presentation: made with show, else every one of the box but one being
+    // dragged goes.
+    virtual void updateSelectionHandles(BoxComponent *box, bool show) = 0;
 
     using maker = PatcherEditing *(*)(PatcherComponent *pc);
     // The maker of every patcher component's editing; none: no editing.

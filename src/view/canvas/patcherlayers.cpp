@@ -2,7 +2,11 @@
 // the image a buffered layer paints from.
 #include "view/canvas/patcherlayers.h"
 
+#include <algorithm>
+
+#include "tyx/attr.h"
 #include "tyx/dispatch.h"
+#include "tyx/jpatcher.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
 
@@ -12,11 +16,15 @@ PatcherContentComponent::PatcherContentComponent(PatcherComponent *owner) : owne
 
 PatcherContentComponent::~PatcherContentComponent() { deleteAllChildren(); }
 
-// Every view is locked: the patcher's background, unless its holder (an
+// A locked view: the patcher's background, unless its holder (an
 // embedding box, the window) paints its own; a snapshot always has the
-// patcher's.
+// patcher's. Unlocked, the editing canvas.
 void PatcherContentComponent::paint(juce::Graphics &g)
 {
+    if (!owner_->getLocked()) {
+        paintUnlocked(g);
+        return;
+    }
     object *view = owner_->getPatcherView();
     object *holder = nullptr;
     if (view)
@@ -28,8 +36,60 @@ void PatcherContentComponent::paint(juce::Graphics &g)
     g.fillAll(c.isTransparent() ? juce::Colours::white : c);
 }
 
+// The margins left and above the canvas's origin, the editing
+// background, the grid over the visible area, the canvas's edges, and on an
+// empty patcher the hint to make an object.
+void PatcherContentComponent::paintUnlocked(juce::Graphics &g)
+{
+    const int w = getWidth(), h = getHeight();
+    const juce::Point<int> o = owner_->canvasToContent({0, 0});
+    juce::Colour bg = owner_->getCurrentBackgroundColour();
+    if (bg.isTransparent())
+        bg = juce::Colours::white;
+    g.setColour(juce::Colours::cornsilk);
+    g.fillRect(0, 0, o.x, h);
+    g.fillRect(o.x, 0, w - o.x, o.y);
+    g.setColour(bg);
+    g.fillRect(juce::Rectangle<int>(o.x, o.y, w - o.x, h - o.y));
+
+    object *patcher = owner_->getPatcher();
+    object *view = owner_->getPatcherView();
+    double gx = 0, gy = 0;
+    if (patcher && jpatcher_get_gridsize(patcher, &gx, &gy) == 0 && view &&
+        grid_.makeCurrent(bg, gx, gy, owner_->getZoomFactor(),
+                          object_attr_getlong(view, gensym("grid")) != 0)) {
+        PatcherViewport *v = owner_->getViewport();
+        const juce::Point<int> at = v->getShownViewPosition();
+        grid_.fill(g, {at.x, at.y, v->getViewWidth(), v->getViewHeight()}, o.x, o.y, at.x, at.y);
+    }
+
+    g.setColour(juce::Colours::slategrey);
+    if (o.x > 0 && o.x < w && o.y < h)
+        g.fillRect(o.x, std::max(o.y, 0), 1, h - std::max(o.y, 0));
+    if (o.y > 0 && o.y < h && o.x < w)
+        g.fillRect(std::max(o.x, 0), o.y, w - std::max(o.x, 0), 1);
+
+    if (patcher && !jpatcher_get_firstobject(patcher)) {
+        g.setColour(bg.contrasting(0.3f));
+        g.setFont(juce::Font(juce::Font::getDefaultSansSerifFontName(), 30.0f, juce::Font::bold));
+        g.drawFittedText("Double-click to make a new object", 10, 10, w - 20, h - 20,
+                         juce::Justification::centred, 3, 0.7f);
+    }
+}
+
 void PatcherContentComponent::paintOverChildren(juce::Graphics &g)
 {
+    juce::Rectangle<double> band;
+    PatcherEditing *editing = owner_->getEditing();
+    if (editing && editing->getRubberBandArea(&band)) {
+        const juce::Point<int> a = owner_->canvasToContent({band.getX(), band.getY()});
+        const juce::Point<int> b = owner_->canvasToContent({band.getRight(), band.getBottom()});
+        const juce::Rectangle<int> r(a, b);
+        g.setColour(juce::Colours::lightblue.withAlpha(0.5f));
+        g.fillRect(r);
+        g.setColour(juce::Colours::black);
+        g.drawRect(r, 1);
+    }
     if (!owner_->getDragAndDropActive())
         return;
     PatcherViewport *v = owner_->getViewport();

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "view/canvas/patchergrid.h"
+
 namespace tyx::view {
 
 class PatcherComponent;
@@ -26,9 +28,13 @@ public:
     void mouseEnter(const juce::MouseEvent &e) override;
     void mouseExit(const juce::MouseEvent &e) override;
     void mouseDoubleClick(const juce::MouseEvent &e) override;
+    // The grid of the unlocked canvas, made current by each paint.
+    const GridBrush &getGridBrush() const { return grid_; }
 
 private:
+    void paintUnlocked(juce::Graphics &g);
     PatcherComponent *owner_;
+    GridBrush grid_;
 };
 
 // The world: its coordinates are world pixels.

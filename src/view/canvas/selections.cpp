@@ -63,7 +63,16 @@ void SelectedComponentSet::notifySelectionChanged(SelectableComponent *c)
     owner_->notifySelectionChanged();
 }
 
-void SelectedComponentSet::updateComponent(SelectableComponent *) {}
+void SelectedComponentSet::updateComponent(SelectableComponent *c)
+{
+    if (!owner_ || !is_box(c))
+        return;
+    auto *box = dynamic_cast<BoxComponent *>(c);
+    PatcherEditing *editing = owner_->getEditing();
+    if (box && editing)
+        editing->updateSelectionHandles(box, box->isSelected() && !owner_->getLocked() &&
+                                                 owner_->getPresentation());
+}
 
 void SelectedComponentSet::updateSelectionForView()
 {

@@ -22,8 +22,8 @@ public:
     void itemSelected(SelectableComponent *c) override;
     void itemDeselected(SelectableComponent *c) override;
     void notifySelectionChanged(SelectableComponent *c);
-    // The sizing handles of a selected box in presentation mode (the
-    // overlays of the view): none is made yet, so none is removed either.
+    // The sizing handles of a box: eight while it is selected in an
+    // unlocked presentation, else none.
     void updateComponent(SelectableComponent *c);
     // After a mode switch: a locked view keeps no selection; presentation
     // keeps only boxes in the presentation.

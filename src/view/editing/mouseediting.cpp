@@ -25,6 +25,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
+#include "view/box/boxcomponent_aids.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/canvas/patchlinecomponent.h"
 #include "view/canvas/selections.h"
@@ -168,6 +169,44 @@ std::vector<BoxComponent *> PatcherMouseEditor::getSelectedBoxes() const
 
 t_jpatchercontroller *PatcherMouseEditor::controller() const { return controller_of(pc_); }
 
+// ---- the handles of a box selected in presentation
+
+std::vector<BoxSizingComponent *> PatcherMouseEditor::getSelectionHandles(BoxComponent *box) const
+{
+    std::vector<BoxSizingComponent *> out;
+    for (juce::Component *c : pc_->getToolsLayer()->getChildren())
+        if (auto *s = dynamic_cast<BoxSizingComponent *>(c))
+            if (s->getBoxComponent() == box && s != pc_->getBoxSizingTool())
+                out.push_back(s);
+    return out;
+}
+
+void PatcherMouseEditor::updateSelectionHandles(BoxComponent *box, bool show)
+{
+    if (!box)
+        return;
+    for (BoxSizingComponent *s : getSelectionHandles(box))
+        if (!s->isMouseButtonDown())
+            delete s;
+    if (!show || !getSelectionHandles(box).empty())
+        return;
+    t_jbox *b = box->getBox();
+    const bool nogrow = jbox_get_nogrow(b) != 0, growy = jbox_get_growy(b) != 0,
+               growboth = jbox_get_growboth(b) != 0;
+    // The edges first, then the corners.
+    for (int mode : {3, 7, 1, 5, 0, 2, 4, 6}) {
+        auto *s = new BoxSizingComponent(box, mode);
+        if (mode == 3 || mode == 7)
+            s->setActive(!growy && !nogrow);
+        else if (mode == 1 || mode == 5)
+            s->setActive(growboth);
+        else
+            s->setActive(growy || growboth);
+        pc_->getToolsLayer()->addAndMakeVisible(s);
+        s->updateComponentBounds();
+    }
+}
+
 // ---- rubber band
 
 void PatcherMouseEditor::beginRubberBand(CanvasPoint at)
@@ -191,12 +230,10 @@ void PatcherMouseEditor::dragRubberBand(CanvasPoint to, bool shift, bool alt)
     const CanvasRect old = band_;
     band_ = {std::min(bandstart_.x, to.x), std::min(bandstart_.y, to.y),
              std::abs(to.x - bandstart_.x), std::abs(to.y - bandstart_.y)};
-    // The old rectangle and a pixel round it are painted again.
-    const juce::Point<int> a = pc_->canvasToContent({old.x - 1 / z, old.y - 1 / z});
-    const juce::Point<int> b =
-        pc_->canvasToContent({old.x + old.width + 1 / z, old.y + old.height + 1 / z});
-    if (auto *content = pc_->getPatcherContentComponent())
-        content->repaint(juce::Rectangle<int>(a, b));
+    // The old rectangle and a pixel round it are painted again, and the
+    // new one.
+    repaintBand(old, z);
+    repaintBand(band_, z);
     selectWithin(&band_, true, alt, shift);
 }
 
@@ -231,8 +268,19 @@ bool PatcherMouseEditor::isScaleSpaceActive() const
     return scaletool_ != nullptr && !scaletool_->getScaleMode();
 }
 
+void PatcherMouseEditor::repaintBand(CanvasRect r, double z)
+{
+    const juce::Point<int> a = pc_->canvasToContent({r.x - 1 / z, r.y - 1 / z});
+    const juce::Point<int> b =
+        pc_->canvasToContent({r.x + r.width + 1 / z, r.y + r.height + 1 / z});
+    if (auto *content = pc_->getPatcherContentComponent())
+        content->repaint(juce::Rectangle<int>(a, b).expanded(1));
+}
+
 void PatcherMouseEditor::endRubberBand()
 {
+    if (rubberband_)
+        repaintBand(band_, pc_->getZoomFactor());
     rubberband_ = false;
     band_ = {};
 }

@@ -27,6 +27,7 @@ class BoxComponent;
 class PatcherComponent;
 class PatchlineComponent;
 class BoxScalingComponent;
+class BoxSizingComponent;
 
 // The handle being dragged in a size.
 enum class SizingMode {
@@ -115,6 +116,15 @@ public:
     bool isScaleActive() const;
     bool isScaleSpaceActive() const;
     CanvasRect getRubberBand() const { return band_; }
+    void updateSelectionHandles(BoxComponent *box, bool show) override;
+    // Those handles, in the order they were made.
+    std::vector<BoxSizingComponent *> getSelectionHandles(BoxComponent *box) const;
+    bool getRubberBandArea(juce::Rectangle<double> *canvas) const override
+    {
+        if (rubberband_ && canvas)
+            *canvas = {band_.x, band_.y, band_.width, band_.height};
+        return rubberband_;
+    }
     // Boxes (and cords, when asked) touching the rectangle become the
     // selection; toggling flips each against its state at the drag's
     // start; no rectangle: everything eligible.
@@ -207,6 +217,7 @@ private:
     bool beginTransaction(const std::string &name);
     void recordStarts(bool font);
     void finishMoveOrSizeObjects();
+    void repaintBand(CanvasRect r, double z);
     bool duplicateCurrentBoxes();
     bool portCanTake(t_jbox *other, t_atom_long port) const;
 

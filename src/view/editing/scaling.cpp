@@ -5,15 +5,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "patcher/cords/patchcord_internal.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
-#include "tyx/atoms.h"
 #include "patcher/jpatcher_internal.h"
+#include "tyx/atoms.h"
+#include "tyx/linklist.h"
+#include "tyx/preferences.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/clue_internal.h"
 #include "view/editing/mouseediting.h"
+#include "view/overlay/bubble.h"
 
 namespace tyx::view {
 
@@ -62,6 +66,14 @@ BoxScalingComponent::BoxScalingComponent(PatcherComponent *pc, PatcherMouseEdito
     span_ = boxes_.empty() ? CanvasRect{} : CanvasRect{l, t, r - l, b - t};
 }
 
+BoxScalingComponent::~BoxScalingComponent()
+{
+    if (bubble_) {
+        bubble_->setFadeTimes(0, 0);
+        bubble_->deleteMe();
+    }
+}
+
 CanvasRect BoxScalingComponent::getBoundsCanvasRelative()
 {
     return {span_.x - k_border, span_.y - k_border, span_.width + 2 * k_border,
@@ -102,6 +114,60 @@ void BoxScalingComponent::paint(juce::Graphics &g, const juce::AffineTransform &
                                           static_cast<float>(r.width * z),
                                           static_cast<float>(r.height * z)),
                    z);
+    }
+}
+
+void BoxScalingComponent::showChange(const char *title, const char *text)
+{
+    if (preferences_getchar("layoutbubbles") == 0) {
+        clue_write(0, title, text);
+        return;
+    }
+    if (!bubble_) {
+        bubble_ = new MyBubbleMessageComponent(pc_->getZoomController());
+        bubble_->setFadeTimes(0, 0);
+        bubble_->addToDesktop(juce::ComponentPeer::windowIsTemporary |
+                              juce::ComponentPeer::windowIgnoresMouseClicks);
+    }
+    const juce::Point<int> a = pc_->canvasToContent({span_.x, span_.y});
+    const juce::Point<int> b =
+        pc_->canvasToContent({span_.x + span_.width, span_.y + span_.height});
+    juce::Rectangle<int> area(a, b);
+    if (auto *content = pc_->getPatcherContentComponent())
+        area = content->localAreaToGlobal(area);
+    bubble_->showAt(area.expanded(10), juce::String::fromUTF8(text));
+}
+
+void BoxScalingComponent::saveCordPoints()
+{
+    cords_.clear();
+    auto *p = reinterpret_cast<t_jpatcher *>(pc_->getPatcher());
+    if (!p || !p->lines)
+        return;
+    auto ours = [this](t_jbox *b) {
+        return b && std::find(boxes_.begin(), boxes_.end(), b) != boxes_.end();
+    };
+    for (t_atom_long i = 0, n = linklist_getsize(p->lines); i < n; ++i) {
+        auto *l = static_cast<t_jpatchline *>(linklist_getindex(p->lines, i));
+        if (!l || !ours(l->box1) || !ours(l->box2) || l->midpoints.count <= 0)
+            continue;
+        cords_.push_back({&l->ob, std::vector<double>(l->midpoints.xy,
+                                                      l->midpoints.xy + 2 * l->midpoints.count)});
+    }
+}
+
+void BoxScalingComponent::mapCordPoints(CanvasRect now, double fx, double fy)
+{
+    const CanvasRect s = startspan_;
+    std::vector<double> xy;
+    for (const CordPoints &c : cords_) {
+        xy = c.xy;
+        for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+            xy[i] = now.x + (xy[i] - s.x) * fx;
+            xy[i + 1] = now.y + (xy[i + 1] - s.y) * fy;
+        }
+        jpatchline_setmidpoints(reinterpret_cast<t_jpatchline *>(c.cord),
+                                static_cast<t_atom_long>(xy.size()), xy.data());
     }
 }
 
@@ -149,7 +215,7 @@ void BoxScalingComponent::mouseDrag(const juce::MouseEvent &e)
         editor_->moveBoxes(dx, dy, false);
         span_ = {s.x + dx, s.y + dy, s.width, s.height};
         std::snprintf(text, sizeof text, "move: \xce\x94x=%.0f \xce\x94y=%.0f", dx, dy);
-        clue_write(0, "Move Objects", text);
+        showChange("Move Objects", text);
         updateComponentBounds();
         return;
     }
@@ -177,6 +243,14 @@ void BoxScalingComponent::mouseDrag(const juce::MouseEvent &e)
             atom_setobj(&atoms[i], boxes_[i]);
         jpatchercontroller_saveboxrects(ctl, which, static_cast<t_atom_long>(atoms.size()),
                                         atoms.data());
+        saveCordPoints();
+        if (!cords_.empty()) {
+            std::vector<atom> lines(cords_.size());
+            for (size_t i = 0; i < cords_.size(); ++i)
+                atom_setobj(&lines[i], cords_[i].cord);
+            jpatchercontroller_savelinemidpoints(ctl, static_cast<t_atom_long>(lines.size()),
+                                                 lines.data());
+        }
         transaction_ = true;
     }
     const bool sizes = scalemode_ != e.mods.isCommandDown();
@@ -198,11 +272,12 @@ void BoxScalingComponent::mouseDrag(const juce::MouseEvent &e)
         atom_setobj(&a, boxes_[i]);
         jpatchercontroller_setboxrect(ctl, nullptr, &a, which, &n);
     }
+    mapCordPoints(now, fx, fy);
     jpatcher_finishbulkupdate(p);
     span_ = now;
     std::snprintf(text, sizeof text, "%s: width=%.1f%% height=%.1f%%",
                   sizes ? "scale" : "scale spacing", fx * 100, fy * 100);
-    clue_write(0, sizes ? "Scale Objects" : "Scale Object Spacing", text);
+    showChange(sizes ? "Scale Objects" : "Scale Object Spacing", text);
     updateComponentBounds();
 }
 
@@ -215,7 +290,13 @@ void BoxScalingComponent::mouseUp(const juce::MouseEvent &)
             jpatchercontroller_endtransaction(ctl);
     moving_ = transaction_ = false;
     handle_ = -1;
-    clue_clear();
+    cords_.clear();
+    if (bubble_) {
+        bubble_->deleteMe();
+        bubble_ = nullptr;
+    } else {
+        clue_clear();
+    }
 }
 
 } // namespace tyx::view

@@ -15,6 +15,7 @@
 
 namespace tyx::view {
 
+class MyBubbleMessageComponent;
 class PatcherComponent;
 class PatcherMouseEditor;
 
@@ -24,8 +25,12 @@ public:
 
     // Over the boxes selected now; scale mode true scales sizes.
     BoxScalingComponent(PatcherComponent *pc, PatcherMouseEditor *editor, bool scaleMode);
+    ~BoxScalingComponent() override;
     bool getScaleMode() const { return scalemode_; }
     CanvasRect getSpan() const { return span_; }
+    // The bubble that shows the change during a drag with "layoutbubbles"
+    // on (else the hint window shows it); null between drags.
+    MyBubbleMessageComponent *getBubble() const { return bubble_; }
     // The handle (0 top-left clockwise to 7 left, 8 the span) at a point
     // of this piece in pixels, -1 for none.
     int handleAt(juce::Point<int> p) const;
@@ -42,6 +47,12 @@ public:
 private:
     // Handle i's rectangle in canvas units from this piece's corner.
     CanvasRect handleRect(int i) const;
+    // The change under way, in the bubble at the span or in the hint window.
+    void showChange(const char *title, const char *text);
+    // The bend points of the cords between the boxes, mapped from the span
+    // at the drag's start to the new one.
+    void saveCordPoints();
+    void mapCordPoints(CanvasRect now, double fx, double fy);
 
     PatcherComponent *pc_;
     PatcherMouseEditor *editor_;
@@ -52,6 +63,12 @@ private:
     juce::Point<float> downpos_; // in the world's pixels
     int handle_ = -1;
     bool transaction_ = false, moving_ = false;
+    struct CordPoints {
+        object *cord;
+        std::vector<double> xy; // at the drag's start
+    };
+    std::vector<CordPoints> cords_;
+    MyBubbleMessageComponent *bubble_ = nullptr;
 };
 
 } // namespace tyx::view
