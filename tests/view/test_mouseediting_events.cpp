@@ -17,6 +17,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "tyx/jbox.h"
 #include "tyx/jpatchline.h"
+#include "shell/options_internal.h"
 #include "tyx/preferences.h"
 #include "view/box/boxcomponent.h"
 #include "view/box/boxcomponent_aids.h"
@@ -658,6 +659,76 @@ TEST_F(MouseEvents, ABoxSelectedInPresentationHasEightHandlesWhoseEdgeSizesIt)
         << "still selected";
     PatcherMouseEditor::setBoxSelected(piece(a), false);
     EXPECT_TRUE(PatcherMouseEditor::of(pc)->getSelectionHandles(piece(a)).empty());
+}
+
+// What the view heard of a key command.
+std::vector<std::string> &commands()
+{
+    static std::vector<std::string> c;
+    return c;
+}
+void view_keycommand(object *, symbol *s, t_atom_long argc, atom *argv)
+{
+    std::string line = s->s_name;
+    for (t_atom_long i = 0; i < argc; ++i)
+        line += " " + std::to_string(static_cast<long>(atom_getfloat(argv + i)));
+    commands().push_back(line);
+}
+
+TEST_F(MouseEvents, AKeyCommandOfThePatcherReachesTheViewWithTheMousePointOnTheGrid)
+{
+    mclass *c = class_findbyname(S("nobox"), S("patcherview"));
+    ASSERT_NE(c, nullptr);
+    class_addmethod(c, TYX_METHOD(view_keycommand), "viewtest_keycmd", A_GIMME, 0);
+    object *options = reinterpret_cast<object *>(options_object());
+    ASSERT_NE(options, nullptr);
+    atom def[4];
+    atom_setsym(def, S("k"));
+    atom_setsym(def + 1, S("patcher"));
+    atom_setsym(def + 2, S("viewtest_keycmd"));
+    atom_setlong(def + 3, 7);
+    object_method_typed(options, S("definecommand"), 4, def, nullptr);
+    show();
+    commands().clear();
+    pc->mouseMove(at(canvas(), {47, 52}).getEventRelativeTo(pc));
+    object_attr_setchar(v, S("gridsnap"), 1);
+    // Typed as "K": found with the other case.
+    EXPECT_TRUE(pc->keyPressed(juce::KeyPress('K', juce::ModifierKeys::shiftModifier, 'K')));
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], "viewtest_keycmd 7 45 45") << "the point snapped to the 15 grid";
+    object_attr_setchar(v, S("gridsnap"), 0);
+    EXPECT_TRUE(pc->keyPressed(juce::KeyPress('k', {}, 'k')));
+    ASSERT_EQ(commands().size(), 2u);
+    EXPECT_EQ(commands()[1], "viewtest_keycmd 7 47 52");
+    EXPECT_FALSE(pc->keyPressed(juce::KeyPress('j', {}, 'j'))) << "no command for that key";
+    EXPECT_EQ(commands().size(), 2u);
+}
+
+TEST_F(MouseEvents, ReturnOrATypedKeyWithAutomaticEditingEditsTheOneSelectedBox)
+{
+    object *a = static_cast<object *>(
+        newobject_sprintf(p, "@tyxclass newobj @text \"t b\" @patching_rect 20 20 40 20"));
+    object *b = static_cast<object *>(
+        newobject_sprintf(p, "@tyxclass newobj @text \"t b\" @patching_rect 120 20 40 20"));
+    show();
+    preferences_setchar("autoboxedit_patching", 0);
+    PatcherMouseEditor::setBoxSelected(piece(a), true);
+    PatcherMouseEditor::setBoxSelected(piece(b), true);
+    pc->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(pc->getCurrentEditBox(), nullptr) << "two boxes selected: none";
+    PatcherMouseEditor::setBoxSelected(piece(b), false);
+    pc->keyPressed(juce::KeyPress('x', {}, 'x'));
+    EXPECT_EQ(pc->getCurrentEditBox(), nullptr) << "a typed key without automatic editing";
+    EXPECT_TRUE(pc->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(pc->getCurrentEditBox(), piece(a));
+    pc->endEditBox();
+
+    preferences_setchar("autoboxedit_patching", 1);
+    PatcherMouseEditor::setBoxSelected(piece(a), true);
+    EXPECT_TRUE(pc->keyPressed(juce::KeyPress('x', {}, 'x')));
+    ASSERT_NE(pc->getCurrentEditBox(), nullptr);
+    pc->endEditBox();
+    preferences_setchar("autoboxedit_patching", 0);
 }
 
 } // namespace

@@ -218,6 +218,9 @@ private:
     void recordStarts(bool font);
     void finishMoveOrSizeObjects();
     void repaintBand(CanvasRect r, double z);
+    // A key command of the context "patcher" for the character, sent to
+    // the view; false when none is defined.
+    bool sendKeyCommand(juce::juce_wchar ch);
     bool duplicateCurrentBoxes();
     bool portCanTake(t_jbox *other, t_atom_long port) const;
 

@@ -4,17 +4,20 @@
 // selection, a press on the canvas empties the selection and starts the
 // rubber band or takes the cord under it, a release ends what was begun.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "patcher/contents/patcher_boxmessages.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
+#include "tyx/preferences.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
@@ -253,7 +256,67 @@ bool PatcherMouseEditor::keyPressed(const juce::KeyPress &k)
         ed.endMoveBoxes();
         return true;
     }
-    return false;
+    const juce::juce_wchar ch = k.getTextCharacter();
+    // One selected box begins its text editing on Return, or with the key
+    // typed in while the automatic box editing of the mode is on.
+    const bool autoedit = preferences_getchar(pc_->getPresentation() ? "autoboxedit_presentation"
+                                                                     : "autoboxedit_patching") != 0;
+    if (pc_->boxselection_.getNumSelected() == 1 &&
+        (code == juce::KeyPress::returnKey || (autoedit && ch >= ' '))) {
+        auto *b = dynamic_cast<BoxComponent *>(pc_->boxselection_.getSelectedItem(0));
+        const juce::String typed =
+            code == juce::KeyPress::returnKey ? juce::String() : juce::String::charToString(ch);
+        if (b && pc_->beginEditBox(b->getObject(), typed.isEmpty() ? nullptr : typed.toRawUTF8()))
+            return true;
+    }
+    return ch > ' ' && sendKeyCommand(ch);
+}
+
+bool PatcherMouseEditor::sendKeyCommand(juce::juce_wchar ch)
+{
+    object *options = reinterpret_cast<object *>(options_object());
+    if (!options || !pc_->view_)
+        return false;
+    // The command of the key as typed, else of its other case.
+    atom *rec = nullptr;
+    for (juce::juce_wchar c : {ch, juce::CharacterFunctions::isUpperCase(ch)
+                                       ? juce::CharacterFunctions::toLowerCase(ch)
+                                       : juce::CharacterFunctions::toUpperCase(ch)}) {
+        atom args[2], rv;
+        atom_setsym(args, sym("patcher"));
+        atom_setsym(args + 1, gensym(juce::String::charToString(c).toRawUTF8()));
+        atom_setsym(&rv, gensym(""));
+        object_method_typed(options, sym("lookupcommand"), 2, args, &rv);
+        if (atom_gettype(&rv) == A_OBJ && atom_getobj(&rv)) {
+            rec = static_cast<atom *>(static_cast<void *>(atom_getobj(&rv)));
+            break;
+        }
+    }
+    if (!rec)
+        return false;
+    // The record: the number of arguments, 0, the selector, the arguments;
+    // the view hears them and the mouse's canvas point, on the grid when
+    // it snaps.
+    const t_atom_long n = std::max<t_atom_long>(0, atom_getlong(rec));
+    symbol *selector = atom_getsym(rec + 2);
+    if (!selector || !selector->s_name[0])
+        return false;
+    CanvasPoint at = pc_->getZoomController()->componentPositionToCanvas(
+        pc_->getWorldComponent(), pc_->getLastMousePosition());
+    auto *p = reinterpret_cast<t_jpatcher *>(pc_->patcher_);
+    if (p && object_attr_getchar(pc_->view_, sym("gridsnap")) != 0) {
+        if (p->gridsize[0] > 0)
+            at.x = std::round(at.x / p->gridsize[0]) * p->gridsize[0];
+        if (p->gridsize[1] > 0)
+            at.y = std::round(at.y / p->gridsize[1]) * p->gridsize[1];
+    }
+    std::vector<atom> argv(rec + 3, rec + 3 + n);
+    argv.resize(static_cast<size_t>(n) + 2);
+    atom_setfloat(&argv[static_cast<size_t>(n)], at.x);
+    atom_setfloat(&argv[static_cast<size_t>(n) + 1], at.y);
+    object_method_typed(pc_->view_, selector, static_cast<t_atom_long>(argv.size()), argv.data(),
+                        nullptr);
+    return true;
 }
 
 // ---- what the mouse is near
