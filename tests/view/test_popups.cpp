@@ -285,6 +285,23 @@ TEST_F(Popups, AMessageTheInletRefusesIsListedButDisabled)
     EXPECT_TRUE(seen);
 }
 
+// A box that is its own object lists its own attributes under the plain
+// headers.
+TEST_F(Popups, ABoxOfItsOwnListsItsAttributesUnderThePlainHeaders)
+{
+    object *own = box(p, "@tyxclass message @text hi @patching_rect 20 200 60 22");
+    ASSERT_NE(own, nullptr);
+    jbox_quickref_show(own, shown, 0, 0);
+    ASSERT_EQ(script().shown, 1);
+    bool boxheaders = false, attributes = false;
+    for (const Item &i : script().items) {
+        boxheaders |= i.text.rfind("Box ", 0) == 0;
+        attributes |= i.text == "Attributes:";
+    }
+    EXPECT_FALSE(boxheaders);
+    EXPECT_TRUE(attributes);
+}
+
 TEST_F(Popups, ChoosingAnEntryMakesItsBoxAndOpensItsPlaceholders)
 {
     script().choose = [](const std::vector<Item> &items) {

@@ -143,8 +143,11 @@ void popups_setlook(t_jpopupmenu *menu)
 void jbox_quickref_show(object *box, object *view, t_atom_long mode, t_atom_long inlet)
 {
     auto *b = reinterpret_cast<t_jbox *>(box);
+    // A box that holds no other object is its own.
     object *obj = b ? jbox_get_object(b) : nullptr;
-    if (!b || !view || !obj)
+    if (b && !obj)
+        obj = box;
+    if (!b || !view)
         return;
     t_jpopupmenu *menu = jpopupmenu_create();
     if (!menu)
