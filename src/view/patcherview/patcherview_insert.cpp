@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/loading/prototypes_internal.h"
+#include "graphics/input/boxviews_internal.h"
 #include "graphics/input/displays_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/editing/controller_internal.h"
@@ -325,12 +326,10 @@ void patcherview_objectpalette(t_patcherview *x, symbol *, t_atom_long argc, ato
     object *v = palette_view(x);
     if (!v)
         return;
-    t_atom_long sx = 0, sy = 0;
-    double cx = px, cy = py;
-    object_method(x, sym("canvastoscreen"), &cx, &cy, &sx, &sy);
+    juce::Point<int> s = tyx::graphics::view_canvastoscreen(&x->ob, px, py);
     t_rect r = {0, 0, 0, 0};
     patcherview_getrect(reinterpret_cast<t_patcherview *>(v), &r);
-    rect_positionrect(nullptr, static_cast<double>(sx), static_cast<double>(sy), &r, 5, 30);
+    rect_positionrect(nullptr, static_cast<double>(s.x), static_cast<double>(s.y), &r, 5, 30);
     patcherview_setrect(reinterpret_cast<t_patcherview *>(v), &r);
     object_method(v, sym("vis"));
     if (recent && s_palettes.palette)
