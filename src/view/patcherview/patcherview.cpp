@@ -21,6 +21,7 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/commands/commands_internal.h"
 #include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
@@ -216,6 +217,7 @@ void patcherview_initclass(void)
     tyx::view::patcherview_addattributes(c);
     tyx::view::patcherview_addmethods(c);
     tyx::view::patcherview_addgeometrymethods(c);
+    tyx::view::patcherview_addcommands(c);
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);
         return;
