@@ -325,6 +325,20 @@ TEST_F(ViewCommands, TheSelectionSummaryCountsBoxesCordsAndClasses)
     EXPECT_EQ(info.oneclass, 0);
 }
 
+TEST_F(ViewCommands, TheEncapsulateCommandsEditOnlyAnUnlockedView)
+{
+    auto *x = record(v);
+    select({a, b});
+    tyx::view::patcherview_encapsulate(x, S("encapsulate"), 0, nullptr, nullptr);
+    EXPECT_EQ(boxcount(), 2) << "locked";
+    tyx::view::patcherview_test_unlock(v);
+    select({a, b});
+    tyx::view::patcherview_encapsulate(x, S("encapsulate"), 0, nullptr, nullptr);
+    ASSERT_EQ(boxcount(), 1) << "one \"p\" box";
+    tyx::view::patcherview_deencapsulate(x, S("deencapsulate"), 0, nullptr, nullptr);
+    EXPECT_EQ(boxcount(), 2) << "opened out again";
+}
+
 // ---- a second view
 
 TEST(NewView, TheSecondWindowGoesToTheSideWithMoreRoomKeptInsideTheMonitor)

@@ -19,6 +19,7 @@
 #include "tyx/path.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/editing/encapsulation.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace tyx::view {
@@ -297,16 +298,19 @@ t_max_err patcherview_showwiretaps(t_patcherview *, symbol *, t_atom_long, atom 
     return 0;
 }
 
-// Placeholder until the encapsulation operations of the view's editing
-// helpers (editing/encapsulation) are in: then an unlocked view's command
-// runs them on its patcher component. A locked view does nothing.
-t_max_err patcherview_encapsulate(t_patcherview *, symbol *, t_atom_long, atom *, atom *)
+// An unlocked view's selection moves into a subpatcher box and back; a
+// locked view (every view the application makes) does nothing.
+t_max_err patcherview_encapsulate(t_patcherview *x, symbol *, t_atom_long, atom *, atom *)
 {
+    if (PatcherComponent *pc = pc_of(x); pc && !x->locked)
+        menu_encapsulate(pc);
     return 0;
 }
 
-t_max_err patcherview_deencapsulate(t_patcherview *, symbol *, t_atom_long, atom *, atom *)
+t_max_err patcherview_deencapsulate(t_patcherview *x, symbol *, t_atom_long, atom *, atom *)
 {
+    if (PatcherComponent *pc = pc_of(x); pc && !x->locked)
+        menu_deencapsulate(pc);
     return 0;
 }
 
