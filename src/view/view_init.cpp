@@ -4,6 +4,7 @@
 
 #include "patcher/patcher_hooks.h"
 #include "tyx/patcherview.h"
+#include "view/commands/commands_internal.h"
 #include "view/drag/jdrag_internal.h"
 #include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
@@ -34,5 +35,6 @@ void view_init()
         tyx::patcher::set_class_setup(tyx::patcher::class_setup::patcherview,
                                       patcherview_initclass);
     tyx::patcher::set_view_jgraphics(patcherview_get_jgraphics);
+    tyx::view::patcherview_set_commands(tyx::view::patcherview_addcommands);
     jdrag_registerhooks();
 }

@@ -51,6 +51,35 @@ struct ControllerView {
     t_jpatchercontroller *c_;
 };
 
+// The edited box's own undo, else the focused box's ("bundo", "bredo") in
+// a locked view, else the controller's for this view, the selection then
+// scrolled into view.
+void undo_or_redo(PatcherComponent &pc, bool undo)
+{
+    if (BoxComponent *e = pc.getCurrentEditBox()) {
+        if (undo)
+            e->menu_undo();
+        else
+            e->menu_redo();
+        return;
+    }
+    if (pc.getLocked()) {
+        tell_focused_box(pc, undo ? "bundo" : "bredo");
+        return;
+    }
+    t_jpatchercontroller *c = controller_of(pc);
+    if (!c)
+        return;
+    {
+        ControllerView cv(c, pc.getPatcherView());
+        if (undo)
+            jpatchercontroller_undo(c);
+        else
+            jpatchercontroller_redo(c);
+    }
+    pc.scrollSelectedObjectsIntoView(true);
+}
+
 t_max_err copy_plain(t_jpatchercontroller *c, t_atom_long n, atom *a)
 {
     jpatchercontroller_copyboxes(c, n, a, 0);
@@ -196,43 +225,9 @@ void PatcherComponent::menu_dup()
     lastdupspan_[3] = span.height;
 }
 
-void PatcherComponent::menu_undo()
-{
-    if (editbox_) {
-        editbox_->menu_undo();
-        return;
-    }
-    if (getLocked()) {
-        tell_focused_box(*this, "bundo");
-        return;
-    }
-    if (!controller_)
-        return;
-    {
-        ControllerView cv(controller_of(*this), view_);
-        jpatchercontroller_undo(controller_of(*this));
-    }
-    scrollSelectedObjectsIntoView(true);
-}
+void PatcherComponent::menu_undo() { undo_or_redo(*this, true); }
 
-void PatcherComponent::menu_redo()
-{
-    if (editbox_) {
-        editbox_->menu_redo();
-        return;
-    }
-    if (getLocked()) {
-        tell_focused_box(*this, "bredo");
-        return;
-    }
-    if (!controller_)
-        return;
-    {
-        ControllerView cv(controller_of(*this), view_);
-        jpatchercontroller_redo(controller_of(*this));
-    }
-    scrollSelectedObjectsIntoView(true);
-}
+void PatcherComponent::menu_redo() { undo_or_redo(*this, false); }
 
 void PatcherComponent::menu_pastefrom(const char *name)
 {

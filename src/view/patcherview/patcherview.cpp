@@ -21,7 +21,6 @@
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
-#include "view/commands/commands_internal.h"
 #include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_geometry.h"
 #include "view/patcherview/patcherview_parts.h"
@@ -34,6 +33,7 @@ struct view_state {
     mclass *cls = nullptr;
     t_atom_long count = 0;
     double paletterect[4] = {0, 0, 0, 0};
+    tyx::view::class_addition_fn commands = nullptr;
 };
 view_state s_view;
 
@@ -217,7 +217,8 @@ void patcherview_initclass(void)
     tyx::view::patcherview_addattributes(c);
     tyx::view::patcherview_addmethods(c);
     tyx::view::patcherview_addgeometrymethods(c);
-    tyx::view::patcherview_addcommands(c);
+    if (s_view.commands)
+        s_view.commands(c);
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);
         return;
@@ -270,5 +271,7 @@ void patcherview_test_unlock(object *view)
 }
 
 void patcherview_putback() { tyx::putback(s_view); }
+
+void patcherview_set_commands(class_addition_fn fn) { s_view.commands = fn; }
 
 } // namespace tyx::view
