@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/atoms/strutil_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "patcher/queries/patcher_queries.h"
@@ -52,7 +53,7 @@ struct file_entries {
     void add_object(object *o)
     {
         mclass *c = object_class(o);
-        if (!c || !c->c_filename || !c->c_filename->s_name[0])
+        if (!c || class_getpath(c) == 0) // built in
             return;
         for (object *q : objects)
             if (object_classname(q) == object_classname(o))
@@ -111,10 +112,10 @@ void patcher_listfiles(t_jpatcher *x)
     }
     for (object *o : found.objects) {
         std::string file = object_classname(o)->s_name + std::string(".tyo");
-        std::string folder = object_class(o)->c_filename->s_name;
-        size_t slash = folder.rfind('/');
-        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-        object_post(o, "%s%s", folder.c_str(), file.c_str());
+        char full[TYX_PATH_CHARS] = "";
+        if (path_topathname(class_getpath(object_class(o)), file.c_str(), full) != 0)
+            std::snprintf(full, sizeof full, "%s", file.c_str());
+        object_post(o, "%s", full);
     }
     object_post(&x->ob, "--------------");
 }
