@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "commands_fixture.h"
+#include "files/paths/path_internal.h"
 #include "patcher/cords/patcher_cords.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/queries/patcher_queries.h"
+#include "shell/menus/command_internal.h"
+#include "shell/menus/jmenu_internal.h"
 #include "support/console.h"
 #include "tyx/jpatcher.h"
 #include "tyx/jpatchline.h"
@@ -337,6 +340,46 @@ TEST_F(ViewCommands, TheEncapsulateCommandsEditOnlyAnUnlockedView)
     ASSERT_EQ(boxcount(), 1) << "one \"p\" box";
     tyx::view::patcherview_deencapsulate(x, S("deencapsulate"), 0, nullptr, nullptr);
     EXPECT_EQ(boxcount(), 2) << "opened out again";
+}
+
+// The enablers no name is bound to rename and mark the items of whatever
+// command asks them: the shipped Edit menu's stand in.
+TEST_F(ViewCommands, UnboundEnablersGiveTheirItemsTextsAndMarks)
+{
+    int16_t path = tyx::files::path_registerposix(TYX_TEST_INTERFACES);
+    ASSERT_EQ(jmenu_interface_fromfile("tyxinterface.json", path), 0);
+    _jcommand *cut = jcommand_lookup(S("cut"));
+    ASSERT_TRUE(cut && cut->menus && !cut->menus->empty());
+    auto text = [&] {
+        char t[257] = "";
+        for (t_jmenuitem *e : *cut->menus->front()->entries)
+            if (e->command == cut)
+                jmenuitem_gettext(e, t);
+        return std::string(t);
+    };
+    auto *x = record(v);
+    select({a});
+    EXPECT_EQ(tyx::view::patcherview_help_enable(x, S("cut")), 1);
+    EXPECT_EQ(text(), "Open viewtest_clipbox Help");
+    select({});
+    tyx::view::patcherview_reference_enable(x, S("cut"));
+    EXPECT_EQ(text(), "Reference on Selected Object");
+    // Undo's text: the label alone until the controller has a step.
+    tyx::view::patcherview_undo_settext(x, S("cut"), S("canundo"), S("topundoname"));
+    EXPECT_EQ(text(), "Cut");
+    atom box;
+    atom_setobj(&box, a);
+    ASSERT_EQ(jpatchercontroller_moveboxes(controller(), 1, &box, S("patching_rect"), 5, 5), 0);
+    tyx::view::patcherview_undo_settext(x, S("cut"), S("canundo"), S("topundoname"));
+    EXPECT_EQ(text(), std::string("Cut ") + jpatchercontroller_topundoname(controller()));
+    // Marks by the view's states.
+    EXPECT_EQ(tyx::view::patcherview_presentation_enable(x, S("cut")), 1);
+    EXPECT_EQ(cut->state, 0);
+    x->presentation = 1;
+    tyx::view::patcherview_presentation_enable(x, S("cut"));
+    EXPECT_EQ(cut->state, 1);
+    x->presentation = 0;
+    EXPECT_EQ(tyx::view::patcherview_unlocked_enable(x, S("cut")), 0) << "locked";
 }
 
 // ---- a second view
