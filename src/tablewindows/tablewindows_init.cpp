@@ -14,6 +14,7 @@
 #include "tablewindows/jed_internal.h"
 #include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
+#include "tablewindows/wiretap_internal.h"
 #include "tyx/obex.h"
 #include "view/frame/findcomponent.h"
 #include "tyx/reveal.h"
@@ -46,6 +47,16 @@ void tablewindows_init()
     if (tyx::shell::jwind_hasdisplay())
         console_setshowwindow(console_show);
     options_setshowobjects(object_show);
+    // The watchpoints: the class step, the cords' own and the shell's calls.
+    tyx::patcher::set_class_setup(class_setup::wiretap, wiretap_initclass);
+    tyx::patcher::set_wiretap(
+        {[](void *outlet, object *src, object *dst, void *inlet, object *patcher, object *cord,
+            t_atom_long id, t_atom_long flags) -> object * {
+             t_wiretap *w = wiretap_new(outlet, src, dst, inlet, patcher, cord, id, flags);
+             return w ? &w->ob : nullptr;
+         },
+         [](object *w) { wiretap_remove(reinterpret_cast<t_wiretap *>(w)); }});
+    options_setwatchpoints({wiretap_count, wiretap_redraw, wiretap_removeall});
 }
 
 void tablewindows_putback()
@@ -66,6 +77,9 @@ void tablewindows_putback()
     tyx::files::path_setfilepreferencesupdate(nullptr);
     filepreferences_putback();
     console_settings() = console_values{};
+    tyx::patcher::set_wiretap({});
+    options_setwatchpoints({});
+    wiretap_putback();
 }
 
 } // namespace tyx::tablewindows
