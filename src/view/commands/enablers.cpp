@@ -15,6 +15,7 @@
 #include "shell/fontpanel/fontpanel_internal.h"
 #include "shell/menus/command_internal.h"
 #include "shell/menus/jmenu_internal.h"
+#include "shell/options_internal.h"
 #include "tyx/attr.h"
 #include "tyx/jbox.h"
 #include "tyx/jmenu.h"
@@ -362,15 +363,11 @@ t_atom_long patcherview_showtoolbar_enable(t_patcherview *x, symbol *s)
     return 1;
 }
 
-t_atom_long patcherview_removeallwiretaps_enable(t_patcherview *x, symbol *)
+// Every watchpoint of the run, as the table windows count them.
+t_atom_long patcherview_removeallwiretaps_enable(t_patcherview *, symbol *)
 {
-    t_jpatcher *p = patcher_of(x);
-    t_atom_long n = 0;
-    if (p)
-        for (void *l : linklist_items(p->lines))
-            if (jpatchline_get_wiretap(static_cast<object *>(l)))
-                ++n;
-    return n;
+    auto count = options_getwatchpoints().count;
+    return count ? count() : 0;
 }
 
 t_atom_long patcherview_exportimage_enable(t_patcherview *x, symbol *)

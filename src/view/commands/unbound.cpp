@@ -291,10 +291,12 @@ t_max_err patcherview_collectfiles(t_patcherview *x, symbol *, t_atom_long, atom
     return 0;
 }
 
-// Placeholder until the data views' watchpoint window (tapcontroller_show)
-// registers its hook in the view layer: nothing shows.
+// The Watchpoints window, which the table windows publish through the
+// symbol "tapcontroller_show" (nothing while they have not started).
 t_max_err patcherview_showwiretaps(t_patcherview *, symbol *, t_atom_long, atom *, atom *)
 {
+    if (object *thing = sym("tapcontroller_show")->s_thing)
+        reinterpret_cast<void (*)()>(thing)();
     return 0;
 }
 
