@@ -421,6 +421,10 @@ TEST_F(ViewCommands, AnAbstractionThatMayNotBeEditedOffersToOpenItsOriginal)
     ASSERT_NE(label, nullptr);
     EXPECT_STREQ(label->s_name, "Open Original \"inner\"");
     EXPECT_EQ(jpatcher_openoriginal(reinterpret_cast<t_jpatcher *>(inner)), -1) << "no file";
+    // Mended: the box passes its own selector on where the patcher's
+    // "pupdate" expects an object; the patcher lets what is none be.
+    object_method(sub, S("bpupdate"), S("bpupdate"));
+    EXPECT_TRUE(console_takerows().empty());
 }
 
 TEST_F(ViewCommands, ListFilesPostsTheHeadingAndTheEnd)
