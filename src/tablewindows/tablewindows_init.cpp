@@ -11,12 +11,14 @@
 #include "shell/windows/jwind_internal.h"
 #include "files/paths/searchpath_internal.h"
 #include "tablewindows/filepreferences_internal.h"
+#include "tablewindows/inspectorwindow_internal.h"
 #include "tablewindows/jed_internal.h"
 #include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
 #include "tablewindows/wiretap_internal.h"
 #include "tyx/obex.h"
 #include "view/frame/findcomponent.h"
+#include "view/inspector_hook.h"
 #include "tyx/reveal.h"
 
 namespace tyx::tablewindows {
@@ -26,6 +28,9 @@ void tablewindows_init()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::jtyxwindow, jtyxwindow_initclass);
     tyx::patcher::set_class_setup(class_setup::jed, jed_initclass);
+    // The inspector windows' classes come with the inspector box's.
+    tyx::patcher::set_class_setup(class_setup::jinspector, inspectorwindow_initclasses);
+    tyx::view::set_inspector(inspectorwindow_open);
     tyx::loader::set_editor([](const char *name, int16_t path) { jed_openfile(name, path); },
                             [](t_binbuf *b, const char *, int16_t) { jed_binbuf(b); });
     options_settexteditor({[] { jed_newtext(); }, [] { jed_open(); }});
@@ -61,6 +66,9 @@ void tablewindows_init()
 
 void tablewindows_putback()
 {
+    tyx::view::set_inspector(nullptr);
+    singleinspector_putback();
+    inspectorcontroller_putback();
     console_setshowwindow(nullptr);
     options_setshowobjects(nullptr);
     if (object *x = console_get()) {
