@@ -20,6 +20,7 @@
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/commands/selected.h"
+#include "view/inspector_hook.h"
 #include "view/commands/selectioninfo.h"
 
 using namespace viewtest;
@@ -380,6 +381,29 @@ TEST_F(ViewCommands, UnboundEnablersGiveTheirItemsTextsAndMarks)
     EXPECT_EQ(cut->state, 1);
     x->presentation = 0;
     EXPECT_EQ(tyx::view::patcherview_unlocked_enable(x, S("cut")), 0) << "locked";
+}
+
+std::vector<std::string> &inspected()
+{
+    static std::vector<std::string> v;
+    return v;
+}
+void record_inspector(object *, symbol *s, t_atom_long argc, atom *)
+{
+    inspected().push_back(std::string(s->s_name) + " " + std::to_string(argc));
+}
+
+TEST_F(ViewCommands, TheInspectorFunctionOpensTheSharedWindowOnTheObjects)
+{
+    inspected().clear();
+    tyx::view::inspector_fn was = tyx::view::set_inspector(record_inspector);
+    atom two[2];
+    atom_setobj(two, a);
+    atom_setobj(two + 1, b);
+    tyx::view::patcherview_inspector(record(v), S("nameinspector"), 2, two);
+    tyx::view::patcherview_inspector(record(v), S("inspector"), 1, two);
+    tyx::view::set_inspector(was);
+    EXPECT_EQ(inspected(), (std::vector<std::string>{"nameinspector 2", "inspector 1"}));
 }
 
 // ---- a second view

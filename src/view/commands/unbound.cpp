@@ -20,6 +20,7 @@
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/editing/encapsulation.h"
+#include "view/inspector_hook.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace tyx::view {
@@ -268,10 +269,13 @@ t_max_err patcherview_patcherinspector(t_patcherview *x, symbol *, t_atom_long, 
     return 0;
 }
 
-// Placeholder until the table windows' shared inspector window
-// (inspectorcontroller_setup) registers its hook in the view layer: then
-// it opens for the objects, naming them with "nameinspector".
-void patcherview_inspector(t_patcherview *, symbol *, t_atom_long, atom *) {}
+// The shared inspector window on the objects, editing their scripting
+// names for "nameinspector".
+void patcherview_inspector(t_patcherview *x, symbol *s, t_atom_long argc, atom *argv)
+{
+    if (x && s)
+        inspector_open(&x->ob, s, argc, argv);
+}
 
 // Placeholder until the quick-reference and object-list popups
 // (jbox_objectlist_show) are built: nothing shows.
