@@ -6,6 +6,7 @@
 #include "tyx/patcherview.h"
 #include "view/commands/commands_internal.h"
 #include "view/drag/jdrag_internal.h"
+#include "view/editing/mouseediting.h"
 #include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
 
@@ -37,4 +38,6 @@ void view_init()
     tyx::patcher::set_view_jgraphics(patcherview_get_jgraphics);
     tyx::view::patcherview_set_commands(tyx::view::patcherview_addcommands);
     jdrag_registerhooks();
+    // Each patcher component's editing, for a view unlocked.
+    tyx::view::PatcherEditing::setMaker(tyx::view::mouseediting_make);
 }
