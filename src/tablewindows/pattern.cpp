@@ -76,13 +76,8 @@ std::string window_clienttext(const window_spec &s, double width, double height)
     return t;
 }
 
-object *window_make(object *owner, const window_spec &spec, object **client)
+object *window_lockedpatcher(object *owner, dictionary *d)
 {
-    if (client)
-        *client = nullptr;
-    dictionary *d = dictionary_sprintf("%s", window_patchertext(spec).c_str());
-    if (!d)
-        return nullptr;
     atom a;
     atom_setobj(&a, d);
     auto *p = static_cast<object *>(object_new_typed(sym("nobox"), sym("jpatcher"), 1, &a));
@@ -96,6 +91,19 @@ object *window_make(object *owner, const window_spec &spec, object **client)
     // registered under a unique one first.
     if (owner && object_attach_byptr(owner, p) != TYX_ERR_NONE)
         object_attach_byptr_register(owner, p, sym("nobox"));
+    return p;
+}
+
+object *window_make(object *owner, const window_spec &spec, object **client)
+{
+    if (client)
+        *client = nullptr;
+    dictionary *d = dictionary_sprintf("%s", window_patchertext(spec).c_str());
+    if (!d)
+        return nullptr;
+    object *p = window_lockedpatcher(owner, d);
+    if (!p)
+        return nullptr;
     t_rect r = {0, 0, spec.rect[2], spec.rect[3]};
     if (jpatcher_get_rect(p, &r) != TYX_ERR_NONE) {
         r.width = spec.rect[2];
@@ -218,6 +226,8 @@ void client_addcolumn(object *dv, const client_column &d)
     jcolumn_setmaxwidth(c, d.maxwidth);
     jcolumn_setminwidth(c, d.minwidth);
     jcolumn_setwidth(c, d.width);
+    if (d.painted)
+        jcolumn_setcustompaint(c, sym(d.painted));
     if (d.clued)
         jcolumn_setcellcluemsg(c, sym("cellclue"));
     if (d.numeric)

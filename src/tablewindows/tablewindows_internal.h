@@ -42,6 +42,10 @@ std::string window_clienttext(const window_spec &spec, double width, double heig
 // client box filling it: the patcher, or null; *client is the box, or null
 // when it could not be made (the patcher is made all the same).
 object *window_make(object *owner, const window_spec &spec, object **client);
+// The first half alone, for a window that writes its patcher's dictionary
+// itself: the locked patcher made from it (the dictionary is freed), with the
+// owner attached; or null.
+object *window_lockedpatcher(object *owner, dictionary *d);
 // Shows the patcher and gives its first view to the owner ("owner", and
 // "listwindow" 0): the view, or null.
 object *window_show(object *owner, object *patcher);
@@ -80,13 +84,15 @@ void client_register(mclass *c);
 object *client_newdataview(t_jbox *x, double rowheight);
 // A column of the client's data view: its name, label and widths; numeric,
 // hideable; edited through "<edited>_rowcomponent" and "<edited>_setvalue";
-// styled by "textstyle"; hinted by "cellclue".
+// styled by "textstyle"; hinted by "cellclue"; painted by the client's own
+// message.
 struct client_column {
     const char *name, *label;
     t_atom_long width, minwidth, maxwidth;
     bool numeric = false, hideable = false;
     const char *edited = nullptr;
     bool styled = false, clued = false;
+    const char *painted = nullptr;
 };
 void client_addcolumn(object *dv, const client_column &column);
 // A method the box's class takes as A_CANT.
