@@ -262,6 +262,45 @@ void client_register(mclass *c)
         class_free(c);
 }
 
+bool client_boxstart(t_jbox *x, t_atom_long boxflags, t_atom_long argc, atom *argv, dictionary *d)
+{
+    if (jbox_new(x, boxflags, argc, argv) != 0) {
+        jbox_free(x);
+        object_free(x);
+        return false;
+    }
+    x->b_object = &x->b_ob;
+    attr_dictionary_process(x, d);
+    return true;
+}
+
+void client_rowclass(const char *name, method mfree, method notify, size_t size)
+{
+    mclass *c = class_new(name, nullptr, mfree, static_cast<t_atom_long>(size), nullptr, 0);
+    if (!c)
+        return;
+    class_addmethod(c, notify, "notify", A_CANT, 0);
+    if (class_register(sym("nobox"), c) != 0)
+        class_free(c);
+}
+
+void client_freerow(object *dv, void *row)
+{
+    if (dv)
+        jdataview_deleterow(dv, row);
+    object_free(row);
+}
+
+t_jrgba client_rgba(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
+
+void client_setrgba(double c[4], double r, double g, double b, double a)
+{
+    c[0] = r;
+    c[1] = g;
+    c[2] = b;
+    c[3] = a;
+}
+
 void client_addmethods(mclass *c, const client_method *methods, size_t count)
 {
     for (size_t i = 0; i < count; i++)

@@ -78,6 +78,28 @@ t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *wi
 mclass *client_newclass(const char *name, method mnew, method mfree, size_t size,
                         t_atom_long boxflags);
 void client_register(mclass *c);
+// Starts the client box from its arguments (the box first in x) and sets its
+// attributes from the dictionary; false when the box could not be made, x
+// then freed.
+bool client_boxstart(t_jbox *x, t_atom_long boxflags, t_atom_long argc, atom *argv, dictionary *d);
+// The class of a client's rows, in "nobox": freed by mfree, hearing "notify".
+void client_rowclass(const char *name, method mfree, method notify, size_t size);
+// A row taken out: out of the data view (when there is one) and the rows,
+// then freed.
+void client_freerow(object *dv, void *row);
+template <class T> void client_droprow(object *dv, std::vector<T *> *rows, T *row)
+{
+    if (rows)
+        for (auto it = rows->begin(); it != rows->end(); ++it)
+            if (*it == row) {
+                rows->erase(it);
+                break;
+            }
+    client_freerow(dv, row);
+}
+// A colour attribute's four doubles as a colour, and set from one.
+t_jrgba client_rgba(const double c[4]);
+void client_setrgba(double c[4], double r, double g, double b, double a);
 // The client's data view: made with the box as its client, sized with its
 // container at the right and bottom, in the box's font and the row height
 // given; null when it cannot be made.

@@ -76,31 +76,11 @@ t_tapviewer *as_viewer(object *x)
 t_tapdisplay *as_row(void *row) { return static_cast<t_tapdisplay *>(row); }
 t_wiretap *tap_of(void *row) { return row ? as_row(row)->wiretap : nullptr; }
 
-t_jrgba rgba_of(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
-
-void set_rgba(double c[4], double r, double g, double b, double a)
-{
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
-
 // ---- the rows
 
 void take_row_out(t_tapviewer *x, t_tapdisplay *row)
 {
-    if (x && x->dv)
-        jdataview_deleterow(x->dv, row);
-    if (x && x->rows) {
-        auto &rows = *x->rows;
-        for (auto it = rows.begin(); it != rows.end(); ++it)
-            if (*it == row) {
-                rows.erase(it);
-                break;
-            }
-    }
-    object_free(row);
+    client_droprow(x ? x->dv : nullptr, x ? x->rows : nullptr, row);
 }
 
 t_max_err tapdisplay_notify(t_tapdisplay *row, symbol *, symbol *msg, void *sender, void *data)
@@ -158,7 +138,7 @@ void tapviewer_makedataview(t_tapviewer *x)
     if (!dv)
         return;
     x->dv = dv;
-    t_jrgba c1 = rgba_of(x->brgba), c2 = rgba_of(x->frgba), sel = rgba_of(x->frgba2);
+    t_jrgba c1 = client_rgba(x->brgba), c2 = client_rgba(x->frgba), sel = client_rgba(x->frgba2);
     jdataview_setrowcolor1(dv, &c1);
     jdataview_setrowcolor2(dv, &c2);
     jdataview_setselectcolor(dv, &sel);
@@ -190,19 +170,14 @@ void *tapviewer_new(symbol *, t_atom_long argc, atom *argv)
     auto *x = static_cast<t_tapviewer *>(object_alloc(c));
     if (!x)
         return nullptr;
-    set_rgba(x->brgba, 1, 1, 1, 1);
-    set_rgba(x->frgba, .95, .95, .95, 1);
-    set_rgba(x->frgba2, .65, .67, .75, 1);
+    client_setrgba(x->brgba, 1, 1, 1, 1);
+    client_setrgba(x->frgba, .95, .95, .95, 1);
+    client_setrgba(x->frgba2, .65, .67, .75, 1);
     x->dv = nullptr;
     x->rows = nullptr;
     x->rowheight = 18;
-    if (jbox_new(&x->box, 0x47, argc, argv) != 0) {
-        jbox_free(&x->box);
-        object_free(x);
+    if (!client_boxstart(&x->box, 0x47, argc, argv, d))
         return nullptr;
-    }
-    x->box.b_object = &x->box.b_ob;
-    attr_dictionary_process(x, d);
     tapviewer_makedataview(x);
     x->rows = new std::vector<t_tapdisplay *>;
     for (t_atom_long i = 0; t_wiretap *w = wiretap_nth(i); i++)
@@ -512,13 +487,8 @@ void tapdisplay_initclass()
 {
     if (tapdisplay_class())
         return;
-    mclass *c = class_new("tapdisplay", nullptr, TYX_METHOD(tapdisplay_free),
-                          static_cast<t_atom_long>(sizeof(t_tapdisplay)), nullptr, 0);
-    if (!c)
-        return;
-    class_addmethod(c, TYX_METHOD(tapdisplay_notify), "notify", A_CANT, 0);
-    if (class_register(sym("nobox"), c) != 0)
-        class_free(c);
+    client_rowclass("tapdisplay", TYX_METHOD(tapdisplay_free), TYX_METHOD(tapdisplay_notify),
+                    sizeof(t_tapdisplay));
 }
 
 void tapviewer_initclass()
