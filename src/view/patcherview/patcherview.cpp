@@ -269,4 +269,10 @@ void patcherview_test_unlock(object *view)
 
 void patcherview_putback() { tyx::putback(s_view); }
 
+t_rect patcherview_paletterect()
+{
+    return {s_view.paletterect[0], s_view.paletterect[1], s_view.paletterect[2],
+            s_view.paletterect[3]};
+}
+
 } // namespace tyx::view

@@ -84,5 +84,7 @@ t_atom_long patcherview_count();
 void patcherview_test_unlock(object *view);
 // The class record and the count back as a run begins.
 void patcherview_putback();
+// The object palette's rectangle of the class ("objectpalette_rect").
+t_rect patcherview_paletterect();
 
 } // namespace tyx::view
