@@ -37,16 +37,6 @@ t_deviceviewer *s_deviceviewer_instance = nullptr;
 constexpr int kAbbrevItems = 27; // "_", then "a" to "z"
 constexpr int kOffsetItems = 20; // 0, 16, ... 304
 
-t_jrgba rgba_of(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
-
-void set_rgba(double c[4], double r, double g, double b, double a)
-{
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
-
 t_devdisplay *as_row(void *row) { return static_cast<t_devdisplay *>(row); }
 
 // ---- devdisplay
@@ -66,7 +56,8 @@ void deviceviewer_makedataview(t_deviceviewer *x)
     if (!dv)
         return;
     x->dv = dv;
-    t_jrgba c1 = rgba_of(x->instripe1), c2 = rgba_of(x->instripe2), sel = rgba_of(x->frgba2);
+    t_jrgba c1 = client_rgba(x->instripe1), c2 = client_rgba(x->instripe2),
+            sel = client_rgba(x->frgba2);
     jdataview_setrowcolor1(dv, &c1);
     jdataview_setrowcolor2(dv, &c2);
     jdataview_setselectcolor(dv, &sel);
@@ -122,21 +113,16 @@ void *deviceviewer_new(symbol *, t_atom_long argc, atom *argv)
     auto *x = static_cast<t_deviceviewer *>(object_alloc(c));
     if (!x)
         return nullptr;
-    set_rgba(x->instripe1, .96, .97, .835, 1);
-    set_rgba(x->instripe2, .99, .99, .878, 1);
-    set_rgba(x->outstripe1, .90, .95, .937, 1);
-    set_rgba(x->outstripe2, .933, 1, 1, 1);
-    set_rgba(x->frgba2, .65, .67, .75, 1);
+    client_setrgba(x->instripe1, .96, .97, .835, 1);
+    client_setrgba(x->instripe2, .99, .99, .878, 1);
+    client_setrgba(x->outstripe1, .90, .95, .937, 1);
+    client_setrgba(x->outstripe2, .933, 1, 1, 1);
+    client_setrgba(x->frgba2, .65, .67, .75, 1);
     x->dv = nullptr;
     x->rows = nullptr;
     x->rowheight = 18;
-    if (jbox_new(&x->box, 71, argc, argv) != 0) {
-        jbox_free(&x->box);
-        object_free(x);
+    if (!client_boxstart(&x->box, 71, argc, argv, d))
         return nullptr;
-    }
-    x->box.b_object = &x->box.b_ob;
-    attr_dictionary_process(x, d);
     x->manager = reinterpret_cast<object *>(sysmidi_getinstance());
     deviceviewer_makedataview(x);
     deviceviewer_initialize(x);
@@ -233,9 +219,9 @@ void dv_getrowcolor(t_deviceviewer *x, void *row, t_atom_long odd, t_jrgba *c)
     if (!r || !c)
         return;
     if (r->isinput)
-        *c = rgba_of(odd ? x->instripe1 : x->instripe2);
+        *c = client_rgba(odd ? x->instripe1 : x->instripe2);
     else
-        *c = rgba_of(odd ? x->outstripe1 : x->outstripe2);
+        *c = client_rgba(odd ? x->outstripe1 : x->outstripe2);
 }
 
 void dv_textstyle(t_deviceviewer *, symbol *, void *row, t_atom_long *style, t_atom_long *)
@@ -297,13 +283,8 @@ void devdisplay_initclass()
 {
     if (devdisplay_class())
         return;
-    mclass *c = class_new("devdisplay", nullptr, TYX_METHOD(devdisplay_free),
-                          static_cast<t_atom_long>(sizeof(t_devdisplay)), nullptr, 0);
-    if (!c)
-        return;
-    class_addmethod(c, TYX_METHOD(devdisplay_notify), "notify", A_CANT, 0);
-    if (class_register(sym("nobox"), c) != 0)
-        class_free(c);
+    client_rowclass("devdisplay", TYX_METHOD(devdisplay_free), TYX_METHOD(devdisplay_notify),
+                    sizeof(t_devdisplay));
 }
 
 void deviceviewer_initclass()
@@ -375,15 +356,7 @@ void deviceviewer_notify_freed(t_deviceviewer *box, t_devdisplay *row)
 {
     if (!box || !row || !box->rows)
         return;
-    if (box->dv)
-        jdataview_deleterow(box->dv, row);
-    auto &rows = *box->rows;
-    for (auto it = rows.begin(); it != rows.end(); ++it)
-        if (*it == row) {
-            rows.erase(it);
-            break;
-        }
-    object_free(row);
+    client_droprow(box->dv, box->rows, row);
 }
 
 void deviceviewer_portfreed(t_midiportinfo *port)

@@ -329,13 +329,8 @@ void *fpviewer_new(symbol *, t_atom_long argc, atom *argv)
     std::memcpy(x->brgba, white, sizeof white);
     std::memcpy(x->frgba, grey, sizeof grey);
     std::memcpy(x->frgba2, sel, sizeof sel);
-    if (jbox_new(&x->box, 71, argc, argv) != 0) {
-        jbox_free(&x->box);
-        object_free(x);
+    if (!client_boxstart(&x->box, 71, argc, argv, d))
         return nullptr;
-    }
-    x->box.b_object = &x->box.b_ob;
-    attr_dictionary_process(x, d);
     make_dataview(x);
     jbox_ready(&x->box);
     s_viewer = x;

@@ -298,18 +298,14 @@ void inspectorcontroller_initclass()
                           static_cast<t_atom_long>(sizeof(t_inspectorcontroller)), nullptr, 0);
     if (!c)
         return;
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
+    const client_method cant[] = {
         {TYX_METHOD(inspectorcontroller_notify), "notify"},
         {TYX_METHOD(inspectorcontroller_patcherview_invis), "patcherview_invis"},
         {TYX_METHOD(inspectorcontroller_matchinspectees), "matchinspectees"},
         {TYX_METHOD(inspectorcontroller_getfontview), "getfontview"},
         {TYX_METHOD(inspectorcontroller_updatelookandfeel), "updatelookandfeel"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
+    client_addmethods(c, cant);
     inspectorcontroller_addcommands(c);
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);

@@ -8,6 +8,7 @@
 #include "shell/menus/command_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "tablewindows/inspectorwindow_internal.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -27,12 +28,6 @@ symbol *sym(const char *s) { return gensym(s); }
 t_inspectorcontroller *controller_of(object *x)
 {
     return reinterpret_cast<t_inspectorcontroller *>(x);
-}
-
-void handled(atom *rv)
-{
-    if (rv)
-        atom_setlong(rv, 1);
 }
 
 t_attreditor *selected_row(t_jinspector *insp) { return inspector_selectedrow(insp); }
@@ -74,14 +69,11 @@ void label_item(symbol *cmd, bool attribute)
     jmenu_command_settext(cmd, text);
 }
 
-using command_fn = t_max_err (*)(object *, symbol *, t_atom_long, atom *, atom *);
-using enabler_fn = t_atom_long (*)(object *, symbol *);
-
 t_max_err cmd_addattr(object *x, symbol *, t_atom_long, atom *, atom *rv)
 {
     if (t_jinspector *insp = insp_of(x))
         jinspector_tool_addinstance(insp);
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
@@ -91,14 +83,14 @@ t_max_err cmd_removeattr(object *x, symbol *, t_atom_long, atom *, atom *rv)
     t_attreditor *row = selected_row(insp);
     if (row && objectlist_attr_instanceattr(row->list, row->name))
         jinspector_tool_removeinstance(insp, sym("tool"), row);
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
 t_max_err cmd_reveal(object *x, symbol *, t_atom_long, atom *, atom *rv)
 {
     objectlist_show(controller_of(x)->inspected);
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 
@@ -134,14 +126,7 @@ t_max_err cmd_showattrs(object *x, symbol *, t_atom_long, atom *, atom *)
 // forgotten on its "free", so there is none to reach.
 t_max_err cmd_undoredo(object *x, symbol *cmd, t_atom_long argc, atom *argv, atom *rv)
 {
-    object *view = controller_of(x)->view;
-    if (!view) {
-        if (rv)
-            atom_setlong(rv, -1);
-        return -1;
-    }
-    object_method_typed(view, cmd, argc, argv, rv);
-    return 0;
+    return inspector_undoredo(controller_of(x)->view, cmd, argc, argv, rv);
 }
 
 t_max_err cmd_cut(object *x, symbol *, t_atom_long, atom *, atom *)
@@ -249,8 +234,7 @@ t_atom_long en_showattrs(object *x, symbol *cmd)
 
 t_atom_long en_undoredo(object *x, symbol *cmd)
 {
-    object *view = controller_of(x)->view;
-    return view ? object_commandenabled(view, cmd) : 0;
+    return inspector_undoredoenabled(controller_of(x)->view, cmd);
 }
 
 t_atom_long en_cut(object *x, symbol *)
@@ -282,34 +266,26 @@ t_atom_long en_paste(object *x, symbol *cmd)
     return attribute || text ? 1 : 0;
 }
 
-struct command_def {
-    const char *name;
-    command_fn handler;
-    enabler_fn enabler;
-};
-const command_def k_commands[] = {
-    {"addattr", cmd_addattr, en_inspector},
-    {"removeattr", cmd_removeattr, en_removeattr},
-    {"attr_reveal", cmd_reveal, en_inspector},
-    {"revert", cmd_revert, en_revert},
-    {"freeze", cmd_freeze, en_freeze},
-    {"unfreeze", cmd_freeze, en_unfreeze},
-    {"showattrs", cmd_showattrs, en_showattrs},
-    {"undo", cmd_undoredo, en_undoredo},
-    {"redo", cmd_undoredo, en_undoredo},
-    {"cut", cmd_cut, en_cut},
-    {"copy", cmd_copy, en_copy},
-    {"paste", cmd_paste, en_paste},
-};
-
 } // namespace
 
 void inspectorcontroller_addcommands(mclass *c)
 {
-    class_addmethod(c, TYX_METHOD(inspector_updatecommand), "updatecommand", A_CANT, 0);
-    for (const command_def &d : k_commands)
-        class_addcommand(c, reinterpret_cast<method>(d.handler),
-                         reinterpret_cast<method>(d.enabler), nullptr, d.name);
+    window_addupdatecommand(c);
+    const window_command commands[] = {
+        window_cmd("addattr", cmd_addattr, en_inspector),
+        window_cmd("removeattr", cmd_removeattr, en_removeattr),
+        window_cmd("attr_reveal", cmd_reveal, en_inspector),
+        window_cmd("revert", cmd_revert, en_revert),
+        window_cmd("freeze", cmd_freeze, en_freeze),
+        window_cmd("unfreeze", cmd_freeze, en_unfreeze),
+        window_cmd("showattrs", cmd_showattrs, en_showattrs),
+        window_cmd("undo", cmd_undoredo, en_undoredo),
+        window_cmd("redo", cmd_undoredo, en_undoredo),
+        window_cmd("cut", cmd_cut, en_cut),
+        window_cmd("copy", cmd_copy, en_copy),
+        window_cmd("paste", cmd_paste, en_paste),
+    };
+    window_addcommands(c, commands);
 }
 
 } // namespace tyx::tablewindows

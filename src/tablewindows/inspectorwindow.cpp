@@ -143,11 +143,20 @@ t_attreditor *inspector_selectedrow(t_jinspector *inspector)
     return row;
 }
 
-t_atom_long inspector_updatecommand(object *x, symbol *cmd, t_atom_long *done)
+t_max_err inspector_undoredo(object *view, symbol *cmd, t_atom_long argc, atom *argv, atom *rv)
 {
-    if (done)
-        *done = 1;
-    return object_commandenabled(x, cmd);
+    if (!view) {
+        if (rv)
+            atom_setlong(rv, -1);
+        return -1;
+    }
+    object_method_typed(view, cmd, argc, argv, rv);
+    return 0;
+}
+
+t_atom_long inspector_undoredoenabled(object *view, symbol *cmd)
+{
+    return view ? object_commandenabled(view, cmd) : 0;
 }
 
 symbol *inspector_attrname(void *data)
@@ -177,18 +186,7 @@ object *inspector_makepatcher(object *owner, const double rect[4], symbol *toolb
     dictionary_appendlong(d, sym("presentation"), 0);
     dictionary_appendsym(d, sym("toolbarid"), toolbarid ? toolbarid : sym(""));
     dictionary_appendsym(d, sym("defaultfocusbox"), sym("insp"));
-    atom a;
-    atom_setobj(&a, d);
-    auto *p = static_cast<object *>(object_new_typed(sym("nobox"), sym("jpatcher"), 1, &a));
-    object_free(d);
-    if (!p)
-        return nullptr;
-    object_attr_setlong(p, sym("locked"), 1);
-    object_attr_setlong(p, sym("enablehscroll"), 0);
-    object_attr_setlong(p, sym("enablevscroll"), 0);
-    if (owner && object_attach_byptr(owner, p) != TYX_ERR_NONE)
-        object_attach_byptr_register(owner, p, sym("nobox"));
-    return p;
+    return window_lockedpatcher(owner, d);
 }
 
 t_jinspector *inspector_makeinspector(object *owner, object *patcher, t_atom_long count,

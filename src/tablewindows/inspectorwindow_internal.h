@@ -52,8 +52,10 @@ std::vector<object *> inspector_objects(t_atom_long count, const atom *atoms);
 
 // The inspector's selected row, or null.
 t_attreditor *inspector_selectedrow(t_jinspector *inspector);
-// "updatecommand" of both windows: handled, and the command's enabler.
-t_atom_long inspector_updatecommand(object *x, symbol *cmd, t_atom_long *done);
+// Undo and redo of both windows go to a patcher view: sent there (the
+// result -1 and an error without one), and enabled by its own enablers.
+t_max_err inspector_undoredo(object *view, symbol *cmd, t_atom_long argc, atom *argv, atom *rv);
+t_atom_long inspector_undoredoenabled(object *view, symbol *cmd);
 
 // The class-wide flag: the last tab box made had tabs from inner objects.
 bool &inspector_tabsfrominner();

@@ -76,13 +76,8 @@ std::string window_clienttext(const window_spec &s, double width, double height)
     return t;
 }
 
-object *window_make(object *owner, const window_spec &spec, object **client)
+object *window_lockedpatcher(object *owner, dictionary *d)
 {
-    if (client)
-        *client = nullptr;
-    dictionary *d = dictionary_sprintf("%s", window_patchertext(spec).c_str());
-    if (!d)
-        return nullptr;
     atom a;
     atom_setobj(&a, d);
     auto *p = static_cast<object *>(object_new_typed(sym("nobox"), sym("jpatcher"), 1, &a));
@@ -96,6 +91,19 @@ object *window_make(object *owner, const window_spec &spec, object **client)
     // registered under a unique one first.
     if (owner && object_attach_byptr(owner, p) != TYX_ERR_NONE)
         object_attach_byptr_register(owner, p, sym("nobox"));
+    return p;
+}
+
+object *window_make(object *owner, const window_spec &spec, object **client)
+{
+    if (client)
+        *client = nullptr;
+    dictionary *d = dictionary_sprintf("%s", window_patchertext(spec).c_str());
+    if (!d)
+        return nullptr;
+    object *p = window_lockedpatcher(owner, d);
+    if (!p)
+        return nullptr;
     t_rect r = {0, 0, spec.rect[2], spec.rect[3]};
     if (jpatcher_get_rect(p, &r) != TYX_ERR_NONE) {
         r.width = spec.rect[2];
@@ -218,6 +226,8 @@ void client_addcolumn(object *dv, const client_column &d)
     jcolumn_setmaxwidth(c, d.maxwidth);
     jcolumn_setminwidth(c, d.minwidth);
     jcolumn_setwidth(c, d.width);
+    if (d.painted)
+        jcolumn_setcustompaint(c, sym(d.painted));
     if (d.clued)
         jcolumn_setcellcluemsg(c, sym("cellclue"));
     if (d.numeric)
@@ -250,6 +260,45 @@ void client_register(mclass *c)
 {
     if (c && class_register(sym("box"), c) != 0)
         class_free(c);
+}
+
+bool client_boxstart(t_jbox *x, t_atom_long boxflags, t_atom_long argc, atom *argv, dictionary *d)
+{
+    if (jbox_new(x, boxflags, argc, argv) != 0) {
+        jbox_free(x);
+        object_free(x);
+        return false;
+    }
+    x->b_object = &x->b_ob;
+    attr_dictionary_process(x, d);
+    return true;
+}
+
+void client_rowclass(const char *name, method mfree, method notify, size_t size)
+{
+    mclass *c = class_new(name, nullptr, mfree, static_cast<t_atom_long>(size), nullptr, 0);
+    if (!c)
+        return;
+    class_addmethod(c, notify, "notify", A_CANT, 0);
+    if (class_register(sym("nobox"), c) != 0)
+        class_free(c);
+}
+
+void client_freerow(object *dv, void *row)
+{
+    if (dv)
+        jdataview_deleterow(dv, row);
+    object_free(row);
+}
+
+t_jrgba client_rgba(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
+
+void client_setrgba(double c[4], double r, double g, double b, double a)
+{
+    c[0] = r;
+    c[1] = g;
+    c[2] = b;
+    c[3] = a;
 }
 
 void client_addmethods(mclass *c, const client_method *methods, size_t count)

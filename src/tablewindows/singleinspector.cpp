@@ -339,19 +339,15 @@ void singleinspector_initclass()
                           static_cast<t_atom_long>(sizeof(t_singleinspector)), nullptr, A_CANT, 0);
     if (!c)
         return;
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
+    const client_method cant[] = {
         {TYX_METHOD(singleinspector_notify), "notify"},
-        {TYX_METHOD(inspector_updatecommand), "updatecommand"},
+        {TYX_METHOD(window_updatecommand), "updatecommand"},
         {TYX_METHOD(singleinspector_patcherview_invis), "patcherview_invis"},
         {TYX_METHOD(singleinspector_fontinfochanged), "fontinfochanged"},
         {TYX_METHOD(singleinspector_getfontview), "getfontview"},
         {TYX_METHOD(singleinspector_updatelookandfeel), "updatelookandfeel"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
+    client_addmethods(c, cant);
     auto at = [](size_t offset) { return static_cast<t_atom_long>(offset); };
     class_addattr(c, attr_offset_new("inspectee", sym("object"), 512, nullptr, nullptr,
                                      at(offsetof(t_singleinspector, inspectee))));

@@ -81,14 +81,7 @@ t_max_err cmd_object(object *x, symbol *cmd, t_atom_long argc, atom *argv, atom 
 
 t_max_err cmd_undoredo(object *x, symbol *cmd, t_atom_long argc, atom *argv, atom *rv)
 {
-    object *view = patcher_view(x);
-    if (!view) {
-        if (rv)
-            atom_setlong(rv, -1);
-        return -1;
-    }
-    object_method_typed(view, cmd, argc, argv, rv);
-    return 0;
+    return inspector_undoredo(patcher_view(x), cmd, argc, argv, rv);
 }
 
 t_atom_long en_addattr(object *x, symbol *) { return answers(inspectee_of(x), "addattr_enable"); }
@@ -106,35 +99,24 @@ t_atom_long en_object(object *x, symbol *cmd)
 
 t_atom_long en_undoredo(object *x, symbol *cmd)
 {
-    object *view = patcher_view(x);
-    return view ? object_commandenabled(view, cmd) : 0;
+    return inspector_undoredoenabled(patcher_view(x), cmd);
 }
-
-using command_fn = t_max_err (*)(object *, symbol *, t_atom_long, atom *, atom *);
-using enabler_fn = t_atom_long (*)(object *, symbol *);
-struct command_def {
-    const char *name;
-    command_fn handler;
-    enabler_fn enabler;
-};
-const command_def k_commands[] = {
-    {"addattr_single", cmd_addattr, en_addattr},
-    {"removeattr_single", cmd_removeattr, en_removeattr},
-    {"loadskin", cmd_object, en_object},
-    {"saveskin", cmd_object, en_object},
-    {"listpaths", cmd_object, en_object},
-    {"defaultdefaults", cmd_object, en_object},
-    {"undo", cmd_undoredo, en_undoredo},
-    {"redo", cmd_undoredo, en_undoredo},
-};
 
 } // namespace
 
 void singleinspector_addcommands(mclass *c)
 {
-    for (const command_def &d : k_commands)
-        class_addcommand(c, reinterpret_cast<method>(d.handler),
-                         reinterpret_cast<method>(d.enabler), nullptr, d.name);
+    const window_command commands[] = {
+        window_cmd("addattr_single", cmd_addattr, en_addattr),
+        window_cmd("removeattr_single", cmd_removeattr, en_removeattr),
+        window_cmd("loadskin", cmd_object, en_object),
+        window_cmd("saveskin", cmd_object, en_object),
+        window_cmd("listpaths", cmd_object, en_object),
+        window_cmd("defaultdefaults", cmd_object, en_object),
+        window_cmd("undo", cmd_undoredo, en_undoredo),
+        window_cmd("redo", cmd_undoredo, en_undoredo),
+    };
+    window_addcommands(c, commands);
 }
 
 } // namespace tyx::tablewindows

@@ -42,6 +42,10 @@ std::string window_clienttext(const window_spec &spec, double width, double heig
 // client box filling it: the patcher, or null; *client is the box, or null
 // when it could not be made (the patcher is made all the same).
 object *window_make(object *owner, const window_spec &spec, object **client);
+// The first half alone, for a window that writes its patcher's dictionary
+// itself: the locked patcher made from it (the dictionary is freed), with the
+// owner attached; or null.
+object *window_lockedpatcher(object *owner, dictionary *d);
 // Shows the patcher and gives its first view to the owner ("owner", and
 // "listwindow" 0): the view, or null.
 object *window_show(object *owner, object *patcher);
@@ -74,19 +78,43 @@ t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *wi
 mclass *client_newclass(const char *name, method mnew, method mfree, size_t size,
                         t_atom_long boxflags);
 void client_register(mclass *c);
+// Starts the client box from its arguments (the box first in x) and sets its
+// attributes from the dictionary; false when the box could not be made, x
+// then freed.
+bool client_boxstart(t_jbox *x, t_atom_long boxflags, t_atom_long argc, atom *argv, dictionary *d);
+// The class of a client's rows, in "nobox": freed by mfree, hearing "notify".
+void client_rowclass(const char *name, method mfree, method notify, size_t size);
+// A row taken out: out of the data view (when there is one) and the rows,
+// then freed.
+void client_freerow(object *dv, void *row);
+template <class T> void client_droprow(object *dv, std::vector<T *> *rows, T *row)
+{
+    if (rows)
+        for (auto it = rows->begin(); it != rows->end(); ++it)
+            if (*it == row) {
+                rows->erase(it);
+                break;
+            }
+    client_freerow(dv, row);
+}
+// A colour attribute's four doubles as a colour, and set from one.
+t_jrgba client_rgba(const double c[4]);
+void client_setrgba(double c[4], double r, double g, double b, double a);
 // The client's data view: made with the box as its client, sized with its
 // container at the right and bottom, in the box's font and the row height
 // given; null when it cannot be made.
 object *client_newdataview(t_jbox *x, double rowheight);
 // A column of the client's data view: its name, label and widths; numeric,
 // hideable; edited through "<edited>_rowcomponent" and "<edited>_setvalue";
-// styled by "textstyle"; hinted by "cellclue".
+// styled by "textstyle"; hinted by "cellclue"; painted by the client's own
+// message.
 struct client_column {
     const char *name, *label;
     t_atom_long width, minwidth, maxwidth;
     bool numeric = false, hideable = false;
     const char *edited = nullptr;
     bool styled = false, clued = false;
+    const char *painted = nullptr;
 };
 void client_addcolumn(object *dv, const client_column &column);
 // A method the box's class takes as A_CANT.

@@ -107,19 +107,9 @@ t_tapcontroller *tapcontroller_new()
         return nullptr;
     x->viewer = nullptr;
     x->widths = read_widths();
-    window_spec spec;
-    for (int i = 0; i < 4; i++)
-        spec.rect[i] = s_tap.rect[i];
-    spec.title = "Watchpoints";
-    spec.clientclass = "tapviewer";
-    symbol *font = preferences_getsym("system_fontname");
-    spec.fontname = font && font->s_name[0] ? font->s_name : "Arial";
-    spec.fontsize = 14;
-    spec.rowheight = 21;
     object *box = nullptr;
-    x->patcher = window_make(&x->ob, spec, &box);
-    if (x->patcher && !box)
-        error("could not make tapviewer");
+    x->patcher = window_makeclient(
+        &x->ob, window_systemspec(s_tap.rect, "Watchpoints", "tapviewer", 21), &box);
     if (box) {
         // The window's rows: white and a pale yellow.
         atom one[4], two[4];

@@ -15,6 +15,7 @@
 #include "patcher/cords/patchcord_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "shell/services/trace_internal.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tablewindows/wiretap_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -75,31 +76,11 @@ t_tapviewer *as_viewer(object *x)
 t_tapdisplay *as_row(void *row) { return static_cast<t_tapdisplay *>(row); }
 t_wiretap *tap_of(void *row) { return row ? as_row(row)->wiretap : nullptr; }
 
-t_jrgba rgba_of(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
-
-void set_rgba(double c[4], double r, double g, double b, double a)
-{
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
-
 // ---- the rows
 
 void take_row_out(t_tapviewer *x, t_tapdisplay *row)
 {
-    if (x && x->dv)
-        jdataview_deleterow(x->dv, row);
-    if (x && x->rows) {
-        auto &rows = *x->rows;
-        for (auto it = rows.begin(); it != rows.end(); ++it)
-            if (*it == row) {
-                rows.erase(it);
-                break;
-            }
-    }
-    object_free(row);
+    client_droprow(x ? x->dv : nullptr, x ? x->rows : nullptr, row);
 }
 
 t_max_err tapdisplay_notify(t_tapdisplay *row, symbol *, symbol *msg, void *sender, void *data)
@@ -151,53 +132,33 @@ t_tapdisplay *tapdisplay_new(t_tapviewer *viewer, t_wiretap *w)
 
 // ---- the data view
 
-void add_column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
-                t_atom_long max, bool hideable)
-{
-    object *c = jdataview_addcolumn(dv, sym(name), nullptr, 0);
-    if (!c)
-        return;
-    jcolumn_setlabel(c, sym(label));
-    jcolumn_setmaxwidth(c, max);
-    jcolumn_setminwidth(c, min);
-    jcolumn_setwidth(c, width);
-    if (!std::strcmp(name, "number")) {
-        jcolumn_setcustompaint(c, sym("number_paint"));
-        jcolumn_setrowcomponentmsg(c, sym("number_rowcomponent"));
-        jcolumn_setvaluemsg(c, sym("number_setvalue"), nullptr, nullptr);
-    } else if (!std::strcmp(name, "action")) {
-        jcolumn_setrowcomponentmsg(c, sym("action_rowcomponent"));
-        jcolumn_setvaluemsg(c, sym("action_setvalue"), nullptr, nullptr);
-    }
-    if (hideable)
-        jcolumn_sethideable(c, 1);
-}
-
 void tapviewer_makedataview(t_tapviewer *x)
 {
-    object *dv = jdataview_new();
+    object *dv = client_newdataview(&x->box, x->rowheight);
     if (!dv)
         return;
     x->dv = dv;
-    jdataview_setclient(dv, &x->box.b_ob);
-    jdataview_setautosizeright(dv, 1);
-    jdataview_setautosizebottom(dv, 1);
-    jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-    jdataview_setfontname(dv, jbox_get_fontname(&x->box));
-    jdataview_setfontsize(dv, jbox_get_fontsize(&x->box));
-    t_jrgba c1 = rgba_of(x->brgba), c2 = rgba_of(x->frgba), sel = rgba_of(x->frgba2);
+    t_jrgba c1 = client_rgba(x->brgba), c2 = client_rgba(x->frgba), sel = client_rgba(x->frgba2);
     jdataview_setrowcolor1(dv, &c1);
     jdataview_setrowcolor2(dv, &c2);
     jdataview_setselectcolor(dv, &sel);
     jdataview_setdragenabled(dv, 0);
     jdataview_setcolumnheadercluemsg(dv, sym("columnclue"));
-    add_column(dv, "number", "", 22, 22, 22, false);
-    add_column(dv, "action", "Action", 50, 40, 80, true);
-    add_column(dv, "classname", "Sender", 75, 50, 150, true);
-    add_column(dv, "patchername", "Patcher", 75, 50, 150, true);
-    add_column(dv, "value", "Value", 75, 50, 250, false);
-    add_column(dv, "count", "Count", 60, 30, 100, true);
-    add_column(dv, "history", "History", 100, 30, 350, true);
+    auto column = [&](const char *name, const char *label, t_atom_long w, t_atom_long min,
+                      t_atom_long max, bool hideable, const char *edited, const char *painted) {
+        client_column c{name, label, w, min, max};
+        c.hideable = hideable;
+        c.edited = edited;
+        c.painted = painted;
+        client_addcolumn(dv, c);
+    };
+    column("number", "", 22, 22, 22, false, "number", "number_paint");
+    column("action", "Action", 50, 40, 80, true, "action", nullptr);
+    column("classname", "Sender", 75, 50, 150, true, nullptr, nullptr);
+    column("patchername", "Patcher", 75, 50, 150, true, nullptr, nullptr);
+    column("value", "Value", 75, 50, 250, false, nullptr, nullptr);
+    column("count", "Count", 60, 30, 100, true, nullptr, nullptr);
+    column("history", "History", 100, 30, 350, true, nullptr, nullptr);
 }
 
 void *tapviewer_new(symbol *, t_atom_long argc, atom *argv)
@@ -209,19 +170,14 @@ void *tapviewer_new(symbol *, t_atom_long argc, atom *argv)
     auto *x = static_cast<t_tapviewer *>(object_alloc(c));
     if (!x)
         return nullptr;
-    set_rgba(x->brgba, 1, 1, 1, 1);
-    set_rgba(x->frgba, .95, .95, .95, 1);
-    set_rgba(x->frgba2, .65, .67, .75, 1);
+    client_setrgba(x->brgba, 1, 1, 1, 1);
+    client_setrgba(x->frgba, .95, .95, .95, 1);
+    client_setrgba(x->frgba2, .65, .67, .75, 1);
     x->dv = nullptr;
     x->rows = nullptr;
     x->rowheight = 18;
-    if (jbox_new(&x->box, 0x47, argc, argv) != 0) {
-        jbox_free(&x->box);
-        object_free(x);
+    if (!client_boxstart(&x->box, 0x47, argc, argv, d))
         return nullptr;
-    }
-    x->box.b_object = &x->box.b_ob;
-    attr_dictionary_process(x, d);
     tapviewer_makedataview(x);
     x->rows = new std::vector<t_tapdisplay *>;
     for (t_atom_long i = 0; t_wiretap *w = wiretap_nth(i); i++)
@@ -525,80 +481,26 @@ void tv_columnclue(t_tapviewer *, object *column, t_atom_long, const char **head
         *ismessage = 1;
 }
 
-t_atom_long tv_containersizechange(t_tapviewer *x, double cw, double ch, double *width,
-                                   double *height, t_atom_long, t_atom_long)
-{
-    t_rect r = {0, 0, 0, 0};
-    jbox_get_patching_rect(&x->box, &r);
-    t_size s = {cw - r.x, ch - r.y};
-    if (width)
-        *width = s.width;
-    if (height)
-        *height = s.height;
-    jbox_set_patching_size(&x->box, &s);
-    return 1;
-}
-
-void tv_newpatcherview(t_tapviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patchervis(x->dv, view);
-}
-
-void tv_freepatcherview(t_tapviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patcherinvis(x->dv, view);
-}
-
-t_max_err tv_notify(t_tapviewer *x, symbol *s, symbol *msg, void *sender, void *data)
-{
-    return jbox_notify(&x->box, s, msg, sender, data);
-}
-
-void colour_attr(mclass *c, const char *name, size_t offset, const char *dflt)
-{
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr,
-                                           TYX_METHOD(jgraphics_attr_setrgba), 0,
-                                           static_cast<t_atom_long>(offset)));
-    class_attr_addattr_parse(c, name, "style", sym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "default", sym("atom"), 0, dflt);
-}
-
 } // namespace
 
 void tapdisplay_initclass()
 {
     if (tapdisplay_class())
         return;
-    mclass *c = class_new("tapdisplay", nullptr, TYX_METHOD(tapdisplay_free),
-                          static_cast<t_atom_long>(sizeof(t_tapdisplay)), nullptr, 0);
-    if (!c)
-        return;
-    class_addmethod(c, TYX_METHOD(tapdisplay_notify), "notify", A_CANT, 0);
-    if (class_register(sym("nobox"), c) != 0)
-        class_free(c);
+    client_rowclass("tapdisplay", TYX_METHOD(tapdisplay_free), TYX_METHOD(tapdisplay_notify),
+                    sizeof(t_tapdisplay));
 }
 
 void tapviewer_initclass()
 {
     if (tapviewer_class())
         return;
-    mclass *c = class_new("tapviewer", TYX_METHOD(tapviewer_new), TYX_METHOD(tapviewer_free),
-                          static_cast<t_atom_long>(sizeof(t_tapviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("tapviewer", TYX_METHOD(tapviewer_new), TYX_METHOD(tapviewer_free),
+                                sizeof(t_tapviewer), 0x42000);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 0x42000);
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
-        {TYX_METHOD(tv_notify), "notify"},
-        {TYX_METHOD(tv_newpatcherview), "newpatcherview"},
-        {TYX_METHOD(tv_freepatcherview), "freepatcherview"},
-        {TYX_METHOD(tv_containersizechange), "containersizechange"},
+    client_addviewmethods(c, true);
+    const client_method cant[] = {
         {TYX_METHOD(tv_getcelltext), "getcelltext"},
         {TYX_METHOD(tv_getcellvalue), "getcellvalue"},
         {TYX_METHOD(tv_getcellmenu), "getcellmenu"},
@@ -611,20 +513,13 @@ void tapviewer_initclass()
         {TYX_METHOD(tv_action_setvalue), "action_setvalue"},
         {TYX_METHOD(tv_columnclue), "columnclue"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
-    colour_attr(c, "brgba", offsetof(t_tapviewer, brgba), "1. 1. 1. 1.");
-    colour_attr(c, "frgba", offsetof(t_tapviewer, frgba), "0.95 0.95 0.95 1.");
-    colour_attr(c, "frgba2", offsetof(t_tapviewer, frgba2), "0.65 0.67 0.75 1.");
-    class_addattr(c, attr_offset_new("dv", sym("object"), 0x202, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_tapviewer, dv))));
-    class_addattr(c, attr_offset_new("rowheight", sym("float64"), 0, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_tapviewer, rowheight))));
-    class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, "18");
-    class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    c->c_flags |= 4;
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_addmethods(c, cant);
+    client_colourattr(c, "brgba", offsetof(t_tapviewer, brgba), "1. 1. 1. 1.", true);
+    client_colourattr(c, "frgba", offsetof(t_tapviewer, frgba), "0.95 0.95 0.95 1.", true);
+    client_colourattr(c, "frgba2", offsetof(t_tapviewer, frgba2), "0.65 0.67 0.75 1.", true);
+    client_dvattr(c, offsetof(t_tapviewer, dv));
+    client_rowheightattr(c, offsetof(t_tapviewer, rowheight), "18");
+    client_register(c);
 }
 
 void tapviewer_addwiretap(t_wiretap *w, object *viewer)

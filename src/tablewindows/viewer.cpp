@@ -20,6 +20,8 @@
 #include "tyx/symbols.h"
 
 using tyx::console::Row;
+using tyx::tablewindows::client_rgba;
+using tyx::tablewindows::client_setrgba;
 
 namespace {
 
@@ -59,8 +61,6 @@ const Row *as_row(void *row) { return static_cast<const Row *>(row); }
 
 // The name a row shows: the patcher class's own name reads as "patcher".
 const char *shown_name(const Row *r) { return r->name == "jpatcher" ? "patcher" : r->name.c_str(); }
-
-t_jrgba rgba_of(const double c[4]) { return {c[0], c[1], c[2], c[3]}; }
 
 void flush(t_tyxviewer *x, bool force)
 {
@@ -130,14 +130,6 @@ void rows_removing(const Row *const *rows, size_t count)
 
 // ---- the class
 
-void set_rgba(double c[4], double r, double g, double b, double a)
-{
-    c[0] = r;
-    c[1] = g;
-    c[2] = b;
-    c[3] = a;
-}
-
 object *column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
                t_atom_long max)
 {
@@ -165,7 +157,7 @@ void build_dataview(t_tyxviewer *x)
     jdataview_setfontname(dv, jbox_get_fontname(&x->box));
     jdataview_setfontsize(dv, jbox_get_fontsize(&x->box));
     jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-    t_jrgba sel = rgba_of(x->frgba2);
+    t_jrgba sel = client_rgba(x->frgba2);
     jdataview_setselectcolor(dv, &sel);
     jdataview_setcustomselectcolor(dv, 1);
     jdataview_setdragenabled(dv, 0);
@@ -194,12 +186,12 @@ void *viewer_new(symbol *, t_atom_long argc, atom *argv)
     auto *x = static_cast<t_tyxviewer *>(object_alloc(c));
     if (!x)
         return nullptr;
-    set_rgba(x->brgba, 1, 1, 1, 1);
-    set_rgba(x->frgba, 0.96, 0.96, 0.96, 1);
-    set_rgba(x->frgba3, 1, 0.75, 0.74, 1);
-    set_rgba(x->frgba4, 1, 0.87, 0.70, 1);
-    set_rgba(x->frgba5, 0.76, 0.87, 1, 1);
-    set_rgba(x->frgba2, 0.65, 0.67, 0.75, 1);
+    client_setrgba(x->brgba, 1, 1, 1, 1);
+    client_setrgba(x->frgba, 0.96, 0.96, 0.96, 1);
+    client_setrgba(x->frgba3, 1, 0.75, 0.74, 1);
+    client_setrgba(x->frgba4, 1, 0.87, 0.70, 1);
+    client_setrgba(x->frgba5, 0.76, 0.87, 1, 1);
+    client_setrgba(x->frgba2, 0.65, 0.67, 0.75, 1);
     x->dv = nullptr;
     x->rowheight = 14;
     x->batchcount = 0;
@@ -394,9 +386,9 @@ t_jrgba viewer_rowcolor(object *viewer, int kind, bool odd)
         c = x->frgba5;
         break;
     default:
-        return rgba_of(odd ? x->frgba : x->brgba);
+        return client_rgba(odd ? x->frgba : x->brgba);
     }
-    t_jrgba out = rgba_of(c);
+    t_jrgba out = client_rgba(c);
     if (odd) {
         double f = 1 / (1 + x->shade);
         out.red *= f;

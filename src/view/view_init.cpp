@@ -4,6 +4,7 @@
 
 #include "patcher/patcher_hooks.h"
 #include "tyx/patcherview.h"
+#include "view/commands/commands_internal.h"
 #include "view/drag/jdrag_internal.h"
 #include "view/editing/mouseediting.h"
 #include "view/patcherview/patcherview_internal.h"
@@ -35,6 +36,7 @@ void view_init()
         tyx::patcher::set_class_setup(tyx::patcher::class_setup::patcherview,
                                       patcherview_initclass);
     tyx::patcher::set_view_jgraphics(patcherview_get_jgraphics);
+    tyx::view::patcherview_set_commands(tyx::view::patcherview_addcommands);
     jdrag_registerhooks();
     // Each patcher component's editing, for a view unlocked.
     tyx::view::PatcherEditing::setMaker(tyx::view::mouseediting_make);

@@ -324,8 +324,8 @@ TEST(ViewWindow, ThePatchersDemonstrationTablesShowInsideTheirBoxes)
 }
 
 // A patcher naming the shipped toolbar "tyxwindow": the toolbar's grey
-// along the window's bottom, with the icons' dark glyphs in its three
-// buttons at the left and none at the right.
+// along the window's bottom, with the icons' glyphs in its three buttons
+// at the left and none at the right.
 TEST(ViewWindow, ThePatchersToolbarShowsAlongTheBottomWithItsIcons)
 {
     tyxtest::xserver x;
@@ -361,13 +361,17 @@ TEST(ViewWindow, ThePatchersToolbarShowsAlongTheBottomWithItsIcons)
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(toolbar) << "no toolbar's grey at the bottom";
     EXPECT_EQ(im.at(im.width / 2, im.height - 40), 0xFFFFFFu) << "the patcher above it";
+    // The view enables none of the console's commands, so the icons are
+    // faded: a glyph's pixel is one well darker than the toolbar's grey.
+    auto sum = [](uint32_t c) {
+        return static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF));
+    };
+    const int background = sum(im.at(im.width - 10, im.height - 13));
     auto glyphs = [&](int x0, int x1) {
         int n = 0;
         for (int y = im.height - 24; y < im.height - 2; ++y)
-            for (int xx = x0; xx < x1; ++xx) {
-                uint32_t c = im.at(xx, y);
-                n += ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 110;
-            }
+            for (int xx = x0; xx < x1; ++xx)
+                n += sum(im.at(xx, y)) < background - 3 * 20;
         return n;
     };
     for (int button = 0; button < 3; ++button)
@@ -379,7 +383,7 @@ TEST(ViewWindow, ThePatchersToolbarShowsAlongTheBottomWithItsIcons)
         for (int y = cy - 1; y <= cy + 1; ++y)
             for (int xx = cx - 1; xx <= cx + 1; ++xx) {
                 uint32_t c = im.at(xx, y);
-                if (((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 150)
+                if (sum(c) < background - 3 * 20)
                     return true;
             }
         return false;

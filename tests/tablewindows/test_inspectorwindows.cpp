@@ -248,19 +248,28 @@ mclass *window_class()
 struct spy {
     object ob;
     std::vector<std::pair<std::string, std::string>> *heard;
+    void *target; // until it goes, so that a spy freed first detaches
 };
 
-void spy_notify(spy *x, symbol *, symbol *msg, void *, void *data)
+void spy_notify(spy *x, symbol *, symbol *msg, void *sender, void *data)
 {
     symbol *name = inspector_attrname(data);
     x->heard->push_back({msg->s_name, name ? name->s_name : ""});
+    if (msg == S("free") && sender == x->target)
+        x->target = nullptr;
+}
+
+void spy_free(spy *x)
+{
+    if (x->target)
+        object_detach_byptr(x, x->target);
 }
 
 mclass *spy_class()
 {
     static tyxtest::PerStart<mclass *> made;
     return made.get([] {
-        mclass *c = class_new("iwtest_spy", nullptr, nullptr, sizeof(spy), nullptr, 0);
+        mclass *c = class_new("iwtest_spy", nullptr, TYX_METHOD(spy_free), sizeof(spy), nullptr, 0);
         class_addmethod(c, TYX_METHOD(spy_notify), "notify", A_CANT, 0);
         class_register(S("nobox"), c);
         return c;
@@ -288,6 +297,7 @@ protected:
         s->heard = new std::vector<std::pair<std::string, std::string>>;
         heardlists.emplace_back(s->heard);
         spies.push_back(s);
+        s->target = o;
         object_attach_byptr_register(s, o, S("nobox"));
         return *s->heard;
     }

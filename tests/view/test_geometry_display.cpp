@@ -84,7 +84,9 @@ TEST_F(GeometryOnDisplay, ACanvasPointGoesToTheScreenAndBackInTwoWindows)
         juce::Point<int> content = pc->canvasToContent({0, 0});
         double cx = 35, cy = 25;
         t_atom_long sx = 0, sy = 0;
-        object_method(r.v, S("canvastoscreen"), &cx, &cy, &sx, &sy);
+        using to_screen_fn = void (*)(object *, double, double, t_atom_long *, t_atom_long *);
+        reinterpret_cast<to_screen_fn>(object_getmethod(r.v, S("canvastoscreen")))(r.v, cx, cy, &sx,
+                                                                                   &sy);
         juce::Point<int> expected =
             on_screen(pc) + content - view + juce::Point<int>(int(35 * r.zoom), int(25 * r.zoom));
         EXPECT_EQ(juce::Point<int>(int(sx), int(sy)), expected) << "zoom " << r.zoom;

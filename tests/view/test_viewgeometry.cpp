@@ -19,6 +19,14 @@ using namespace viewtest;
 
 namespace {
 
+// "canvastoscreen" takes its canvas point by value, so it is called through
+// its own type (a raw call carries no doubles).
+void to_screen(object *v, double cx, double cy, t_atom_long *sx, t_atom_long *sy)
+{
+    using fn = void (*)(object *, double, double, t_atom_long *, t_atom_long *);
+    reinterpret_cast<fn>(object_getmethod(v, S("canvastoscreen")))(v, cx, cy, sx, sy);
+}
+
 // A view of 400 by 300 pixels held by the test's window class.
 class Geometry : public Views {
 protected:
@@ -241,7 +249,7 @@ TEST_F(Geometry, ACanvasPointGoesToTheScreenAndBack)
         object_method(v, S("scrollto"), &at, static_cast<t_atom_long>(0));
         double cx = 120, cy = 45;
         t_atom_long sx = -1, sy = -1;
-        object_method(v, S("canvastoscreen"), &cx, &cy, &sx, &sy);
+        to_screen(v, cx, cy, &sx, &sy);
         juce::Point<int> local = pc->getLocalPoint(nullptr, juce::Point<int>(int(sx), int(sy)));
         EXPECT_EQ(local, juce::Point<int>(int(70 * zoom), int(15 * zoom))) << zoom;
         double bx = 0, by = 0;
@@ -250,10 +258,10 @@ TEST_F(Geometry, ACanvasPointGoesToTheScreenAndBack)
         EXPECT_DOUBLE_EQ(by, 45);
         object_method(v, S("screentocanvas"), sx, sy, nullptr, &by);
         object_method(v, S("screentocanvas"), sx, sy, &bx, nullptr);
-        object_method(v, S("canvastoscreen"), &cx, &cy, nullptr, nullptr);
+        to_screen(v, cx, cy, nullptr, nullptr);
         t_atom_long untouched = 7;
-        object_method(v, S("canvastoscreen"), nullptr, &cy, &untouched, nullptr);
-        EXPECT_EQ(untouched, 7);
+        to_screen(v, cx, cy, nullptr, &untouched);
+        EXPECT_EQ(untouched, sy);
     }
     // The visible canvas by method: zeroed first, as the attribute reads.
     t_rect r = {-1, -1, -1, -1};

@@ -130,6 +130,12 @@ void jpatcher_dumpboxes(t_jpatcher *x);
 void jpatcher_scale(t_jpatcher *x, double factor);
 void jpatcher_scalefonts(t_jpatcher *x, double factor);
 
+// ---- the files of a patcher (patcher_origin.cpp)
+
+// Loads the file the patcher was made from (its folder, its file name or
+// else its full file name) and shows what was loaded; -1 without a file.
+extern "C" t_max_err jpatcher_openoriginal(t_jpatcher *x);
+
 // ---- small answers and records (patcher_answers.cpp)
 
 void jpatcher_setoffset(t_jpatcher *x, double dx, double dy);

@@ -16,6 +16,7 @@ const patcher_part k_parts[] = {
     {"the old patcher text", jpatcher_addoldtextmessages},
     {"windows and views", jpatcher_addwindowmessages},
     {"finding and help", jpatcher_addfindmessages},
+    {"the files of a patcher", jpatcher_addoriginmessages},
     {"scripting", jpatcher_addscriptmessages},
     {"walks and embedding", jpatcher_addtraversemessages},
     {"small answers", jpatcher_addanswermessages},

@@ -58,6 +58,7 @@ void jpatcher_addscriptmessages(mclass *c);   // oldtext/patcher_script.cpp
 void jpatcher_addwindowmessages(mclass *c);   // windows/patcher_windows.cpp
 void jpatcher_adddragmessages(mclass *c);     // windows/patcher_drag.cpp
 void jpatcher_addassistmessages(mclass *c);   // windows/jassist.cpp
+void jpatcher_addoriginmessages(mclass *c);   // queries/patcher_origin.cpp
 void jpatcher_addfindmessages(mclass *c);     // queries/patcher_find.cpp
 void jpatcher_addanswermessages(mclass *c);   // queries/patcher_answers.cpp
 void jpatcher_addselectmessages(mclass *c);   // queries/patcher_select.cpp

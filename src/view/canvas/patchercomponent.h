@@ -20,6 +20,10 @@
 #include "view/canvas/selections.h"
 #include "view/drag/dragrecipient.h"
 
+struct t_jmenu;
+struct _jcommand;
+struct t_jpatchercontroller;
+
 namespace tyx::view {
 
 class BoxComponent;
@@ -30,6 +34,7 @@ class PatcherMouseEditor;
 class BoxSizingComponent;
 class InspectorButtonComponent;
 class TingeComponent;
+struct _pvselinfo;
 
 // What the mouse is near or an editing click hit.
 enum _HitTestResult {
@@ -304,6 +309,68 @@ public:
     juce::Point<int> canvasToScreen(CanvasPoint p) const;
     CanvasPoint screenToCanvas(juce::Point<int> screen) const;
 
+    // The editing commands (commands/editing.cpp, commands/arrange.cpp,
+    // commands/selectioninfo.cpp). A locked view runs only cut, copy,
+    // paste and clear, on the box being edited or else the focused box;
+    // the rest act on the selection through the patcher's controller.
+    void menu_cut();
+    void menu_copy(bool compressed);
+    void menu_paste(bool contextual);
+    void menu_clear();
+    void menu_dup();
+    void deleteSelection();
+    void menu_undo();
+    void menu_redo();
+    void menu_bringforward();
+    void menu_sendbackward();
+    void menu_sendtoback();
+    void menu_bringtofront();
+    bool canAnySelectedMoveForward();
+    bool canAnySelectedMoveBackward();
+    void menu_addtopresentation();
+    void menu_removefrompresentation();
+    void menu_includebg();
+    void menu_excludebg();
+    void menu_ignoreclick();
+    void menu_respondtoclick();
+    void menu_hide();
+    void menu_show();
+    void menu_setdefaults();
+    void menu_fixwidth();
+    void menu_lineup();
+    void menu_lineupconnections();
+    void menu_route();
+    void menu_addwiretap(long flags);
+    void menu_removewiretap();
+    void menu_disablewiretap();
+    void menu_dialog(int named);
+    void menu_scale();
+    void menu_scalespace();
+    void menu_colorpopup();
+    void menu_wcolor(short index);
+    void menu_font(short font, short size);
+    void menu_showfontpanel();
+    void menu_hidefontpanel();
+    void menu_help();
+    void menu_reference();
+    void menu_queryselected();
+    void menu_selectioninfo(_pvselinfo *info);
+    void listboxcontext(t_jmenu *menu, _jcommand *command);
+    void menu_listboxcontextitems(t_jmenu *menu, _jcommand *command);
+    void menu_listprototypes(t_jmenu *menu, _jcommand *command);
+    void menu_prototype(symbol *name);
+    void menu_saveprototype();
+    void menu_pastefrom(const char *name);
+    void menu_pastereplace();
+    void menu_pastepic();
+    void menu_selectall();
+    // The span the previous duplicate started from (x, y, width, height);
+    // a duplicate by dragging clears its size first.
+    const double *getLastDuplicateSpan() const { return lastdupspan_; }
+    void clearLastDuplicateSpanSize() { lastdupspan_[2] = lastdupspan_[3] = 0; }
+    // The last press in the view, in canvas coordinates.
+    CanvasPoint getLastMouseDownCanvasPoint() const;
+
 private:
     friend class PatcherMouseEditor; // the editing works on the click's state
     void setUnlockedInteraction(bool on);
@@ -368,6 +435,12 @@ private:
     bool selectionchangedduringclick_ = false;
     bool popupclicktoggle_ = false;
     bool dying_ = false;
+    double lastdupspan_[4] = {0, 0, 0, 0};
+    // Each selected box, resp. cord, given to the call, the array freed.
+    void withSelectedBoxes(t_max_err (*call)(t_jpatchercontroller *, t_atom_long, atom *));
+    void withSelectedLines(t_max_err (*call)(t_jpatchercontroller *, t_atom_long, atom *));
+    void sendToSelectedLines(symbol *message, long a, long b);
+    void toggleScalingTool(bool size);
 };
 
 } // namespace tyx::view

@@ -48,6 +48,16 @@ t_jpatcher *patcher_of(PatcherComponent *pc)
     return reinterpret_cast<t_jpatcher *>(pc->getPatcher());
 }
 
+// An unlocked view with a patcher and an editing controller: both given.
+bool editable(PatcherComponent *pc, t_jpatcher *&p, t_jpatchercontroller *&x)
+{
+    if (!pc || pc->getLocked())
+        return false;
+    p = patcher_of(pc);
+    x = controller_of(pc);
+    return p && x;
+}
+
 atom box_atom(t_jbox *b)
 {
     atom a;
@@ -62,6 +72,15 @@ std::vector<atom> box_atoms(const std::vector<t_jbox *> &boxes)
     for (t_jbox *b : boxes)
         out.push_back(box_atom(b));
     return out;
+}
+
+// The span of the boxes as the view shows the patching layout.
+t_rect layout_span(PatcherComponent *pc, t_jpatcher *p, std::vector<atom> &boxes)
+{
+    object *measure = pc->getPresentation() ? nullptr : pc->getPatcherView();
+    t_rect span = {0, 0, 0, 0};
+    jpatcher_boxspan(p, measure, static_cast<t_atom_long>(boxes.size()), boxes.data(), &span);
+    return span;
 }
 
 bool is_class(t_jbox *b, const char *name) { return b && object_classname(b) == sym(name); }
@@ -465,21 +484,16 @@ void trim_selection(PatcherComponent *pc, t_jpatcher *p)
 
 void menu_encapsulate(PatcherComponent *pc)
 {
-    if (!pc || pc->getLocked())
-        return;
-    t_jpatcher *p = patcher_of(pc);
-    t_jpatchercontroller *x = controller_of(pc);
-    if (!p || !x)
+    t_jpatcher *p = nullptr;
+    t_jpatchercontroller *x = nullptr;
+    if (!editable(pc, p, x))
         return;
     trim_selection(pc, p);
     std::vector<t_jbox *> boxes = selected_boxes(pc);
     if (boxes.empty())
         return;
     std::vector<atom> moving = box_atoms(boxes);
-    // The span as the view shows the patching layout.
-    object *measure = pc->getPresentation() ? nullptr : pc->getPatcherView();
-    t_rect span = {0, 0, 0, 0};
-    jpatcher_boxspan(p, measure, static_cast<t_atom_long>(moving.size()), moving.data(), &span);
+    t_rect span = layout_span(pc, p, moving);
     std::vector<Point> inlets, outlets;
     collect_points(p, std::set<t_jbox *>(boxes.begin(), boxes.end()), inlets, outlets);
     menu_encapsulate_neatify(inlets);
@@ -648,9 +662,7 @@ bool deencapsulate_one(PatcherComponent *pc, t_jpatchercontroller *x, t_jpatcher
 
     if (!rest.empty()) {
         std::vector<atom> a = box_atoms(rest);
-        object *measure = pc->getPresentation() ? nullptr : pc->getPatcherView();
-        t_rect span = {0, 0, 0, 0}, at = {0, 0, 0, 0};
-        jpatcher_boxspan(p, measure, static_cast<t_atom_long>(a.size()), a.data(), &span);
+        t_rect span = layout_span(pc, p, a), at = {0, 0, 0, 0};
         jbox_get_patching_rect(holder, &at);
         jpatchercontroller_moveboxes(x, static_cast<t_atom_long>(a.size()), a.data(),
                                      sym("patching_rect"), at.x - span.x, at.y - span.y);
@@ -668,11 +680,9 @@ bool deencapsulate_one(PatcherComponent *pc, t_jpatchercontroller *x, t_jpatcher
 
 void menu_deencapsulate(PatcherComponent *pc)
 {
-    if (!pc || pc->getLocked())
-        return;
-    t_jpatcher *p = patcher_of(pc);
-    t_jpatchercontroller *x = controller_of(pc);
-    if (!p || !x)
+    t_jpatcher *p = nullptr;
+    t_jpatchercontroller *x = nullptr;
+    if (!editable(pc, p, x))
         return;
     // Boxes holding a patcher, known by the class of what they hold.
     std::vector<t_jbox *> holders;

@@ -33,6 +33,7 @@ struct view_state {
     mclass *cls = nullptr;
     t_atom_long count = 0;
     double paletterect[4] = {0, 0, 0, 0};
+    tyx::view::class_addition_fn commands = nullptr;
 };
 view_state s_view;
 
@@ -216,6 +217,8 @@ void patcherview_initclass(void)
     tyx::view::patcherview_addattributes(c);
     tyx::view::patcherview_addmethods(c);
     tyx::view::patcherview_addgeometrymethods(c);
+    if (s_view.commands)
+        s_view.commands(c);
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);
         return;
@@ -268,5 +271,13 @@ void patcherview_test_unlock(object *view)
 }
 
 void patcherview_putback() { tyx::putback(s_view); }
+
+t_rect patcherview_paletterect()
+{
+    return {s_view.paletterect[0], s_view.paletterect[1], s_view.paletterect[2],
+            s_view.paletterect[3]};
+}
+
+void patcherview_set_commands(class_addition_fn fn) { s_view.commands = fn; }
 
 } // namespace tyx::view

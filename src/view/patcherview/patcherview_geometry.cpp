@@ -84,11 +84,13 @@ void view_screentocanvas(t_patcherview *x, t_atom_long sx, t_atom_long sy, doubl
         *cy = c.y;
 }
 
-void view_canvastoscreen(t_patcherview *x, double *cx, double *cy, t_atom_long *sx, t_atom_long *sy)
+// The canvas point comes by value, as the graphics layer, the window objects
+// and plug-ins call it (through the method's own type, not a raw call).
+void view_canvastoscreen(t_patcherview *x, double cx, double cy, t_atom_long *sx, t_atom_long *sy)
 {
-    if (!x || !x->component || !cx || !cy)
+    if (!x || !x->component)
         return;
-    juce::Point<int> s = x->component->canvasToScreen({*cx, *cy});
+    juce::Point<int> s = x->component->canvasToScreen({cx, cy});
     if (sx)
         *sx = s.x;
     if (sy)

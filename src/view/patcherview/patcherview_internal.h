@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tyx/atoms.h"
+#include "tyx/classes.h"
 #include "tyx/jgeometry.h"
 #include "tyx/qelem.h"
 #include "tyx/types.h"
@@ -84,5 +85,12 @@ t_atom_long patcherview_count();
 void patcherview_test_unlock(object *view);
 // The class record and the count back as a run begins.
 void patcherview_putback();
+// The object palette's rectangle of the class ("objectpalette_rect").
+t_rect patcherview_paletterect();
+// The view's commands, added to the class as it is made: the view's
+// start-up registers them (view_init), so that the view's own files need
+// not know them.
+using class_addition_fn = void (*)(mclass *c);
+void patcherview_set_commands(class_addition_fn fn);
 
 } // namespace tyx::view

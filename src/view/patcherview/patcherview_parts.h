@@ -15,6 +15,9 @@ void patcherview_addmethods(mclass *c);
 void patcherview_addboxmethods(mclass *c);
 void patcherview_addnotifymethods(mclass *c);
 void patcherview_addimagemethods(mclass *c);
+// The editing of a box's text for others, "dropfiles", the prototype
+// messages (patcherview_editbox.cpp).
+void patcherview_addeditboxmethods(mclass *c);
 // "findmaster" and the find bar's messages (patcherview_find.cpp).
 void patcherview_addfindmethods(mclass *c);
 // The find bar opened for the view (or its find master), and the query the

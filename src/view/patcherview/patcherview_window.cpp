@@ -485,6 +485,7 @@ void patcherview_addmethods(mclass *c)
     tyx::view::patcherview_addnotifymethods(c);
     tyx::view::patcherview_addimagemethods(c);
     tyx::view::patcherview_addfindmethods(c);
+    tyx::view::patcherview_addeditboxmethods(c);
     class_addtypedwrapper(c, TYX_METHOD(view_window_typed), "window", A_GIMME);
     class_addtypedwrapper(c, TYX_METHOD(view_fullscreen_typed), "fullscreen", A_GIMME);
     class_addtypedwrapper(c, TYX_METHOD(view_topmost_typed), "topmost", A_GIMME);
