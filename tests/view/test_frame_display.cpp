@@ -182,11 +182,38 @@ TEST_F(FramesOnDisplay, AFindBarWithoutSelectAllLaysOutAtItsClamps)
         w.setBounds(40, 40, c.first, 26);
         w.setVisible(true);
         bar->activateFind(true);
-        settle(10);
         EXPECT_EQ(bar->getTextEditor().getWidth(), c.second) << c.first;
         EXPECT_EQ(bar->getSelectAllButton().getParentComponent(), nullptr);
-        EXPECT_TRUE(bar->getTextEditor().hasKeyboardFocus(false));
+        // The toolkit hears of the window's focus after the field took the
+        // keys, at a time the display server decides, and hands them to the
+        // window itself: here at once.
+        w.getPeer()->handleFocusGain();
+        EXPECT_TRUE(tyxtest::wait_until([&] {
+            return bar->getTextEditor().hasKeyboardFocus(false);
+        })) << c.first;
     }
+}
+
+// Activated before its window is on screen, the field has the keys once the
+// window takes them; given to another piece of the window, they stay there.
+TEST_F(FramesOnDisplay, AFindBarActivatedBeforeItsWindowShowsHasTheKeysOnceItDoes)
+{
+    juce::DocumentWindow w("find", juce::Colours::white, 0);
+    auto *bar = new tyx::view::FindComponent(true);
+    w.setContentOwned(bar, false);
+    w.setBounds(40, 40, 600, 26);
+    bar->activateFind(true);
+    w.setVisible(true);
+    juce::TextEditor &field = bar->getTextEditor();
+    ASSERT_TRUE(tyxtest::wait_until([&] { return field.hasKeyboardFocus(false); }));
+    w.getPeer()->handleFocusGain();
+    ASSERT_TRUE(tyxtest::wait_until([&] { return field.hasKeyboardFocus(false); }));
+
+    bar->getNextButton().grabKeyboardFocus();
+    ASSERT_TRUE(bar->getNextButton().hasKeyboardFocus(false));
+    w.grabKeyboardFocus();
+    tyxtest::run_for(300);
+    EXPECT_FALSE(field.hasKeyboardFocus(false)) << "the field no longer claims them";
 }
 
 // Matches in one subpatcher: the second result names them, and its click
