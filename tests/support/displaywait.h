@@ -57,7 +57,11 @@ inline bool click_to_focus(xinput &input, juce::Component *c, juce::Point<int> l
         input.move(at.x, at.y);
         wait_until([&] { return c->isMouseOver(true); }, 5000);
         input.button(true);
+        wait_until([] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); },
+                   5000);
         input.button(false);
+        wait_until([] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); },
+                   5000);
         // Held for a while: the toolkit's handling of the focus arriving
         // comes after the click has taken it, and may hand it elsewhere.
         if (wait_until(focused, 5000)) {
