@@ -388,8 +388,9 @@ TEST_F(OnDisplay, AWindowManagerHonoursMaximiseAndMinimise)
     content.setWantsKeyboardFocus(true);
     o->component = &content;
     object_method(o->wind, S("vis"));
-    // A window manager under a loaded machine may take its time.
-    ASSERT_TRUE(wait_until([&] { return o->wind->active == 1; }, 10000));
+    // A window manager under a loaded machine may take its time, and pass
+    // over the request for the focus made before it managed the window.
+    ASSERT_TRUE(tyxtest::ask_focus(*window_of(o), [&] { return o->wind->active == 1; }));
     auto handle = reinterpret_cast<uintptr_t>(window_of(o)->getPeer()->getNativeHandle());
     auto has_state = [&](const char *atom) {
         auto s = watch->atoms(handle, "_NET_WM_STATE");

@@ -39,6 +39,26 @@ inline void run_for(int ms)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 }
 
+// The window brought to the front and asked for the focus, again every
+// second until the condition holds (by default: the server has the focus on
+// it): a window manager passes over a request that came before it managed
+// the window. Whether it holds.
+inline bool ask_focus(juce::Component &window, std::function<bool()> done = nullptr, int ms = 30000)
+{
+    if (!done)
+        done = [&window] {
+            juce::ComponentPeer *peer = window.getPeer();
+            return peer && peer->isFocused();
+        };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        window.toFront(true);
+        if (wait_until(done, 1000))
+            return true;
+    }
+    return done();
+}
+
 // The component's window made the focused one, the component (or one of its
 // children) holding the keys: a real click at the point of it given (through
 // the test extension), again while it has not worked, until the server has
