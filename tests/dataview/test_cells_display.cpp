@@ -192,20 +192,33 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
     // patcher window is a click elsewhere to the menu.
     juce::Point<int> on = menu->getScreenBounds().getCentre();
     input->move(on.x, on.y);
-    settle(3);
+    ASSERT_TRUE(wait_until(
+        [&] { return menu->isMouseOver(true) && juce::Desktop::getMousePosition() == on; }));
     take_log();
     // Closed from outside: nothing chosen, nothing told.
     juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
     menu->returnKeyPressed();
     EXPECT_TRUE(take_log().empty());
-    // Chosen by the keys: down twice from the top, return.
+    // Chosen by the keys once the menu is up: down twice from the top,
+    // return.
     std::atomic<bool> typed{false};
-    juce::Timer::callAfterDelay(300, [this, &typed] {
+    struct WhenShown : juce::Timer {
+        std::function<void()> then;
+        void timerCallback() override
+        {
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+                return;
+            stopTimer();
+            then();
+        }
+    } keys;
+    keys.then = [this, &typed] {
         input->tap(kDown);
         input->tap(kDown);
         input->tap(kReturn);
         typed = true;
-    });
+    };
+    keys.startTimer(20);
     menu->returnKeyPressed();
     EXPECT_TRUE(typed);
     EXPECT_EQ(take_log(), (Lines{"begin m r0", "value m r0 two", "end m r0"}));
