@@ -63,6 +63,7 @@
 #include "docs/docs_internal.h"
 #include "docs/putback.h"
 #include "tablewindows/tablewindows_internal.h"
+#include "view/clue_internal.h"
 #include "view/colour/colourselector_internal.h"
 #include "view/putback.h"
 #include "view/view_internal.h"
@@ -97,6 +98,7 @@
 #include "tyx/dispatch.h"
 #include "tyx/jbox.h"
 #include "tyx/recovery.h"
+#include "tyx/refpage.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -216,6 +218,9 @@ const startup_step k_startup[] = {
          view_init();
          dataview_init();
          docs_init();
+         // A box's hint shows its class's reference, which only the
+         // documentation knows.
+         tyx::view::set_class_reference(object_refpage_get_class_info_fromclassname);
          tyx::tablewindows::tablewindows_init();
          tyx::parameter::paramwindows_init();
          jpatcher_api_init();

@@ -58,6 +58,15 @@ commands_state s_cmds;
 symbol *sym(const char *s) { return gensym(s); }
 
 void tyx_nothinggimme(t_tyx *, symbol *, t_atom_long, atom *) {}
+
+options_watchpoints s_watchpoints{};
+
+void tyx_removeallwiretaps(t_tyx *, symbol *, t_atom_long, atom *)
+{
+    if (auto removeall = s_watchpoints.removeall)
+        removeall();
+}
+
 void tyx_nothinglong(t_tyx *, t_atom_long) {}
 void tyx_nothingcant(t_tyx *) {}
 
@@ -238,8 +247,10 @@ intptr_t tyx_updatecommand(t_tyx *x, symbol *cmd)
     }
     if (is("resume"))
         return sched_isstopped() ? 1 : 0;
-    if (is("removeallwiretaps"))
-        return 0; // the watchpoint list comes with the data views: none yet
+    if (is("removeallwiretaps")) {
+        auto count = options_getwatchpoints().count;
+        return count && count() > 0 ? 1 : 0;
+    }
     follow_attribute(x, cmd);
     return -1;
 }
@@ -441,7 +452,7 @@ const shell_method k_methods[] = {
     {"kroindex", TYX_METHOD(tyx_docpage), {A_GIMME}, false},
     {"definecommand", TYX_METHOD(tyx_definecommand), {A_GIMME}, false},
     {"lookupcommand", TYX_METHOD(tyx_lookupcommand), {A_GIMMEBACK}, false},
-    {"removeallwiretaps", TYX_METHOD(tyx_nothinggimme), {A_GIMME}, false},
+    {"removeallwiretaps", TYX_METHOD(tyx_removeallwiretaps), {A_GIMME}, false},
     {"listskinfiles", TYX_METHOD(tyx_nothingcant), {A_CANT}, false},
     // Accepted, and nothing in this edition.
     {"newfilebrowser", TYX_METHOD(tyx_nothinggimme), {A_GIMME}, false},
@@ -456,6 +467,10 @@ const shell_method k_methods[] = {
 } // namespace
 
 void options_settexteditor(const options_texteditor &editor) { s_texteditor = editor; }
+
+void options_setwatchpoints(const options_watchpoints &w) { s_watchpoints = w; }
+
+const options_watchpoints &options_getwatchpoints() { return s_watchpoints; }
 
 shell_methods options_commandmethods() { return shell_table(k_methods); }
 

@@ -94,6 +94,18 @@ struct options_texteditor {
 };
 void options_settexteditor(const options_texteditor &editor);
 
+// The watchpoints of the table windows, registered at their start-up: how
+// many there are (the enabler of "removeallwiretaps"), a redraw of their
+// badges and list (the trace switch turning), and remove-all. Unset: none,
+// and nothing happens.
+struct options_watchpoints {
+    t_atom_long (*count)();
+    void (*redraw)();
+    void (*removeall)();
+};
+void options_setwatchpoints(const options_watchpoints &w);
+const options_watchpoints &options_getwatchpoints();
+
 // The calls up into the application that the shell makes through hooks the
 // higher layers register at their start-up: the quit step and the About
 // window. Unset, "quit" and "about" say they are not available yet.

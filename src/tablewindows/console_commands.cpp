@@ -61,12 +61,6 @@ object *first_object()
     return rows.empty() ? nullptr : row_object(rows.front());
 }
 
-void handled(atom *rv)
-{
-    if (rv)
-        atom_setlong(rv, 1);
-}
-
 void copy_rows()
 {
     std::vector<void *> rows = terminated(selected());
@@ -84,51 +78,30 @@ void copy_rows()
 
 void clear_rows() { tyx::console::sink_remove(selected()); }
 
-using command_fn = t_max_err (*)(object *, symbol *, t_atom_long, atom *, atom *);
-using enabler_fn = t_atom_long (*)(object *, symbol *);
-
-t_max_err cmd_copy(object *, symbol *, t_atom_long, atom *, atom *rv)
-{
-    copy_rows();
-    handled(rv);
-    return 0;
-}
-t_max_err cmd_clr(object *, symbol *, t_atom_long, atom *, atom *rv)
-{
-    clear_rows();
-    handled(rv);
-    return 0;
-}
-t_max_err cmd_cut(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_copy(object *) { copy_rows(); }
+void act_clr(object *) { clear_rows(); }
+void act_cut(object *)
 {
     copy_rows();
     clear_rows();
-    handled(rv);
-    return 0;
 }
-t_max_err cmd_selectall(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_selectall(object *)
 {
     if (object *dv = viewer_dataview())
         jdataview_selectall(dv);
-    handled(rv);
-    return 0;
 }
-t_max_err cmd_clearall(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_clearall(object *)
 {
     if (object *dv = viewer_dataview())
         jdataview_selectall(dv);
     tyx::console::sink_clear();
-    handled(rv);
-    return 0;
 }
-t_max_err cmd_sortbytime(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_sortbytime(object *)
 {
     if (object *dv = viewer_dataview()) {
         jdataview_sortcolumn(dv, sym("order"), 1);
         jdataview_sort(dv, sym("order"), 1);
     }
-    handled(rv);
-    return 0;
 }
 t_max_err cmd_reveal(object *, symbol *, t_atom_long, atom *, atom *rv)
 {
@@ -136,7 +109,7 @@ t_max_err cmd_reveal(object *, symbol *, t_atom_long, atom *, atom *rv)
         return -1;
     if (object *o = first_object())
         object_show(1, &o);
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 t_max_err cmd_dialog(object *, symbol *, t_atom_long, atom *, atom *rv)
@@ -145,13 +118,12 @@ t_max_err cmd_dialog(object *, symbol *, t_atom_long, atom *, atom *rv)
         return -1;
     if (object *o = first_object())
         object_inspect(1, &o);
-    handled(rv);
+    window_handled(rv);
     return 0;
 }
 // The window of the console's first view saves; it asks the console for
 // its types and then sends "saveto".
-template <const char *Message>
-t_max_err cmd_save(object *x, symbol *, t_atom_long, atom *, atom *rv)
+template <const char *Message> void act_save(object *x)
 {
     object *p = console_patcher();
     object *view = window_view(p);
@@ -162,12 +134,9 @@ t_max_err cmd_save(object *x, symbol *, t_atom_long, atom *, atom *rv)
     if (wind)
         object_method(wind, sym(Message));
     (void)x;
-    handled(rv);
-    return 0;
 }
 constexpr char k_save[] = "save", k_saveas[] = "saveas";
 
-t_atom_long en_always(object *, symbol *) { return 1; }
 t_atom_long en_selection(object *, symbol *)
 {
     object *dv = viewer_dataview();
@@ -181,30 +150,18 @@ t_atom_long en_oneobject(object *, symbol *)
     return first_object() ? 1 : 0;
 }
 
-struct command_def {
-    const char *name;
-    command_fn handler;
-    enabler_fn enabler;
+const window_command k_commands[] = {
+    window_cmd("cut", window_action<object, act_cut>, en_selection),
+    window_cmd("copy", window_action<object, act_copy>, en_selection),
+    window_cmd("clr", window_action<object, act_clr>, en_selection),
+    window_cmd("selectall", window_action<object, act_selectall>, window_always),
+    window_cmd("windsaveas", window_action<object, act_save<k_saveas>>, window_always),
+    window_cmd("windsave", window_action<object, act_save<k_save>>, window_always),
+    window_cmd("tyxclearall", window_action<object, act_clearall>, window_always),
+    window_cmd("sortbytime", window_action<object, act_sortbytime>, window_always),
+    window_cmd("reveal", cmd_reveal, en_oneobject),
+    window_cmd("dialog", cmd_dialog, en_oneobject),
 };
-const command_def k_commands[] = {
-    {"cut", cmd_cut, en_selection},
-    {"copy", cmd_copy, en_selection},
-    {"clr", cmd_clr, en_selection},
-    {"selectall", cmd_selectall, en_always},
-    {"windsaveas", cmd_save<k_saveas>, en_always},
-    {"windsave", cmd_save<k_save>, en_always},
-    {"tyxclearall", cmd_clearall, en_always},
-    {"sortbytime", cmd_sortbytime, en_always},
-    {"reveal", cmd_reveal, en_oneobject},
-    {"dialog", cmd_dialog, en_oneobject},
-};
-
-t_atom_long console_updatecommand(object *x, symbol *cmd, t_atom_long *done)
-{
-    if (done)
-        *done = 1;
-    return object_commandenabled(x, cmd);
-}
 
 t_atom_long console_saveto_msg(object *x, const char *name, t_atom_long folder)
 {
@@ -275,15 +232,13 @@ t_max_err selectedboxes_get(object *, void *, t_atom_long *count, atom **atoms)
 
 void console_addcommands(mclass *c)
 {
-    class_addmethod(c, TYX_METHOD(console_updatecommand), "updatecommand", A_CANT, 0);
+    window_addupdatecommand(c);
     class_addmethod(c, TYX_METHOD(console_saveto_msg), "saveto", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(console_gettypelist), "gettypelist", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(console_getdefext), "getdefext", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(console_getdeftype), "getdeftype", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(console_dropfiles), "dropfiles", A_CANT, 0);
-    for (const command_def &d : k_commands)
-        class_addcommand(c, reinterpret_cast<method>(d.handler),
-                         reinterpret_cast<method>(d.enabler), nullptr, d.name);
+    window_addcommands(c, k_commands);
     class_addattr(c, attr_offset_new("selectedboxes", sym("object"), 0x200,
                                      TYX_METHOD(selectedboxes_get), nullptr, 0));
 }

@@ -9,6 +9,7 @@
 #include "boxes/midi/sysmidi_internal.h"
 #include "kernel/objects/classes_internal.h"
 #include "tablewindows/midisetup_internal.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/classes.h"
@@ -59,51 +60,30 @@ void devdisplay_free(t_devdisplay *) {}
 
 // ---- the data view
 
-void add_column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
-                t_atom_long max, bool hideable, const char *prefix, bool styled)
-{
-    object *c = jdataview_addcolumn(dv, sym(name), nullptr, 0);
-    if (!c)
-        return;
-    jcolumn_setlabel(c, sym(label));
-    jcolumn_setmaxwidth(c, max);
-    jcolumn_setminwidth(c, min);
-    jcolumn_setwidth(c, width);
-    if (hideable)
-        jcolumn_sethideable(c, 1);
-    if (prefix) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "%s_rowcomponent", prefix);
-        jcolumn_setrowcomponentmsg(c, sym(msg));
-        std::snprintf(msg, sizeof msg, "%s_setvalue", prefix);
-        jcolumn_setvaluemsg(c, sym(msg), nullptr, nullptr);
-    }
-    if (styled)
-        jcolumn_setcelltextstylemsg(c, sym("textstyle"));
-}
-
 void deviceviewer_makedataview(t_deviceviewer *x)
 {
-    object *dv = jdataview_new();
+    object *dv = client_newdataview(&x->box, x->rowheight);
     if (!dv)
         return;
     x->dv = dv;
-    jdataview_setclient(dv, &x->box.b_ob);
-    jdataview_setautosizeright(dv, 1);
-    jdataview_setautosizebottom(dv, 1);
-    jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
-    jdataview_setfontname(dv, jbox_get_fontname(&x->box));
-    jdataview_setfontsize(dv, jbox_get_fontsize(&x->box));
     t_jrgba c1 = rgba_of(x->instripe1), c2 = rgba_of(x->instripe2), sel = rgba_of(x->frgba2);
     jdataview_setrowcolor1(dv, &c1);
     jdataview_setrowcolor2(dv, &c2);
     jdataview_setselectcolor(dv, &sel);
     jdataview_setdragenabled(dv, 0);
-    add_column(dv, "kind", "Type", 50, 40, 80, false, nullptr, true);
-    add_column(dv, "enable", "On", 29, 21, 50, false, "enable", false);
-    add_column(dv, "name", "Name", 180, 50, 280, true, nullptr, true);
-    add_column(dv, "abbrev", "Abbrev", 60, 30, 140, true, "abbrev", true);
-    add_column(dv, "offset", "Offset", 60, 30, 100, false, "offset", true);
+    auto column = [&](const char *name, const char *label, t_atom_long w, t_atom_long min,
+                      t_atom_long max, bool hideable, const char *edited, bool styled) {
+        client_column c{name, label, w, min, max};
+        c.hideable = hideable;
+        c.edited = edited;
+        c.styled = styled;
+        client_addcolumn(dv, c);
+    };
+    column("kind", "Type", 50, 40, 80, false, nullptr, true);
+    column("enable", "On", 29, 21, 50, false, "enable", false);
+    column("name", "Name", 180, 50, 280, true, nullptr, true);
+    column("abbrev", "Abbrev", 60, 30, 140, true, "abbrev", true);
+    column("offset", "Offset", 60, 30, 100, false, "offset", true);
 }
 
 void add_device(t_midiportinfo *port, t_deviceviewer *x, t_atom_long isinput)
@@ -281,83 +261,34 @@ void dv_menu(t_deviceviewer *, symbol *, void *, t_atom_long *kind, t_atom_long 
         *options = 9;
 }
 
-bool first_value(t_atom_long argc, atom *argv, t_atom_long &v)
+// A value the user set in a cell goes straight into the row's port record.
+template <class Set>
+void set_port(t_deviceviewer *x, void *row, t_atom_long argc, atom *argv, Set set)
 {
-    if (argc < 1 || !argv)
-        return false;
-    v = atom_getlong(argv);
-    return true;
+    if (!row || argc < 1 || !argv)
+        return;
+    set(as_row(row)->port, atom_getlong(argv));
+    if (x->dv)
+        jdataview_redrawrow(x->dv, row);
 }
 
 void dv_enable_setvalue(t_deviceviewer *x, symbol *, void *row, t_atom_long argc, atom *argv)
 {
-    t_atom_long v = 0;
-    if (!row || !first_value(argc, argv, v))
-        return;
-    as_row(row)->port->p_enabled = static_cast<char>(v);
-    if (x->dv)
-        jdataview_redrawrow(x->dv, row);
+    set_port(x, row, argc, argv,
+             [](t_midiportinfo *p, t_atom_long v) { p->p_enabled = static_cast<char>(v); });
 }
 
 void dv_abbrev_setvalue(t_deviceviewer *x, symbol *, void *row, t_atom_long argc, atom *argv)
 {
-    t_atom_long v = 0;
-    if (!row || !first_value(argc, argv, v))
-        return;
-    as_row(row)->port->p_abbrev = static_cast<int16_t>(v);
-    if (x->dv)
-        jdataview_redrawrow(x->dv, row);
+    set_port(x, row, argc, argv,
+             [](t_midiportinfo *p, t_atom_long v) { p->p_abbrev = static_cast<int16_t>(v); });
 }
 
 void dv_offset_setvalue(t_deviceviewer *x, symbol *, void *row, t_atom_long argc, atom *argv)
 {
-    t_atom_long v = 0;
-    if (!row || !first_value(argc, argv, v))
-        return;
-    as_row(row)->port->p_chanoffset = static_cast<int16_t>(16 * v);
-    if (x->dv)
-        jdataview_redrawrow(x->dv, row);
-}
-
-t_atom_long dv_containersizechange(t_deviceviewer *x, double cw, double ch, double *width,
-                                   double *height, t_atom_long, t_atom_long)
-{
-    t_rect r = {0, 0, 0, 0};
-    jbox_get_patching_rect(&x->box, &r);
-    t_size s = {cw - r.x, ch - r.y};
-    if (width)
-        *width = s.width;
-    if (height)
-        *height = s.height;
-    jbox_set_patching_size(&x->box, &s);
-    return 1;
-}
-
-void dv_newpatcherview(t_deviceviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patchervis(x->dv, view);
-}
-
-void dv_freepatcherview(t_deviceviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patcherinvis(x->dv, view);
-}
-
-t_max_err dv_notify(t_deviceviewer *x, symbol *s, symbol *msg, void *sender, void *data)
-{
-    return jbox_notify(&x->box, s, msg, sender, data);
-}
-
-void colour_attr(mclass *c, const char *name, size_t offset, const char *dflt)
-{
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr,
-                                           TYX_METHOD(jgraphics_attr_setrgba), 0,
-                                           static_cast<t_atom_long>(offset)));
-    class_attr_addattr_parse(c, name, "style", sym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "default", sym("atom"), 0, dflt);
+    set_port(x, row, argc, argv, [](t_midiportinfo *p, t_atom_long v) {
+        p->p_chanoffset = static_cast<int16_t>(16 * v);
+    });
 }
 
 } // namespace
@@ -379,17 +310,11 @@ void deviceviewer_initclass()
 {
     if (deviceviewer_class())
         return;
-    mclass *c =
-        class_new("deviceviewer", TYX_METHOD(deviceviewer_new), TYX_METHOD(deviceviewer_free),
-                  static_cast<t_atom_long>(sizeof(t_deviceviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("deviceviewer", TYX_METHOD(deviceviewer_new),
+                                TYX_METHOD(deviceviewer_free), sizeof(t_deviceviewer), 0x42000);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 0x42000);
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
+    const client_method cant[] = {
         {TYX_METHOD(dv_getcelltext), "getcelltext"},
         {TYX_METHOD(dv_getcellvalue), "getcellvalue"},
         {TYX_METHOD(dv_getcellmenu), "getcellmenu"},
@@ -401,27 +326,19 @@ void deviceviewer_initclass()
         {TYX_METHOD(dv_abbrev_setvalue), "abbrev_setvalue"},
         {TYX_METHOD(dv_menu), "offset_rowcomponent"},
         {TYX_METHOD(dv_offset_setvalue), "offset_setvalue"},
-        {TYX_METHOD(dv_containersizechange), "containersizechange"},
-        {TYX_METHOD(dv_newpatcherview), "newpatcherview"},
-        {TYX_METHOD(dv_freepatcherview), "freepatcherview"},
-        {TYX_METHOD(dv_notify), "notify"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
-    colour_attr(c, "instripe1", offsetof(t_deviceviewer, instripe1), ".96 .97 .835 1.");
-    colour_attr(c, "instripe2", offsetof(t_deviceviewer, instripe2), "0.99 0.99 0.878 1.");
-    colour_attr(c, "outstripe1", offsetof(t_deviceviewer, outstripe1), ".90 .95 .937 1.");
-    colour_attr(c, "outstripe2", offsetof(t_deviceviewer, outstripe2), ".933 1. 1. 1.");
-    colour_attr(c, "frgba2", offsetof(t_deviceviewer, frgba2), "0.65 0.67 0.75 1.");
-    class_addattr(c, attr_offset_new("dv", sym("object"), 0x202, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_deviceviewer, dv))));
-    class_addattr(c,
-                  attr_offset_new("rowheight", sym("float64"), 0, nullptr, nullptr,
-                                  static_cast<t_atom_long>(offsetof(t_deviceviewer, rowheight))));
-    class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, "18");
-    class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_addmethods(c, cant);
+    client_addviewmethods(c, true);
+    client_colourattr(c, "instripe1", offsetof(t_deviceviewer, instripe1), ".96 .97 .835 1.", true);
+    client_colourattr(c, "instripe2", offsetof(t_deviceviewer, instripe2), "0.99 0.99 0.878 1.",
+                      true);
+    client_colourattr(c, "outstripe1", offsetof(t_deviceviewer, outstripe1), ".90 .95 .937 1.",
+                      true);
+    client_colourattr(c, "outstripe2", offsetof(t_deviceviewer, outstripe2), ".933 1. 1. 1.", true);
+    client_colourattr(c, "frgba2", offsetof(t_deviceviewer, frgba2), "0.65 0.67 0.75 1.", true);
+    client_dvattr(c, offsetof(t_deviceviewer, dv));
+    client_rowheightattr(c, offsetof(t_deviceviewer, rowheight), "18");
+    client_register(c);
 }
 
 t_deviceviewer *deviceviewer_get() { return s_deviceviewer_instance; }

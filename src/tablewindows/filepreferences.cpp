@@ -285,84 +285,32 @@ void fp_cellclue(t_fpviewer *, symbol *column, void *, char **headline, char **t
 
 void fp_nothing(t_fpviewer *) {}
 
-t_atom_long fp_containersizechange(t_fpviewer *x, double cw, double ch, double *width,
-                                   double *height, t_atom_long, t_atom_long)
-{
-    t_rect r = {0, 0, 0, 0};
-    jbox_get_patching_rect(&x->box, &r);
-    t_size s = {cw - r.x, ch - r.y};
-    if (width)
-        *width = s.width;
-    if (height)
-        *height = s.height;
-    jbox_set_patching_size(&x->box, &s);
-    return 1;
-}
-
-void fp_newpatcherview(t_fpviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patchervis(x->dv, view);
-}
-
-void fp_freepatcherview(t_fpviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patcherinvis(x->dv, view);
-}
-
-t_max_err fp_notify(t_fpviewer *x, symbol *s, symbol *msg, void *sender, void *data)
-{
-    return jbox_notify(&x->box, s, msg, sender, data);
-}
-
-void column(object *dv, const char *name, const char *label, t_atom_long width, t_atom_long min,
-            t_atom_long max, bool numeric, bool hideable, bool edited)
-{
-    object *c = jdataview_addcolumn(dv, sym(name), nullptr, 0);
-    if (!c)
-        return;
-    jcolumn_setlabel(c, sym(label));
-    jcolumn_setmaxwidth(c, max);
-    jcolumn_setminwidth(c, min);
-    jcolumn_setwidth(c, width);
-    jcolumn_setcellcluemsg(c, sym("cellclue"));
-    if (numeric)
-        jcolumn_setnumeric(c, 1);
-    if (hideable)
-        jcolumn_sethideable(c, 1);
-    if (edited) {
-        char msg[64];
-        std::snprintf(msg, sizeof msg, "%s_rowcomponent", name);
-        jcolumn_setrowcomponentmsg(c, sym(msg));
-        std::snprintf(msg, sizeof msg, "%s_setvalue", name);
-        jcolumn_setvaluemsg(c, sym(msg), nullptr, nullptr);
-    }
-}
-
 void make_dataview(t_fpviewer *x)
 {
-    object *dv = jdataview_new();
+    object *dv = client_newdataview(&x->box, x->rowheight);
     if (!dv)
         return;
     x->dv = dv;
-    jdataview_setclient(dv, &x->box.b_ob);
-    jdataview_setautosizeright(dv, 1);
-    jdataview_setautosizebottom(dv, 1);
     jdataview_setautosizerightcolumn(dv, 1);
     jdataview_setcanselectmultiple(dv, 1);
     jdataview_setdragenabled(dv, 0);
-    jdataview_setfontname(dv, jbox_get_fontname(&x->box));
-    jdataview_setfontsize(dv, jbox_get_fontsize(&x->box));
-    jdataview_setheight(dv, static_cast<t_atom_long>(x->rowheight));
     t_jrgba sel = {x->frgba2[0], x->frgba2[1], x->frgba2[2], x->frgba2[3]};
     jdataview_setselectcolor(dv, &sel);
     jdataview_setcustomselectcolor(dv, 1);
     jdataview_setcolumnheadercluemsg(dv, sym("columnclue"));
-    column(dv, "slot", "#", 35, 20, 100, true, false, false);
-    column(dv, "name", "Name", 120, 35, 250, false, true, true);
-    column(dv, "path", "Path", 350, 35, 1000, false, false, true);
-    column(dv, "recursive", "Subfolders", 60, 20, 100, true, false, true);
+    auto column = [&](const char *name, const char *label, t_atom_long w, t_atom_long min,
+                      t_atom_long max, bool numeric, bool hideable, bool edited) {
+        client_column c{name, label, w, min, max};
+        c.numeric = numeric;
+        c.hideable = hideable;
+        c.edited = edited ? name : nullptr;
+        c.clued = true;
+        client_addcolumn(dv, c);
+    };
+    column("slot", "#", 35, 20, 100, true, false, false);
+    column("name", "Name", 120, 35, 250, false, true, true);
+    column("path", "Path", 350, 35, 1000, false, false, true);
+    column("recursive", "Subfolders", 60, 20, 100, true, false, true);
 }
 
 void *fpviewer_new(symbol *, t_atom_long argc, atom *argv)
@@ -404,30 +352,15 @@ void fpviewer_free(t_fpviewer *x)
     x->dv = nullptr;
 }
 
-void colour_attr(mclass *c, const char *name, size_t offset, const char *dflt)
-{
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr,
-                                           TYX_METHOD(jgraphics_attr_setrgba), 0,
-                                           static_cast<t_atom_long>(offset)));
-    class_attr_addattr_parse(c, name, "style", sym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "default", sym("atom"), 0, dflt);
-}
-
 void fpviewer_initclass()
 {
     if (viewer_class())
         return;
-    mclass *c = class_new("fpviewer", TYX_METHOD(fpviewer_new), TYX_METHOD(fpviewer_free),
-                          static_cast<t_atom_long>(sizeof(t_fpviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("fpviewer", TYX_METHOD(fpviewer_new), TYX_METHOD(fpviewer_free),
+                                sizeof(t_fpviewer), 270336);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 270336);
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
+    const client_method cant[] = {
         {TYX_METHOD(fp_getcelltext), "getcelltext"},
         {TYX_METHOD(fp_getcellvalue), "getcellvalue"},
         {TYX_METHOD(fp_getcellfiletypes), "getcellfiletypes"},
@@ -440,54 +373,35 @@ void fpviewer_initclass()
         {TYX_METHOD(fp_columnclue), "columnclue"},
         {TYX_METHOD(fp_cellclue), "cellclue"},
         {TYX_METHOD(fp_nothing), "doubleclick"},
-        {TYX_METHOD(fp_containersizechange), "containersizechange"},
-        {TYX_METHOD(fp_newpatcherview), "newpatcherview"},
-        {TYX_METHOD(fp_freepatcherview), "freepatcherview"},
-        {TYX_METHOD(fp_notify), "notify"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
-    class_addattr(c, attr_offset_new("dv", sym("object"), 514, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_fpviewer, dv))));
-    colour_attr(c, "brgba", offsetof(t_fpviewer, brgba), "1. 1. 1. 1.");
-    colour_attr(c, "frgba", offsetof(t_fpviewer, frgba), "0.96 0.96 0.96 1.");
-    colour_attr(c, "frgba2", offsetof(t_fpviewer, frgba2), "0.65 0.67 0.75 1.");
-    class_addattr(c, attr_offset_new("rowheight", sym("float64"), 0, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_fpviewer, rowheight))));
-    class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, "14");
-    class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_addmethods(c, cant);
+    client_addviewmethods(c, true);
+    client_dvattr(c, offsetof(t_fpviewer, dv));
+    client_colourattr(c, "brgba", offsetof(t_fpviewer, brgba), "1. 1. 1. 1.", true);
+    client_colourattr(c, "frgba", offsetof(t_fpviewer, frgba), "0.96 0.96 0.96 1.", true);
+    client_colourattr(c, "frgba2", offsetof(t_fpviewer, frgba2), "0.65 0.67 0.75 1.", true);
+    client_rowheightattr(c, offsetof(t_fpviewer, rowheight), "14");
+    client_register(c);
 }
 
 // ---- the window object's commands
 
-void handled(atom *rv)
-{
-    if (rv)
-        atom_setlong(rv, 1);
-}
-
-t_max_err cmd_addpath(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_addpath(object *)
 {
     const t_atom_long n = slot_count() + 1;
     char label[32];
     std::snprintf(label, sizeof label, "userpath_%ld", static_cast<long>(n));
     store_slot(static_cast<int16_t>(n), {none(), sym(label), 1});
-    handled(rv);
-    return 0;
 }
 
-t_max_err cmd_removepath(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_removepath(object *)
 {
     const int16_t s = first_selected();
     if (s > 0 && !readonly(s))
         remove_slot(s);
-    handled(rv);
-    return 0;
 }
 
-t_max_err cmd_listpaths(object *, symbol *, t_atom_long, atom *, atom *rv)
+void act_listpaths(object *)
 {
     t_handle h = ::path_tobuffer(tyx::files::pathlist_first(tyx::files::LIST_SEARCH));
     if (h) {
@@ -498,35 +412,18 @@ t_max_err cmd_listpaths(object *, symbol *, t_atom_long, atom *, atom *rv)
             object_attr_setsym(ed, sym("title"), sym("Path List"));
         }
     }
-    handled(rv);
-    return 0;
 }
 
 // No class shows a folder in the platform's file browser here ("workspace"
 // is not part of this system): nothing happens, as when none can be made.
-t_max_err cmd_revealinfinder(object *, symbol *, t_atom_long, atom *, atom *rv)
-{
-    handled(rv);
-    return 0;
-}
+void act_revealinfinder(object *) {}
 
-t_atom_long en_always(object *, symbol *) { return 1; }
 t_atom_long en_selection(object *, symbol *) { return first_selected() > 0 ? 1 : 0; }
 t_atom_long en_remove(object *, symbol *)
 {
     const int16_t s = first_selected();
     return s > 0 && !readonly(s) ? 1 : 0;
 }
-
-t_atom_long fp_updatecommand(object *x, symbol *cmd, t_atom_long *done)
-{
-    if (done)
-        *done = 1;
-    return object_commandenabled(x, cmd);
-}
-
-using command_fn = t_max_err (*)(object *, symbol *, t_atom_long, atom *, atom *);
-using enabler_fn = t_atom_long (*)(object *, symbol *);
 
 t_max_err window_notify(t_filepreferences *x, symbol *, symbol *msg, void *sender, void *)
 {
@@ -559,41 +456,23 @@ void window_initclass()
     if (!c)
         return;
     class_addmethod(c, TYX_METHOD(window_notify), "notify", A_CANT, 0);
-    class_addmethod(c, TYX_METHOD(fp_updatecommand), "updatecommand", A_CANT, 0);
-    const struct {
-        const char *name;
-        command_fn handler;
-        enabler_fn enabler;
-    } commands[] = {
-        {"addpath", cmd_addpath, en_always},
-        {"removepath", cmd_removepath, en_remove},
-        {"listpaths", cmd_listpaths, en_always},
-        {"revealinfinder", cmd_revealinfinder, en_selection},
+    window_addupdatecommand(c);
+    const window_command commands[] = {
+        window_cmd("addpath", window_action<object, act_addpath>, window_always),
+        window_cmd("removepath", window_action<object, act_removepath>, en_remove),
+        window_cmd("listpaths", window_action<object, act_listpaths>, window_always),
+        window_cmd("revealinfinder", window_action<object, act_revealinfinder>, en_selection),
     };
-    for (const auto &d : commands)
-        class_addcommand(c, reinterpret_cast<method>(d.handler),
-                         reinterpret_cast<method>(d.enabler), nullptr, d.name);
+    window_addcommands(c, commands);
     if (class_register(sym("nobox"), c) != 0)
         class_free(c);
 }
 
 object *make_patcher(t_filepreferences *x)
 {
-    window_spec spec;
-    std::memcpy(spec.rect, kRect, sizeof kRect);
-    spec.title = "File Preferences";
+    window_spec spec = window_systemspec(kRect, "File Preferences", "fpviewer", 22);
     spec.toolbarid = "filepreferenceswindow";
-    spec.clientclass = "fpviewer";
-    symbol *font = preferences_getsym("system_fontname");
-    spec.fontname = font && font->s_name[0] ? font->s_name : "Arial";
-    spec.fontsize = 14;
-    spec.rowheight = 22;
-    object *box = nullptr;
-    object *p = window_make(&x->ob, spec, &box);
-    if (p && !box)
-        error("could not make fpviewer");
-    x->viewer = box;
-    return p;
+    return window_makeclient(&x->ob, spec, &x->viewer);
 }
 
 } // namespace

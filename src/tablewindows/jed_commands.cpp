@@ -5,6 +5,7 @@
 
 #include "patcher/accessors_internal.h"
 #include "tablewindows/jed_internal.h"
+#include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/classes.h"
 #include "tyx/attr.h"
@@ -18,15 +19,6 @@ namespace {
 symbol *sym(const char *s) { return gensym(s); }
 
 t_atom_long as_long(void *r) { return static_cast<t_atom_long>(reinterpret_cast<intptr_t>(r)); }
-
-using command_fn = t_max_err (*)(t_jed *, symbol *, t_atom_long, atom *, atom *);
-using enabler_fn = t_atom_long (*)(t_jed *, symbol *);
-
-void handled(atom *rv)
-{
-    if (rv)
-        atom_setlong(rv, 1);
-}
 
 bool has_selection(t_jed *x) { return x->editor && !x->editor->getHighlightedRegion().isEmpty(); }
 
@@ -47,121 +39,78 @@ void remove_selection(t_jed *x)
     jed_setdirty(x, true);
 }
 
-t_max_err cmd_cut(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
+void act_cut(t_jed *x)
 {
     if (has_selection(x)) {
         to_clipboard(x->editor->getHighlightedText());
         remove_selection(x);
     }
-    handled(rv);
-    return 0;
 }
 
-t_max_err cmd_copy(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
+void act_copy(t_jed *x)
 {
     if (has_selection(x))
         to_clipboard(x->editor->getHighlightedText());
-    handled(rv);
-    return 0;
 }
 
-t_max_err cmd_paste(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
-{
-    jed_paste(x);
-    handled(rv);
-    return 0;
-}
+void act_paste(t_jed *x) { jed_paste(x); }
 
-t_max_err cmd_clr(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
+void act_clr(t_jed *x)
 {
     if (has_selection(x))
         remove_selection(x);
-    handled(rv);
-    return 0;
 }
 
-t_max_err cmd_selectall(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
+void act_selectall(t_jed *x)
 {
     x->editor->setHighlightedRegion({0, x->editor->getTotalNumChars()});
-    handled(rv);
-    return 0;
 }
 
-template <const char *Message> t_max_err cmd_wind(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
+template <const char *Message> void act_wind(t_jed *x)
 {
     if (x->wind)
         object_method(x->wind, sym(Message));
-    handled(rv);
-    return 0;
 }
 constexpr char k_save[] = "save", k_saveas[] = "saveas";
 
-t_max_err cmd_undo(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
+// Undoing or redoing something makes the text dirty.
+void step(t_jed *x, bool redo)
 {
-    const bool was = x->editor->canUndo();
-    x->editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+    const bool was = redo ? x->editor->canRedo() : x->editor->canUndo();
+    juce::ModifierKeys mods = juce::ModifierKeys::commandModifier;
+    if (redo)
+        mods = mods.withFlags(juce::ModifierKeys::shiftModifier);
+    x->editor->keyPressed(juce::KeyPress('z', mods, 0));
     if (was)
         jed_setdirty(x, true);
-    handled(rv);
-    return 0;
 }
+void act_undo(t_jed *x) { step(x, false); }
+void act_redo(t_jed *x) { step(x, true); }
 
-t_max_err cmd_redo(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
-{
-    const bool was = x->editor->canRedo();
-    x->editor->keyPressed(juce::KeyPress(
-        'z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
-    if (was)
-        jed_setdirty(x, true);
-    handled(rv);
-    return 0;
-}
+void act_find(t_jed *x) { x->frame->setFindVisible(true); }
 
-t_max_err cmd_find(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
-{
-    x->frame->setFindVisible(true);
-    handled(rv);
-    return 0;
-}
+void act_findnext(t_jed *x) { jed_findnext(x); }
 
-t_max_err cmd_findnext(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
-{
-    jed_findnext(x);
-    handled(rv);
-    return 0;
-}
+void act_findprev(t_jed *x) { jed_findprev(x); }
 
-t_max_err cmd_findprev(t_jed *x, symbol *, t_atom_long, atom *, atom *rv)
-{
-    jed_findprev(x);
-    handled(rv);
-    return 0;
-}
-
-t_atom_long en_always(t_jed *, symbol *) { return 1; }
 t_atom_long en_selection(t_jed *x, symbol *) { return has_selection(x) ? 1 : 0; }
 t_atom_long en_paste(t_jed *, symbol *) { return (jclipboard_datatypes() & (1 | 4)) ? 1 : 0; }
 t_atom_long en_undo(t_jed *x, symbol *) { return x->editor && x->editor->canUndo() ? 1 : 0; }
 t_atom_long en_redo(t_jed *x, symbol *) { return x->editor && x->editor->canRedo() ? 1 : 0; }
 
-struct command_def {
-    const char *name;
-    command_fn handler;
-    enabler_fn enabler;
-};
-const command_def k_commands[] = {
-    {"cut", cmd_cut, en_selection},
-    {"copy", cmd_copy, en_selection},
-    {"paste", cmd_paste, en_paste},
-    {"clr", cmd_clr, en_selection},
-    {"selectall", cmd_selectall, en_always},
-    {"windsave", cmd_wind<k_save>, en_always},
-    {"windsaveas", cmd_wind<k_saveas>, en_always},
-    {"undo", cmd_undo, en_undo},
-    {"redo", cmd_redo, en_redo},
-    {"find", cmd_find, en_always},
-    {"findnext", cmd_findnext, en_always},
-    {"findprev", cmd_findprev, en_always},
+const window_command k_commands[] = {
+    window_cmd("cut", window_action<t_jed, act_cut>, en_selection),
+    window_cmd("copy", window_action<t_jed, act_copy>, en_selection),
+    window_cmd("paste", window_action<t_jed, act_paste>, en_paste),
+    window_cmd("clr", window_action<t_jed, act_clr>, en_selection),
+    window_cmd("selectall", window_action<t_jed, act_selectall>, window_always),
+    window_cmd("windsave", window_action<t_jed, act_wind<k_save>>, window_always),
+    window_cmd("windsaveas", window_action<t_jed, act_wind<k_saveas>>, window_always),
+    window_cmd("undo", window_action<t_jed, act_undo>, en_undo),
+    window_cmd("redo", window_action<t_jed, act_redo>, en_redo),
+    window_cmd("find", window_action<t_jed, act_find>, window_always),
+    window_cmd("findnext", window_action<t_jed, act_findnext>, window_always),
+    window_cmd("findprev", window_action<t_jed, act_findprev>, window_always),
 };
 
 // Every command comes here first: the owner may take it.
@@ -198,9 +147,7 @@ t_atom_long jed_updatecommand(t_jed *x, symbol *cmd, t_atom_long *done)
 void jed_addcommands(mclass *c)
 {
     class_addmethod(c, TYX_METHOD(jed_updatecommand), "updatecommand", A_CANT, 0);
-    for (const command_def &d : k_commands)
-        class_addcommand(c, reinterpret_cast<method>(d.handler),
-                         reinterpret_cast<method>(d.enabler), TYX_METHOD(jed_command), d.name);
+    window_addcommands(c, k_commands, TYX_METHOD(jed_command));
 }
 
 } // namespace tyx::tablewindows

@@ -31,19 +31,9 @@ double s_midisetup_defrect[4] = {300, 100, 400, 400};
 
 object *midisetup_makepatcher(t_midisetup *x, const double r[4])
 {
-    window_spec spec;
-    for (int i = 0; i < 4; i++)
-        spec.rect[i] = r[i];
-    spec.title = "MIDI Setup";
-    spec.clientclass = "deviceviewer";
-    symbol *font = preferences_getsym("system_fontname");
-    spec.fontname = font && font->s_name[0] ? font->s_name : "Arial";
-    spec.fontsize = 14;
-    spec.rowheight = 21;
     object *box = nullptr;
-    object *p = window_make(&x->ob, spec, &box);
-    if (p && !box)
-        error("could not make deviceviewer");
+    object *p =
+        window_makeclient(&x->ob, window_systemspec(r, "MIDI Setup", "deviceviewer", 21), &box);
     if (box)
         object_attach_byptr(&x->ob, box);
     x->viewer = box;

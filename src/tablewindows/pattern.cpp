@@ -2,15 +2,24 @@
 // made from an attribute text, locked and without scroll bars, heard by its
 // owner, holding one client box that fills it; shown with its first view
 // given to the owner, whose menu commands, saving and dropped files then go
-// there; closed by hiding, the rectangle kept for the next showing.
+// there; closed by hiding, the rectangle kept for the next showing. And
+// what the client boxes and the window objects of every table window share:
+// the client's methods for the patcher and its views, its attributes, the
+// commands with their enablers.
 #include <cstdio>
 
 #include "tablewindows/tablewindows_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
+#include "tyx/classes.h"
 #include "tyx/dictionary.h"
+#include "tyx/jdataview.h"
+#include "tyx/jgeometry.h"
 #include "tyx/jpatcher.h"
+#include "tyx/jrgba.h"
 #include "tyx/obex.h"
+#include "tyx/post.h"
+#include "tyx/preferences.h"
 #include "tyx/registry.h"
 #include "tyx/symbols.h"
 
@@ -135,6 +144,208 @@ bool window_closed(object *patcher, object *view, double rect[4])
     if (patcher)
         object_attr_setvalueof(patcher, sym("defrect"), 4, a);
     return true;
+}
+
+// ---- the client boxes
+
+namespace {
+
+object *client_dataview(t_jbox *x)
+{
+    return x ? static_cast<object *>(object_attr_getobj(x, sym("dv"))) : nullptr;
+}
+
+} // namespace
+
+t_max_err client_notify(t_jbox *x, symbol *s, symbol *msg, void *sender, void *data)
+{
+    return jbox_notify(x, s, msg, sender, data);
+}
+
+void client_newpatcherview(t_jbox *x, object *view)
+{
+    if (object *dv = client_dataview(x))
+        jdataview_patchervis(dv, view);
+}
+
+void client_freepatcherview(t_jbox *x, object *view)
+{
+    if (object *dv = client_dataview(x))
+        jdataview_patcherinvis(dv, view);
+}
+
+t_atom_long client_fillcontainer(t_jbox *x, double cw, double ch, double *width, double *height,
+                                 t_atom_long, t_atom_long)
+{
+    t_rect r = {0, 0, 0, 0};
+    jbox_get_patching_rect(x, &r);
+    t_size s = {cw - r.x, ch - r.y};
+    if (width)
+        *width = s.width;
+    if (height)
+        *height = s.height;
+    jbox_set_patching_size(x, &s);
+    return 1;
+}
+
+t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width, double *height,
+                                     t_atom_long autosizeright, t_atom_long autosizebottom)
+{
+    return jdataview_containersizechange(&x->b_ob, cw, ch, width, height, autosizeright,
+                                         autosizebottom);
+}
+
+object *client_newdataview(t_jbox *x, double rowheight)
+{
+    object *dv = jdataview_new();
+    if (!dv)
+        return nullptr;
+    jdataview_setclient(dv, &x->b_ob);
+    jdataview_setautosizeright(dv, 1);
+    jdataview_setautosizebottom(dv, 1);
+    jdataview_setfontname(dv, jbox_get_fontname(x));
+    jdataview_setfontsize(dv, jbox_get_fontsize(x));
+    jdataview_setheight(dv, static_cast<t_atom_long>(rowheight));
+    return dv;
+}
+
+void client_addcolumn(object *dv, const client_column &d)
+{
+    object *c = jdataview_addcolumn(dv, sym(d.name), nullptr, 0);
+    if (!c)
+        return;
+    jcolumn_setlabel(c, sym(d.label));
+    jcolumn_setmaxwidth(c, d.maxwidth);
+    jcolumn_setminwidth(c, d.minwidth);
+    jcolumn_setwidth(c, d.width);
+    if (d.clued)
+        jcolumn_setcellcluemsg(c, sym("cellclue"));
+    if (d.numeric)
+        jcolumn_setnumeric(c, 1);
+    if (d.hideable)
+        jcolumn_sethideable(c, 1);
+    if (d.edited) {
+        char msg[64];
+        std::snprintf(msg, sizeof msg, "%s_rowcomponent", d.edited);
+        jcolumn_setrowcomponentmsg(c, sym(msg));
+        std::snprintf(msg, sizeof msg, "%s_setvalue", d.edited);
+        jcolumn_setvaluemsg(c, sym(msg), nullptr, nullptr);
+    }
+    if (d.styled)
+        jcolumn_setcelltextstylemsg(c, sym("textstyle"));
+}
+
+mclass *client_newclass(const char *name, method mnew, method mfree, size_t size,
+                        t_atom_long boxflags)
+{
+    mclass *c = class_new(name, mnew, mfree, static_cast<t_atom_long>(size), nullptr, A_GIMME, 0);
+    if (!c)
+        return nullptr;
+    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+    jbox_initclass(c, boxflags);
+    return c;
+}
+
+void client_register(mclass *c)
+{
+    if (c && class_register(sym("box"), c) != 0)
+        class_free(c);
+}
+
+void client_addmethods(mclass *c, const client_method *methods, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        class_addmethod(c, methods[i].m, methods[i].name, A_CANT, 0);
+}
+
+void client_addviewmethods(mclass *c, bool fill)
+{
+    const client_method methods[] = {
+        {fill ? TYX_METHOD(client_fillcontainer) : TYX_METHOD(client_autosizecontainer),
+         "containersizechange"},
+        {TYX_METHOD(client_newpatcherview), "newpatcherview"},
+        {TYX_METHOD(client_freepatcherview), "freepatcherview"},
+        {TYX_METHOD(client_notify), "notify"},
+    };
+    client_addmethods(c, methods);
+}
+
+void client_colourattr(mclass *c, const char *name, size_t offset, const char *dflt, bool checked)
+{
+    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr,
+                                           checked ? TYX_METHOD(jgraphics_attr_setrgba) : nullptr,
+                                           0, static_cast<t_atom_long>(offset)));
+    class_attr_addattr_parse(c, name, "style", sym("symbol"), 0, "rgba");
+    class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
+    class_attr_addattr_parse(c, name, "default", sym("atom"), 0, dflt);
+}
+
+void client_dvattr(mclass *c, size_t offset)
+{
+    class_addattr(c, attr_offset_new("dv", sym("object"), ATTR_FLAG_NOSET | ATTR_FLAG_USER_NOSET,
+                                     nullptr, nullptr, static_cast<t_atom_long>(offset)));
+}
+
+void client_rowheightattr(mclass *c, size_t offset, const char *dflt)
+{
+    class_addattr(c, attr_offset_new("rowheight", sym("float64"), 0, nullptr, nullptr,
+                                     static_cast<t_atom_long>(offset)));
+    class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, dflt);
+    class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
+}
+
+// ---- the window objects' commands
+
+void window_addcommands(mclass *c, const window_command *commands, size_t count, method dispatcher)
+{
+    for (size_t i = 0; i < count; i++)
+        class_addcommand(c, commands[i].handler, commands[i].enabler, dispatcher, commands[i].name);
+}
+
+void window_handled(atom *rv)
+{
+    if (rv)
+        atom_setlong(rv, 1);
+}
+
+t_atom_long window_always(object *, symbol *) { return 1; }
+
+t_atom_long window_updatecommand(object *x, symbol *command, t_atom_long *done)
+{
+    if (done)
+        *done = 1;
+    return object_commandenabled(x, command);
+}
+
+void window_addupdatecommand(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(window_updatecommand), "updatecommand", A_CANT, 0);
+}
+
+window_spec window_systemspec(const double rect[4], const char *title, const char *clientclass,
+                              t_atom_long rowheight)
+{
+    window_spec spec;
+    for (int i = 0; i < 4; i++)
+        spec.rect[i] = rect[i];
+    spec.title = title;
+    spec.clientclass = clientclass;
+    symbol *font = preferences_getsym("system_fontname");
+    spec.fontname = font && font->s_name[0] ? font->s_name : "Arial";
+    spec.fontsize = 14;
+    spec.rowheight = rowheight;
+    return spec;
+}
+
+object *window_makeclient(object *owner, const window_spec &spec, object **client)
+{
+    object *box = nullptr;
+    object *p = window_make(owner, spec, &box);
+    if (p && !box)
+        error("could not make %s", spec.clientclass.c_str());
+    if (client)
+        *client = box;
+    return p;
 }
 
 } // namespace tyx::tablewindows

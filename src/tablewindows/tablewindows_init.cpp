@@ -11,11 +11,14 @@
 #include "shell/windows/jwind_internal.h"
 #include "files/paths/searchpath_internal.h"
 #include "tablewindows/filepreferences_internal.h"
+#include "tablewindows/inspectorwindow_internal.h"
 #include "tablewindows/jed_internal.h"
 #include "tablewindows/midisetup_internal.h"
 #include "tablewindows/tablewindows_internal.h"
+#include "tablewindows/wiretap_internal.h"
 #include "tyx/obex.h"
 #include "view/frame/findcomponent.h"
+#include "view/inspector_hook.h"
 #include "tyx/reveal.h"
 
 namespace tyx::tablewindows {
@@ -25,6 +28,9 @@ void tablewindows_init()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::jtyxwindow, jtyxwindow_initclass);
     tyx::patcher::set_class_setup(class_setup::jed, jed_initclass);
+    // The inspector windows' classes come with the inspector box's.
+    tyx::patcher::set_class_setup(class_setup::jinspector, inspectorwindow_initclasses);
+    tyx::view::set_inspector(inspectorwindow_open);
     tyx::loader::set_editor([](const char *name, int16_t path) { jed_openfile(name, path); },
                             [](t_binbuf *b, const char *, int16_t) { jed_binbuf(b); });
     options_settexteditor({[] { jed_newtext(); }, [] { jed_open(); }});
@@ -46,10 +52,23 @@ void tablewindows_init()
     if (tyx::shell::jwind_hasdisplay())
         console_setshowwindow(console_show);
     options_setshowobjects(object_show);
+    // The watchpoints: the class step, the cords' own and the shell's calls.
+    tyx::patcher::set_class_setup(class_setup::wiretap, wiretap_initclass);
+    tyx::patcher::set_wiretap(
+        {[](void *outlet, object *src, object *dst, void *inlet, object *patcher, object *cord,
+            t_atom_long id, t_atom_long flags) -> object * {
+             t_wiretap *w = wiretap_new(outlet, src, dst, inlet, patcher, cord, id, flags);
+             return w ? &w->ob : nullptr;
+         },
+         [](object *w) { wiretap_remove(reinterpret_cast<t_wiretap *>(w)); }});
+    options_setwatchpoints({wiretap_count, wiretap_redraw, wiretap_removeall});
 }
 
 void tablewindows_putback()
 {
+    tyx::view::set_inspector(nullptr);
+    singleinspector_putback();
+    inspectorcontroller_putback();
     console_setshowwindow(nullptr);
     options_setshowobjects(nullptr);
     if (object *x = console_get()) {
@@ -66,6 +85,9 @@ void tablewindows_putback()
     tyx::files::path_setfilepreferencesupdate(nullptr);
     filepreferences_putback();
     console_settings() = console_values{};
+    tyx::patcher::set_wiretap({});
+    options_setwatchpoints({});
+    wiretap_putback();
 }
 
 } // namespace tyx::tablewindows

@@ -10,6 +10,7 @@
 
 #include "shell/console/sink_internal.h"
 #include "tyx/dictionary.h"
+#include "tyx/jbox.h"
 #include "tyx/jrgba.h"
 #include "tyx/types.h"
 
@@ -52,6 +53,110 @@ object *window_view(object *patcher);
 // The window was closed: the view's rectangle, which becomes the patcher's
 // "defrect" too. False when the view gives none.
 bool window_closed(object *patcher, object *view, double rect[4]);
+
+// ---- what the client boxes and window objects share (pattern.cpp)
+
+// A client box: a box (its t_jbox first) whose data view is its attribute
+// "dv". Its methods for the patcher and the views: the views told to show
+// and drop the data view, the box's own notifications, and the container's
+// size, which the box either fills from its corner or leaves to the data
+// view's autosizing.
+t_max_err client_notify(t_jbox *x, symbol *s, symbol *msg, void *sender, void *data);
+void client_newpatcherview(t_jbox *x, object *view);
+void client_freepatcherview(t_jbox *x, object *view);
+t_atom_long client_fillcontainer(t_jbox *x, double cw, double ch, double *width, double *height,
+                                 t_atom_long autosizeright, t_atom_long autosizebottom);
+t_atom_long client_autosizecontainer(t_jbox *x, double cw, double ch, double *width, double *height,
+                                     t_atom_long autosizeright, t_atom_long autosizebottom);
+// The client's box class, made from its attribute dictionary with the box
+// flags; null when it cannot be made. Registered in "box" (freed when that
+// fails).
+mclass *client_newclass(const char *name, method mnew, method mfree, size_t size,
+                        t_atom_long boxflags);
+void client_register(mclass *c);
+// The client's data view: made with the box as its client, sized with its
+// container at the right and bottom, in the box's font and the row height
+// given; null when it cannot be made.
+object *client_newdataview(t_jbox *x, double rowheight);
+// A column of the client's data view: its name, label and widths; numeric,
+// hideable; edited through "<edited>_rowcomponent" and "<edited>_setvalue";
+// styled by "textstyle"; hinted by "cellclue".
+struct client_column {
+    const char *name, *label;
+    t_atom_long width, minwidth, maxwidth;
+    bool numeric = false, hideable = false;
+    const char *edited = nullptr;
+    bool styled = false, clued = false;
+};
+void client_addcolumn(object *dv, const client_column &column);
+// A method the box's class takes as A_CANT.
+struct client_method {
+    method m;
+    const char *name;
+};
+void client_addmethods(mclass *c, const client_method *methods, size_t count);
+template <size_t N> void client_addmethods(mclass *c, const client_method (&methods)[N])
+{
+    client_addmethods(c, methods, N);
+}
+// "containersizechange" (filling, or by the data view), "newpatcherview",
+// "freepatcherview" and "notify", in that order.
+void client_addviewmethods(mclass *c, bool fill);
+// A colour attribute of four doubles at the offset ("rgba" style, painted,
+// its default), checked by the drawing layer's setter when asked.
+void client_colourattr(mclass *c, const char *name, size_t offset, const char *dflt, bool checked);
+// The data view attribute "dv", which the user neither reads nor sets.
+void client_dvattr(mclass *c, size_t offset);
+// "rowheight" (float64) with its default, and the default patching
+// rectangle 0 0 200 200.
+void client_rowheightattr(mclass *c, size_t offset, const char *dflt);
+
+// A command of a table window: the handler (owner, selector, argc, argv,
+// result) and its enabler (owner, selector), for their class's own owner
+// type.
+struct window_command {
+    const char *name;
+    method handler;
+    method enabler;
+};
+template <class T, class U>
+window_command window_cmd(const char *name,
+                          t_max_err (*handler)(T *, symbol *, t_atom_long, atom *, atom *),
+                          t_atom_long (*enabler)(U *, symbol *))
+{
+    return {name, reinterpret_cast<method>(handler), reinterpret_cast<method>(enabler)};
+}
+// Registers the commands with their enablers; a dispatcher, when given,
+// runs each of them.
+void window_addcommands(mclass *c, const window_command *commands, size_t count,
+                        method dispatcher = nullptr);
+template <size_t N>
+void window_addcommands(mclass *c, const window_command (&commands)[N], method dispatcher = nullptr)
+{
+    window_addcommands(c, commands, N, dispatcher);
+}
+// A command's result: it was handled.
+void window_handled(atom *rv);
+// The handler of a command that is always handled: its action alone.
+template <class T, void (*Action)(T *)>
+t_max_err window_action(T *x, symbol *, t_atom_long, atom *, atom *rv)
+{
+    Action(x);
+    window_handled(rv);
+    return 0;
+}
+// The enabler of a command that is always on.
+t_atom_long window_always(object *x, symbol *command);
+// "updatecommand" answered from the class's own enablers, and "updatecommand"
+// registered with it.
+t_atom_long window_updatecommand(object *x, symbol *command, t_atom_long *done);
+void window_addupdatecommand(mclass *c);
+// A table window's spec in the interface's typeface ("system_fontname",
+// else "Arial") at 14 points with the given row height.
+window_spec window_systemspec(const double rect[4], const char *title, const char *clientclass,
+                              t_atom_long rowheight);
+// window_make, with a console error when the client box could not be made.
+object *window_makeclient(object *owner, const window_spec &spec, object **client);
 
 // ---- the console's viewer (viewer.cpp)
 

@@ -321,38 +321,6 @@ void viewer_cellclue(t_tyxviewer *, symbol *column, void *row, char **headline, 
     }
 }
 
-t_atom_long viewer_containersizechange(t_tyxviewer *x, double cw, double ch, double *width,
-                                       double *height, t_atom_long asr, t_atom_long asb)
-{
-    return jdataview_containersizechange(&x->box.b_ob, cw, ch, width, height, asr, asb);
-}
-
-void viewer_newpatcherview(t_tyxviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patchervis(x->dv, view);
-}
-
-void viewer_freepatcherview(t_tyxviewer *x, object *view)
-{
-    if (x->dv)
-        jdataview_patcherinvis(x->dv, view);
-}
-
-t_max_err viewer_notify(t_tyxviewer *x, symbol *s, symbol *msg, void *sender, void *data)
-{
-    return jbox_notify(&x->box, s, msg, sender, data);
-}
-
-void colour_attr(mclass *c, const char *name, size_t offset, const char *dflt)
-{
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr, nullptr, 0,
-                                           static_cast<t_atom_long>(offset)));
-    class_attr_addattr_parse(c, name, "style", sym("symbol"), 0, "rgba");
-    class_attr_addattr_parse(c, name, "paint", sym("long"), 0, "1");
-    class_attr_addattr_parse(c, name, "default", sym("atom"), 0, dflt);
-}
-
 } // namespace
 
 namespace tyx::tablewindows {
@@ -361,16 +329,11 @@ void viewer_initclass()
 {
     if (viewer_class())
         return;
-    mclass *c = class_new("tyxviewer", TYX_METHOD(viewer_new), TYX_METHOD(viewer_free),
-                          static_cast<t_atom_long>(sizeof(t_tyxviewer)), nullptr, A_GIMME, 0);
+    mclass *c = client_newclass("tyxviewer", TYX_METHOD(viewer_new), TYX_METHOD(viewer_free),
+                                sizeof(t_tyxviewer), 0x142000);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, 0x142000);
-    const struct {
-        method m;
-        const char *name;
-    } cant[] = {
+    const client_method cant[] = {
         {TYX_METHOD(viewer_getcelltext), "getcelltext"},
         {TYX_METHOD(viewer_getcellvalue), "getcellvalue"},
         {TYX_METHOD(viewer_getrowcolor), "getrowcolor"},
@@ -380,27 +343,18 @@ void viewer_initclass()
         {TYX_METHOD(viewer_doubleclick), "doubleclick"},
         {TYX_METHOD(viewer_columnclue), "columnclue"},
         {TYX_METHOD(viewer_cellclue), "cellclue"},
-        {TYX_METHOD(viewer_containersizechange), "containersizechange"},
-        {TYX_METHOD(viewer_newpatcherview), "newpatcherview"},
-        {TYX_METHOD(viewer_freepatcherview), "freepatcherview"},
-        {TYX_METHOD(viewer_notify), "notify"},
     };
-    for (const auto &m : cant)
-        class_addmethod(c, m.m, m.name, A_CANT, 0);
-    colour_attr(c, "brgba", offsetof(t_tyxviewer, brgba), "1. 1. 1. 1.");
-    colour_attr(c, "frgba", offsetof(t_tyxviewer, frgba), "0.96 0.96 0.96 1.");
-    colour_attr(c, "frgba3", offsetof(t_tyxviewer, frgba3), "1. 0.75 0.74 1.");
-    colour_attr(c, "frgba4", offsetof(t_tyxviewer, frgba4), "1. 0.87 0.70 1.");
-    colour_attr(c, "frgba5", offsetof(t_tyxviewer, frgba5), "0.76 0.87 1. 1.");
-    colour_attr(c, "frgba2", offsetof(t_tyxviewer, frgba2), "0.65 0.67 0.75 1.");
-    class_addattr(c, attr_offset_new("dv", sym("object"), 514, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_tyxviewer, dv))));
-    class_addattr(c, attr_offset_new("rowheight", sym("float64"), 0, nullptr, nullptr,
-                                     static_cast<t_atom_long>(offsetof(t_tyxviewer, rowheight))));
-    class_attr_addattr_parse(c, "rowheight", "default", sym("atom"), 0, "14");
-    class_attr_addattr_parse(c, "patching_rect", "default", sym("atom"), 0, "0. 0. 200. 200.");
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    client_addmethods(c, cant);
+    client_addviewmethods(c, false);
+    client_colourattr(c, "brgba", offsetof(t_tyxviewer, brgba), "1. 1. 1. 1.", false);
+    client_colourattr(c, "frgba", offsetof(t_tyxviewer, frgba), "0.96 0.96 0.96 1.", false);
+    client_colourattr(c, "frgba3", offsetof(t_tyxviewer, frgba3), "1. 0.75 0.74 1.", false);
+    client_colourattr(c, "frgba4", offsetof(t_tyxviewer, frgba4), "1. 0.87 0.70 1.", false);
+    client_colourattr(c, "frgba5", offsetof(t_tyxviewer, frgba5), "0.76 0.87 1. 1.", false);
+    client_colourattr(c, "frgba2", offsetof(t_tyxviewer, frgba2), "0.65 0.67 0.75 1.", false);
+    client_dvattr(c, offsetof(t_tyxviewer, dv));
+    client_rowheightattr(c, offsetof(t_tyxviewer, rowheight), "14");
+    client_register(c);
 }
 
 object *viewer_get() { return s_viewer ? &s_viewer->box.b_ob : nullptr; }

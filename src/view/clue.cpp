@@ -8,6 +8,7 @@ namespace {
 
 struct clue_state {
     tyx::view::clue_writer_fn writer = nullptr;
+    tyx::view::class_reference_fn reference = nullptr;
 };
 clue_state g_clue;
 
@@ -44,6 +45,13 @@ void clue_clear()
         g_clue.writer(-1, "", "");
     else
         jclue_clear();
+}
+
+void set_class_reference(class_reference_fn fn) { g_clue.reference = fn; }
+
+dictionary *clue_class_reference(symbol *classname)
+{
+    return g_clue.reference && classname ? g_clue.reference(classname) : nullptr;
 }
 
 void clue_putback() { tyx::putback(g_clue); }

@@ -4,6 +4,7 @@
 // own in their place.
 #pragma once
 
+#include "tyx/dictionary.h"
 #include "tyx/types.h"
 
 namespace tyx::view {
@@ -17,6 +18,14 @@ void clue_write(t_atom_long usertext, const char *headline, const char *text);
 void clue_writemessage(const char *category, const char *name);
 // Empties the hint window.
 void clue_clear();
+
+// The reference of a class by name, a dictionary or null, which a box
+// without an annotation shows in the hint window: the documentation's
+// lookup, which the start-up chain registers (the view does not reach the
+// documentation's library); without one, none.
+using class_reference_fn = dictionary *(*)(symbol *classname);
+void set_class_reference(class_reference_fn fn);
+dictionary *clue_class_reference(symbol *classname);
 void clue_putback();
 
 } // namespace tyx::view

@@ -5,6 +5,7 @@
 #include "patcher/patcher_hooks.h"
 #include "tyx/patcherview.h"
 #include "view/drag/jdrag_internal.h"
+#include "view/editing/mouseediting.h"
 #include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
 
@@ -35,4 +36,6 @@ void view_init()
                                       patcherview_initclass);
     tyx::patcher::set_view_jgraphics(patcherview_get_jgraphics);
     jdrag_registerhooks();
+    // Each patcher component's editing, for a view unlocked.
+    tyx::view::PatcherEditing::setMaker(tyx::view::mouseediting_make);
 }

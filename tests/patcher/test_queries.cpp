@@ -520,20 +520,18 @@ TEST_F(Queries, SmallAnswers)
     jpatcher_setassoc(sub, nullptr);
 
     t_rect r;
-    jpatcher_inspector_rect(p, &r);
+    jpatcher_inspector_rect(p, &r.x, &r.y, &r.width, &r.height);
     EXPECT_EQ(text_of(r), "100 100 560 500");
     t_jrgba c;
-    jpatcher_inspector_color(p, &c);
+    jpatcher_inspector_color(p, &c.red, &c.green, &c.blue, &c.alpha);
     EXPECT_EQ(c.red, 243 / 255.0);
     symbol *title = nullptr;
     jpatcher_inspector_title(arranged, &title);
     EXPECT_EQ(title, S("arranged inspector"));
-    t_atom_long n = 0;
-    atom *av = nullptr;
-    jpatcher_inspector_fontattr(p, &n, &av);
-    ASSERT_EQ(n, 3);
-    EXPECT_EQ(atom_getsym(av + 2), S("default_fontface"));
-    sysmem_freeptr(av);
+    symbol *fontattr[3] = {nullptr, nullptr, nullptr};
+    jpatcher_inspector_fontattr(p, fontattr, fontattr + 1, fontattr + 2);
+    EXPECT_EQ(fontattr[0], S("default_fontname"));
+    EXPECT_EQ(fontattr[2], S("default_fontface"));
     char ext[8] = "xxxxxxx";
     jpatcher_extension(p, ext, 8);
     EXPECT_STREQ(ext, ".tyxpat");

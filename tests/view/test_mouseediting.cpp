@@ -1,5 +1,5 @@
 // The unlocked view's mouse editing, driven with canvas points as the
-// patcher component's mouse handling will: nothing in a locked view; the
+// patcher component's mouse handling does: nothing in a locked view; the
 // rubber band selects what it touches (Shift toggles); a move is one undo
 // step through the editing controller, Shift locks the axis of an offset
 // under 10 units and Alt duplicates once the pointer has gone 4 pixels; a
@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        ed.reset();
         stop();
         Views::TearDown();
     }
@@ -44,7 +43,7 @@ protected:
         pc->updateBounds(false);
         if (unlock)
             patcherview_test_unlock(v);
-        ed = std::make_unique<PatcherMouseEditor>(pc);
+        ed = PatcherMouseEditor::of(pc);
     }
     BoxComponent *piece(object *b) { return pc->boxComponentFromBox(b); }
     static t_rect rect(object *b)
@@ -68,7 +67,7 @@ protected:
     t_atom_long cordcount() const { return linklist_getsize(p->lines); }
     object *v = nullptr;
     PatcherComponent *pc = nullptr;
-    std::unique_ptr<PatcherMouseEditor> ed;
+    PatcherMouseEditor *ed = nullptr;
 };
 
 TEST_F(MouseEditing, ALockedViewIsNotEditedByTheMouse)

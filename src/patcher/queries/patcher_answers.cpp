@@ -76,16 +76,23 @@ void jpatcher_setassoc(t_jpatcher *x, object *assoc)
         x->assoc = assoc;
 }
 
-void jpatcher_inspector_rect(t_jpatcher *, t_rect *r)
+// The inspector window asks through one pointer per value.
+void jpatcher_inspector_rect(t_jpatcher *, double *x, double *y, double *width, double *height)
 {
-    if (r)
-        *r = {100, 100, 560, 500};
+    const double r[4] = {100, 100, 560, 500};
+    double *out[4] = {x, y, width, height};
+    for (int i = 0; i < 4; i++)
+        if (out[i])
+            *out[i] = r[i];
 }
 
-void jpatcher_inspector_color(t_jpatcher *, t_jrgba *c)
+void jpatcher_inspector_color(t_jpatcher *, double *red, double *green, double *blue, double *alpha)
 {
-    if (c)
-        *c = {243 / 255.0, 237 / 255.0, 235 / 255.0, 1};
+    const double c[4] = {243 / 255.0, 237 / 255.0, 235 / 255.0, 1};
+    double *out[4] = {red, green, blue, alpha};
+    for (int i = 0; i < 4; i++)
+        if (out[i])
+            *out[i] = c[i];
 }
 
 void jpatcher_inspector_title(t_jpatcher *x, symbol **title)
@@ -102,13 +109,14 @@ void jpatcher_inspector_customize(t_jpatcher *, object *inspector)
         object_attr_setlong(inspector, sym("name_width"), 260);
 }
 
-void jpatcher_inspector_fontattr(t_jpatcher *, t_atom_long *count, atom **atoms)
+void jpatcher_inspector_fontattr(t_jpatcher *, symbol **name, symbol **size, symbol **face)
 {
-    if (!count || !atoms || atom_alloc_array(3, count, atoms, nullptr) != 0)
-        return;
-    atom_setsym(*atoms, sym("default_fontname"));
-    atom_setsym(*atoms + 1, sym("default_fontsize"));
-    atom_setsym(*atoms + 2, sym("default_fontface"));
+    if (name)
+        *name = sym("default_fontname");
+    if (size)
+        *size = sym("default_fontsize");
+    if (face)
+        *face = sym("default_fontface");
 }
 
 void jpatcher_extension(t_jpatcher *, char *buffer, t_atom_long size)

@@ -149,11 +149,13 @@ void jpatcher_setcompiledflag(t_jpatcher *x, t_atom_long flag);
 void *jpatcher_getfreed(t_jpatcher *x, void **out);
 void *jpatcher_getassoc(t_jpatcher *x, void **out);
 void jpatcher_setassoc(t_jpatcher *x, object *assoc);
-void jpatcher_inspector_rect(t_jpatcher *x, t_rect *r);
-void jpatcher_inspector_color(t_jpatcher *x, t_jrgba *c);
+void jpatcher_inspector_rect(t_jpatcher *x, double *left, double *top, double *width,
+                             double *height);
+void jpatcher_inspector_color(t_jpatcher *x, double *red, double *green, double *blue,
+                              double *alpha);
 void jpatcher_inspector_title(t_jpatcher *x, symbol **title);
 void jpatcher_inspector_customize(t_jpatcher *x, object *inspector);
-void jpatcher_inspector_fontattr(t_jpatcher *x, t_atom_long *count, atom **atoms);
+void jpatcher_inspector_fontattr(t_jpatcher *x, symbol **name, symbol **size, symbol **face);
 void jpatcher_extension(t_jpatcher *x, char *buffer, t_atom_long size);
 
 // ---- notifications the patcher receives (patcher_notify.cpp)

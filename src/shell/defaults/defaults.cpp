@@ -423,9 +423,15 @@ t_atom_long defaults_command_enable(t_defaults *, symbol *) { return 1; }
 void defaults_notify(t_defaults *, symbol *, symbol *, void *, void *) {}
 
 // The Object Defaults window is the inspector opened on this object.
-symbol *defaults_inspector_title(t_defaults *) { return gensym("Object Defaults"); }
-symbol *defaults_inspector_clueclass(t_defaults *) { return gensym("defaults"); }
-symbol *defaults_inspector_toolbarid(t_defaults *) { return gensym("defaultswindow"); }
+// Each answer is written where the window points.
+void answer_sym(symbol **out, const char *s)
+{
+    if (out)
+        *out = gensym(s);
+}
+void defaults_inspector_title(t_defaults *, symbol **s) { answer_sym(s, "Object Defaults"); }
+void defaults_inspector_clueclass(t_defaults *, symbol **s) { answer_sym(s, "defaults"); }
+void defaults_inspector_toolbarid(t_defaults *, symbol **s) { answer_sym(s, "defaultswindow"); }
 
 void *defaults_new_instance() { return nullptr; }
 

@@ -416,6 +416,7 @@ extern "C" void preferences_tyxclass(mclass *c)
     define(c, "setpollthrottle", "float64", "", "Poll Throttle", "Scheduler", poll_get, poll_set);
     define(c, "setqueuethrottle", "float64", "", "Queue Throttle", "Scheduler", queue_get,
            queue_set);
+    tyx::prefs::add_inspector_methods(c);
 }
 
 extern "C" void preferences_defaults(void)

@@ -80,6 +80,11 @@ t_max_err read_dictionary(const char *filename, int16_t path, dictionary **d);
 // drawing layer alone).
 bool setting_defaults();
 
+// The answers the Preferences window asks of the `tyx` class
+// ("inspector_title", "inspector_rect", "inspector_customize",
+// "inspector_clueclass", "inspector_fontattr"), added while it is built.
+void add_inspector_methods(mclass *cls);
+
 // Each file's state put back (the shell's shut-down).
 void define_putback();
 void builtin_putback();

@@ -50,6 +50,9 @@ void trace_enable(int16_t on)
     if (!on && msg_debug_canstep())
         return;
     s.trace = on ? 1 : 0;
+    // The badges of the watchpoints show the break colour fully while on.
+    if (auto redraw = options_getwatchpoints().redraw)
+        redraw();
 }
 
 void noundo(void) {}

@@ -3,6 +3,7 @@
 // the child a box may give it.
 #include "view/box/boxcomponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "patcher/box/boxlayer_internal.h"
@@ -10,11 +11,14 @@
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/dispatch.h"
+#include "tyx/jpath.h"
 #include "tyx/obex.h"
 #include "tyx/patcherview.h"
+#include "tyx/preferences.h"
 #include "tyx/symbols.h"
 #include "view/box/textfieldcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/textfield_internal.h"
 
 namespace tyx::view {
 
@@ -81,6 +85,8 @@ BoxComponent::~BoxComponent()
     for (auto &l : layers_)
         object_free(l.second);
     layers_.clear();
+    if (selpath_)
+        jgraphics_path_destroy(selpath_);
     object *view = patcher_->getPatcherView();
     if (view && zgetfn(getObject(), sym("freepatcherview")))
         object_method(getObject(), sym("freepatcherview"), view);
@@ -263,17 +269,53 @@ void BoxComponent::menu_redo()
             juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0));
 }
 
-// The box hears the text as typed; the growth of a box whose text field is
-// edited unlocked is the unlocked view's, which no view reaches.
+// The box hears the text as typed. A box whose text field is edited
+// unlocked grows to hold it: wider up to the visible right edge (600 units
+// at the most) when it fixes its width, taller as lines come. The rectangle
+// is set straight, not through the controller: the edit's text entry is
+// the undoable step.
 void BoxComponent::textfieldComponentNotifyTextChanged(const char *text)
 {
     if (zgetfn(getObject(), sym("settext"))) {
         using settext_fn = void (*)(object *, const char *);
         reinterpret_cast<settext_fn>(zgetfn(getObject(), sym("settext")))(getObject(), text);
     }
+    object *tf = textfield_ ? textfield_->getTextfield() : nullptr;
+    if (tf && object_attr_getchar(tf, sym("editwhenunlocked")))
+        growToText(tf);
     updateComponentBounds();
     if (annotationshown_)
         showAnnotation();
+}
+
+void BoxComponent::growToText(object *tf)
+{
+    object *view = patcher_->getPatcherView();
+    bool fix = preferences_getchar("autofixwidth") && object_attr_getchar(tf, sym("autofixwidth"));
+    t_rect r = {0, 0, 0, 0};
+    jbox_get_rect_for_view(box_, view, &r);
+    double width = r.width, height = r.height;
+    if (fix && view) {
+        t_rect visible = {0, 0, 0, 0};
+        object_method(view, sym("getvisiblecanvasrect"), &visible);
+        width = std::min(600.0, visible.x + visible.width - r.x - 5);
+    }
+    t_atom_long lines = 0;
+    double linewidth = 0, lineheight = 0;
+    auto measure = [&] {
+        textfield_getlayoutinfo(reinterpret_cast<t_textfield *>(tf), 1, &width, &height, &lines,
+                                &linewidth, &lineheight);
+    };
+    measure();
+    if (linewidth > r.width) {
+        r.width = width = linewidth;
+        height = r.height;
+        measure();
+    }
+    if (width > r.width)
+        r.width = width + 3;
+    r.height = std::max(height, lineheight);
+    jbox_set_rect_for_view(box_, view, &r);
 }
 
 void BoxComponent::notify_presentation()

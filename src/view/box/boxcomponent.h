@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "tyx/jbox.h"
+#include "tyx/jpath.h"
 #include "tyx/types.h"
 #include "view/canvas/zoom.h"
+#include "view/drag/dragrecipient.h"
 #include "view/toolkit/tooltipwindow_internal.h"
 
 namespace tyx::view {
@@ -22,6 +24,7 @@ class ToolbarCaptionComponent;
 
 class BoxComponent : public SelectableComponent,
                      public TyxTooltipClient,
+                     public DragRecipient,
                      public juce::FileDragAndDropTarget {
 public:
     BoxComponent(PatcherComponent *patcher, object *box);
@@ -84,6 +87,13 @@ public:
     void fileDragExit(const juce::StringArray &files) override;
     void filesDropped(const juce::StringArray &files, int x, int y) override;
 
+    // The application's drags: the box receives them, with the view.
+    object *getDragReceiver() override { return getObject(); }
+    object *getDragReference() override;
+    using DragRecipient::itemDropped;
+    void itemDropped(const juce::String &token, juce::Component *source, int x, int y) override;
+    juce::MouseCursor getMouseCursor() override;
+
     // Editing the box's text in place (textfieldcomponent.cpp).
     bool beginEdit(const juce::KeyPress *key);
     void endEdit();
@@ -134,12 +144,17 @@ public:
 private:
     friend class PatcherComponent; // an embedded view shows its holder's annotation
     void paintFrame(t_jgraphics *g, const t_jboxdrawparams &p, double w, double h);
+    void paintUnlockedMarks(t_jgraphics *g, const t_jboxdrawparams &p, double w, double h);
     void invalidateBGIfChanged(const t_jboxdrawparams &p);
     void invalidateFrameIfChanged(const t_jboxdrawparams &p);
     bool frameUnderneath() const;
     // A mouse message with the point in canvas units from the box's corner.
     void sendMouse(const char *message, const juce::MouseEvent &e, double d1 = 0, double d2 = 0);
     void layoutChildren();
+    // The press of an unlocked view: true when a child took it.
+    bool pressUnlocked(const juce::MouseEvent &e);
+    // The box's rectangle grown to hold its text as edited.
+    void growToText(object *textfield);
     void handleFocusGained();
     void handleFocusLost();
     void showAnnotation();
@@ -154,6 +169,8 @@ private:
     juce::Component *contained_ = nullptr;
     bool containedclicks_ = true, containedchildclicks_ = true;
     juce::MouseCursor savedcursor_;
+    // The child that took a press unlocked, and its drag and release.
+    juce::Component::SafePointer<juce::Component> mousetarget_;
     bool focusannounced_ = false;
     bool mousedownsent_ = false;
     bool filehover_ = false;
@@ -168,6 +185,10 @@ private:
     t_jboxdrawparams lastbg_{};
     t_jboxdrawparams lastframe_{};
     bool lastdraghover_ = false;
+    // The selection's path of an unlocked view, for its border, corners,
+    // width and height.
+    t_jpath *selpath_ = nullptr;
+    double selpathkey_[4] = {0, 0, 0, 0};
 };
 
 } // namespace tyx::view

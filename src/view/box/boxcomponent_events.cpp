@@ -2,7 +2,6 @@
 // messages with the point in canvas units from the box's corner, keys,
 // focus, file drops, and the hit test that lets the margin fall through.
 #include <cmath>
-#include <string>
 
 #include "graphics/input/keys_internal.h"
 #include "patcher/accessors_internal.h"
@@ -16,6 +15,7 @@
 #include "tyx/obex.h"
 #include "tyx/preferences.h"
 #include "tyx/symbols.h"
+#include "view/box/annotation.h"
 #include "view/box/boxcomponent.h"
 #include "view/box/textfieldcomponent.h"
 #include "view/canvas/patchercomponent.h"
@@ -101,30 +101,10 @@ void BoxComponent::mouseExit(const juce::MouseEvent &e)
         sendMouse("mouseleave", e);
 }
 
-// The box's annotation in the hint window, headed by its "annotation_name",
-// else its class and scripting name, else its description. A box without
-// one would show its class's reference, which the documentation's lookups
-// do not reach from the view: the window stays as it was.
 void BoxComponent::showAnnotation()
 {
     annotationshown_ = true;
-    const char *text = jbox_get_annotation(box_);
-    if (!text || !*text)
-        return;
-    std::string headline;
-    bool user = true;
-    symbol *name = object_attr_getsym(getObject(), sym("annotation_name"));
-    if (name && name != gensym("")) {
-        headline = std::string(name->s_name).substr(0, 1023);
-        user = false;
-    } else if (box_->b_varname && box_->b_varname != gensym("")) {
-        object *o = jbox_get_object(box_);
-        symbol *cls = o ? object_classname(o) : object_classname(getObject());
-        headline = std::string(cls ? cls->s_name : "") + " (" + box_->b_varname->s_name + ")";
-    } else if (symbol *d = object_attr_getsym(getObject(), sym("description"))) {
-        headline = d->s_name;
-    }
-    clue_write(user ? 1 : 0, headline.c_str(), text);
+    annotation_show(box_, patcher_->getCurrentEditBox() == this);
 }
 
 void BoxComponent::clearAnnotation()
@@ -132,6 +112,7 @@ void BoxComponent::clearAnnotation()
     annotationshown_ = false;
     clue_clear();
 }
+
 void BoxComponent::mouseDoubleClick(const juce::MouseEvent &e)
 {
     if (patcher_->mouseDoubleClick(e, this))
@@ -151,8 +132,10 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
     downscreen_ = screen_point(e);
     downmods_ = e.mods;
     downpos_ = e.getEventRelativeTo(this).position;
-    if (patcher_->getLocked() && e.mods.isAltDown() &&
-        preferences_getlong("helpinlockedpatchers") != 0) {
+    if (!patcher_->mouseDown(e, this, 0, 0, true) || self == nullptr)
+        return;
+    bool locked = patcher_->getLocked();
+    if (locked && e.mods.isAltDown() && preferences_getlong("helpinlockedpatchers") != 0) {
         object *owner = nullptr;
         if (object *view = patcher_->getPatcherView())
             owner = static_cast<object *>(object_attr_getobj(view, sym("owner")));
@@ -160,7 +143,7 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
             object_method_typed(getObject(), sym("help"), 0, nullptr, nullptr);
         return;
     }
-    if (!patcher_->mouseDown(e, this, 0, 0, true))
+    if (!locked && pressUnlocked(e))
         return;
     mousedownsent_ = true;
     sendMouse("mousedown", e);
@@ -174,9 +157,47 @@ void BoxComponent::mouseDown(const juce::MouseEvent &e)
     }
 }
 
+// A press that reaches the box unlocked goes to its text first; a child
+// the box gave, which ignores clicks while unlocked, takes it itself unless
+// Command and Shift are both down, and with it the drag and the release.
+bool BoxComponent::pressUnlocked(const juce::MouseEvent &e)
+{
+    if (textfield_) {
+        textfield_->mouseDown(e.getEventRelativeTo(textfield_));
+        return false;
+    }
+    if (!contained_ || !containedclicks_ || (e.mods.isCommandDown() && e.mods.isShiftDown()))
+        return false;
+    contained_->setInterceptsMouseClicks(containedclicks_, containedchildclicks_);
+    juce::Component *child = getComponentAt(e.getEventRelativeTo(this).getPosition());
+    if (!child || child == this) {
+        contained_->setInterceptsMouseClicks(false, false);
+        return false;
+    }
+    mousetarget_ = child;
+    child->mouseDown(e.getEventRelativeTo(child));
+    savedcursor_ = juce::Component::getMouseCursor();
+    if (mousetarget_ != nullptr)
+        setMouseCursor(mousetarget_->getMouseCursor());
+    return true;
+}
+
+juce::MouseCursor BoxComponent::getMouseCursor()
+{
+    if (patcher_->getLocked() || patcher_->getUnlockedInteraction())
+        return juce::Component::getMouseCursor();
+    return juce::MouseCursor::NormalCursor;
+}
+
 void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 {
     trackHint(HintEvent::drag);
+    if (mousetarget_ != nullptr) {
+        mousetarget_->mouseDrag(e.getEventRelativeTo(mousetarget_));
+        if (mousetarget_ != nullptr)
+            setMouseCursor(mousetarget_->getMouseCursor());
+        return;
+    }
     if (!patcher_->mouseDrag(e, this) || !mousedownsent_)
         return;
     if (!box_->b_mousedragdelta) {
@@ -206,6 +227,18 @@ void BoxComponent::mouseDrag(const juce::MouseEvent &e)
 
 void BoxComponent::mouseUp(const juce::MouseEvent &e)
 {
+    if (juce::Component *target = mousetarget_.getComponent()) {
+        mousetarget_ = nullptr;
+        juce::Component::SafePointer<BoxComponent> self(this);
+        target->mouseUp(e.getEventRelativeTo(target));
+        if (self == nullptr)
+            return;
+        if (contained_ && !patcher_->getLocked())
+            contained_->setInterceptsMouseClicks(false, false);
+        setMouseCursor(savedcursor_);
+        patcher_->mouseUp(e, this);
+        return;
+    }
     // The view hears every release; the box only one after its press.
     if (!patcher_->mouseUp(e, this) || !mousedownsent_) {
         mousedownsent_ = false;
@@ -333,6 +366,15 @@ void BoxComponent::fileDragExit(const juce::StringArray &)
 {
     filehover_ = false;
     repaint();
+}
+
+object *BoxComponent::getDragReference() { return patcher_->getPatcherView(); }
+
+// A drop of the application's drags: its point is this piece's.
+void BoxComponent::itemDropped(const juce::String &token, juce::Component *source, int x, int y)
+{
+    setRecipientComponent(this);
+    DragRecipient::itemDropped(token, source, x, y);
 }
 
 void BoxComponent::filesDropped(const juce::StringArray &files, int x, int y)

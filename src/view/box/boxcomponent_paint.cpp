@@ -2,11 +2,14 @@
 // the box's corner on a whole pixel, the background and the frame (border,
 // ports, drag highlight) in the box layers "#bglayer" and "#framelayer",
 // each drawn again only after an invalidation.
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/context/context_internal.h"
 #include "graphics/toolkit/fade_internal.h"
+#include "patcher/accessors_internal.h"
 #include "patcher/jbox_internal.h"
+#include "tyx/attr.h"
 #include "tyx/dispatch.h"
 #include "tyx/jgraphics.h"
 #include "tyx/jpath.h"
@@ -92,8 +95,24 @@ void BoxComponent::paintFrame(t_jgraphics *g, const t_jboxdrawparams &p, double 
             }
         }
     }
-    // The frame of an unlocked view's edit box and its presentation mark
-    // are the unlocked painting, which no view reaches.
+    if (!locked) {
+        // The box being edited, and a box of the presentation seen patching.
+        if (patcher_->getCurrentEditBox() == this && hasKeyboardFocus(true)) {
+            t_jrgba edit = {0, 0, 0, 1};
+            object_attr_getjrgba(patcher_->getPatcher(), sym("edit_framecolor"), &edit);
+            jgraphics_set_source_jrgba(g, &edit);
+            jgraphics_set_line_width(g, 5);
+            jgraphics_rectangle_rounded(g, 0, 0, w, h, cr, cr);
+            jgraphics_stroke(g);
+        }
+        if (!patcherview_get_presentation(view) && box_->b_presentation) {
+            const t_jrgba salmon = {250 / 255.0, 128 / 255.0, 114 / 255.0, 0.25};
+            jgraphics_set_source_jrgba(g, &salmon);
+            jgraphics_set_line_width(g, 5);
+            jgraphics_rectangle_rounded(g, 0, 0, w, h, cr, cr);
+            jgraphics_stroke(g);
+        }
+    }
     if (box_->b_dragactive) {
         const t_jrgba blue = {0.0, 0.0, 0.8, 0.25};
         jgraphics_set_source_jrgba(g, &blue);
@@ -162,7 +181,7 @@ void BoxComponent::paint(juce::Graphics &g, const juce::AffineTransform &t)
 void BoxComponent::paintOverChildren(juce::Graphics &g, const juce::AffineTransform &t)
 {
     if (frameUnderneath())
-        return; // the unlocked marks are the unlocked painting
+        return;
     object *view = patcher_->getPatcherView();
     int m;
     double mc;
@@ -186,8 +205,51 @@ void BoxComponent::paintOverChildren(juce::Graphics &g, const juce::AffineTransf
         jbox_end_layer(box_, view, sym("#framelayer"));
     }
     jbox_paint_layer(box_, view, sym("#framelayer"), -mc, -mc);
+    if (!patcher_->getLocked())
+        paintUnlockedMarks(ctx, p, r.width, r.height);
     patcherview_set_jgraphics(view, nullptr);
     jgraphics_destroy(ctx);
+}
+
+// Over an unlocked box: the mark of its annotation, and the fill of its
+// selection (its path kept while the size and the corners stay).
+void BoxComponent::paintUnlockedMarks(t_jgraphics *g, const t_jboxdrawparams &p, double w, double h)
+{
+    const char *note = jbox_get_annotation(box_);
+    if (note && *note) {
+        const t_jrgba goldenrod = {238 / 255.0, 232 / 255.0, 170 / 255.0, 0.75};
+        jgraphics_set_source_jrgba(g, &goldenrod);
+        jgraphics_rectangle(g, w - 11, 3, 7, 9);
+        jgraphics_fill(g);
+        const t_jrgba black = {0, 0, 0, 1};
+        jgraphics_set_source_jrgba(g, &black);
+        jgraphics_set_line_width(g, 1);
+        for (double y : {5.5, 7.5, 9.5}) {
+            jgraphics_move_to(g, w - 10, y);
+            jgraphics_line_to(g, w - 5, y);
+        }
+        jgraphics_stroke(g);
+    }
+    object *view = patcher_->getPatcherView();
+    if (patcherview_get_presentation(view) || box_->b_editactive ||
+        !static_cast<bool>(getProperties()["selected"]))
+        return;
+    const double bt = p.d_bordersize, cr = p.d_cornersize;
+    const double key[4] = {bt, cr, w, h};
+    if (!selpath_ || !std::equal(key, key + 4, selpathkey_)) {
+        if (selpath_)
+            jgraphics_path_destroy(selpath_);
+        jgraphics_new_path(g);
+        jgraphics_rectangle_rounded(g, bt / 2, bt / 2, w - bt, h - bt, cr, cr);
+        selpath_ = jgraphics_copy_path(g);
+        std::copy(key, key + 4, selpathkey_);
+    }
+    jgraphics_new_path(g);
+    jgraphics_append_path(g, selpath_);
+    juce::Colour c = PatcherComponent::getBoxSelectionColour();
+    const t_jrgba fill = {c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha()};
+    jgraphics_set_source_jrgba(g, &fill);
+    jgraphics_fill(g);
 }
 
 } // namespace tyx::view

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "graphics/context/context_internal.h"
+#include "patcher/contents/patcher_marks.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"
@@ -17,6 +18,7 @@
 #include "tyx/jgraphics.h"
 #include "tyx/obex.h"
 #include "tyx/patcherview.h"
+#include "tyx/preferences.h"
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
@@ -49,7 +51,7 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
     bool plain = !k.getModifiers().isAnyModifierKeyDown();
     if (plain && ((k.getKeyCode() == juce::KeyPress::returnKey && !wantsreturn) ||
                   (k.getKeyCode() == juce::KeyPress::tabKey && !tf->wantstab))) {
-        box_->endEdit();
+        endEditByKey(k.getKeyCode() == juce::KeyPress::returnKey);
         return true;
     }
     if (k.getKeyCode() == juce::KeyPress::returnKey) {
@@ -61,6 +63,39 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
         return true;
     }
     return TyxTextEditor::keyPressed(k);
+}
+
+// Unlocked, the edit may make the box anew: the box its moniker names
+// afterwards is selected alone for a Return, and the patcher component
+// takes the keys back from the piece that had them.
+void TextfieldTextEditor::endEditByKey(bool isreturn)
+{
+    PatcherComponent *pc = box_->getPatcherComponent();
+    if (pc->getLocked()) {
+        box_->endEdit();
+        return;
+    }
+    auto *p = reinterpret_cast<t_jpatcher *>(pc->getPatcher());
+    dictionary *moniker = jpatcher_monikerforobject(p, box_->getObject());
+    juce::Component::SafePointer<PatcherComponent> patcher(pc);
+    // This editor goes with the edit: nothing of it is touched after.
+    box_->endEdit();
+    if (patcher == nullptr) {
+        if (moniker)
+            object_free(moniker);
+        return;
+    }
+    if (moniker) {
+        void *now = isreturn ? jpatcher_objectformoniker(p, moniker) : nullptr;
+        if (now) {
+            atom a;
+            atom_setobj(&a, now);
+            pc->setSelectedBoxes(1, &a);
+        }
+        object_free(moniker);
+    }
+    if (!pc->hasKeyboardFocus(false) && pc->hasKeyboardFocus(true))
+        pc->grabKeyboardFocus();
 }
 
 // The box hears where in its text a press went: the caret's index, the
@@ -250,13 +285,21 @@ void TextfieldComponent::endEdit()
     changed_ = false;
     object *view = pc->getPatcherView();
     object *box = box_->getObject();
+    // Unlocked, the entry fixes the box's width as the text field asks, the
+    // Option key turning that round.
+    t_atom_long fixwidth = 0;
+    if (!pc->getLocked()) {
+        fixwidth = preferences_getchar("autofixwidth") && fields(textfield_)->autofixwidth;
+        if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
+            fixwidth = !fixwidth;
+    }
     if (undo_) {
         auto *controller = reinterpret_cast<t_jpatchercontroller *>(pc->getPatcherController());
         if (controller) {
             atom a;
             atom_setobj(&a, box);
             jpatchercontroller_setpatcherview(controller, view);
-            jpatchercontroller_entertext(controller, &a, 0, nullptr);
+            jpatchercontroller_entertext(controller, &a, fixwidth, nullptr);
             jpatchercontroller_setpatcherview(controller, nullptr);
         }
     } else if (zgetfn(box, sym("enter"))) {

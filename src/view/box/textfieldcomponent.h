@@ -23,6 +23,7 @@ public:
     void mouseDown(const juce::MouseEvent &e) override;
 
 private:
+    void endEditByKey(bool isreturn);
     BoxComponent *box_;
     TextfieldComponent *field_;
 };

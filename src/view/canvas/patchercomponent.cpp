@@ -58,6 +58,8 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     controller_ = patcher ? jpatcher_get_controller(patcher) : nullptr;
     overlays_ = std::make_unique<PatcherOverlays>(this);
+    if (PatcherEditing::maker make = PatcherEditing::getMaker())
+        editing_.reset(make(this));
     content_->addAndMakeVisible(world_);
     for (PatcherLayerComponent *layer :
          {background_, foreground_, cords_, tools_, patchingtools_, presentationtools_})
@@ -76,7 +78,10 @@ PatcherComponent::PatcherComponent(object *patcher, object *view) : patcher_(pat
 PatcherComponent::~PatcherComponent()
 {
     // The listeners hear the end, last first, and the overlays go, while
-    // the tree is whole.
+    // the tree is whole; a gesture under way ends first.
+    if (editing_)
+        editing_->removeAids();
+    editing_.reset();
     dying_ = true;
     overlays_->teardown();
     viewport_->setViewedComponent(nullptr, false);
@@ -94,6 +99,19 @@ PatcherComponent::~PatcherComponent()
         qelem_free(boundsqelem_);
     boundsqelem_ = nullptr;
 }
+
+namespace {
+PatcherEditing::maker s_editingmaker = nullptr;
+} // namespace
+
+PatcherEditing::maker PatcherEditing::setMaker(maker m)
+{
+    maker was = s_editingmaker;
+    s_editingmaker = m;
+    return was;
+}
+
+PatcherEditing::maker PatcherEditing::getMaker() { return s_editingmaker; }
 
 SelectableComponent::SelectableComponent(PatcherComponent *patcher)
     : ZoomableComponent(patcher->getZoomController()), patcher_(patcher)
@@ -282,8 +300,9 @@ void PatcherComponent::updateVisibilityOfContent(bool animate, bool updatebounds
     presentationtools_->setVisible(presentation);
     updateCordVisibility(fade);
     patchernotify_bglocked();
-    // The inspector button and the sizing tool of an unlocked view are the
-    // overlays' (a later part of the view).
+    // The inspector button and the sizing tool are an unlocked view's.
+    if ((locked || presentation) && editing_)
+        editing_->removeAids();
     CanvasPoint at = contentToCanvas(viewport_->getViewPosition());
     viewport_->setViewPosition(canvasToContent({0, 0}));
     doUpdateBounds();
@@ -298,9 +317,11 @@ void PatcherComponent::patchernotify_bglocked()
     background_->setInterceptsMouseClicks(false, getLocked() || !bglocked);
 }
 
-void PatcherComponent::patcherviewnotify_activate(bool)
+void PatcherComponent::patcherviewnotify_activate(bool active)
 {
-    // A cord being connected is abandoned here once the view connects cords.
+    // A cord being connected is given up when the window goes to the back.
+    if (!active && editing_)
+        editing_->abandonConnecting();
 }
 
 void PatcherComponent::updateWhetherCordsLayerIsBufferedToImage()

@@ -13,6 +13,7 @@
 
 #include "tyx/qelem.h"
 #include "tyx/types.h"
+#include "view/canvas/patcherediting.h"
 #include "view/canvas/patcherlayers.h"
 #include "view/canvas/patcherviewport.h"
 #include "view/canvas/zoom.h"
@@ -25,6 +26,9 @@ class BoxComponent;
 class PatchlineComponent;
 class PatcherOverlays;
 class PatcherComponentListener;
+class PatcherMouseEditor;
+class BoxSizingComponent;
+class InspectorButtonComponent;
 class TingeComponent;
 
 // What the mouse is near or an editing click hit.
@@ -198,8 +202,8 @@ public:
     void focusLost(FocusChangeType) override;
     void focusOfChildComponentChanged(FocusChangeType) override {}
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-    // The editing clicks of an unlocked view (the mouse editing of the view
-    // fills these in; a locked view never reaches them).
+    // The editing clicks of an unlocked view, passed on to its editing (a
+    // locked view reaches only the press, which it notes).
     void unlockedBoxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place, int index);
     void unlockedBoxMouseUp(const juce::MouseEvent &e, BoxComponent *box);
     bool unlockedBoxMouseDrag(const juce::MouseEvent &e, BoxComponent *box);
@@ -259,6 +263,17 @@ public:
     void addPatcherComponentListener(PatcherComponentListener *l);
     void removePatcherComponentListener(PatcherComponentListener *l);
     PatcherOverlays &getOverlays() const { return *overlays_; }
+    // The editing of the view while it is unlocked (made by the maker the
+    // view's start registers; none without one).
+    PatcherEditing *getEditing() const { return editing_.get(); }
+    // The editing aids of the box under the mouse in an unlocked view
+    // (box/boxcomponent_aids.cpp): its inspector button, and its sizing
+    // handle while the point is over it; none for no box.
+    void updateEditingAids(BoxComponent *box, CanvasPoint c);
+    void removeBoxSizingTool(BoxSizingComponent *tool);
+    void removeEditingAids();
+    BoxSizingComponent *getBoxSizingTool() const;
+    InspectorButtonComponent *getInspectorButton() const;
 
     // Canvas and content coordinates.
     CanvasPoint contentToCanvas(juce::Point<int> p) const;
@@ -290,7 +305,10 @@ public:
     CanvasPoint screenToCanvas(juce::Point<int> screen) const;
 
 private:
+    friend class PatcherMouseEditor; // the editing works on the click's state
     void setUnlockedInteraction(bool on);
+    // What an unlocked box's point is: body, inlet or outlet with its index.
+    int hitTestBox(BoxComponent *box, CanvasPoint c, int *index) const;
     // The boxes whose span anchors a zoom: those whose pieces are selected.
     bool selectedBoxesSpan(CanvasRect *span) const;
     void constrainVisibleArea()
@@ -329,6 +347,9 @@ private:
     std::vector<PatchlineComponent *> cords_list_;
     qelem *boundsqelem_ = nullptr;
     std::unique_ptr<PatcherOverlays> overlays_;
+    std::unique_ptr<PatcherEditing> editing_;
+    juce::Component::SafePointer<juce::Component> sizingtool_;
+    juce::Component::SafePointer<juce::Component> inspectorbutton_;
     SelectedComponentSet boxselection_;
     SelectedComponentSet lineselection_;
     // The mouse: what it is near, what the last click hit, where it was.
@@ -339,6 +360,7 @@ private:
     int mousedownplace_ = HitNothing, mousedownindex_ = 0, mousedownlastplace_ = HitNothing;
     juce::ModifierKeys mousedownmods_;
     juce::Point<int> mousedownpos_;
+    CanvasPoint mousedowncanvas_;
     juce::Point<int> lastmouse_;
     juce::Rectangle<int> rubberband_;
     BoxComponent *editbox_ = nullptr;

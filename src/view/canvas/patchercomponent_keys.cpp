@@ -135,9 +135,13 @@ std::unique_ptr<juce::ComponentTraverser> PatcherComponent::createKeyboardFocusT
 
 bool PatcherComponent::keyPressed(const juce::KeyPress &k)
 {
-    // A locked view connects no cords: none is pending to take the key.
+    // A cord being connected takes every key; Escape gives it up.
     bool used = false;
-    if (getLocked() || mousedown_)
+    if (!getLocked() && editing_ && editing_->isConnecting()) {
+        if (k == juce::KeyPress::escapeKey)
+            editing_->abandonConnecting();
+        used = true;
+    } else if (getLocked() || mousedown_)
         used = offerKeyToViewport(k);
     else
         used = unlockedKeyPressed(k);

@@ -1,6 +1,8 @@
 // The patcher component's mouse: what it lets a box's piece pass to its
-// box, the clicks and moves on empty canvas, what the mouse is near, the
-// cords under it, and the text editing of boxes that clicks end.
+// box, the clicks and moves on empty canvas, what the mouse is near (told
+// to the listeners), the cords under it, the text editing of boxes that
+// clicks end, and an unlocked view's editing clicks, drags and keys, passed
+// on to the view's editing.
 #include "kernel/messages/msgstack_internal.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/jbox_internal.h"
@@ -16,6 +18,9 @@
 #include "view/box/textfieldcomponent.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/canvas/patchlinecomponent.h"
+#include "view/canvas/patcherediting.h"
+#include "view/overlay/listeners.h"
+#include "view/overlay/patcheroverlays.h"
 
 namespace tyx::view {
 
@@ -41,8 +46,8 @@ bool PatcherComponent::mouseDown(const juce::MouseEvent &e, BoxComponent *box, i
     mousedownpos_ = w.getPosition();
     popupclicktoggle_ = false;
     bool hit = false;
-    // A locked view connects no cords, so none is pending here.
-    if ((getLocked() || e.mods.isCommandDown()) && place != HitSizing) {
+    if ((getLocked() || e.mods.isCommandDown()) && !(editing_ && editing_->isConnecting()) &&
+        place != HitSizing) {
         if (ignores)
             return false;
         setUnlockedInteraction(true);
@@ -77,7 +82,7 @@ bool PatcherComponent::mouseUp(const juce::MouseEvent &e, BoxComponent *box)
     mousedownlastplace_ = mousedownplace_;
     mousedownbox_ = nullptr;
     mousedownplace_ = HitNothing;
-    // The listeners of the view's overlays hear mouseUpOverBox here.
+    overlays_->call([this](PatcherComponentListener *l) { l->mouseUpOverBox(this); });
     return false;
 }
 
@@ -97,16 +102,20 @@ bool PatcherComponent::mouseMove(const juce::MouseEvent &e, BoxComponent *box)
     return unlockedBoxMouseMove(e, box);
 }
 
-// The listeners of the view's overlays hear mouseEnterBox here, unlocked.
-bool PatcherComponent::mouseEnter(const juce::MouseEvent &, BoxComponent *) { return getLocked(); }
+// Unlocked, the listeners hear the mouse come over the box body (or a
+// port) as the mouse-near state changes.
+bool PatcherComponent::mouseEnter(const juce::MouseEvent &e, BoxComponent *box)
+{
+    if (getLocked())
+        return true;
+    unlockedBoxMouseMove(e, box);
+    return false;
+}
 
 bool PatcherComponent::mouseExit(const juce::MouseEvent &, BoxComponent *box)
 {
-    if (nearplace_ == HitInlet || nearplace_ == HitOutlet || nearcomponent_ != nullptr) {
-        nearcomponent_ = nullptr;
-        nearplace_ = HitNothing;
-        nearindex_ = 0;
-    }
+    if (nearplace_ == HitBox || nearplace_ == HitInlet || nearplace_ == HitOutlet)
+        updateMouseNearParameters(HitNothing, nullptr, 0);
     if (getUnlockedInteraction() || getLocked())
         return true;
     box->setMouseCursor(juce::MouseCursor::NormalCursor);
@@ -189,6 +198,11 @@ void PatcherComponent::mouseDrag(const juce::MouseEvent &e)
 void PatcherComponent::mouseMove(const juce::MouseEvent &e)
 {
     lastmouse_ = e.getEventRelativeTo(world_).getPosition();
+    if (editing_) {
+        editing_->removeAids();
+        if (!getLocked() && editing_->canvasMouseMove(e))
+            return;
+    }
     int segment = 0;
     if (PatchlineComponent *c = getPatchLineForMouseEvent(e, &segment))
         updateMouseNearParameters(HitLine, c, segment);
@@ -212,8 +226,17 @@ void PatcherComponent::mouseExit(const juce::MouseEvent &)
         box->clearAnnotation();
 }
 
-// The editing engine of an unlocked view fills these; in a locked view
-// the component never calls them.
+// ---- the editing of an unlocked view (editing/ does it; a locked view
+// never gets here but for the press of a box it passes on)
+
+int PatcherComponent::hitTestBox(BoxComponent *box, CanvasPoint c, int *index) const
+{
+    t_atom_long result = 0, at = 0;
+    jbox_hittest(box->getBox(), view_, c.x, c.y, &result, &at);
+    *index = static_cast<int>(at);
+    return static_cast<int>(result);
+}
+
 void PatcherComponent::unlockedBoxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place,
                                             int index)
 {
@@ -221,32 +244,93 @@ void PatcherComponent::unlockedBoxMouseDown(const juce::MouseEvent &e, BoxCompon
     mousedownplace_ = place;
     mousedownindex_ = index;
     mousedownmods_ = e.mods;
+    if (editing_ && !getLocked())
+        editing_->boxMouseDown(e, box, place, index);
 }
-void PatcherComponent::unlockedBoxMouseUp(const juce::MouseEvent &, BoxComponent *) {}
-bool PatcherComponent::unlockedBoxMouseDrag(const juce::MouseEvent &, BoxComponent *)
+
+void PatcherComponent::unlockedBoxMouseUp(const juce::MouseEvent &e, BoxComponent *box)
 {
+    if (editing_ && !getLocked())
+        editing_->boxMouseUp(e, box);
+}
+
+bool PatcherComponent::unlockedBoxMouseDrag(const juce::MouseEvent &e, BoxComponent *box)
+{
+    if (editing_ && !getLocked() && mousedown_)
+        editing_->boxMouseDrag(e, box);
     return false;
 }
-bool PatcherComponent::unlockedBoxMouseMove(const juce::MouseEvent &, BoxComponent *)
+
+bool PatcherComponent::unlockedBoxMouseMove(const juce::MouseEvent &e, BoxComponent *box)
 {
+    if (editing_ && !getLocked())
+        editing_->boxMouseMove(e, box);
     return false;
 }
-void PatcherComponent::unlockedMouseDown(const juce::MouseEvent &) {}
-void PatcherComponent::unlockedMouseDrag(const juce::MouseEvent &) {}
-void PatcherComponent::unlockedMouseUp(const juce::MouseEvent &) {}
-bool PatcherComponent::unlockedKeyPressed(const juce::KeyPress &) { return false; }
 
-// ---- what the mouse is near
+void PatcherComponent::unlockedMouseDown(const juce::MouseEvent &e)
+{
+    if (editing_)
+        editing_->canvasMouseDown(e);
+}
 
-// The listeners of the view's overlays hear the exit from the old place
-// and the entry to the new one here.
+void PatcherComponent::unlockedMouseDrag(const juce::MouseEvent &e)
+{
+    if (editing_)
+        editing_->canvasMouseDrag(e);
+}
+
+void PatcherComponent::unlockedMouseUp(const juce::MouseEvent &e)
+{
+    if (editing_)
+        editing_->canvasMouseUp(e);
+}
+
+bool PatcherComponent::unlockedKeyPressed(const juce::KeyPress &k)
+{
+    return editing_ && editing_->keyPressed(k);
+}
+
+// The listeners hear the mouse leave the old place, then come to the new
+// one.
 void PatcherComponent::updateMouseNearParameters(int place, juce::Component *c, int index)
 {
     if (place == nearplace_ && c == nearcomponent_.getComponent() && index == nearindex_)
         return;
+    switch (nearplace_) {
+    case HitInlet:
+    case HitOutlet:
+        overlays_->setMouseNearPort(nullptr, -1, false);
+        break;
+    case HitBox:
+        overlays_->call([this](PatcherComponentListener *l) { l->mouseExitBox(this); });
+        break;
+    case HitLine:
+        overlays_->setMouseNearLine(nullptr);
+        break;
+    default:
+        break;
+    }
     nearplace_ = place;
     nearcomponent_ = c;
     nearindex_ = index;
+    auto *box = dynamic_cast<BoxComponent *>(c);
+    switch (place) {
+    case HitInlet:
+    case HitOutlet:
+        if (box)
+            overlays_->setMouseNearPort(box->getBox(), index, place == HitOutlet);
+        break;
+    case HitBox:
+        overlays_->call([this](PatcherComponentListener *l) { l->mouseEnterBox(this); });
+        break;
+    case HitLine:
+        if (auto *cord = dynamic_cast<PatchlineComponent *>(c))
+            overlays_->setMouseNearLine(cord->getPatchline());
+        break;
+    default:
+        break;
+    }
 }
 
 BoxComponent *PatcherComponent::getMouseNearBox() const

@@ -2,6 +2,8 @@
 // sizing through the editing controller.
 #include "view/editing/mouseediting.h"
 
+#include "view/editing/scaling.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/canvas/patchlinecomponent.h"
+#include "view/canvas/selections.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
 
@@ -117,15 +121,24 @@ void PatcherMouseEditor::dropHighlight()
 PatcherMouseEditor::PatcherMouseEditor(PatcherComponent *pc) : pc_(pc)
 {
     pc_->getOverlays().editor = this;
+    pc_->getOverlays().gesture = &gesture_;
 }
 
 PatcherMouseEditor::~PatcherMouseEditor()
 {
+    removeScaleTool();
     abandonPendingLine();
     if (moving_ || sizing_)
         finishMoveOrSizeObjects();
-    if (pc_->getOverlays().editor == this)
+    if (pc_->getOverlays().editor == this) {
         pc_->getOverlays().editor = nullptr;
+        pc_->getOverlays().gesture = nullptr;
+    }
+}
+
+PatcherMouseEditor *PatcherMouseEditor::of(PatcherComponent *pc)
+{
+    return pc ? pc->getOverlays().editor : nullptr;
 }
 
 bool PatcherMouseEditor::editing() const { return pc_ && !pc_->getLocked(); }
@@ -134,21 +147,26 @@ bool PatcherMouseEditor::isBoxSelected(BoxComponent *c) { return c && c->isSelec
 
 void PatcherMouseEditor::setBoxSelected(BoxComponent *c, bool on)
 {
-    if (!c || c->isSelected() == on || (on && !c->canSelect()))
+    if (!c || c->isSelected() == on)
         return;
-    c->getProperties().set("selected", on);
-    c->selectionStatusChanged(on);
-    c->repaint();
+    SelectedComponentSet &set = c->getPatcherComponent()->getBoxSelection();
+    if (on)
+        set.addToSelection(c);
+    else
+        set.deselect(c);
 }
 
 std::vector<BoxComponent *> PatcherMouseEditor::getSelectedBoxes() const
 {
     std::vector<BoxComponent *> out;
-    for (BoxComponent *c : pc_->getBoxComponents())
-        if (c->isSelected())
+    SelectedComponentSet &set = pc_->getBoxSelection();
+    for (int i = 0; i < set.getNumSelected(); ++i)
+        if (auto *c = dynamic_cast<BoxComponent *>(set.getSelectedItem(i)))
             out.push_back(c);
     return out;
 }
+
+t_jpatchercontroller *PatcherMouseEditor::controller() const { return controller_of(pc_); }
 
 // ---- rubber band
 
@@ -160,6 +178,8 @@ void PatcherMouseEditor::beginRubberBand(CanvasPoint at)
     bandstart_ = at;
     band_ = {at.x, at.y, 0, 0};
     for (BoxComponent *c : pc_->getBoxComponents())
+        c->getProperties().set("selected_at_drag_start", c->isSelected());
+    for (PatchlineComponent *c : pc_->getPatchlineComponents())
         c->getProperties().set("selected_at_drag_start", c->isSelected());
 }
 
@@ -180,6 +200,37 @@ void PatcherMouseEditor::dragRubberBand(CanvasPoint to, bool shift, bool alt)
     selectWithin(&band_, true, alt, shift);
 }
 
+void PatcherMouseEditor::showScaleTool(bool scaleMode)
+{
+    removeScaleTool();
+    if (!editing() || getSelectedBoxes().empty())
+        return;
+    auto *tool = new BoxScalingComponent(pc_, this, scaleMode);
+    scaletool_ = tool;
+    pc_->scaletool_ = tool; // placed again with every zoom
+    pc_->getToolsLayer()->addAndMakeVisible(tool);
+    tool->updateComponentBounds();
+}
+
+BoxScalingComponent *PatcherMouseEditor::getScaleTool() const { return scaletool_.getComponent(); }
+
+void PatcherMouseEditor::removeScaleTool()
+{
+    if (scaletool_ != nullptr && pc_->scaletool_ == scaletool_.getComponent())
+        pc_->scaletool_ = nullptr;
+    delete scaletool_.getComponent();
+}
+
+bool PatcherMouseEditor::isScaleActive() const
+{
+    return scaletool_ != nullptr && scaletool_->getScaleMode();
+}
+
+bool PatcherMouseEditor::isScaleSpaceActive() const
+{
+    return scaletool_ != nullptr && !scaletool_->getScaleMode();
+}
+
 void PatcherMouseEditor::endRubberBand()
 {
     rubberband_ = false;
@@ -191,25 +242,49 @@ void PatcherMouseEditor::selectWithin(const CanvasRect *r, bool boxes, bool cord
     if (!editing())
         return;
     const bool presentation = pc_->getPresentation();
-    // Cords are selected with their pieces, which come with the cords'
-    // part of the view; the request is kept for them.
-    (void)cords;
-    if (!boxes)
-        return;
     object *view = pc_->getPatcherView();
     const bool bglocked = jpatcher_get_bglocked(pc_->getPatcher()) != 0;
-    for (BoxComponent *c : pc_->getBoxComponents()) {
-        t_jbox *b = c->getBox();
-        const bool background = jbox_get_background(b) != 0;
-        bool eligible = background ? !bglocked && pc_->getBackgroundLayer()->isVisible()
-                                   : pc_->getForegroundLayer()->isVisible();
-        if (presentation && !jbox_get_presentation(b))
-            eligible = false;
-        t_rect rect = {0, 0, 0, 0};
-        jbox_get_rect_for_view(b, view, &rect);
-        const bool inside = eligible && (!r || intersects(rect, *r));
+    auto choose = [toggle](SelectableComponent *c, bool eligible, bool inside) {
         const bool before = static_cast<bool>(c->getProperties()["selected_at_drag_start"]);
-        setBoxSelected(c, toggle ? (inside != before) && (eligible || before) : inside);
+        return toggle ? (inside != before) && (eligible || before) : inside;
+    };
+    if (boxes) {
+        for (BoxComponent *c : pc_->getBoxComponents()) {
+            t_jbox *b = c->getBox();
+            const bool background = jbox_get_background(b) != 0;
+            bool eligible = background ? !bglocked && pc_->getBackgroundLayer()->isVisible()
+                                       : pc_->getForegroundLayer()->isVisible();
+            if (presentation && !jbox_get_presentation(b))
+                eligible = false;
+            t_rect rect = {0, 0, 0, 0};
+            jbox_get_rect_for_view(b, view, &rect);
+            const bool inside = eligible && (!r || intersects(rect, *r));
+            setBoxSelected(c, choose(c, eligible, inside));
+        }
+    }
+    if (!cords || presentation || !pc_->getCordsLayer()->isVisible())
+        return;
+    SelectedComponentSet &lines = pc_->getLineSelection();
+    // The cord's own test takes the rectangle in its parent's pixels.
+    juce::Rectangle<int> world;
+    if (r) {
+        const juce::Point<int> a =
+            pc_->canvasToComponentPosition(pc_->getCordsLayer(), {r->x, r->y});
+        const juce::Point<int> b = pc_->canvasToComponentPosition(
+            pc_->getCordsLayer(), {r->x + r->width, r->y + r->height});
+        world = juce::Rectangle<int>(a, b).withSize(std::max(1, b.x - a.x), std::max(1, b.y - a.y));
+    }
+    for (PatchlineComponent *c : pc_->getPatchlineComponents()) {
+        const bool eligible = c->isVisible() && c->getPatchline() != pending_;
+        int segment = -1;
+        const bool inside = eligible && (!r || c->intersects(world, &segment));
+        const bool on = choose(c, eligible, inside);
+        if (on != c->isSelected()) {
+            if (on)
+                lines.addToSelection(c);
+            else
+                lines.deselect(c);
+        }
     }
 }
 
@@ -240,18 +315,58 @@ bool PatcherMouseEditor::startConnecting(t_jbox *box, t_atom_long index, bool fr
     pendingindex_ = index;
     frominlet_ = !fromOutlet;
     connectbyclick_ = (preferences_getchar("segpatchcords") != 0) != shift;
+    reinterpret_cast<t_jpatchline *>(pending_)->straightthresh = connectbyclick_ ? k_straighten : 0;
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseConnectBegin(pc_); });
+    // The loose end starts at the port.
+    t_rect at = {0, 0, 0, 0}, port = {0, 0, 0, 0};
+    double corner = 0;
+    jbox_get_rect_for_view(box, pc_->getPatcherView(), &at);
+    jbox_ioplacement(box, pc_->getPatcherView(), index, &port, &corner, fromOutlet ? 1 : 0);
+    insertPendingLineEndpoint({at.x + port.x + port.width / 2, at.y + port.y + port.height / 2});
     return true;
 }
+
+// A cord from an outlet ends at its last bend point, one to an inlet
+// starts at its first.
+int PatcherMouseEditor::looseEndIndex() const { return frominlet_ ? 0 : -1; }
 
 void PatcherMouseEditor::updatePendingLineEndpoint(CanvasPoint p, bool straighten)
 {
     if (!pending_)
         return;
-    object_method(pending_, sym("setmidpoint"), &p.x, &p.y);
-    if (straighten)
-        object_method(pending_, sym("straighten"), t_atom_long(1));
+    atom a[3];
+    atom_setlong(a, looseEndIndex());
+    atom_setfloat(a + 1, p.x);
+    atom_setfloat(a + 2, p.y);
+    object_method_typed(pending_, sym("setmidpoint"), 3, a, nullptr);
+    if (straighten) {
+        atom one;
+        atom_setlong(&one, 1);
+        object_method_typed(pending_, sym("straighten"), 1, &one, nullptr);
+    }
     updateHighlightedInletOrOutlet(p);
+}
+
+void PatcherMouseEditor::insertPendingLineEndpoint(CanvasPoint p)
+{
+    if (!pending_)
+        return;
+    atom a[3];
+    atom_setlong(a, looseEndIndex());
+    atom_setfloat(a + 1, p.x);
+    atom_setfloat(a + 2, p.y);
+    object_method_typed(pending_, sym("insertsegment"), 3, a, nullptr);
+}
+
+// The corner before the loose end goes; the loose end itself stays.
+void PatcherMouseEditor::removePendingLineEndpoint()
+{
+    auto *l = reinterpret_cast<t_jpatchline *>(pending_);
+    if (!l || l->midpoints.count < 2)
+        return;
+    atom a;
+    atom_setlong(&a, frominlet_ ? 1 : l->midpoints.count - 2);
+    object_method_typed(pending_, sym("removesegment"), 1, &a, nullptr);
 }
 
 bool PatcherMouseEditor::portCanTake(t_jbox *other, t_atom_long port) const
@@ -327,21 +442,41 @@ void PatcherMouseEditor::updateHighlightedInletOrOutlet(CanvasPoint p)
     highlight_->updateComponentBounds();
 }
 
+bool PatcherMouseEditor::clickWhileConnecting(CanvasPoint p, juce::ModifierKeys mods)
+{
+    if (!pending_)
+        return false;
+    if (mods.isCommandDown())
+        abandonPendingLine();
+    else if (mods.isAltDown())
+        removePendingLineEndpoint();
+    else if (nearkind_ != 0)
+        finishPendingLine();
+    else
+        insertPendingLineEndpoint(p);
+    return true;
+}
+
 bool PatcherMouseEditor::finishPendingLine()
 {
     if (!pending_)
         return false;
     bool connected = false;
     if (nearkind_ != 0 && nearbox_) {
+        // The loose end was only the pointer's: the cord runs to the port.
+        atom loose;
+        atom_setlong(&loose, looseEndIndex());
+        object_method_typed(pending_, sym("removesegment"), 1, &loose, nullptr);
         t_jpatchercontroller *ctl = controller_of(pc_);
         object *was = jpatchercontroller_setpatcherview(ctl, pc_->getPatcherView());
         connected =
             jpatchercontroller_completeconnection(ctl, pending_, &nearbox_->b_ob, nearindex_) == 0;
         jpatchercontroller_setpatcherview(ctl, was);
-        // A cord the patcher took is the patcher's now.
-        t_jpatcher *p = patcher_of(pc_);
-        if (connected && p && linklist_objptr2index(p->lines, pending_) >= 0)
+        // A cord connected is the patcher's now.
+        if (connected) {
             pending_ = nullptr;
+            connectedtransaction_ = true;
+        }
     }
     abandonPendingLine();
     return connected;
@@ -361,6 +496,18 @@ void PatcherMouseEditor::abandonPendingLine()
     nearindex_ = -1;
     dropHighlight();
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseConnectEnd(pc_); });
+    if (linetransaction_) {
+        linetransaction_ = false;
+        if (t_jpatchercontroller *ctl = controller_of(pc_)) {
+            object *was = jpatchercontroller_setpatcherview(ctl, pc_->getPatcherView());
+            if (cancelonabandon_ && !connectedtransaction_)
+                jpatchercontroller_canceltransaction(ctl);
+            else
+                jpatchercontroller_endtransaction(ctl);
+            jpatchercontroller_setpatcherview(ctl, was);
+        }
+    }
+    cancelonabandon_ = connectedtransaction_ = false;
 }
 
 // ---- moving and sizing
@@ -383,12 +530,12 @@ bool PatcherMouseEditor::beginTransaction(const std::string &name)
 void PatcherMouseEditor::recordStarts(bool font)
 {
     object *view = pc_->getPatcherView();
-    starts_.clear();
+    gesture_.starts.clear();
     startfonts_.clear();
-    for (t_jbox *b : current_) {
+    for (t_jbox *b : gesture_.boxes) {
         t_rect r = {0, 0, 0, 0};
         jbox_get_rect_for_view(b, view, &r);
-        starts_.push_back(r);
+        gesture_.starts.push_back(r);
         startfonts_.push_back(font ? jbox_get_fontsize(b) : 0.0);
     }
 }
@@ -397,14 +544,14 @@ void PatcherMouseEditor::beginMoveBoxes(const std::vector<BoxComponent *> &boxes
 {
     if (!editing() || boxes.empty() || moving_ || sizing_)
         return;
-    current_.clear();
+    gesture_.boxes.clear();
     for (BoxComponent *c : boxes)
-        current_.push_back(c->getBox());
+        gesture_.boxes.push_back(c->getBox());
     char title[256];
     std::snprintf(title, sizeof title, "%s %s", name, boxes.size() == 1 ? "box" : "boxes");
     beginTransaction(title);
     std::vector<atom> atoms;
-    for (t_jbox *b : current_)
+    for (t_jbox *b : gesture_.boxes)
         atoms.push_back(box_atom(b));
     jpatchercontroller_saveboxrects(controller_of(pc_), rectAttribute(),
                                     static_cast<t_atom_long>(atoms.size()), atoms.data());
@@ -432,11 +579,11 @@ void PatcherMouseEditor::moveBoxes(double dx, double dy, bool shift)
     t_jpatchercontroller *ctl = controller_of(pc_);
     symbol *which = rectAttribute();
     jpatcher_beginbulkupdate(p);
-    for (size_t i = 0; i < current_.size(); ++i) {
-        t_rect r = starts_[i];
+    for (size_t i = 0; i < gesture_.boxes.size(); ++i) {
+        t_rect r = gesture_.starts[i];
         r.x += dx;
         r.y += dy;
-        atom a = box_atom(current_[i]);
+        atom a = box_atom(gesture_.boxes[i]);
         jpatchercontroller_setboxrect(ctl, nullptr, &a, which, &r);
     }
     jpatcher_finishbulkupdate(p);
@@ -451,7 +598,7 @@ bool PatcherMouseEditor::duplicateCurrentBoxes()
     for (void *b : linklist_items(p->boxes))
         before.insert(b);
     std::vector<atom> atoms;
-    for (t_jbox *b : current_)
+    for (t_jbox *b : gesture_.boxes)
         atoms.push_back(box_atom(b));
     const t_atom_long saved = jpatchercontroller_disableoffset(ctl, 1);
     jpatchercontroller_duplicateboxes(ctl, static_cast<t_atom_long>(atoms.size()), atoms.data());
@@ -460,9 +607,9 @@ bool PatcherMouseEditor::duplicateCurrentBoxes()
     for (void *b : linklist_items(p->boxes))
         if (!before.count(b))
             copies.push_back(static_cast<t_jbox *>(b));
-    if (copies.size() != current_.size())
+    if (copies.size() != gesture_.boxes.size())
         return false;
-    current_ = copies;
+    gesture_.boxes = copies;
     return true;
 }
 
@@ -493,18 +640,19 @@ void PatcherMouseEditor::beginSizeBoxes(const std::vector<BoxComponent *> &boxes
 {
     if (!editing() || boxes.empty() || moving_ || sizing_)
         return;
-    current_.clear();
+    gesture_.boxes.clear();
     for (BoxComponent *c : boxes)
-        current_.push_back(c->getBox());
+        gesture_.boxes.push_back(c->getBox());
     beginTransaction(
         jpatchercontroller_localized(gensym(boxes.size() == 1 ? "sizebox" : "sizeboxes")));
     std::vector<atom> atoms;
-    for (t_jbox *b : current_)
+    for (t_jbox *b : gesture_.boxes)
         atoms.push_back(box_atom(b));
     jpatchercontroller_saveboxrects(controller_of(pc_), rectAttribute(),
                                     static_cast<t_atom_long>(atoms.size()), atoms.data());
     recordStarts(true);
     mode_ = mode;
+    gesture_.mode = static_cast<int>(mode);
     sizing_ = true;
     pc_->getOverlays().call([this](PatcherComponentListener *l) { l->mouseSizeBoxBegin(pc_); });
 }
@@ -525,11 +673,11 @@ void PatcherMouseEditor::sizeBoxes(double dx, double dy, bool shift)
     const bool left = m == 0 || m == 6 || m == 7, top = m == 0 || m == 1 || m == 2;
     const bool right = m == 2 || m == 3 || m == 4, bottom = m == 4 || m == 5 || m == 6;
     jpatcher_beginbulkupdate(p);
-    for (size_t i = 0; i < current_.size(); ++i) {
-        t_jbox *b = current_[i];
+    for (size_t i = 0; i < gesture_.boxes.size(); ++i) {
+        t_jbox *b = gesture_.boxes[i];
         if (jbox_get_nogrow(b))
             continue;
-        const t_rect s = starts_[i];
+        const t_rect s = gesture_.starts[i];
         // A box that grows only in height keeps its width.
         const bool xs = !jbox_get_growy(b) || jbox_get_growboth(b);
         double l = s.x, t = s.y, r = s.x + s.width, bt = s.y + s.height;
@@ -604,8 +752,8 @@ void PatcherMouseEditor::constrainAspectRatio(SizingMode mode, double *left, dou
 
 void PatcherMouseEditor::finishMoveOrSizeObjects()
 {
-    current_.clear();
-    starts_.clear();
+    gesture_.boxes.clear();
+    gesture_.starts.clear();
     startfonts_.clear();
     moving_ = sizing_ = duplicated_ = false;
     if (transaction_) {
@@ -620,13 +768,13 @@ t_max_err PatcherMouseEditor::getCurrentBoxes(t_atom_long *count, atom **atoms) 
 {
     if (!count || !atoms)
         return -1;
-    const auto n = static_cast<t_atom_long>(current_.size());
+    const auto n = static_cast<t_atom_long>(gesture_.boxes.size());
     if (*atoms && *count < n)
         return -1;
     if (!*atoms && n > 0)
         *atoms = static_cast<atom *>(sysmem_newptr(static_cast<t_ptr_size>(sizeof(atom) * n)));
     for (t_atom_long i = 0; i < n; ++i)
-        (*atoms)[i] = box_atom(current_[static_cast<size_t>(i)]);
+        (*atoms)[i] = box_atom(gesture_.boxes[static_cast<size_t>(i)]);
     *count = n;
     return 0;
 }

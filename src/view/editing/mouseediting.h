@@ -4,8 +4,9 @@
 // the patcher's editing controller so that one gesture is one undo step.
 // Every view the application makes is locked, so nothing here acts in it:
 // a view unlocked by the test-only hook (patcherview_test_unlock) is the
-// only one it edits. The patcher component's mouse handling drives it once
-// that handling comes; until then the tests call it as that would.
+// only one it edits. Each patcher component has one, which its unlocked
+// mouse handling drives (patchercomponent_mouse.cpp); the cords' part is
+// in cordediting.cpp.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,12 +15,18 @@
 
 #include "tyx/jbox.h"
 #include "tyx/types.h"
+#include "view/canvas/patcherediting.h"
 #include "view/canvas/zoom.h"
+#include "view/overlay/patcheroverlays.h"
+
+struct t_jpatchercontroller;
 
 namespace tyx::view {
 
 class BoxComponent;
 class PatcherComponent;
+class PatchlineComponent;
+class BoxScalingComponent;
 
 // The handle being dragged in a size.
 enum class SizingMode {
@@ -54,7 +61,7 @@ private:
     bool outlet_;
 };
 
-class PatcherMouseEditor {
+class PatcherMouseEditor : public PatcherEditing {
 public:
     // The editing constants.
     static constexpr double k_connectradius = 24;
@@ -63,15 +70,35 @@ public:
     static constexpr int k_straighten = 5;
 
     explicit PatcherMouseEditor(PatcherComponent *pc);
-    ~PatcherMouseEditor();
+    ~PatcherMouseEditor() override;
+    // The editor of a patcher component, null without one.
+    static PatcherMouseEditor *of(PatcherComponent *pc);
+
+    // What the patcher component passes on (unlockedmouse.cpp).
+    void boxMouseDown(const juce::MouseEvent &e, BoxComponent *box, int place, int index) override;
+    void boxMouseUp(const juce::MouseEvent &e, BoxComponent *box) override;
+    void boxMouseDrag(const juce::MouseEvent &e, BoxComponent *box) override;
+    void boxMouseMove(const juce::MouseEvent &e, BoxComponent *box) override;
+    void canvasMouseDown(const juce::MouseEvent &e) override;
+    void canvasMouseDrag(const juce::MouseEvent &e) override;
+    void canvasMouseUp(const juce::MouseEvent &e) override;
+    bool canvasMouseMove(const juce::MouseEvent &e) override;
+    // Unlocked, with the mouse up: Tab empties the selections, the arrows
+    // move the selected boxes a grid step (one unit with the grid's snap
+    // off, Shift the other way round), Delete and Backspace remove the
+    // selection, each through the controller.
+    bool keyPressed(const juce::KeyPress &k) override;
+    bool isConnecting() const override { return pending_ != nullptr; }
+    void abandonConnecting() override { abandonPendingLine(); }
+    void removeAids() override;
 
     // Whether the view lets its patch be edited (unlocked).
     bool editing() const;
 
-    // The box selection: the pieces' "selected" marks (the view's own
-    // selection set takes this over once it comes).
+    // The box selection: the view's (its patcher component's box set).
     static bool isBoxSelected(BoxComponent *c);
     static void setBoxSelected(BoxComponent *c, bool on);
+    // The selected boxes in the order they were selected.
     std::vector<BoxComponent *> getSelectedBoxes() const;
 
     // ---- the rubber band, from a background press
@@ -79,17 +106,56 @@ public:
     void dragRubberBand(CanvasPoint to, bool shift, bool alt);
     void endRubberBand();
     bool isRubberBanding() const { return rubberband_; }
+    // The scaling frame round the selected boxes (scaling.h), shown in the
+    // tools layer until the next press on the canvas; scale mode scales
+    // sizes, else spacing.
+    void showScaleTool(bool scaleMode);
+    void removeScaleTool();
+    BoxScalingComponent *getScaleTool() const;
+    bool isScaleActive() const;
+    bool isScaleSpaceActive() const;
     CanvasRect getRubberBand() const { return band_; }
-    // Boxes (and cords, once their pieces come) touching the rectangle
-    // become the selection; toggling flips each against its state at the
-    // drag's start; no rectangle: everything eligible.
+    // Boxes (and cords, when asked) touching the rectangle become the
+    // selection; toggling flips each against its state at the drag's
+    // start; no rectangle: everything eligible.
     void selectWithin(const CanvasRect *r, bool boxes, bool cords, bool toggle);
+
+    // ---- cords (cordediting.cpp)
+    // A press on a cord piece at a segment: Command on a segment past the
+    // first removes the bend point before it ("removesegment"); Shift
+    // flips the cord in the selection; else it becomes the selection, and
+    // an inner segment is dragged ("movesegment") or an end near the press
+    // is taken off its port to be connected anew ("moveconnection"), each
+    // one controller transaction.
+    void handleClickOnPatchline(PatchlineComponent *cord, int segment, CanvasPoint at,
+                                juce::ModifierKeys mods);
+    // A drag after that press; true when the press was the cords'.
+    bool handleDragPatchline(CanvasPoint to);
+    // The release: a segment drag's transaction closes.
+    void endDragPatchline();
+    bool isDraggingSegment() const { return segmentdrag_; }
+    // The end of a cord taken off its port: the cord goes, and a pending
+    // one from its other end follows the pointer inside a "moveconnection"
+    // transaction, which a cord connected nowhere cancels (the old cord
+    // comes back). End 0 is the source end, 1 the destination end.
+    bool handleDragConnection(object *cord, int end, CanvasPoint at);
 
     // ---- connecting, from a press on a port
     // A pending cord from the box's outlet (or to its inlet); Shift turns
     // the "segpatchcords" preference round.
     bool startConnecting(t_jbox *box, t_atom_long index, bool fromOutlet, bool shift);
+    // The loose end (the pending cord's last bend point, its first for a
+    // cord from an inlet) moves to the point.
     void updatePendingLineEndpoint(CanvasPoint p, bool straighten = false);
+    // A click of connect-by-click: the loose end stays as a corner and a
+    // new loose end follows; with remove, the last corner goes instead.
+    void insertPendingLineEndpoint(CanvasPoint p);
+    void removePendingLineEndpoint();
+    // A click while a cord is pending (connect-by-click): on a port within
+    // reach it ends the cord, elsewhere it makes a corner; Alt takes the
+    // last corner back, Command gives the cord up. False with no cord.
+    bool clickWhileConnecting(CanvasPoint p, juce::ModifierKeys mods);
+    bool getConnectByClick() const { return connectbyclick_; }
     // The nearest port within reach that can take the cord, or none.
     void updateHighlightedInletOrOutlet(CanvasPoint p);
     // Connects to the port within reach, if any; the pending cord ends
@@ -124,8 +190,8 @@ public:
     t_max_err getCurrentBoxes(t_atom_long *count, atom **atoms) const;
     // The same boxes, their rectangles when the move or size began, and the
     // handle of a size.
-    const std::vector<t_jbox *> &currentBoxes() const { return current_; }
-    const std::vector<t_rect> &startRects() const { return starts_; }
+    const std::vector<t_jbox *> &currentBoxes() const { return gesture_.boxes; }
+    const std::vector<t_rect> &startRects() const { return gesture_.starts; }
     SizingMode getSizingMode() const { return mode_; }
 
     // The rectangle with the start's aspect ratio, the handle's opposite
@@ -134,7 +200,10 @@ public:
                                      double *bottom, CanvasRect start);
 
 private:
+    friend class PatcherComponent;
     symbol *rectAttribute() const;
+    int looseEndIndex() const;
+    t_jpatchercontroller *controller() const;
     bool beginTransaction(const std::string &name);
     void recordStarts(bool font);
     void finishMoveOrSizeObjects();
@@ -157,13 +226,24 @@ private:
     t_atom_long nearindex_ = -1;
     InletOutletSelectionComponent *highlight_ = nullptr;
     void dropHighlight();
+    // A cord's end taken off: its transaction, cancelled when the cord is
+    // abandoned.
+    bool linetransaction_ = false, cancelonabandon_ = false, connectedtransaction_ = false;
+    // Cords: the piece pressed, the segment dragged, the last point.
+    juce::Component::SafePointer<PatchlineComponent> pressedcord_;
+    int pressedsegment_ = -1, pressedend_ = -1;
+    bool segmentdrag_ = false, firstsegmentmove_ = false;
+    CanvasPoint lastcordpoint_;
     // Moving and sizing.
     bool transaction_ = false;
-    std::vector<t_jbox *> current_;
-    std::vector<t_rect> starts_;
+    BoxGesture gesture_;
+    juce::Component::SafePointer<BoxScalingComponent> scaletool_;
     std::vector<double> startfonts_;
     bool moving_ = false, sizing_ = false, duplicated_ = false;
     SizingMode mode_ = SizingMode::bottomright;
 };
+
+// The maker the view's start registers (PatcherEditing::setMaker).
+PatcherEditing *mouseediting_make(PatcherComponent *pc);
 
 } // namespace tyx::view

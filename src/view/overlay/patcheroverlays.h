@@ -19,6 +19,14 @@ class PatcherMouseEditor;
 class PaletteTargetComponent;
 class TingeComponent;
 
+// The boxes of a move or size under way in an unlocked view as its editing
+// keeps them: the boxes, their rectangles when it began, the handle.
+struct BoxGesture {
+    std::vector<t_jbox *> boxes;
+    std::vector<t_rect> starts;
+    int mode = 4;
+};
+
 class PatcherOverlays {
 public:
     explicit PatcherOverlays(PatcherComponent *owner);
@@ -28,8 +36,10 @@ public:
     void forgetTinge(TingeComponent *t);
     void addTinge(TingeComponent *t) { tinges_.push_back(t); }
     PaletteTargetComponent *target = nullptr;
-    // The mouse editing of the view while it is unlocked, if any.
+    // The mouse editing of the view while it is unlocked, if any, and the
+    // move or size it has under way.
     PatcherMouseEditor *editor = nullptr;
+    const BoxGesture *gesture = nullptr;
     // The component's zoom, for the overlays that point at its places.
     ZoomController *zoom = nullptr;
 

@@ -15,7 +15,6 @@
 #include "tyx/symbols.h"
 #include "view/canvas/patchercomponent.h"
 #include "view/clue_internal.h"
-#include "view/editing/mouseediting.h"
 #include "view/overlay/bubble.h"
 #include "view/overlay/listeners.h"
 #include "view/overlay/patcheroverlays.h"
@@ -38,7 +37,7 @@ bool system_font_has_delta()
     return glyphs.size() == 1 && glyphs[0] > 0;
 }
 
-PatcherMouseEditor *editor_of(PatcherComponent *pc) { return pc->getOverlays().editor; }
+const BoxGesture *gesture_of(PatcherComponent *pc) { return pc->getOverlays().gesture; }
 
 // The boxes' span in the view.
 t_rect span_of(object *view, const std::vector<t_jbox *> &boxes)
@@ -111,10 +110,10 @@ void SizingPatcherComponentListener::show(PatcherComponent *pc, const char *titl
 
 void SizingPatcherComponentListener::mouseDraggedBox(PatcherComponent *pc)
 {
-    PatcherMouseEditor *ed = editor_of(pc);
-    if (!ed || ed->currentBoxes().empty())
+    const BoxGesture *ed = gesture_of(pc);
+    if (!ed || ed->boxes.empty())
         return;
-    std::vector<t_jbox *> boxes = ed->currentBoxes();
+    std::vector<t_jbox *> boxes = ed->boxes;
     object *view = pc->getPatcherView();
     t_rect s = span_of(view, boxes);
     std::vector<atom> atoms(boxes.size());
@@ -132,7 +131,7 @@ void SizingPatcherComponentListener::mouseDraggedBox(PatcherComponent *pc)
         static_cast<size_t>(std::find(boxes.begin(), boxes.end(), ref) - boxes.begin());
     t_rect now = {0, 0, 0, 0};
     jbox_get_rect_for_view(ref, view, &now);
-    const t_rect start = at < ed->startRects().size() ? ed->startRects()[at] : now;
+    const t_rect start = at < ed->starts.size() ? ed->starts[at] : now;
     const int dx = static_cast<int>(std::lround(now.x - start.x));
     const int dy = static_cast<int>(std::lround(now.y - start.y));
     char text[512];
@@ -150,13 +149,13 @@ void SizingPatcherComponentListener::mouseDraggedBox(PatcherComponent *pc)
 
 void SizingPatcherComponentListener::mouseSizedBox(PatcherComponent *pc)
 {
-    PatcherMouseEditor *ed = editor_of(pc);
-    if (!ed || ed->currentBoxes().empty())
+    const BoxGesture *ed = gesture_of(pc);
+    if (!ed || ed->boxes.empty())
         return;
-    std::vector<t_jbox *> boxes = ed->currentBoxes();
+    std::vector<t_jbox *> boxes = ed->boxes;
     object *view = pc->getPatcherView();
     if (juce::ModifierKeys::currentModifiers.isCommandDown()) {
-        const int m = static_cast<int>(ed->getSizingMode());
+        const int m = ed->mode;
         int edges = 0;
         if (m == 0 || m == 6 || m == 7)
             edges |= 1;
@@ -172,7 +171,7 @@ void SizingPatcherComponentListener::mouseSizedBox(PatcherComponent *pc)
     t_jbox *first = boxes.front();
     t_rect now = {0, 0, 0, 0};
     jbox_get_rect_for_view(first, view, &now);
-    const t_rect start = ed->startRects().empty() ? now : ed->startRects().front();
+    const t_rect start = ed->starts.empty() ? now : ed->starts.front();
     const int dw = static_cast<int>(std::lround(now.width - start.width));
     const int dh = static_cast<int>(std::lround(now.height - start.height));
     const int w = static_cast<int>(now.width), h = static_cast<int>(now.height);
