@@ -267,6 +267,8 @@ TEST_F(InputOnDisplay, ADragInDeltasPassesTheScreensEdgeAndThePointerComesBackWh
     ASSERT_NE(c, nullptr);
     juce::Rectangle<int> screen =
         juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    // The window active first: the press is the drag's own.
+    focus(component(v), {250, 150});
     juce::Point<int> down = c->getScreenBounds().getCentre();
     input->move(down.x, down.y);
     ASSERT_TRUE(wait_until([&] { return c->isMouseOver(); }));
