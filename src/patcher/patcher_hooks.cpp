@@ -42,6 +42,8 @@ struct patcher_hook_table {
     std::atomic<box_editor_fn> box_editor{nullptr};
     std::atomic<refpage_open_fn> refpage_open{nullptr};
     std::atomic<view_jgraphics_fn> view_jgraphics{nullptr};
+    std::atomic<decltype(defaults_value_fns::compare)> defaults_compare{nullptr};
+    std::atomic<decltype(defaults_value_fns::getvalueof)> defaults_getvalueof{nullptr};
     std::atomic<decltype(wiretap_fns::make)> wiretap_make{nullptr};
     std::atomic<decltype(wiretap_fns::stop)> wiretap_stop{nullptr};
     std::atomic<decltype(drag_fns::matchdragrole)> drag_matchdragrole{nullptr};
@@ -172,6 +174,26 @@ void *defaults_instance()
 {
     auto fn = registered(s_patcherhooks.defaults_instance);
     return fn ? fn() : nullptr;
+}
+
+defaults_value_fns set_defaults_values(defaults_value_fns fns)
+{
+    defaults_value_fns was = {swap_in(s_patcherhooks.defaults_compare, fns.compare),
+                              swap_in(s_patcherhooks.defaults_getvalueof, fns.getvalueof)};
+    return was;
+}
+
+t_atom_long defaults_comparevalue(void *x, symbol *attrname)
+{
+    auto fn = registered(s_patcherhooks.defaults_compare);
+    return fn ? fn(x, attrname) : 0;
+}
+
+t_max_err defaults_getvalueof(void *x, symbol *attrname, t_atom_long *count, atom **atoms,
+                              char *alloc)
+{
+    auto fn = registered(s_patcherhooks.defaults_getvalueof);
+    return fn ? fn(x, attrname, count, atoms, alloc) : -1;
 }
 
 untitled_name_fn set_untitled_name(untitled_name_fn fn)

@@ -96,6 +96,19 @@ bool defaults_follow(void *x, const defaults_change *change);
 using defaults_instance_fn = void *(*)();
 defaults_instance_fn set_defaults_instance(defaults_instance_fn fn);
 void *defaults_instance();
+// The object defaults' values, for the controller's "setdefaults": whether
+// x's value of the attribute is its default (1), and the default's value
+// (allocated as the attribute protocol does; 0, or -1 for none).
+// Unregistered: no value is ever the default's, and there is none to set.
+struct defaults_value_fns {
+    t_atom_long (*compare)(void *x, symbol *attrname);
+    t_max_err (*getvalueof)(void *x, symbol *attrname, t_atom_long *count, atom **atoms,
+                            char *alloc);
+};
+defaults_value_fns set_defaults_values(defaults_value_fns fns);
+t_atom_long defaults_comparevalue(void *x, symbol *attrname);
+t_max_err defaults_getvalueof(void *x, symbol *attrname, t_atom_long *count, atom **atoms,
+                              char *alloc);
 
 // The name of the next untitled window, for a new empty patcher.
 // Unregistered: "Untitled".

@@ -266,16 +266,34 @@ TEST(ViewWindow, AKeyTypedIntoTheWindowReachesTheKeyAndKeyupBoxes)
     tyxtest::ximage im;
     int top = 0;
     bool shown = found && painted(g, w, &im, &top);
+    // The rows of the log with the key's code in them.
+    auto rows97 = [&log] {
+        std::ifstream in(log);
+        std::vector<std::string> out;
+        for (std::string row; std::getline(in, row);)
+            if (row.find("97") != std::string::npos)
+                out.push_back(row);
+        return out;
+    };
+    // Until the condition holds, at most the time given.
+    auto wait = [](const std::function<bool()> &done, int ms) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
     if (shown) {
+        // Clicked until the server gives the window the keys.
         input.move(w.x + 250, w.y + top + 200);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        input.button(true);
-        input.button(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 10 && input.focus() != w.id; ++i) {
+            input.button(true);
+            input.button(false);
+            wait([&] { return input.focus() == w.id; }, 2000);
+        }
         input.key(0x61, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        wait([&] { return !rows97().empty(); }, 20000);
         input.key(0x61, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        wait([&] { return rows97().size() >= 2; }, 20000);
     }
     int status = stop(pid);
     std::ifstream in(log);

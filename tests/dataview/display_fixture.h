@@ -11,6 +11,7 @@
 #include "../patcher/patcher_fixture.h"
 #include "component_fixture.h"
 #include "dataview/dataview_internal.h"
+#include "support/displaywait.h"
 #include "support/xinput.h"
 #include "support/xserver.h"
 #include "tyx/jbox.h"
@@ -20,12 +21,7 @@
 
 namespace dvtest {
 
-inline bool wait_for(const std::function<bool()> &done, int rounds = 300)
-{
-    for (int i = 0; i < rounds && !done(); i++)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
+using tyxtest::wait_until;
 
 inline void settle(int rounds = 10)
 {
@@ -181,14 +177,14 @@ protected:
         auto *table = dynamic_cast<DataViewComponent *>(c);
         if (!table)
             return nullptr;
-        wait_for([table] { return table->isShowing(); });
+        wait_until([table] { return table->isShowing(); });
         juce::ComponentPeer *peer = table->getPeer();
         // The window has the X focus before any of its components takes it,
         // and stays where it is: the pointer is aimed from the table's
         // place on the screen.
-        wait_for([peer] { return peer && peer->isFocused(); });
+        wait_until([peer] { return peer && peer->isFocused(); });
         juce::Rectangle<int> was;
-        wait_for([table, &was] {
+        wait_until([table, &was] {
             settle(3);
             juce::Rectangle<int> now = table->getScreenBounds();
             bool still = now == was;

@@ -71,7 +71,7 @@ protected:
             return nullptr;
         }
         c->getTable()->grabKeyboardFocus();
-        wait_for([c] { return c->getTable()->hasKeyboardFocus(true); });
+        wait_until([c] { return c->getTable()->hasKeyboardFocus(true); });
         return c;
     }
     object *ccl = nullptr;
@@ -89,25 +89,25 @@ TEST_F(CellsOnDisplay, TheReturnKeyStartsEditingALabelOnTheSelectedRow)
     ASSERT_NE(label, nullptr);
     c->getTable()->selectRow(1);
     input->tap(kReturn);
-    ASSERT_TRUE(wait_for([&] { return label->getLabel().isBeingEdited(); }));
+    ASSERT_TRUE(wait_until([&] { return label->getLabel().isBeingEdited(); }));
     // The edit is the table's edited cell: the editing commands reach it.
     EXPECT_EQ(jdataview_iscelltextselected(dv, 0), 1) << "all of it selected";
     type("bye");
     take_log();
     input->tap(kReturn);
-    ASSERT_TRUE(wait_for([&] { return !label->getLabel().isBeingEdited(); }));
+    ASSERT_TRUE(wait_until([&] { return !label->getLabel().isBeingEdited(); }));
     EXPECT_EQ(take_log(), (Lines{"begin t r1", "value t r1 bye", "end t r1"}));
     EXPECT_EQ(jdataview_iscelltextselected(dv, 0), 0) << "no cell is edited";
 
     // With a return-key column, only its cell reacts.
     jdataview_setreturnkeycolumn(dv, other);
     c->getTable()->grabKeyboardFocus();
-    ASSERT_TRUE(wait_for([&] { return c->getTable()->hasKeyboardFocus(true); }));
+    ASSERT_TRUE(wait_until([&] { return c->getTable()->hasKeyboardFocus(true); }));
     auto *second = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, other));
     label = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, text));
     ASSERT_TRUE(second && label);
     input->tap(kReturn);
-    ASSERT_TRUE(wait_for([&] { return second->getLabel().isBeingEdited(); }));
+    ASSERT_TRUE(wait_until([&] { return second->getLabel().isBeingEdited(); }));
     EXPECT_FALSE(label->getLabel().isBeingEdited());
     second->getLabel().hideEditor(true);
 }
@@ -126,7 +126,7 @@ TEST_F(CellsOnDisplay, TheEditingCommandsWorkOnTheEditedCellsText)
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), "kept");
     c->getTable()->selectRow(0);
     input->tap(kReturn);
-    ASSERT_TRUE(wait_for([&] { return label->getLabel().isBeingEdited(); }));
+    ASSERT_TRUE(wait_until([&] { return label->getLabel().isBeingEdited(); }));
     juce::TextEditor *ed = label->getLabel().getCurrentTextEditor();
     ASSERT_NE(ed, nullptr);
     jdataview_cellcopy(dv);
@@ -151,7 +151,7 @@ TEST_F(CellsOnDisplay, TheEditingCommandsWorkOnTheEditedCellsText)
     EXPECT_EQ(ed->getText(), "hlo");
     take_log();
     input->tap(kReturn);
-    ASSERT_TRUE(wait_for([&] { return !label->getLabel().isBeingEdited(); }));
+    ASSERT_TRUE(wait_until([&] { return !label->getLabel().isBeingEdited(); }));
     EXPECT_EQ(take_log(), (Lines{"begin t r0", "value t r0 hlo", "end t r0"}));
 }
 
@@ -170,7 +170,7 @@ TEST_F(CellsOnDisplay, ACellEditedOffScreenIsScrolledInFirst)
     run(2);
     auto *edited = dynamic_cast<LabelCustomComponent *>(cell_of(c, 30, text));
     ASSERT_NE(edited, nullptr);
-    ASSERT_TRUE(wait_for([&] { return edited->getLabel().isBeingEdited(); }));
+    ASSERT_TRUE(wait_until([&] { return edited->getLabel().isBeingEdited(); }));
     // Scrolled down to it: the row lies in the viewport's area.
     juce::Viewport *vp = c->getTable()->getViewport();
     EXPECT_GT(vp->getViewPositionY(), 0);
@@ -192,20 +192,33 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
     // patcher window is a click elsewhere to the menu.
     juce::Point<int> on = menu->getScreenBounds().getCentre();
     input->move(on.x, on.y);
-    settle(3);
+    ASSERT_TRUE(wait_until(
+        [&] { return menu->isMouseOver(true) && juce::Desktop::getMousePosition() == on; }));
     take_log();
     // Closed from outside: nothing chosen, nothing told.
     juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
     menu->returnKeyPressed();
     EXPECT_TRUE(take_log().empty());
-    // Chosen by the keys: down twice from the top, return.
+    // Chosen by the keys once the menu is up: down twice from the top,
+    // return.
     std::atomic<bool> typed{false};
-    juce::Timer::callAfterDelay(300, [this, &typed] {
+    struct WhenShown : juce::Timer {
+        std::function<void()> then;
+        void timerCallback() override
+        {
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+                return;
+            stopTimer();
+            then();
+        }
+    } keys;
+    keys.then = [this, &typed] {
         input->tap(kDown);
         input->tap(kDown);
         input->tap(kReturn);
         typed = true;
-    });
+    };
+    keys.startTimer(20);
     menu->returnKeyPressed();
     EXPECT_TRUE(typed);
     EXPECT_EQ(take_log(), (Lines{"begin m r0", "value m r0 two", "end m r0"}));
@@ -232,7 +245,7 @@ TEST_F(CellsOnDisplay, AColourCellOpensThePickerBesideItAndTheColourReachesTheCl
         juce::Timer::callAfterDelay(200, [this] { input->tap(kReturn); });
     });
     click(cellArea.getCentre());
-    ASSERT_TRUE(wait_for([] { return !ColorCustomComponent::pickerOpen(); }));
+    ASSERT_TRUE(wait_until([] { return !ColorCustomComponent::pickerOpen(); }));
     EXPECT_FALSE(pickerArea.isEmpty());
     EXPECT_FALSE(pickerArea.intersects(cellArea)) << "beside the cell";
     EXPECT_LT(
@@ -255,7 +268,7 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     DataViewComponent *c = shown_focused();
     take_log();
     click(cell_of(c, 0, box)->getScreenBounds().getCentre());
-    wait_for([] { return log().size() >= 3; }, 1000);
+    wait_until([] { return log().size() >= 3; }, 10000);
     EXPECT_EQ(take_log(), (Lines{"begin b r0", "value b r0 1", "end b r0"}));
     juce::Component *label = cell_of(c, 0, num);
     juce::Point<int> down = label->getScreenBounds().getCentre();
@@ -269,9 +282,9 @@ TEST_F(CellsOnDisplay, ACheckBoxIsClickedAndADraggedNumbersPointerComesBack)
     }
     input->button(false);
     auto ended = [] { return !log().empty() && log().back() == "end n r0"; };
-    if (!wait_for(ended, 500))
+    if (!wait_until(ended, 5000))
         tyxtest::give_lost_release(label);
-    EXPECT_TRUE(wait_for(ended, 500))
+    EXPECT_TRUE(wait_until(ended, 5000))
         << "same cell " << (cell_of(c, 0, num) == label) << ", source dragging "
         << juce::Desktop::getInstance().getMainMouseSource().isDragging() << ", under "
         << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
@@ -328,8 +341,8 @@ TEST_F(CellsOnDisplay, TheEditButtonOpensTheShellsTextWindowAndItsTextComesBack)
     juce::Timer::callAfterDelay(20, answer);
     click(label->getFileButton()->getScreenBounds().getCentre());
     // The answer runs out before the test does, found or not.
-    wait_for([&] { return answered; }, 700);
-    EXPECT_TRUE(wait_for([&] { return label->getLabel().getText() == "after all"; }))
+    wait_until([&] { return answered; }, 7000);
+    EXPECT_TRUE(wait_until([&] { return label->getLabel().getText() == "after all"; }))
         << label->getLabel().getText();
     EXPECT_EQ(seen, "before | about c");
     EXPECT_EQ(take_log(), (Lines{"begin c r0", "value c r0 after all", "end c r0"}));
@@ -404,7 +417,7 @@ TEST_F(DemoOnDisplay, APatchersTwoDemonstrationTablesShowAndAnswerTheUser)
         }
     });
     click(colour->getScreenBounds().getCentre());
-    ASSERT_TRUE(wait_for([] { return !ColorCustomComponent::pickerOpen(); }));
+    ASSERT_TRUE(wait_until([] { return !ColorCustomComponent::pickerOpen(); }));
     EXPECT_TRUE(opened);
     Lines posted = tyxtest::row_texts();
     ASSERT_FALSE(posted.empty());
@@ -441,7 +454,7 @@ TEST_F(DemoOnDisplay, ThePatchersColourCommandColoursItsBoxesAsOneUndoableStep)
     w->setContentNonOwned(&patchercomponent, true);
     w->setTopLeftPosition(40, 40);
     w->setVisible(true);
-    ASSERT_TRUE(wait_for([&] { return patchercomponent.isShowing(); }));
+    ASSERT_TRUE(wait_until([&] { return patchercomponent.isShowing(); }));
     juce::Colour startedWith;
     juce::Timer::callAfterDelay(300, [&] {
         for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)

@@ -105,7 +105,7 @@ TEST_F(FourColumns, AClickOnASortableHeaderSortsTheRowsAndShowsTheTriangle)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(triangle_pixels(c, number), 0);
     click(header_point(c, number));
-    ASSERT_TRUE(wait_for([&] { return order(dv) == "r1 r3 r0 r2"; })) << order(dv);
+    ASSERT_TRUE(wait_until([&] { return order(dv) == "r1 r3 r0 r2"; })) << order(dv);
     // Away from the header, the triangle shows on the sorted column.
     input->move(5, 5);
     settle(5);
@@ -113,7 +113,7 @@ TEST_F(FourColumns, AClickOnASortableHeaderSortsTheRowsAndShowsTheTriangle)
     EXPECT_EQ(jdataview_getsortcolumn(dv), id(number));
     // The second click sorts the other way.
     click(header_point(c, number));
-    ASSERT_TRUE(wait_for([&] { return order(dv) == "r2 r0 r3 r1"; })) << order(dv);
+    ASSERT_TRUE(wait_until([&] { return order(dv) == "r2 r0 r3 r1"; })) << order(dv);
     // An unsortable column's header does nothing.
     click(header_point(c, fixed));
     settle(10);
@@ -126,16 +126,16 @@ TEST_F(FourColumns, TypedLettersSelectTheRowTheyStart)
     DataViewComponent *c = on_screen(400, 200);
     ASSERT_NE(c, nullptr);
     c->getTable()->grabKeyboardFocus();
-    ASSERT_TRUE(wait_for([&] { return c->getTable()->hasKeyboardFocus(true); }));
+    ASSERT_TRUE(wait_until([&] { return c->getTable()->hasKeyboardFocus(true); }));
     take_log();
     type("ba");
-    ASSERT_TRUE(wait_for([&] { return c->typeAheadText() == "ba"; })) << c->typeAheadText();
+    ASSERT_TRUE(wait_until([&] { return c->typeAheadText() == "ba"; })) << c->typeAheadText();
     EXPECT_EQ(c->getTable()->getSelectedRow(), 1) << "banana";
     EXPECT_EQ(jdataview_id2row(dv, c->getTable()->getSelectedRow()), R(1));
     Lines l = take_log();
     EXPECT_NE(std::find(l.begin(), l.end(), "selected name r1"), l.end());
     type("r");
-    ASSERT_TRUE(wait_for([&] { return c->getTable()->getSelectedRow() == 3; })) << "bar";
+    ASSERT_TRUE(wait_until([&] { return c->getTable()->getSelectedRow() == 3; })) << "bar";
 }
 
 TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
@@ -155,7 +155,7 @@ TEST_F(FourColumns, AWidthTheUserDragsIsSavedOnCloseAndComesBackOnReopening)
         settle(2);
     }
     input->button(false);
-    wait_for([&] { return h.getColumnWidth(id(name)) == 130 && !h.isMouseButtonDown(); });
+    wait_until([&] { return h.getColumnWidth(id(name)) == 130 && !h.isMouseButtonDown(); });
     settle(2);
     ASSERT_EQ(h.getColumnWidth(id(name)), 130);
     // The client saves the widths as its window closes.

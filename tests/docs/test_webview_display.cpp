@@ -18,9 +18,12 @@
 #include "sched/clocks_internal.h"
 #include "sched/systimer_internal.h"
 #include "support/scratchdir.h"
+#include "support/displaywait.h"
 #include "support/xserver.h"
 #include "tyx/schedule.h"
 #include "xscreen.h"
+
+using tyxtest::wait_until;
 
 using namespace docstest;
 using tyx::docs::MyWebComponent;
@@ -119,7 +122,7 @@ protected:
         systimer_settime(0);
         scheduler_settime(nullptr, 0);
         window = std::make_unique<ViewWindow>();
-        ASSERT_TRUE(wait_for([&] { return window->getPeer() != nullptr; }));
+        ASSERT_TRUE(wait_until([&] { return window->getPeer() != nullptr; }));
         static tyxtest::PerStart<mclass *> cls;
         mclass *c = cls.get([] {
             mclass *k = class_new("docs_typedrec", nullptr, nullptr, sizeof(typedrec), nullptr, 0);
@@ -177,12 +180,6 @@ protected:
     }
     MyWebComponent *component() { return MyWebComponent::fromPointer(view->contained); }
 
-    static bool wait_for(const std::function<bool()> &done, int ms = 20000)
-    {
-        for (int waited = 0; waited < ms && !done(); waited += 10)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        return done();
-    }
     bool heard_line(const std::string &line) const
     {
         return std::find(heard.begin(), heard.end(), line) != heard.end();
@@ -229,7 +226,7 @@ TEST_F(OnDisplay, ALocalPageGivesItsTitleToTheBoxAndTheWindow)
     ASSERT_NE(component(), nullptr);
     ASSERT_NE(component()->bridge(), nullptr) << "the web-view program did not start";
     read(x, "file://" + page);
-    ASSERT_TRUE(wait_for([&] { return heard_line("url s:file://" + page); }));
+    ASSERT_TRUE(wait_until([&] { return heard_line("url s:file://" + page); }));
     EXPECT_TRUE(heard_line("title s:metro"));
     EXPECT_STREQ(view->title->s_name, "Documentation: metro");
     EXPECT_STREQ(x->title->s_name, "metro");
@@ -245,7 +242,7 @@ TEST_F(OnDisplay, ALinkSendsItsAtomsOutOfTheBox)
     t_jweb *x = show();
     ASSERT_NE(x, nullptr);
     read(x, "file://" + page);
-    ASSERT_TRUE(wait_for([&] { return heard_prefix("tyxmessage"); }));
+    ASSERT_TRUE(wait_until([&] { return heard_prefix("tyxmessage"); }));
     EXPECT_TRUE(heard_line("tyxmessage s:play i:1 f:2.5 s:foo bar"));
     // The page stays.
     EXPECT_STREQ(x->url->s_name, ("file://" + page).c_str());
@@ -264,7 +261,7 @@ TEST_F(OnDisplay, ATyxLinkFromAnHttpPageIsRefused)
     std::string refusal = "refused \"tyx:quitnow\" from " + server.url() +
                           ": only documentation pages may send messages to tyx";
     std::vector<std::string> errors;
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(wait_until([&] {
         for (const std::string &e : tyxtest::row_texts(tyxtest::ERROR))
             errors.push_back(e);
         return std::find(errors.begin(), errors.end(), refusal) != errors.end();
@@ -286,10 +283,10 @@ TEST_F(OnDisplay, AnAddressGivenBeforeAnyViewLoadsHalfASecondAfterTheFirst)
     EXPECT_EQ(x->pendingurl, nullptr);
     systimer_settime(499);
     sched_poll();
-    EXPECT_FALSE(wait_for([&] { return heard_prefix("title"); }, 1500));
+    EXPECT_FALSE(wait_until([&] { return heard_prefix("title"); }, 1500));
     systimer_settime(501);
     sched_poll();
-    EXPECT_TRUE(wait_for([&] { return heard_line("title s:later"); }));
+    EXPECT_TRUE(wait_until([&] { return heard_line("title s:later"); }));
 }
 
 TEST_F(OnDisplay, FindingTheSameTextAgainGoesOn)
@@ -300,12 +297,12 @@ TEST_F(OnDisplay, FindingTheSameTextAgainGoesOn)
     t_jweb *x = show("@enablefind 1");
     ASSERT_NE(x, nullptr);
     read(x, "file://" + page);
-    ASSERT_TRUE(wait_for([&] { return heard_line("title s:words"); }));
+    ASSERT_TRUE(wait_until([&] { return heard_line("title s:words"); }));
     MyWebComponent *c = component();
     auto find = [&](const char *message) {
         long before = c->foundCount();
         object_method(x, S(message));
-        return wait_for([&] { return c->foundCount() > before; });
+        return wait_until([&] { return c->foundCount() > before; });
     };
     *view->findtext = "metro";
     object_method(x, S("findtextchanged"));
@@ -338,26 +335,26 @@ TEST_F(OnDisplay, ThePageShowsInsideTheBoxAndTheViewAroundIt)
     t_jweb *x = show();
     ASSERT_NE(x, nullptr);
     read(x, "file://" + page);
-    ASSERT_TRUE(wait_for([&] { return heard_line("title s:red"); }));
-    EXPECT_TRUE(wait_for([&] { return pixel(170, 130) == 0xff0000; }))
+    ASSERT_TRUE(wait_until([&] { return heard_line("title s:red"); }));
+    EXPECT_TRUE(wait_until([&] { return pixel(170, 130) == 0xff0000; }))
         << std::hex << pixel(170, 130);
     // The web view may paint the page in pieces on a busy machine.
-    EXPECT_TRUE(wait_for([&] { return pixel(25, 35) == 0xff0000; })) // just inside the box
+    EXPECT_TRUE(wait_until([&] { return pixel(25, 35) == 0xff0000; })) // just inside the box
         << std::hex << pixel(25, 35);
-    EXPECT_TRUE(wait_for([&] { return pixel(315, 225) == 0xff0000; })) // its other corner
+    EXPECT_TRUE(wait_until([&] { return pixel(315, 225) == 0xff0000; })) // its other corner
         << std::hex << pixel(315, 225);
     EXPECT_EQ(pixel(10, 10), 0x00c000u); // the view around it
     EXPECT_EQ(pixel(400, 300), 0x00c000u);
     EXPECT_EQ(pixel(15, 130), 0x00c000u);
     // Moved in its view, the page goes with the component.
     component()->setTopLeftPosition(300, 250);
-    EXPECT_TRUE(wait_for([&] { return pixel(25, 35) == 0x00c000; })) << std::hex << pixel(25, 35);
-    EXPECT_TRUE(wait_for([&] { return pixel(310, 260) == 0xff0000; }))
+    EXPECT_TRUE(wait_until([&] { return pixel(25, 35) == 0x00c000; })) << std::hex << pixel(25, 35);
+    EXPECT_TRUE(wait_until([&] { return pixel(310, 260) == 0xff0000; }))
         << std::hex << pixel(310, 260);
     // Hidden, the box's page leaves the screen.
     object_attr_setlong(x, S("hidden"), 1);
     EXPECT_FALSE(component()->isLatentlyVisible());
-    EXPECT_TRUE(wait_for([&] { return pixel(310, 260) == 0x00c000; }))
+    EXPECT_TRUE(wait_until([&] { return pixel(310, 260) == 0x00c000; }))
         << std::hex << pixel(310, 260);
 }
 
@@ -369,15 +366,15 @@ TEST_F(OnDisplay, ThePageFollowsItsWindowWhenTheWindowIsMadeAgain)
     t_jweb *x = show();
     ASSERT_NE(x, nullptr);
     read(x, "file://" + page);
-    ASSERT_TRUE(wait_for([&] { return pixel(170, 130) == 0xff0000; }));
+    ASSERT_TRUE(wait_until([&] { return pixel(170, 130) == 0xff0000; }));
     // A change of window style makes the native window again.
     void *before = window->getPeer()->getNativeHandle();
     window->setUsingNativeTitleBar(false);
-    ASSERT_TRUE(wait_for([&] { return window->getPeer() != nullptr; }));
+    ASSERT_TRUE(wait_until([&] { return window->getPeer() != nullptr; }));
     EXPECT_NE(window->getPeer()->getNativeHandle(), before);
-    EXPECT_TRUE(wait_for([&] { return pixel(170, 130) == 0xff0000; }))
+    EXPECT_TRUE(wait_until([&] { return pixel(170, 130) == 0xff0000; }))
         << std::hex << pixel(170, 130);
-    EXPECT_TRUE(wait_for([&] { return pixel(10, 10) == 0x00c000; })) << std::hex << pixel(10, 10);
+    EXPECT_TRUE(wait_until([&] { return pixel(10, 10) == 0x00c000; })) << std::hex << pixel(10, 10);
 }
 
 TEST_F(OnDisplay, PageScriptsGetTheFixedAnswerOfTheScriptObject)
@@ -391,7 +388,7 @@ TEST_F(OnDisplay, PageScriptsGetTheFixedAnswerOfTheScriptObject)
     t_jweb *x = show();
     ASSERT_NE(x, nullptr);
     read(x, "file://" + page);
-    EXPECT_TRUE(wait_for([&] { return heard_line("title s:\"A String\\n\""); }));
+    EXPECT_TRUE(wait_until([&] { return heard_line("title s:\"A String\\n\""); }));
     EXPECT_TRUE(tyx.heard().empty());
 }
 
@@ -400,7 +397,7 @@ TEST_F(OnDisplay, ABlankReadShowsTheBlankPage)
     t_jweb *x = show();
     ASSERT_NE(x, nullptr);
     object_method(x, S("read"));
-    EXPECT_TRUE(wait_for([&] { return heard_line("title s:about:blank"); }));
+    EXPECT_TRUE(wait_until([&] { return heard_line("title s:about:blank"); }));
 }
 
 TEST_F(OnDisplay, TheProgramEndsWithItsComponent)

@@ -17,6 +17,7 @@
 #include "docs/docwindow_internal.h"
 #include "sched/clocks_internal.h"
 #include "sched/qelem_internal.h"
+#include "support/displaywait.h"
 #include "support/xgrab.h"
 #include "support/xserver.h"
 #include "tyx/jpatcher.h"
@@ -111,15 +112,10 @@ protected:
     // runs, and with it the clocks and queued calls of the main thread.
     static bool wait_for(const std::function<bool()> &done, int ms = 30000)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return done();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        return tyxtest::wait_until(done, ms, [] {
             sched_poll();
             flush();
-        }
-        return true;
+        });
     }
 
     static tyx::view::PatcherComponent *component(object *view)

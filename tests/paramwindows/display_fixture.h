@@ -19,6 +19,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/displaywait.h"
+
+using tyxtest::wait_until;
+
 namespace paramtest {
 
 // The geometry of an X window: its place in its parent, its size, its place
@@ -91,12 +95,6 @@ protected:
     virtual void before_shutdown() {}
 
     static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-    static bool wait_for(const std::function<bool()> &done, int rounds = 300)
-    {
-        for (int i = 0; i < rounds && !done(); i++)
-            pump(10);
-        return done();
-    }
 
     tyxtest::xserver x;
     std::unique_ptr<tyxtest::wmatoms> atoms;

@@ -92,9 +92,9 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
 {
     // The view's double click reaches the tester's "dblclick".
     object_method(testers[1], S("dblclick"));
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     t_jwind *w = windows()[0];
-    EXPECT_TRUE(wait_for([w] { return w->window->isVisible(); }));
+    EXPECT_TRUE(wait_until([w] { return w->window->isVisible(); }));
     // The window shows the patcher's view; the data box holds the table.
     auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
     ASSERT_TRUE(x && x->view);
@@ -103,7 +103,7 @@ TEST_F(ParamWindowOnDisplay, DoubleClickingATesterOpensTheTableOfTheParameters)
     object_method(x->view, S("getcontainedcomponent"), x->databox, &c);
     auto *table = dynamic_cast<tyx::dataview::DataViewComponent *>(c);
     ASSERT_TRUE(table);
-    EXPECT_TRUE(wait_for([table] { return table->isShowing(); }));
+    EXPECT_TRUE(wait_until([table] { return table->isShowing(); }));
     EXPECT_EQ(table->getTopLevelComponent(), w->window);
     pump(50);
     EXPECT_EQ(table->getNumRows(), 3);
@@ -133,7 +133,7 @@ TEST_F(ParamWindowOnDisplay, ADoubleClickOnATestersBoxInItsPatchersWindowOpensTh
     juce::Component *piece = nullptr;
     object_method(view, S("boxcomponent"), boxes[1], &piece);
     ASSERT_TRUE(piece);
-    ASSERT_TRUE(wait_for([piece] { return piece->isShowing(); }));
+    ASSERT_TRUE(wait_until([piece] { return piece->isShowing(); }));
     pump(50);
     tyxtest::xinput input(x.display);
     ASSERT_TRUE(input.ok());
@@ -146,14 +146,14 @@ TEST_F(ParamWindowOnDisplay, ADoubleClickOnATestersBoxInItsPatchersWindowOpensTh
         input.button(false);
         pump(10);
     }
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     EXPECT_NE(hub()->window, nullptr);
 }
 
 TEST_F(ParamWindowOnDisplay, SummoningTwiceLeavesOneWindow)
 {
     object_method(testers[0], S("dblclick"));
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     object_method(testers[2], S("dblclick"));
     object_method(hub(), S("show_window"));
     pump(100);
@@ -163,11 +163,12 @@ TEST_F(ParamWindowOnDisplay, SummoningTwiceLeavesOneWindow)
 TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAtTheStart)
 {
     object_method(hub(), S("show_window"));
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     t_jwind *w = windows()[0];
     t_rect r = {50, 60, 800, 400};
     object_method(w, S("setrect"), &r);
-    ASSERT_TRUE(wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
+    ASSERT_TRUE(
+        wait_until([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
     // Closed as its close button closes it.
     object_method_typed(w, S("close"), 0, nullptr, nullptr);
     // The patcher goes once the close has returned.
@@ -178,9 +179,10 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     EXPECT_TRUE(windows().empty());
 
     object_method(hub(), S("show_window"));
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     w = windows()[0];
-    EXPECT_TRUE(wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
+    EXPECT_TRUE(
+        wait_until([&] { return owner_rect(w) == juce::Rectangle<int>(50, 60, 800, 400); }));
     EXPECT_EQ(owner_rect(w), juce::Rectangle<int>(50, 60, 800, 400));
     auto *x = reinterpret_cast<t_param_hub_window *>(hub()->window);
     ASSERT_TRUE(x && x->patcher);
@@ -198,10 +200,10 @@ TEST_F(ParamWindowOnDisplay, AClosedWindowOpensAgainWhereItWasAndAfterARestartAt
     tyx_test_ready();
     make_patcher();
     object_method(hub(), S("show_window"));
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     w = windows()[0];
     EXPECT_TRUE(
-        wait_for([&] { return owner_rect(w) == juce::Rectangle<int>(100, 100, 700, 300); }));
+        wait_until([&] { return owner_rect(w) == juce::Rectangle<int>(100, 100, 700, 300); }));
 }
 
 } // namespace
@@ -211,7 +213,7 @@ namespace {
 TEST_F(ParamWindowOnDisplay, AWindowOpenAtTheShutDownGoesWithTheSystem)
 {
     object_method(hub(), S("show_window"));
-    ASSERT_TRUE(wait_for([this] { return windows().size() == 1; }));
+    ASSERT_TRUE(wait_until([this] { return windows().size() == 1; }));
     // The patcher and its window are left to the shut-down.
     p = nullptr;
 }

@@ -72,7 +72,7 @@ protected:
         host->setBounds(100, 120, 500, 400);
         host->addToDesktop(0);
         host->setVisible(true);
-        ASSERT_TRUE(wait_for([this] { return host->getPeer() != nullptr; }));
+        ASSERT_TRUE(wait_until([this] { return host->getPeer() != nullptr; }));
         pump(50);
         hosthandle = host->getPeer()->getNativeHandle();
         owner = static_cast<device_owner *>(object_alloc(owner_class()));
@@ -131,7 +131,7 @@ TEST_F(DeviceWindow, TheWholeDeviceShowsAtItsPlaceAsAChildOfTheHost)
     EXPECT_EQ(w->component->getBounds(), juce::Rectangle<int>(10, 20, 300, 200));
     EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
     EXPECT_EQ(content.getParentComponent(), w->component);
-    ASSERT_TRUE(wait_for([this] { return x_geometry(device_handle()).ok; }));
+    ASSERT_TRUE(wait_until([this] { return x_geometry(device_handle()).ok; }));
     xgeometry g = x_geometry(device_handle());
     EXPECT_EQ(g.parent, reinterpret_cast<uintptr_t>(hosthandle));
     EXPECT_EQ(g.x, 10);
@@ -150,7 +150,7 @@ TEST_F(DeviceWindow, APartOfTheDeviceShowsItsContentFromThatCornerOn)
     show();
     EXPECT_EQ(w->component->getBounds(), juce::Rectangle<int>(60, 60, 100, 80));
     EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(-50, -40, 300, 200));
-    ASSERT_TRUE(wait_for([this] {
+    ASSERT_TRUE(wait_until([this] {
         xgeometry g = x_geometry(device_handle());
         return g.ok && g.x == 60 && g.y == 60;
     }));
@@ -166,25 +166,25 @@ TEST_F(DeviceWindow, TheHostMovesTheDeviceAndTheRectanglesNeverMoveTheHost)
 {
     rects({10, 20, 300, 200, 50, 40, 100, 80});
     show();
-    ASSERT_TRUE(wait_for([this] { return x_geometry(device_handle()).ok; }));
+    ASSERT_TRUE(wait_until([this] { return x_geometry(device_handle()).ok; }));
     xgeometry hostg = x_geometry(hosthandle);
     xgeometry g = x_geometry(device_handle());
     EXPECT_EQ(g.screenx - hostg.screenx, 60);
     EXPECT_EQ(g.screeny - hostg.screeny, 60);
 
     host->setTopLeftPosition(300, 250);
-    ASSERT_TRUE(wait_for([this] {
+    ASSERT_TRUE(wait_until([this] {
         xgeometry h = x_geometry(hosthandle);
         return h.screenx == 300 && h.screeny == 250;
     }));
-    ASSERT_TRUE(wait_for([this] {
+    ASSERT_TRUE(wait_until([this] {
         xgeometry d = x_geometry(device_handle());
         return d.screenx == 360 && d.screeny == 310;
     }));
 
     // The device moves in the host; the host stays.
     rects({0, 0, 300, 200, 0, 0, 120, 90});
-    ASSERT_TRUE(wait_for([this] {
+    ASSERT_TRUE(wait_until([this] {
         xgeometry d = x_geometry(device_handle());
         return d.ok && d.x == 0 && d.y == 0 && d.width == 120;
     }));
@@ -201,13 +201,13 @@ TEST_F(DeviceWindow, VisTwiceLeavesOneChildAndInvisTakesItAway)
     rects({10, 20, 300, 200, 0, 0, 300, 200});
     size_t before = host_children();
     show();
-    ASSERT_TRUE(wait_for([&] { return host_children() == before + 1; }));
+    ASSERT_TRUE(wait_until([&] { return host_children() == before + 1; }));
     show();
     pump(50);
     EXPECT_EQ(host_children(), before + 1);
     EXPECT_EQ(content.getParentComponent(), w->component);
     object_method(w, S("invis"));
-    ASSERT_TRUE(wait_for([&] { return host_children() == before; }));
+    ASSERT_TRUE(wait_until([&] { return host_children() == before; }));
     EXPECT_EQ(content.getParentComponent(), nullptr);
     EXPECT_FALSE(w->component->isOnDesktop());
     EXPECT_TRUE(tyxtest::row_texts(tyxtest::WARNING).empty());
@@ -288,7 +288,7 @@ TEST_F(DeviceWindow, APatcherViewShowsItsPatcherInsideTheHostAtItsRectangles)
     EXPECT_EQ(content->getParentComponent(), device->component);
     EXPECT_EQ(content->getBounds(), juce::Rectangle<int>(-50, -40, 300, 200));
     EXPECT_EQ(device->component->getBounds(), juce::Rectangle<int>(60, 60, 100, 80));
-    ASSERT_TRUE(wait_for([device] {
+    ASSERT_TRUE(wait_until([device] {
         juce::ComponentPeer *peer = device->component->getPeer();
         return peer && x_geometry(peer->getNativeHandle()).ok;
     }));

@@ -8,6 +8,7 @@
 #include "graphics/menus/popupmenu_internal.h"
 #include "graphics/toolkit/desktop_internal.h"
 #include "graphics/toolkit/fade_internal.h"
+#include "support/displaywait.h"
 #include "support/xserver.h"
 #include "views_fixture.h"
 
@@ -18,6 +19,8 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+
+using tyxtest::wait_until;
 
 using namespace viewtest;
 
@@ -55,14 +58,6 @@ protected:
         // The caps-lock reader's connection goes with the server.
         tyx::graphics::capslock_putback();
         unsetenv("DISPLAY");
-    }
-    // Runs the message loop until the condition holds, at most so many
-    // rounds of 10 ms.
-    static bool wait_for(const std::function<bool()> &done, int rounds = 300)
-    {
-        for (int i = 0; i < rounds && !done(); i++)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        return done();
     }
     // A document window on the desktop.
     static std::unique_ptr<juce::Component> window(int x0, int y0, int w, int h)
@@ -202,13 +197,13 @@ TEST_F(OnDisplay, AShownMenuReportsTheHighlightedItemAndAnswersTheChoice)
         pressed = false;
         showing = attempt;
         juce::MessageManager::callAsync([attempt] {
-            if (attempt != showing || !wait_for([] { return temporary_window() != nullptr; }))
+            if (attempt != showing || !wait_until([] { return temporary_window() != nullptr; }))
                 return;
             // Each highlight is heard once the menu has drawn it.
             if (!press_on_menu(juce::KeyPress::downKey) ||
-                !wait_for([] { return !heard().empty() && heard().back().id == 4; }) ||
+                !wait_until([] { return !heard().empty() && heard().back().id == 4; }) ||
                 !press_on_menu(juce::KeyPress::downKey) ||
-                !wait_for([] { return !heard().empty() && heard().back().id == 5; }))
+                !wait_until([] { return !heard().empty() && heard().back().id == 5; }))
                 return;
             pressed = press_on_menu(juce::KeyPress::returnKey);
         });
@@ -229,7 +224,7 @@ TEST_F(OnDisplay, AShownMenuReportsTheHighlightedItemAndAnswersTheChoice)
     // a document window stays.
     auto doc = window(600, 600, 100, 100);
     juce::MessageManager::callAsync([] {
-        ASSERT_TRUE(wait_for([] { return temporary_window() != nullptr; }));
+        ASSERT_TRUE(wait_until([] { return temporary_window() != nullptr; }));
         juce::Component::SafePointer<juce::Component> w(temporary_window());
         juce::removeTemporaryWindows();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
@@ -281,7 +276,7 @@ TEST_F(OnDisplay, APaintedComponentFadesOutAfterItIsDeleted)
     ASSERT_NE(proxy.getComponent(), nullptr);
     c.reset(); // the snapshot goes on fading on its own
     EXPECT_NE(proxy.getComponent(), nullptr);
-    EXPECT_TRUE(wait_for([&] { return proxy.getComponent() == nullptr; }));
+    EXPECT_TRUE(wait_until([&] { return proxy.getComponent() == nullptr; }));
     EXPECT_EQ(w->getNumChildComponents(), 0);
 }
 
@@ -302,7 +297,7 @@ TEST_F(OnDisplay, AModalLoopRunsOnTheMessageThreadWhoeverAsks)
     juce::MessageManager::callAsync(end_when_modal);
     std::atomic<int> answer{-1};
     std::thread other([&] { answer = juce::runModalLoopCallback(w.get()); });
-    EXPECT_TRUE(wait_for([&] { return answer.load() != -1; }));
+    EXPECT_TRUE(wait_until([&] { return answer.load() != -1; }));
     other.join();
     EXPECT_EQ(answer.load(), 9);
     EXPECT_EQ(juce::runModalLoopCallback(nullptr), 0);
@@ -327,14 +322,14 @@ TEST_F(OnDisplay, WithTheActiveWindowLockedAWindowComesForwardWithoutTheFocus)
     auto first = window(10, 10, 100, 100);
     auto second = window(200, 10, 100, 100);
     juce::bringWindowToFront(*first, true);
-    ASSERT_TRUE(wait_for([&] { return first->getPeer()->isFocused(); }));
+    ASSERT_TRUE(wait_until([&] { return first->getPeer()->isFocused(); }));
     juce::setActiveWindowLocked(true);
     juce::bringWindowToFront(*second, true);
     juce::grabWindowFocus(*second);
-    wait_for([] { return false; }, 30); // a while for the server to answer
+    tyxtest::run_for(300); // a while for the server to answer
     EXPECT_TRUE(first->getPeer()->isFocused());
     EXPECT_FALSE(second->getPeer()->isFocused());
     juce::setActiveWindowLocked(false);
     juce::bringWindowToFront(*second, true);
-    EXPECT_TRUE(wait_for([&] { return second->getPeer()->isFocused(); }));
+    EXPECT_TRUE(wait_until([&] { return second->getPeer()->isFocused(); }));
 }

@@ -10,6 +10,7 @@
 #include "files/paths/path_internal.h"
 #include "kernel/dictionaries/dictionary_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/editing/controller_internal.h"
 #include "shell/defaults/defaults_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
@@ -110,6 +111,76 @@ TEST_F(ObjectDefaults, DefinitionFilesAddEntries)
     EXPECT_EQ(atom_getlong(&a), 0); // no "default": 0
     EXPECT_EQ(object_attr_get(defs(), gensym("deftest_")), nullptr);
     EXPECT_TRUE(tyxtest::rows_of_kind(tyxtest::ERROR).empty());
+}
+
+// A box whose "level" has an application-wide default of 5.
+struct defbox {
+    t_jbox b;
+    t_atom_long level;
+};
+
+void *defbox_new(symbol *s, t_atom_long argc, atom *argv)
+{
+    auto *x = static_cast<defbox *>(object_alloc(class_findbyname(gensym("box"), s)));
+    if (!x)
+        return nullptr;
+    x->level = 5;
+    if (jbox_new(&x->b, 0, argc, argv) != 0) {
+        object_free(x);
+        return nullptr;
+    }
+    jbox_ready(&x->b);
+    return x;
+}
+
+void defbox_free(defbox *x) { jbox_free(&x->b); }
+
+void defbox_class()
+{
+    static tyxtest::PerStart<bool> made;
+    made.get([] {
+        mclass *c = class_new("defbox", TYX_METHOD(defbox_new), TYX_METHOD(defbox_free),
+                              sizeof(defbox), nullptr, A_GIMME, 0);
+        c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
+        jbox_initclass(c, 0);
+        class_addattr(c, attr_offset_new("level", gensym("long"), 0, nullptr, nullptr,
+                                         offsetof(defbox, level)));
+        class_attr_addattr_parse(c, "level", "defaultname", gensym("long"), 0, "5");
+        class_register(gensym("box"), c);
+        class_buildprototype(c);
+        return true;
+    });
+}
+
+// "setdefaults" puts the boxes' values that differ from their defaults
+// back, as one step that undo takes back whole; a box at its defaults and
+// an atom that is no box of the patcher change nothing.
+TEST_F(ObjectDefaults, SetDefaultsPutsTheBoxesBackAtTheirDefaultsInOneUndoableStep)
+{
+    defbox_class();
+    auto *p =
+        static_cast<object *>(object_new_typed(gensym("nobox"), gensym("jpatcher"), 0, nullptr));
+    ASSERT_NE(p, nullptr);
+    auto *a =
+        static_cast<object *>(newobject_sprintf(p, "@tyxclass defbox @patching_rect 0 0 20 20"));
+    auto *b =
+        static_cast<object *>(newobject_sprintf(p, "@tyxclass defbox @patching_rect 0 40 20 20"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    object_attr_setlong(a, gensym("level"), 9);
+    auto *c = static_cast<t_jpatchercontroller *>(object_attr_getobj(p, gensym("controller")));
+    ASSERT_NE(c, nullptr);
+    atom boxes[3];
+    atom_setobj(boxes, a);
+    atom_setobj(boxes + 1, b);
+    atom_setobj(boxes + 2, p); // no box of the patcher
+    EXPECT_EQ(jpatchercontroller_setdefaults(c, 3, boxes), 0);
+    EXPECT_EQ(object_attr_getlong(a, gensym("level")), 5);
+    EXPECT_EQ(object_attr_getlong(b, gensym("level")), 5);
+    ASSERT_EQ(jpatchercontroller_undo(c), 0);
+    EXPECT_EQ(object_attr_getlong(a, gensym("level")), 9);
+    EXPECT_EQ(object_attr_getlong(b, gensym("level")), 5);
+    object_free(p);
 }
 
 } // namespace

@@ -142,7 +142,7 @@ protected:
         box.setBounds(40, 60, 80, 20);
         host->component = &content;
         object_method(host->wind, S("vis"));
-        ASSERT_TRUE(wait_for([&] { return host->wind->active == 1; }));
+        ASSERT_TRUE(wait_until([&] { return host->wind->active == 1; }));
     }
     void TearDown() override
     {

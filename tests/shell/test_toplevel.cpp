@@ -388,20 +388,23 @@ TEST_F(OnDisplay, AWindowManagerHonoursMaximiseAndMinimise)
     content.setWantsKeyboardFocus(true);
     o->component = &content;
     object_method(o->wind, S("vis"));
-    // A window manager under a loaded machine may take its time.
-    ASSERT_TRUE(wait_for([&] { return o->wind->active == 1; }, 1000));
+    // A window manager under a loaded machine may take its time, and pass
+    // over the request for the focus made before it managed the window.
+    ASSERT_TRUE(tyxtest::ask_focus(*window_of(o), [&] { return o->wind->active == 1; }));
     auto handle = reinterpret_cast<uintptr_t>(window_of(o)->getPeer()->getNativeHandle());
     auto has_state = [&](const char *atom) {
         auto s = watch->atoms(handle, "_NET_WM_STATE");
         return std::find(s.begin(), s.end(), atom) != s.end();
     };
     object_attr_setchar(o->wind, S("zoomed"), 1);
-    EXPECT_TRUE(wait_for([&] { return has_state("_NET_WM_STATE_MAXIMIZED_VERT"); }, 1000));
+    EXPECT_TRUE(wait_until([&] { return has_state("_NET_WM_STATE_MAXIMIZED_VERT"); }, 10000));
     object_attr_setchar(o->wind, S("zoomed"), 0);
-    EXPECT_TRUE(wait_for([&] { return !has_state("_NET_WM_STATE_MAXIMIZED_VERT"); }, 1000));
+    EXPECT_TRUE(wait_until([&] { return !has_state("_NET_WM_STATE_MAXIMIZED_VERT"); }, 10000));
     typedmess(o->wind, S("minimize"), 0, nullptr);
-    EXPECT_TRUE(wait_for([&] { return object_attr_getchar(o->wind, S("minimized")) == 1; }, 1000));
+    EXPECT_TRUE(
+        wait_until([&] { return object_attr_getchar(o->wind, S("minimized")) == 1; }, 10000));
     typedmess(o->wind, S("restore"), 0, nullptr);
-    EXPECT_TRUE(wait_for([&] { return object_attr_getchar(o->wind, S("minimized")) == 0; }, 1000));
+    EXPECT_TRUE(
+        wait_until([&] { return object_attr_getchar(o->wind, S("minimized")) == 0; }, 10000));
     free_owners();
 }

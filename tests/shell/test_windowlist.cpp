@@ -129,12 +129,12 @@ TEST_F(OnDisplay, TheActiveWindowIsTheOptionsObjectsAndItsOwnerIsTold)
     b->component = &cb;
     object *options = S("tyx")->s_thing;
     object_method(a->wind, S("vis"));
-    ASSERT_TRUE(wait_for([&] { return a->wind->active == 1; }));
+    ASSERT_TRUE(wait_until([&] { return a->wind->active == 1; }));
     EXPECT_EQ(object_attr_getobj(options, S("activewindow")), a->wind);
     EXPECT_EQ(jwind_getactive(), a->wind);
     EXPECT_EQ(count("activate -1"), 1);
     object_method(b->wind, S("vis"));
-    ASSERT_TRUE(wait_for([&] { return b->wind->active == 1 && a->wind->active == 0; }));
+    ASSERT_TRUE(wait_until([&] { return b->wind->active == 1 && a->wind->active == 0; }));
     EXPECT_EQ(object_attr_getobj(options, S("activewindow")), b->wind);
     EXPECT_EQ(count("activate 0"), 1);
     EXPECT_EQ(title_of(jwind_gettopwindow()), "b");

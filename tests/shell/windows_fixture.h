@@ -21,6 +21,7 @@
 #include "support/console.h"
 #include "support/perstart.h"
 #include "support/start.h"
+#include "support/displaywait.h"
 #include "support/xserver.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -34,6 +35,8 @@
 #include "xwatch.h"
 
 #include <gtest/gtest.h>
+
+using tyxtest::wait_until;
 
 namespace wintest {
 
@@ -300,14 +303,6 @@ protected:
 
     // Runs the message loop for so many milliseconds.
     static void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-    // Runs it until the condition holds, at most about three seconds (or
-    // the rounds of 10 ms given).
-    static bool wait_for(const std::function<bool()> &done, int rounds = 300)
-    {
-        for (int i = 0; i < rounds && !done(); i++)
-            pump(10);
-        return done();
-    }
     int count(const std::string &entry) const
     {
         return static_cast<int>(std::count(log.begin(), log.end(), entry));

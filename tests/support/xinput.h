@@ -20,6 +20,9 @@ public:
         auto open = reinterpret_cast<void *(*)(const char *)>(dlsym(x11_, "XOpenDisplay"));
         close_ = reinterpret_cast<int (*)(void *)>(dlsym(x11_, "XCloseDisplay"));
         flush_ = reinterpret_cast<int (*)(void *)>(dlsym(x11_, "XFlush"));
+        sync_ = reinterpret_cast<int (*)(void *, int)>(dlsym(x11_, "XSync"));
+        focus_ = reinterpret_cast<int (*)(void *, unsigned long *, int *)>(
+            dlsym(x11_, "XGetInputFocus"));
         keycode_ = reinterpret_cast<unsigned char (*)(void *, unsigned long)>(
             dlsym(x11_, "XKeysymToKeycode"));
         motion_ = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(
@@ -28,7 +31,7 @@ public:
             dlsym(xtst_, "XTestFakeButtonEvent"));
         key_ = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
             dlsym(xtst_, "XTestFakeKeyEvent"));
-        if (open && close_ && flush_ && keycode_ && motion_ && button_ && key_)
+        if (open && close_ && flush_ && sync_ && focus_ && keycode_ && motion_ && button_ && key_)
             d_ = open(display.c_str());
     }
     ~xinput()
@@ -57,6 +60,18 @@ public:
         key_(d_, keycode_(d_, keysym), down ? 1 : 0, 0);
         flush_(d_);
     }
+    // Returns once the server has handled what was sent: its events are
+    // on their way to the windows.
+    void sync() { sync_(d_, 0); }
+    // The window the server gives the keys to (0 for none, 1 for the one
+    // under the pointer).
+    unsigned long focus()
+    {
+        unsigned long w = 0;
+        int revert = 0;
+        focus_(d_, &w, &revert);
+        return w;
+    }
     void tap(unsigned long keysym)
     {
         key(keysym, true);
@@ -67,6 +82,8 @@ private:
     void *x11_ = nullptr, *xtst_ = nullptr, *d_ = nullptr;
     int (*close_)(void *) = nullptr;
     int (*flush_)(void *) = nullptr;
+    int (*sync_)(void *, int) = nullptr;
+    int (*focus_)(void *, unsigned long *, int *) = nullptr;
     unsigned char (*keycode_)(void *, unsigned long) = nullptr;
     int (*motion_)(void *, int, int, int, unsigned long) = nullptr;
     int (*button_)(void *, unsigned, int, unsigned long) = nullptr;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "support/displaywait.h"
 #include "support/xgrab.h"
 #include "support/xserver.h"
 #include "view_fixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drag_fixture.h"
+#include "support/displaywait.h"
 #include "support/xinput.h"
 #include "support/xserver.h"
 #include "view/lookandfeel/lookandfeel_internal.h"
@@ -18,12 +19,7 @@ namespace {
 
 void move(tyxtest::xinput &input, juce::Point<int> p) { input.move(p.x, p.y); }
 
-bool wait_for(const std::function<bool()> &done, int rounds = 300)
-{
-    for (int i = 0; i < rounds && !done(); i++)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
+using tyxtest::wait_until;
 
 void settle(int rounds = 10)
 {
@@ -118,7 +114,7 @@ TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondActio
     PatcherWindow window(&target);
     window.setBounds(400, 40, 300, 230);
     window.setVisible(true);
-    ASSERT_TRUE(wait_for([&] { return source.isShowing() && target.isShowing(); }));
+    ASSERT_TRUE(wait_until([&] { return source.isShowing() && target.isShowing(); }));
     settle();
 
     juce::Point<int> from = source.getScreenBounds().getCentre();
@@ -131,18 +127,18 @@ TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondActio
         move(input, from + juce::Point<int>(4 * i, 0));
         settle(2);
     }
-    ASSERT_TRUE(wait_for([&] { return source.isDragAndDropActive(); }));
+    ASSERT_TRUE(wait_until([&] { return source.isDragAndDropActive(); }));
     input.key(0xffe9 /* Alt_L */, true);
     // Over to the receiver in steps, the Option key held.
     for (int i = 1; i <= 10; ++i) {
         move(input, from + (to - from) * i / 10);
         settle(3);
     }
-    ASSERT_TRUE(wait_for([&] { return !hints().empty(); }));
+    ASSERT_TRUE(wait_until([&] { return !hints().empty(); }));
     move(input, to + juce::Point<int>(1, 1));
     settle(5);
     input.button(false);
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(wait_until([&] {
         for (const std::string &h : r->r->heard)
             if (h.rfind("second", 0) == 0)
                 return true;
@@ -165,7 +161,7 @@ TEST_F(OnDisplay, AnItemDraggedOntoAReceiverWithOptionHeldPerformsTheSecondActio
     EXPECT_EQ(hints().back().text, "Open notes.txt");
     // The drop is over and the drag with it.
     EXPECT_EQ(jdrag_fromstring(source.token.toRawUTF8()), nullptr);
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(wait_until([&] {
         return !source.isDragAndDropActive() &&
                !juce::Desktop::getInstance().getAnimator().isAnimating();
     }));
@@ -204,7 +200,7 @@ TEST_F(OnDisplay, TheDropMenuDismissedPerformsNothingAndAChosenItemPerformsItsAc
                   reinterpret_cast<void *>(intptr_t(150)));
     option(true);
     juce::MessageManager::callAsync([] {
-        ASSERT_TRUE(wait_for([] { return temporary_window() != nullptr; }));
+        ASSERT_TRUE(wait_until([] { return temporary_window() != nullptr; }));
         juce::PopupMenu::dismissAllActiveMenus();
     });
     jdrag_process_drop(d, &r->ob, nullptr, S("dropaction"), 10, 10);
@@ -215,7 +211,7 @@ TEST_F(OnDisplay, TheDropMenuDismissedPerformsNothingAndAChosenItemPerformsItsAc
 
     // Down to the second item, then Return.
     juce::MessageManager::callAsync([] {
-        ASSERT_TRUE(wait_for([] { return temporary_window() != nullptr; }));
+        ASSERT_TRUE(wait_until([] { return temporary_window() != nullptr; }));
         juce::Component *w = temporary_window();
         w->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
         w->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
@@ -260,7 +256,7 @@ TEST_F(OnDisplay, WhileTheTableIgnoresKeysEveryKeyFromInsideItGoesPastIt)
     parent.addAndMakeVisible(table);
     parent.addToDesktop(0);
     parent.setVisible(true);
-    ASSERT_TRUE(wait_for([&] { return parent.isShowing(); }));
+    ASSERT_TRUE(wait_until([&] { return parent.isShowing(); }));
     table.updateContent();
     // A focused component inside the viewport's content, where a cell's
     // editor would be.
@@ -270,7 +266,7 @@ TEST_F(OnDisplay, WhileTheTableIgnoresKeysEveryKeyFromInsideItGoesPastIt)
     table.getViewport()->getViewedComponent()->addAndMakeVisible(inside);
     parent.toFront(true);
     inside.grabKeyboardFocus();
-    ASSERT_TRUE(wait_for([&] { return inside.hasKeyboardFocus(false); }));
+    ASSERT_TRUE(wait_until([&] { return inside.hasKeyboardFocus(false); }));
     juce::ComponentPeer *peer = parent.getPeer();
     ASSERT_NE(peer, nullptr);
     table.selectRow(3);

@@ -31,17 +31,15 @@ protected:
     {
         return tyx::view::patcherframe_get(record(v));
     }
-    // The pointer moved there, and the toolkit given up to two seconds to
-    // see it arrive (under load its events come late).
+    // The pointer moved there, once the toolkit has seen it arrive (under
+    // load its events come late).
     void pointer_to(juce::Component *c, juce::Point<int> local)
     {
         juce::Point<int> s = c->localPointToGlobal(local);
         input->move(s.x - 1, s.y);
-        settle(2);
         input->move(s.x, s.y);
-        for (int i = 0; i < 200 && !c->isMouseOver(true); ++i)
-            settle(1);
-        settle(5);
+        EXPECT_TRUE(tyxtest::wait_until(
+            [&] { return c->isMouseOver(true) && juce::Desktop::getMousePosition() == s; }));
     }
     std::unique_ptr<tyxtest::xinput> input;
 };
@@ -57,7 +55,7 @@ TEST_F(FramesOnDisplay, TheShippedToolbarShowsItsIconsAlongTheBottomWithACaption
     object *v = view(p);
     ASSERT_NE(v, nullptr);
     object_method(v, S("vis"));
-    settle(30);
+    ASSERT_TRUE(tyxtest::wait_until([&] { return frame(v) && frame(v)->isShowing(); }));
     tyx::view::PatcherFrameComponent *f = frame(v);
     ASSERT_NE(f, nullptr);
     tyx::view::PatcherToolbarComponent *t = f->getToolbar();
@@ -67,24 +65,34 @@ TEST_F(FramesOnDisplay, TheShippedToolbarShowsItsIconsAlongTheBottomWithACaption
     EXPECT_EQ(component(v)->getHeight(), 240) << "the patcher keeps its area";
 
     // Each button shows its icon's glyph: pixels darker than the toolbar's
-    // ground at the same height.
+    // ground at the same height, once the window is painted.
     tyxtest::ximage im;
     juce::Point<int> centre;
-    ASSERT_TRUE(grab_around(t, &im, &centre));
     juce::Component &top = t->getPeer()->getComponent();
-    for (int i = 0; i < t->getNumItems(); ++i) {
-        SCOPED_TRACE(i);
-        auto *button = dynamic_cast<tyx::view::PatcherToolbarButton *>(t->getItemComponent(i));
-        ASSERT_NE(button, nullptr);
-        EXPECT_NE(dynamic_cast<const juce::DrawableImage *>(button->getNormalImage()), nullptr)
-            << "the shipped icon file, not the fallback text";
+    auto contrast = [&](int i) {
         juce::Rectangle<int> b = top.getLocalArea(t, t->getItemComponent(i)->getBounds());
         juce::Point<int> ground = top.getLocalPoint(t, juce::Point<int>(t->getWidth() - 4, 0));
         int darkest = 255;
         for (int y = b.getY() + 2; y < b.getBottom() - 2; ++y)
             for (int xx = b.getX() + 2; xx < b.getRight() - 2; ++xx)
                 darkest = std::min(darkest, red(im.at(xx, y)));
-        EXPECT_LT(darkest + 25, red(im.at(ground.x, b.getCentreY()))) << "an icon is drawn";
+        return red(im.at(ground.x, b.getCentreY())) - darkest;
+    };
+    tyxtest::wait_until([&] {
+        if (!grab_around(t, &im, &centre))
+            return false;
+        for (int i = 0; i < t->getNumItems(); ++i)
+            if (contrast(i) <= 25)
+                return false;
+        return true;
+    });
+    for (int i = 0; i < t->getNumItems(); ++i) {
+        SCOPED_TRACE(i);
+        auto *button = dynamic_cast<tyx::view::PatcherToolbarButton *>(t->getItemComponent(i));
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(dynamic_cast<const juce::DrawableImage *>(button->getNormalImage()), nullptr)
+            << "the shipped icon file, not the fallback text";
+        EXPECT_GT(contrast(i), 25) << "an icon is drawn";
     }
 
     // Nothing under the toolbar is a view; the patcher's area is.
@@ -108,6 +116,7 @@ TEST_F(FramesOnDisplay, TheShippedToolbarShowsItsIconsAlongTheBottomWithACaption
          },
          nullptr});
     pointer_to(first, first->getLocalBounds().getCentre());
+    tyxtest::wait_until([&] { return !hints.empty() && first->getCaption() != nullptr; });
     tyx::shell::set_command_clue(before);
     EXPECT_EQ(hints, std::vector<std::string>{"Clear: commands/tyxclearall"})
         << "the command's hint, headed by the caption";
@@ -117,7 +126,8 @@ TEST_F(FramesOnDisplay, TheShippedToolbarShowsItsIconsAlongTheBottomWithACaption
     EXPECT_GT(first->getCaption()->getY(), first->getScreenY() + first->getHeight());
     EXPECT_TRUE(t->getIsMouseInside());
     pointer_to(component(v), {100, 100});
-    EXPECT_EQ(first->getCaption(), nullptr) << "gone once the pointer leaves";
+    EXPECT_TRUE(tyxtest::wait_until([&] { return first->getCaption() == nullptr; }))
+        << "gone once the pointer leaves";
 
     // In full screen the toolbar takes no room and the patcher reaches the
     // bottom edge.
@@ -141,22 +151,25 @@ TEST_F(FramesOnDisplay, AnObtrusiveErrorShowsInTheBarAndItsClickTingesTheBox)
     object *o = jbox_get_object(reinterpret_cast<t_jbox *>(b));
     object *v = view(p);
     object_method(v, S("vis"));
-    settle(30);
+    ASSERT_TRUE(tyxtest::wait_until([&] { return frame(v) && frame(v)->isShowing(); }));
     object_error_obtrusive(o, "something went wrong");
-    settle(10);
     tyx::view::PatcherFrameComponent *f = frame(v);
     tyx::view::MessageBarComponent *bar = f->getMessageBar();
+    tyxtest::wait_until([&] { return bar->getHeight() == 22; });
     ASSERT_EQ(bar->getHeight(), 22);
     EXPECT_EQ(bar->getMessage(), "something went wrong");
     EXPECT_EQ(component(v)->getY(), 22);
 
     tyxtest::ximage im;
     juce::Point<int> centre;
-    ASSERT_TRUE(grab_around(bar, &im, &centre));
     juce::Component &top = bar->getPeer()->getComponent();
     juce::Colour tipground = juce::LookAndFeel::getDefaultLookAndFeel().findColour(
         juce::TooltipWindow::backgroundColourId);
     juce::Point<int> corner = top.getLocalPoint(bar, juce::Point<int>(3, 3));
+    // Once the bar is painted.
+    tyxtest::wait_until([&] {
+        return grab_around(bar, &im, &centre) && im.at(corner.x, corner.y) == rgb(tipground);
+    });
     EXPECT_EQ(im.at(corner.x, corner.y), rgb(tipground)) << std::hex << im.at(corner.x, corner.y);
     juce::Point<int> line = top.getLocalPoint(bar, juce::Point<int>(3, 21));
     EXPECT_NE(im.at(line.x, line.y), rgb(tipground)) << "the bottom line";
@@ -165,9 +178,9 @@ TEST_F(FramesOnDisplay, AnObtrusiveErrorShowsInTheBarAndItsClickTingesTheBox)
     EXPECT_EQ(patcherview_findpatcherview(onbar.x, onbar.y), nullptr);
     pointer_to(bar, {40, 11});
     input->button(true);
-    settle(5);
     input->button(false);
-    settle(10);
+    tyxtest::wait_until([] { return !tinges().empty(); });
+    tyxtest::run_for(200); // no second tinge
     ASSERT_EQ(tinges().size(), 1u);
     EXPECT_EQ(tinges()[0].objects, std::vector<object *>{o});
     EXPECT_EQ(tinges()[0].scroll, 1);
@@ -182,11 +195,38 @@ TEST_F(FramesOnDisplay, AFindBarWithoutSelectAllLaysOutAtItsClamps)
         w.setBounds(40, 40, c.first, 26);
         w.setVisible(true);
         bar->activateFind(true);
-        settle(10);
         EXPECT_EQ(bar->getTextEditor().getWidth(), c.second) << c.first;
         EXPECT_EQ(bar->getSelectAllButton().getParentComponent(), nullptr);
-        EXPECT_TRUE(bar->getTextEditor().hasKeyboardFocus(false));
+        // The toolkit hears of the window's focus after the field took the
+        // keys, at a time the display server decides, and hands them to the
+        // window itself: here at once.
+        w.getPeer()->handleFocusGain();
+        EXPECT_TRUE(tyxtest::wait_until([&] {
+            return bar->getTextEditor().hasKeyboardFocus(false);
+        })) << c.first;
     }
+}
+
+// Activated before its window is on screen, the field has the keys once the
+// window takes them; given to another piece of the window, they stay there.
+TEST_F(FramesOnDisplay, AFindBarActivatedBeforeItsWindowShowsHasTheKeysOnceItDoes)
+{
+    juce::DocumentWindow w("find", juce::Colours::white, 0);
+    auto *bar = new tyx::view::FindComponent(true);
+    w.setContentOwned(bar, false);
+    w.setBounds(40, 40, 600, 26);
+    bar->activateFind(true);
+    w.setVisible(true);
+    juce::TextEditor &field = bar->getTextEditor();
+    ASSERT_TRUE(tyxtest::wait_until([&] { return field.hasKeyboardFocus(false); }));
+    w.getPeer()->handleFocusGain();
+    ASSERT_TRUE(tyxtest::wait_until([&] { return field.hasKeyboardFocus(false); }));
+
+    bar->getNextButton().grabKeyboardFocus();
+    ASSERT_TRUE(bar->getNextButton().hasKeyboardFocus(false));
+    w.grabKeyboardFocus();
+    tyxtest::run_for(300);
+    EXPECT_FALSE(field.hasKeyboardFocus(false)) << "the field no longer claims them";
 }
 
 // Matches in one subpatcher: the second result names them, and its click

@@ -22,12 +22,7 @@ using tyx::view::PatcherComponent;
 
 namespace {
 
-bool wait_for(const std::function<bool()> &done, int rounds = 300)
-{
-    for (int i = 0; i < rounds && !done(); i++)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
+using tyxtest::wait_until;
 
 // A box that takes drags in deltas and adds them up.
 struct dragger {
@@ -153,22 +148,23 @@ protected:
     {
         object *v = view(p);
         object_method(v, S("vis"));
-        EXPECT_TRUE(wait_for([&] { return component(v)->isShowing(); }));
-        settle(20);
+        EXPECT_TRUE(wait_until([&] { return component(v)->isShowing(); }));
         return v;
     }
-    // A click at a point of the component, away from its boxes.
+    // Clicks at a point of the component, away from its boxes, until its
+    // window has the focus and the component the keys.
+    void focus(juce::Component *c, juce::Point<int> local)
+    {
+        ASSERT_TRUE(tyxtest::click_to_focus(*input, c, local));
+    }
+    // One click at a point of the component, once the pointer is over it.
     void click(juce::Component *c, juce::Point<int> local)
     {
         juce::Point<int> at = c->localPointToGlobal(local);
         input->move(at.x, at.y);
-        settle(5);
+        wait_until([&] { return c->isMouseOver(true); });
         input->button(true);
-        settle(5);
         input->button(false);
-        settle(10);
-        // Keys typed next go where the focus is once the window has it.
-        wait_for([&] { return c->hasKeyboardFocus(true); }, 100);
     }
     static std::vector<std::string> printed()
     {
@@ -188,8 +184,8 @@ protected:
                 out.push_back(std::move(r));
             return out.size() >= n;
         };
-        wait_for(take, 300);
-        settle(20);
+        wait_until(take, 20000);
+        tyxtest::run_for(300);
         take();
         return out;
     }
@@ -201,15 +197,33 @@ TEST_F(InputOnDisplay, AKeyHeldWhileTheFocusMovesToAnotherViewIsReportedOnceDown
     object *a = keyswindow("@rect 20 60 300 200");
     object *b = shown(patcher("@rect 380 60 300 200"));
     printed();
-    click(component(a), {250, 150});
+    focus(component(a), {250, 150});
     input->key(0x61, true);
-    settle(30); // the toolkit's repeats come while it is held
-    click(component(b), {250, 150});
-    // Released once the focus has moved (a loaded display server may take
-    // a while to move it).
-    wait_for([&] { return component(b)->hasKeyboardFocus(true); }, 300);
+    ASSERT_EQ(printed(1), std::vector<std::string>{"down: 97"});
+    tyxtest::run_for(800); // held past the server's first repeat
+    // Released once the focus has moved.
+    focus(component(b), {250, 150});
     input->key(0x61, false);
-    EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"}));
+    EXPECT_EQ(printed(1), std::vector<std::string>{"up: 97"});
+    EXPECT_EQ(PatcherComponent::getNumKeysDown(), 0);
+}
+
+// A release the toolkit's X library read while waiting for a reply of its
+// own, and which its loop would leave queued until more events come, is
+// reported while the key is thought held.
+TEST_F(InputOnDisplay, AReleaseReadButNotYetHandledByTheToolkitIsReportedUp)
+{
+    object *a = keyswindow("@rect 20 60 300 200");
+    printed();
+    focus(component(a), {250, 150});
+    input->key(0x61, true);
+    ASSERT_EQ(printed(1), std::vector<std::string>{"down: 97"});
+    input->key(0x61, false);
+    input->sync();
+    // A request of the toolkit's with a reply: the release, sent before the
+    // reply, waits in the X library's queue.
+    juce::ModifierKeys::getCurrentModifiersRealtime();
+    EXPECT_EQ(printed(1), std::vector<std::string>{"up: 97"});
     EXPECT_EQ(PatcherComponent::getNumKeysDown(), 0);
 }
 
@@ -225,21 +239,20 @@ TEST_F(InputOnDisplay, AKeyReleasedInAWindowThatIsNoPatchersIsReportedUpOnceAndN
     other.setContentNonOwned(&field, true);
     other.setTopLeftPosition(380, 60);
     other.setVisible(true);
-    ASSERT_TRUE(wait_for([&] { return field.isShowing(); }));
-    settle(20);
+    ASSERT_TRUE(wait_until([&] { return field.isShowing(); }));
     printed();
-    click(component(a), {250, 150});
+    focus(component(a), {250, 150});
     input->key(0x61, true);
-    settle(10);
-    click(&field, {150, 100});
+    ASSERT_EQ(printed(1), std::vector<std::string>{"down: 97"});
+    focus(&field, {150, 100});
     input->key(0x61, false);
-    settle(20);
-    click(component(a), {250, 150});
-    EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"}));
+    input->sync();
+    focus(component(a), {250, 150});
+    EXPECT_EQ(printed(1), std::vector<std::string>{"up: 97"});
     input->key(0x61, true);
-    settle(10);
+    ASSERT_EQ(printed(1), std::vector<std::string>{"down: 97"}) << "again";
     input->key(0x61, false);
-    EXPECT_EQ(printed(2), (std::vector<std::string>{"down: 97", "up: 97"})) << "again";
+    EXPECT_EQ(printed(1), std::vector<std::string>{"up: 97"}) << "again";
     other.setVisible(false);
 }
 
@@ -254,31 +267,34 @@ TEST_F(InputOnDisplay, ADragInDeltasPassesTheScreensEdgeAndThePointerComesBackWh
     ASSERT_NE(c, nullptr);
     juce::Rectangle<int> screen =
         juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    // The window active first: the press is the drag's own.
+    focus(component(v), {250, 150});
     juce::Point<int> down = c->getScreenBounds().getCentre();
     input->move(down.x, down.y);
-    settle(5);
+    ASSERT_TRUE(wait_until([&] { return c->isMouseOver(); }));
     input->button(true);
-    ASSERT_TRUE(wait_for([&] { return dragged().downs == 1; }));
+    ASSERT_TRUE(wait_until([&] { return dragged().downs == 1; }));
     EXPECT_EQ(c->getMouseCursor(), juce::MouseCursor::NoCursor);
     // To 5 pixels off the right edge: the pointer jumps to the middle.
+    const int edge = screen.getRight() - 5 - down.x;
     for (int i = 1; i <= 4; ++i) {
-        input->move(down.x + (screen.getRight() - 5 - down.x) * i / 4, down.y);
+        input->move(down.x + edge * i / 4, down.y);
         settle(5);
     }
     juce::Point<int> centre = screen.reduced(10).getCentre();
-    EXPECT_TRUE(wait_for([&] { return juce::Desktop::getMousePosition() == centre; }));
+    EXPECT_TRUE(wait_until([&] { return juce::Desktop::getMousePosition() == centre; }));
     double before = dragged().dx;
-    EXPECT_NEAR(before, screen.getRight() - 5 - down.x, 1);
+    EXPECT_NEAR(before, edge, 1);
     // From the middle on, the jump itself gave no delta.
     input->move(centre.x + 20, centre.y);
-    settle(10);
+    wait_until([&] { return dragged().dx - before >= 19; });
     EXPECT_NEAR(dragged().dx - before, 20, 1);
     input->button(false);
-    if (!wait_for([&] { return dragged().ups == 1; }, 100))
+    if (!wait_until([&] { return dragged().ups == 1; }, 3000))
         tyxtest::give_lost_release(c);
-    ASSERT_TRUE(wait_for([&] { return dragged().ups == 1; }));
-    settle(5);
-    EXPECT_EQ(juce::Desktop::getMousePosition(), down) << "put back where it went down";
+    ASSERT_TRUE(wait_until([&] { return dragged().ups == 1; }));
+    EXPECT_TRUE(wait_until([&] { return juce::Desktop::getMousePosition() == down; }))
+        << "put back where it went down";
     EXPECT_NE(c->getMouseCursor(), juce::MouseCursor::NoCursor);
 }
 
@@ -295,21 +311,21 @@ TEST_F(InputOnDisplay, AClickedBoxEditsItsTextFromTheKeysTypedAndASecondEditEnds
     BoxComponent *a = component(v)->boxComponentFromBox(one);
     BoxComponent *b = component(v)->boxComponentFromBox(two);
     ASSERT_TRUE(a && b);
+    // The window focused first: the click on the box is the one edit.
+    focus(component(v), {250, 150});
     click(a, a->getLocalBounds().getCentre());
-    ASSERT_TRUE(wait_for([&] { return a->isEditing(); })) << "the click began the edit";
+    ASSERT_TRUE(wait_until([&] { return a->isEditing(); })) << "the click began the edit";
     EXPECT_EQ(component(v)->getCurrentEditBox(), a);
-    for (unsigned long k : {0x68ul, 0x69ul}) { // "h", "i"
+    for (unsigned long k : {0x68ul, 0x69ul}) // "h", "i"
         input->tap(k);
-        settle(5);
-    }
-    ASSERT_TRUE(wait_for([&] { return !typed().empty() && typed().back() == "hi"; }))
+    ASSERT_TRUE(wait_until([&] { return !typed().empty() && typed().back() == "hi"; }))
         << (typed().empty() ? "nothing typed" : typed().back());
     click(b, b->getLocalBounds().getCentre());
-    ASSERT_TRUE(wait_for([&] { return b->isEditing(); }));
+    ASSERT_TRUE(wait_until([&] { return b->isEditing(); }));
     EXPECT_FALSE(a->isEditing()) << "one edited box at a time";
     EXPECT_EQ(component(v)->getCurrentEditBox(), b);
     input->tap(0xff0d); // Return ends it
-    ASSERT_TRUE(wait_for([&] { return !b->isEditing(); }));
+    ASSERT_TRUE(wait_until([&] { return !b->isEditing(); }));
     EXPECT_EQ(component(v)->getCurrentEditBox(), nullptr);
 }
 

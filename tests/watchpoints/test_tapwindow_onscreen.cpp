@@ -13,6 +13,7 @@
 
 #include "dataview/component/dataviewcomponent_internal.h"
 #include "shell/windows/jwind_internal.h"
+#include "support/displaywait.h"
 #include "support/xgrab.h"
 #include "support/xserver.h"
 #include "tyx/jdataview.h"
@@ -38,13 +39,7 @@ void pump(int rounds)
 // Pumps until the condition holds, at most 20 s.
 bool waitfor(const std::function<bool()> &holds)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        pump(1);
-    }
-    return true;
+    return tyxtest::wait_until(holds, 20000, run_queues);
 }
 
 bool near(uint32_t rgb, int r, int g, int b)

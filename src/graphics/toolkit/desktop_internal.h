@@ -63,4 +63,7 @@ void desktop_putback();
 // Marks the X window modal for the window manager (or not), transient for
 // the other window when one is given (xwindow.cpp).
 void native_setmodal(void *window, void *transientfor, bool on);
+// Has the toolkit's loop handle the X events the X library has queued
+// already, which it would otherwise leave until more arrive (xwindow.cpp).
+void native_wakeevents();
 } // namespace tyx::graphics

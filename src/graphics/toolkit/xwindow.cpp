@@ -3,13 +3,19 @@
 // WM_TRANSIENT_FOR the window it belongs to). Before the window is mapped
 // the state is its property, which the window manager reads when it maps
 // it; afterwards the change is a request to the window manager on the root
-// window, as the window-manager conventions say.
+// window, as the window-manager conventions say. And the toolkit's loop
+// woken for events the X library has read already.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
 #include "graphics/toolkit/desktop_internal.h"
+
+namespace juce {
+// The toolkit's own hidden window, whose events its loop passes over.
+extern ::Window juce_messageWindowHandle;
+} // namespace juce
 
 namespace tyx::graphics {
 
@@ -64,6 +70,32 @@ void native_setmodal(void *window, void *transientfor, bool on)
         ::Window root = x->xRootWindow(d, x->xDefaultScreen(d));
         x->xSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     }
+    x->xFlush(d);
+}
+
+// The toolkit's loop handles the X events when their connection has bytes
+// to read; events the X library read meanwhile while waiting for the reply
+// of a request (a focus or pointer query, a sync) wait in its queue for the
+// next bytes, which may be long in coming: a key's release, say, heard only
+// at the next pointer move. An event of no meaning sent to the toolkit's
+// hidden window brings the bytes, and the loop then handles the queue.
+void native_wakeevents()
+{
+    using juce::X11Symbols;
+    auto *xws = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display *d = xws ? xws->getDisplay() : nullptr;
+    if (!d || !juce::juce_messageWindowHandle)
+        return;
+    X11Symbols *x = X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (x->xEventsQueued(d, QueuedAlready) == 0)
+        return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = juce::juce_messageWindowHandle;
+    ev.xclient.message_type = juce::XWindowSystemUtilities::Atoms::getCreating(d, "TYX_WAKE");
+    ev.xclient.format = 32;
+    x->xSendEvent(d, juce::juce_messageWindowHandle, False, NoEventMask, &ev);
     x->xFlush(d);
 }
 

@@ -143,6 +143,7 @@ void jpatchercontroller_initclass(void)
                           "removefrompresentation"})
         add_edit(c, jpatchercontroller_doflagedit, n);
     add_edit(c, jpatchercontroller_dosetattr, "setattr");
+    add_edit(c, jpatchercontroller_dosetdefaults, "setdefaults");
     add_edit(c, jpatchercontroller_dosetpatcherattr, "setpatcherattr");
     if (class_register(sym("nobox"), c) != 0) {
         class_free(c);

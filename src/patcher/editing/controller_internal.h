@@ -131,6 +131,10 @@ t_max_err jpatchercontroller_doflagedit(t_jpatchercontroller *x, symbol *s, t_at
                                         atom *argv, atom *rv);
 t_max_err jpatchercontroller_dosetattr(t_jpatchercontroller *x, symbol *s, t_atom_long argc,
                                        atom *argv, atom *rv);
+// "setdefaults" (defaultsedit.cpp): the boxes' attributes back to their
+// object defaults; the result of the last default looked up, 0 for none.
+t_max_err jpatchercontroller_dosetdefaults(t_jpatchercontroller *x, symbol *s, t_atom_long argc,
+                                           atom *argv, atom *rv);
 t_max_err jpatchercontroller_dosetpatcherattr(t_jpatchercontroller *x, symbol *s, t_atom_long argc,
                                               atom *argv, atom *rv);
 t_max_err jpatchercontroller_dosetzorder(t_jpatchercontroller *x, symbol *s, t_atom_long argc,
@@ -220,6 +224,7 @@ t_max_err jpatchercontroller_cutboxes(t_jpatchercontroller *x, t_atom_long count
 t_max_err jpatchercontroller_duplicateboxes(t_jpatchercontroller *x, t_atom_long count,
                                             atom *boxes);
 t_max_err jpatchercontroller_removeobjects(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
+t_max_err jpatchercontroller_setdefaults(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
 t_max_err jpatchercontroller_removelines(t_jpatchercontroller *x, t_atom_long count, atom *cords);
 t_max_err jpatchercontroller_bringforward(t_jpatchercontroller *x, t_atom_long count, atom *boxes);
 t_max_err jpatchercontroller_sendbackward(t_jpatchercontroller *x, t_atom_long count, atom *boxes);

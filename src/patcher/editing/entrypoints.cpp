@@ -192,6 +192,7 @@ TYX_SELECTION_EDIT(showobjects, jpatchercontroller_doflagedit, "show")
 TYX_SELECTION_EDIT(pastereplaceboxes, jpatchercontroller_dopastereplace, "pastereplace")
 TYX_SELECTION_EDIT(route, jpatchercontroller_doroute, "route")
 TYX_SELECTION_EDIT(alignlines, jpatchercontroller_doalignlines, "alignlines")
+TYX_SELECTION_EDIT(setdefaults, jpatchercontroller_dosetdefaults, "setdefaults")
 
 #undef TYX_SELECTION_EDIT
 

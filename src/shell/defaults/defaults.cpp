@@ -600,6 +600,7 @@ void defaults_init(void)
     dictionary_setdefaultsquery(query);
     tyx::patcher::set_default_color(default_color);
     tyx::patcher::set_defaults_instance(defaults_getinstance);
+    tyx::patcher::set_defaults_values({defaults_comparevalue, defaults_attr_getvalueof});
 }
 
 void defaults_startup(void)
@@ -667,6 +668,7 @@ void defaults_putback()
     dictionary_setdefaultsquery(nullptr);
     tyx::patcher::set_default_color(nullptr);
     tyx::patcher::set_defaults_instance(nullptr);
+    tyx::patcher::set_defaults_values({nullptr, nullptr});
     if (s.object) {
         if (gensym("defs")->s_thing == &s.object->ob)
             gensym("defs")->s_thing = nullptr;

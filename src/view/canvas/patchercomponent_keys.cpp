@@ -3,6 +3,7 @@
 // boxes hear once, and the focus traversal by the boxes' "nextfocus" and
 // "prevfocus".
 #include "graphics/input/keys_internal.h"
+#include "graphics/toolkit/desktop_internal.h"
 #include "kernel/messages/msgstack_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "tyx/attr.h"
@@ -29,7 +30,8 @@ struct FocusWatch : juce::FocusChangeListener {
 // While a key is held the list is also looked at every 50 ms: a release
 // that reached a window while none of our patcher pieces had the focus yet
 // (a click moving the focus between windows) tells no piece, and would
-// otherwise wait for the next key or focus change.
+// otherwise wait for the next key or focus change. The toolkit is also
+// woken for the events it has read and not handled, a release among them.
 struct HeldKeysPoll : juce::Timer {
     void timerCallback() override;
 };
@@ -44,6 +46,7 @@ keys_state s_keys;
 
 void HeldKeysPoll::timerCallback()
 {
+    tyx::graphics::native_wakeevents();
     PatcherComponent::checkKeysReleased();
     if (s_keys.down.isEmpty())
         stopTimer();

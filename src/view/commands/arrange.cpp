@@ -153,9 +153,7 @@ void PatcherComponent::menu_show()
     withSelectedLines(jpatchercontroller_showobjects);
 }
 
-// The object defaults of the shell that would be applied are not kept by
-// the controller yet (its own "not here yet"): nothing changes.
-void PatcherComponent::menu_setdefaults() {}
+void PatcherComponent::menu_setdefaults() { withSelectedBoxes(jpatchercontroller_setdefaults); }
 
 void PatcherComponent::menu_fixwidth()
 {

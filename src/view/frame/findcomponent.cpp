@@ -105,6 +105,8 @@ FindComponent::FindComponent(bool selectallvisible) : selectallvisible_(selectal
 // unique_ptrs delete every piece.
 FindComponent::~FindComponent()
 {
+    if (listening_ && juce::MessageManager::getInstanceWithoutCreating())
+        juce::Desktop::getInstance().removeFocusChangeListener(this);
     field_->removeListener(this);
     removeAllChildren();
 }
@@ -121,11 +123,41 @@ void FindComponent::setSelectAllVisible(bool on)
 void FindComponent::activateFind(bool show)
 {
     setVisible(show);
+    claiming_ = show;
     if (!show)
         return;
     field_->selectAll();
+    // The window may not be able to take the keys yet (not on screen yet),
+    // or may hear of its own focus only after the field took it; the
+    // toolkit then hands the keys to the window itself, which the field
+    // claims back (globalFocusChanged).
+    if (!listening_ && juce::MessageManager::getInstanceWithoutCreating()) {
+        juce::Desktop::getInstance().addFocusChangeListener(this);
+        listening_ = true;
+    }
     if (field_->isShowing())
         field_->grabKeyboardFocus();
+}
+
+void FindComponent::globalFocusChanged(juce::Component *now)
+{
+    if (!claiming_ || now == field_.get())
+        return;
+    juce::Component *window = getTopLevelComponent();
+    if (now == window && field_->isShowing())
+        field_->grabKeyboardFocus();
+    else if (now && window->isParentOf(now))
+        claiming_ = false; // the user gave the keys to another piece
+}
+
+// Told at once (the focus listeners hear only where the keys end up): the
+// keys now with another piece of the window stop the claim.
+void FindComponent::textEditorFocusLost(juce::TextEditor &)
+{
+    juce::Component *now = juce::Component::getCurrentlyFocusedComponent();
+    juce::Component *window = getTopLevelComponent();
+    if (now && now != window && window->isParentOf(now))
+        claiming_ = false;
 }
 
 juce::String FindComponent::getFindText() const { return field_->getText(); }

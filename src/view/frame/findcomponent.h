@@ -35,7 +35,8 @@ public:
 
 class FindComponent : public juce::Component,
                       public juce::TextEditor::Listener,
-                      public juce::Button::Listener {
+                      public juce::Button::Listener,
+                      private juce::FocusChangeListener {
 public:
     static constexpr int k_height = 26;
     explicit FindComponent(bool selectallvisible);
@@ -72,12 +73,13 @@ public:
     void textEditorTextChanged(juce::TextEditor &) override;
     void textEditorReturnKeyPressed(juce::TextEditor &) override;
     void textEditorEscapeKeyPressed(juce::TextEditor &) override;
-    void textEditorFocusLost(juce::TextEditor &) override {}
+    void textEditorFocusLost(juce::TextEditor &) override;
     void buttonClicked(juce::Button *b) override;
 
 private:
     void tell(const char *selector);
     void tellLabel(const char *selector, FindComponentLabel *label);
+    void globalFocusChanged(juce::Component *now) override;
 
     object *master_ = nullptr;
     std::unique_ptr<FindComponentTextEditor> field_;
@@ -85,6 +87,11 @@ private:
     std::unique_ptr<FindComponentLabel> result1_, result2_;
     unsigned long flags_ = 0xFFFF;
     bool selectallvisible_;
+    // Activated, the field claims the keys its window takes for itself
+    // until they go to another of the window's pieces; listening to the
+    // focus changes meanwhile.
+    bool claiming_ = false;
+    bool listening_ = false;
 };
 
 } // namespace tyx::view
