@@ -19,6 +19,7 @@
 #include "tyx/jpatchline.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/canvas/patcherediting.h"
 #include "view/commands/selected.h"
 #include "view/inspector_hook.h"
 #include "view/commands/selectioninfo.h"
@@ -381,6 +382,44 @@ TEST_F(ViewCommands, UnboundEnablersGiveTheirItemsTextsAndMarks)
     EXPECT_EQ(cut->state, 1);
     x->presentation = 0;
     EXPECT_EQ(tyx::view::patcherview_unlocked_enable(x, S("cut")), 0) << "locked";
+}
+
+// The scale commands open the scaling frame in their mode, close it when
+// it is open in that mode, switch it otherwise, and their items are marked
+// by the mode open.
+TEST_F(ViewCommands, TheScaleCommandsToggleTheScalingFrameByModeAndMarkTheirItems)
+{
+    int16_t path = tyx::files::path_registerposix(TYX_TEST_INTERFACES);
+    ASSERT_EQ(jmenu_interface_fromfile("tyxinterface.json", path), 0);
+    _jcommand *item = jcommand_lookup(S("cut"));
+    ASSERT_NE(item, nullptr);
+    tyx::view::patcherview_test_unlock(v);
+    select({a, b});
+    ASSERT_NE(pc->getEditing(), nullptr);
+    auto *x = record(v);
+    auto marks = [&] {
+        tyx::view::patcherview_scale_enable(x, S("cut"));
+        int scale = item->state;
+        tyx::view::patcherview_scalespace_enable(x, S("cut"));
+        return std::make_pair(scale, static_cast<int>(item->state));
+    };
+    struct step {
+        bool size;
+        int mode;
+        std::pair<int, int> marked;
+    } steps[] = {{true, 1, {1, 0}},
+                 {false, 0, {0, 1}},
+                 {false, -1, {0, 0}},
+                 {true, 1, {1, 0}},
+                 {true, -1, {0, 0}}};
+    for (const step &s : steps) {
+        if (s.size)
+            pc->menu_scale();
+        else
+            pc->menu_scalespace();
+        EXPECT_EQ(pc->getEditing()->getScaleToolMode(), s.mode) << s.size;
+        EXPECT_EQ(marks(), s.marked) << s.size << " " << s.mode;
+    }
 }
 
 std::vector<std::string> &inspected()

@@ -207,23 +207,39 @@ TEST_F(CommandsOnDisplay, UnlockedTheColourCommandColoursTheBoxesAndOneUndoResto
     PatcherComponent *pc = component(v);
     ASSERT_EQ(pc->setSelectedBoxes(3, boxes.data()), 0);
     // While the picker is open: two colours chosen, then the return key.
-    bool picked = false;
-    std::function<void(int)> when_open = [&](int tries) {
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto *pk = dynamic_cast<tyx::view::ColourSelectorWithSwatches *>(
-                    juce::Desktop::getInstance().getComponent(i))) {
+    // Should the display server lose the key, the picker is closed five
+    // seconds on as a click outside would, so that its modal loop ends. The
+    // timer goes with the test, so nothing of it outlives its locals.
+    struct Picking : juce::Timer {
+        tyxtest::xinput *in = nullptr;
+        bool picked = false;
+        int ticks = 0, chosen = 0;
+        void timerCallback() override
+        {
+            ++ticks;
+            tyx::view::ColourSelectorWithSwatches *pk = nullptr;
+            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0 && !pk;)
+                pk = dynamic_cast<tyx::view::ColourSelectorWithSwatches *>(
+                    juce::Desktop::getInstance().getComponent(i));
+            if (!pk)
+                return;
+            if (!picked) {
                 picked = true;
+                chosen = ticks;
                 pk->setCurrentColour(juce::Colours::blue);
                 pk->setCurrentColour(juce::Colours::yellow);
-                juce::Timer::callAfterDelay(100, [this] { input->tap(kReturn); });
-                return;
+            } else if (ticks == chosen + 2) {
+                in->tap(kReturn);
+            } else if (ticks > chosen + 100 && pk->isCurrentlyModal(false)) {
+                pk->exitModalState(0);
             }
-        if (tries > 0)
-            juce::Timer::callAfterDelay(50, [&, tries] { when_open(tries - 1); });
-    };
-    juce::Timer::callAfterDelay(50, [&] { when_open(400); });
+        }
+    } picking;
+    picking.in = input.get();
+    picking.startTimer(50);
     pc->menu_colorpopup();
-    ASSERT_TRUE(picked);
+    picking.stopTimer();
+    ASSERT_TRUE(picking.picked);
     for (const atom &a : boxes) {
         t_jrgba c;
         object_attr_getcolor(atom_getobj(&a), S("color"), &c);

@@ -36,6 +36,11 @@ public:
     // presentation: made with show, else every one of the box but one being
     // dragged goes.
     virtual void updateSelectionHandles(BoxComponent *box, bool show) = 0;
+    // The scaling frame of the scale commands: an open one goes, and unless
+    // it was in the same mode (sizes, else spacing) a new one opens.
+    virtual void toggleScaleTool(bool scaleMode) = 0;
+    // The open scaling frame's mode: 1 sizes, 0 spacing, -1 none open.
+    virtual int getScaleToolMode() const = 0;
 
     using maker = PatcherEditing *(*)(PatcherComponent *pc);
     // The maker of every patcher component's editing; none: no editing.

@@ -221,9 +221,11 @@ void PatcherComponent::menu_dialog(int named)
                         nullptr);
 }
 
-// The scaling tool of the editing overlays is not built yet (the overlays'
-// work brings it): an open one would be closed, none is ever opened.
-void PatcherComponent::toggleScalingTool(bool) {}
+void PatcherComponent::toggleScalingTool(bool size)
+{
+    if (editing_)
+        editing_->toggleScaleTool(size);
+}
 void PatcherComponent::menu_scale() { toggleScalingTool(true); }
 void PatcherComponent::menu_scalespace() { toggleScalingTool(false); }
 

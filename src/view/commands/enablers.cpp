@@ -24,6 +24,7 @@
 #include "tyx/symbols.h"
 #include "view/box/boxcomponent.h"
 #include "view/canvas/patchercomponent.h"
+#include "view/canvas/patcherediting.h"
 #include "view/commands/selected.h"
 #include "view/commands/selectioninfo.h"
 #include "view/patcherview/patcherview_geometry.h"
@@ -287,18 +288,23 @@ t_atom_long patcherview_pastereplace_enable(t_patcherview *x, symbol *)
     return yes(n == 1);
 }
 
-// The scaling tool is not built yet: never marked.
+// Marked while the scaling frame is open in that mode.
+static int scale_mode(PatcherComponent *pc)
+{
+    return pc && pc->getEditing() ? pc->getEditing()->getScaleToolMode() : -1;
+}
+
 t_atom_long patcherview_scale_enable(t_patcherview *x, symbol *s)
 {
-    mark(s, false);
     PatcherComponent *pc = pc_of(x);
+    mark(s, scale_mode(pc) == 1);
     return yes(pc && pc->boxselectcount() >= 1);
 }
 
 t_atom_long patcherview_scalespace_enable(t_patcherview *x, symbol *s)
 {
-    mark(s, false);
     PatcherComponent *pc = pc_of(x);
+    mark(s, scale_mode(pc) == 0);
     return yes(pc && pc->boxselectcount() >= 2);
 }
 

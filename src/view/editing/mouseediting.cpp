@@ -249,6 +249,21 @@ void PatcherMouseEditor::showScaleTool(bool scaleMode)
     tool->updateComponentBounds();
 }
 
+void PatcherMouseEditor::toggleScaleTool(bool scaleMode)
+{
+    BoxScalingComponent *open = getScaleTool();
+    bool same = open && open->getScaleMode() == scaleMode;
+    removeScaleTool();
+    if (!same)
+        showScaleTool(scaleMode);
+}
+
+int PatcherMouseEditor::getScaleToolMode() const
+{
+    BoxScalingComponent *open = getScaleTool();
+    return open ? (open->getScaleMode() ? 1 : 0) : -1;
+}
+
 BoxScalingComponent *PatcherMouseEditor::getScaleTool() const { return scaletool_.getComponent(); }
 
 void PatcherMouseEditor::removeScaleTool()

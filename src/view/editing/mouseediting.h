@@ -112,6 +112,8 @@ public:
     // sizes, else spacing.
     void showScaleTool(bool scaleMode);
     void removeScaleTool();
+    void toggleScaleTool(bool scaleMode) override;
+    int getScaleToolMode() const override;
     BoxScalingComponent *getScaleTool() const;
     bool isScaleActive() const;
     bool isScaleSpaceActive() const;
