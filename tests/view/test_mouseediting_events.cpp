@@ -670,8 +670,11 @@ std::vector<std::string> &commands()
 void view_keycommand(object *, symbol *s, t_atom_long argc, atom *argv)
 {
     std::string line = s->s_name;
-    for (t_atom_long i = 0; i < argc; ++i)
-        line += " " + std::to_string(static_cast<long>(atom_getfloat(argv + i)));
+    for (t_atom_long i = 0; i < argc; ++i) {
+        // Appended, not added to a literal (GCC 12's overlap warning).
+        line += ' ';
+        line += std::to_string(static_cast<long>(atom_getfloat(argv + i)));
+    }
     commands().push_back(line);
 }
 

@@ -111,8 +111,11 @@ void standin_typed(standin *, symbol *s, t_atom_long argc, atom *argv)
 {
     std::string line = s->s_name;
     for (t_atom_long i = 0; i < argc; ++i)
-        if (argv[i].a_type == A_LONG)
-            line += " " + std::to_string(argv[i].a_w.w_long);
+        if (argv[i].a_type == A_LONG) {
+            // Appended, not added to a literal (GCC 12's overlap warning).
+            line += ' ';
+            line += std::to_string(argv[i].a_w.w_long);
+        }
     sent().push_back(line);
 }
 object *make_standin()

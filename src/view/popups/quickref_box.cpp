@@ -99,14 +99,19 @@ description describe(object *box, object *obj, symbol *name)
     if (owner) {
         std::string line = owner == box && owner != obj ? "sendbox " : "";
         line += attribute_message(owner, name)->s_name;
-        line += " " + attribute_text(owner, name);
+        // Appended, not added to a literal: GCC 12 takes the latter for an
+        // overlapping copy once inlined.
+        line += ' ';
+        line += attribute_text(owner, name);
         return {sym("message"), line, true};
     }
     int args = argument_count(obj, name);
     if (args == 0)
         return {sym("message"), name->s_name, false};
     std::string head = name == sym("anything") ? "" : std::string(name->s_name);
-    return {sym("message"), head + " " + placeholders(args < 0 ? 1 : args), true};
+    head += ' ';
+    head += placeholders(args < 0 ? 1 : args);
+    return {sym("message"), head, true};
 }
 
 } // namespace
