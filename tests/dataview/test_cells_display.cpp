@@ -200,16 +200,24 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
     menu->returnKeyPressed();
     EXPECT_TRUE(take_log().empty());
     // Chosen by the keys once the menu is up: down twice from the top,
-    // return.
+    // return. Should the display server lose a key, the menu is closed
+    // from outside five seconds on, so that its modal loop ends (and the
+    // choice checked below is missing).
     std::atomic<bool> typed{false};
     struct WhenShown : juce::Timer {
         std::function<void()> then;
+        int ticks = 0, shown = -1;
         void timerCallback() override
         {
+            ++ticks;
             if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
                 return;
-            stopTimer();
-            then();
+            if (shown < 0) {
+                shown = ticks;
+                then();
+            } else if (ticks > shown + 250) {
+                juce::PopupMenu::dismissAllActiveMenus();
+            }
         }
     } keys;
     keys.then = [this, &typed] {
@@ -220,6 +228,7 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
     };
     keys.startTimer(20);
     menu->returnKeyPressed();
+    keys.stopTimer();
     EXPECT_TRUE(typed);
     EXPECT_EQ(take_log(), (Lines{"begin m r0", "value m r0 two", "end m r0"}));
 }
