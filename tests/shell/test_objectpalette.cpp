@@ -54,7 +54,7 @@ void fakeview_newobjects(fakeview *, symbol *, t_atom_long argc, atom *argv)
     made_record r{"newobjects", "", ""};
     object *box = nullptr;
     auto *d = argc >= 1 && atomisdictionary(argv) ? static_cast<dictionary *>(atom_getobj(argv))
-                                                   : nullptr;
+                                                  : nullptr;
     if (d && dictionary_getdictionary(d, S("box"), &box) == 0 && box) {
         symbol *s = nullptr;
         if (dictionary_getsym(reinterpret_cast<dictionary *>(box), S("tyxclass"), &s) == 0)
@@ -74,8 +74,8 @@ object *new_fakeview()
 {
     static tyxtest::PerStart<mclass *> made;
     mclass *c = made.get([] {
-        mclass *k = class_new("objectpalettetest_view", nullptr, nullptr, sizeof(fakeview), nullptr,
-                              0);
+        mclass *k =
+            class_new("objectpalettetest_view", nullptr, nullptr, sizeof(fakeview), nullptr, 0);
         class_addmethod(k, TYX_METHOD(fakeview_newobjects), "newobjects", A_GIMME, 0);
         class_addmethod(k, TYX_METHOD(fakeview_prototype_binbuf), "prototype_binbuf", A_CANT, 0);
         class_register(S("nobox"), k);
@@ -220,7 +220,7 @@ TEST_P(PaletteOrder, EntriesSortByMarkThenNumberThenName)
     std::vector<std::string> boxes;
     for (const auto &e : c.entries)
         boxes.push_back(box_json(e.first, std::string(R"("palette_category": ["T"])") +
-                                               (e.second[0] ? ", " : "") + e.second));
+                                              (e.second[0] ? ", " : "") + e.second));
     palette_file("order.json", boxes);
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(actions("T"), c.expected);
@@ -229,25 +229,25 @@ TEST_P(PaletteOrder, EntriesSortByMarkThenNumberThenName)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaletteOrder,
-    ::testing::Values(
-        OrderCase{"names", {{"b", ""}, {"a", ""}}, {"a", "b"}},
-        OrderCase{"last_after_both",
-                  {{"b", ""}, {"0last", R"("palette_order": "last")"}, {"a", ""}},
-                  {"a", "b", "0last"}},
-        OrderCase{"first_before_last_inserted_after_it",
-                  {{"a", R"("palette_order": "last")"}, {"z", R"("palette_order": "first")"}},
-                  {"z", "a"}},
-        OrderCase{"numbers",
-                  {{"x", R"("palette_numerical_order": 3)"},
-                   {"y", R"("palette_numerical_order": 1)"}},
-                  {"y", "x"}},
-        OrderCase{"a_number_before_entries_without",
-                  {{"a", ""}, {"b", ""}, {"z", R"("palette_numerical_order": 2)"}},
-                  {"z", "a", "b"}},
-        OrderCase{"equal_numbers_newest_first",
-                  {{"p", R"("palette_numerical_order": 2)"},
-                   {"q", R"("palette_numerical_order": 2)"}},
-                  {"q", "p"}}),
+    ::testing::Values(OrderCase{"names", {{"b", ""}, {"a", ""}}, {"a", "b"}},
+                      OrderCase{"last_after_both",
+                                {{"b", ""}, {"0last", R"("palette_order": "last")"}, {"a", ""}},
+                                {"a", "b", "0last"}},
+                      OrderCase{"first_before_last_inserted_after_it",
+                                {{"a", R"("palette_order": "last")"},
+                                 {"z", R"("palette_order": "first")"}},
+                                {"z", "a"}},
+                      OrderCase{"numbers",
+                                {{"x", R"("palette_numerical_order": 3)"},
+                                 {"y", R"("palette_numerical_order": 1)"}},
+                                {"y", "x"}},
+                      OrderCase{"a_number_before_entries_without",
+                                {{"a", ""}, {"b", ""}, {"z", R"("palette_numerical_order": 2)"}},
+                                {"z", "a", "b"}},
+                      OrderCase{"equal_numbers_newest_first",
+                                {{"p", R"("palette_numerical_order": 2)"},
+                                 {"q", R"("palette_numerical_order": 2)"}},
+                                {"q", "p"}}),
     [](const ::testing::TestParamInfo<OrderCase> &i) { return std::string(i.param.name); });
 
 TEST_F(ObjectPalette, CategoriesComeInTheOrderOfTheirFirstMention)
@@ -367,9 +367,9 @@ TEST_F(ObjectPalette, BadFilesAreReportedAndAddNothing)
     dir.write("object-palettes/broken.json", "{\"patcher\": {\"boxes\": [");
     dir.write("object-palettes/noboxes.json", R"({"patcher": {"rect": [0, 0, 1, 1]}})");
     dir.write("object-palettes/array.json", "[1, 2, 3]");
-    palette_file("good.json", {box_json("kept"), R"({"box": {"tyxclass": "fpic", "pic": "x.svg"}})",
-                               box_json("", ""),
-                               R"({"box": {"pic": "x.svg", "palette_action": 12}})"});
+    palette_file("good.json",
+                 {box_json("kept"), R"({"box": {"tyxclass": "fpic", "pic": "x.svg"}})",
+                  box_json("", ""), R"({"box": {"pic": "x.svg", "palette_action": 12}})"});
     dir.write("models/palette-model.json", "{{{ not json");
     tyxtest::rows();
     ASSERT_NE(start(), nullptr);
@@ -526,9 +526,9 @@ TEST_F(ObjectPalette, ArrowsMoveInTheGridAndStopAtItsEdges)
     ASSERT_NE(start(&small), nullptr);
     ASSERT_EQ(x->grid.columns, 10) << "the grid this test walks";
     const MoveCase cases[] = {
-        {"k10", -12, "k11"},   {"k21", -12, "k21"},   {"k10", -11, "k10"},  {"k11", -11, "k10"},
-        {"k12", -9, "k12"},    {"k10", -10, "k20"},   {"k11", -10, "k21"},  {"k20", -10, "k20"},
-        {"k21", -9, "k11"},    {nullptr, -12, "k10"}, {nullptr, -10, "k10"}, {nullptr, -11, "k21"},
+        {"k10", -12, "k11"},  {"k21", -12, "k21"},   {"k10", -11, "k10"},   {"k11", -11, "k10"},
+        {"k12", -9, "k12"},   {"k10", -10, "k20"},   {"k11", -10, "k21"},   {"k20", -10, "k20"},
+        {"k21", -9, "k11"},   {nullptr, -12, "k10"}, {nullptr, -10, "k10"}, {nullptr, -11, "k21"},
         {nullptr, -9, "k21"},
     };
     for (const MoveCase &c : cases) {

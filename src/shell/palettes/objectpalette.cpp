@@ -111,8 +111,8 @@ t_max_err keyaction(t_objectpalette *x, symbol *, t_atom_long argc, atom *argv, 
 
 t_max_err specialcount(t_objectpalette *x, symbol *, t_atom_long argc, atom *argv, atom *rv)
 {
-    set_answer_long(rv, x->protomode ? 0 : palette_box_long(handler_box(argc, argv),
-                                                             "palette_protocount"));
+    set_answer_long(
+        rv, x->protomode ? 0 : palette_box_long(handler_box(argc, argv), "palette_protocount"));
     return 0;
 }
 
@@ -333,14 +333,15 @@ symbol *palette_caption(t_objectpalette *x, object *box)
     if (dictionary *info = palette_classinfo(sym(classname))) {
         symbol *s = nullptr;
         if (dictionary_getstring(info, sym("digest"), &description) != 0 || !description)
-            description = dictionary_getsym(info, sym("digest"), &s) == 0 && s ? s->s_name
-                                                                                : nullptr;
+            description =
+                dictionary_getsym(info, sym("digest"), &s) == 0 && s ? s->s_name : nullptr;
     }
     if (!description || !description[0])
         description = "No description available";
     std::string text = description;
-    text += proto ? ". Click to create a prototype instance of the " : ". Click to create an "
-                                                                        "instance of the ";
+    text += proto ? ". Click to create a prototype instance of the "
+                  : ". Click to create an "
+                    "instance of the ";
     text += classname;
     text += " object";
     jclue_writetext(0, title.c_str(), text.c_str());
@@ -357,8 +358,8 @@ object *objectpalette_startup(object **palette, const t_rect *rect)
     // The classes the palette patcher makes by name.
     tab_initclass();
     mclass *c = palette_class();
-    auto *x = c && palette_category_class() ? static_cast<t_objectpalette *>(object_alloc(c))
-                                            : nullptr;
+    auto *x =
+        c && palette_category_class() ? static_cast<t_objectpalette *>(object_alloc(c)) : nullptr;
     if (!x)
         return nullptr;
     x->entrycount = 0;

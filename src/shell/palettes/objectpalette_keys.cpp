@@ -28,7 +28,10 @@ enum : t_atom_long {
 
 constexpr uint32_t kRestartMs = 1000;
 
-bool printable(t_atom_long key) { return key >= 1 && key <= 255 && std::isprint(static_cast<int>(key)); }
+bool printable(t_atom_long key)
+{
+    return key >= 1 && key <= 255 && std::isprint(static_cast<int>(key));
+}
 
 void typing_state(t_objectpalette *x, t_atom_long key)
 {

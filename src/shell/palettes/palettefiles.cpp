@@ -39,8 +39,8 @@ std::vector<dictionary *> query(dictionary *file, keytable &required, keytable &
     std::vector<dictionary *> out;
     t_atom_long n = 0;
     atom *av = nullptr;
-    if (!file || jpatcher_dictionary_query(file, nullptr, required.data(), extra.data(), &n, &av) !=
-                     0)
+    if (!file ||
+        jpatcher_dictionary_query(file, nullptr, required.data(), extra.data(), &n, &av) != 0)
         return out;
     for (t_atom_long i = 0; i < n; ++i)
         if (auto *d = static_cast<dictionary *>(atom_getobj(av + i)))
@@ -81,7 +81,7 @@ dictionary *read_file(const char *name, int16_t folder)
 std::vector<dictionary *> palettefile_entries(dictionary *file)
 {
     keytable required{"palette_action", "pic"};
-    keytable extra{"palette_category",       "palette_caption", "palette_order",
+    keytable extra{"palette_category", "palette_caption", "palette_order",
                    "palette_numerical_order"};
     std::vector<dictionary *> out;
     for (dictionary *e : query(file, required, extra)) {

@@ -30,9 +30,9 @@ struct t_tab {
     t_jrgba tabcolor, htextcolor, htabcolor, clicktabcolor, hovertextcolor, hovertabcolor;
     t_jrgba clicktextcolor; // the name's colour while its tab is pressed
     double spacing_x;       // room beside a name inside its tab
-    t_jrgba *tabbg;      // owned, count entries: a tab's own background (alpha -1: none)
-    t_atom_long hover;   // the tab under the mouse, or -1
-    t_atom_long pressed; // the tab the mouse went down in, or -1
+    t_jrgba *tabbg;         // owned, count entries: a tab's own background (alpha -1: none)
+    t_atom_long hover;      // the tab under the mouse, or -1
+    t_atom_long pressed;    // the tab the mouse went down in, or -1
 };
 
 // Makes the class (once); the patcher model's order of classes runs it.
