@@ -57,7 +57,7 @@ public:
     void getrect(t_rect *r);
     void setrect(const t_rect *r);
 
-    PatcherClickScreen *getClickScreen() const { return screen_; }
+    PatcherClickScreen *getClickScreen() const { return screen_.getComponent(); }
     juce::ComponentBoundsConstrainer *getConstrainer() const { return constrainer_.get(); }
 
 private:
@@ -66,7 +66,9 @@ private:
     void hideTargetMarker();
 
     object *paletteview_, *targetview_, *palette_;
-    PatcherClickScreen *screen_ = nullptr; // a child of the palette view's component
+    // A child of the palette view's component, which deletes it with its
+    // other children; a window that goes first takes it away.
+    juce::Component::SafePointer<PatcherClickScreen> screen_;
     std::unique_ptr<juce::ComponentBoundsConstrainer> constrainer_;
     char dismissing_ = 0;
 };

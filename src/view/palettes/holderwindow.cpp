@@ -92,18 +92,17 @@ JPatcherHolderComponent::~JPatcherHolderComponent()
 {
     if (isCurrentlyModal(false))
         exitModalState(0);
-    // The palette view owns its component; the screen over it goes with the
-    // window that made it, so that it never outlives the palette.
+    // The palette view owns its component, and the component the screen
+    // over it; a screen still there would outlive the window it points to.
     clearContentComponent();
     setConstrainer(nullptr);
-    delete screen_;
-    screen_ = nullptr;
+    delete screen_.getComponent();
     setLookAndFeel(nullptr);
 }
 
 bool JPatcherHolderComponent::keyPressed(const juce::KeyPress &key)
 {
-    return screen_ && screen_->keyPressed(key);
+    return screen_ != nullptr && screen_->keyPressed(key);
 }
 
 void JPatcherHolderComponent::hideTargetMarker()
