@@ -41,7 +41,7 @@ symbol *S(const char *s) { return gensym(s); }
 // ---- the target view: records what the palette asks it to make.
 
 struct made_record {
-    std::string message, tyxclass, prototypename;
+    std::string message, tyxclass, prototypename, text;
 };
 std::vector<made_record> g_made;
 
@@ -61,13 +61,15 @@ void fakeview_newobjects(fakeview *, symbol *, t_atom_long argc, atom *argv)
             r.tyxclass = s->s_name;
         if (dictionary_getsym(reinterpret_cast<dictionary *>(box), S("prototypename"), &s) == 0)
             r.prototypename = s->s_name;
+        if (dictionary_getsym(reinterpret_cast<dictionary *>(box), S("text"), &s) == 0)
+            r.text = s->s_name;
     }
     g_made.push_back(r);
 }
 
 void fakeview_prototype_binbuf(fakeview *, void *, symbol *name)
 {
-    g_made.push_back({"prototype_binbuf", "", name ? name->s_name : ""});
+    g_made.push_back({"prototype_binbuf", "", name ? name->s_name : "", ""});
 }
 
 object *new_fakeview()
@@ -427,7 +429,8 @@ TEST_F(ObjectPalette, AClickOnAnIconMakesItsClassAndClosesAClickOnTheTabForwards
     EXPECT_EQ(palettes::answer_long(a), palettes::answer_close);
     ASSERT_EQ(g_made.size(), 1u);
     EXPECT_EQ(g_made[0].message, "newobjects");
-    EXPECT_EQ(g_made[0].tyxclass, "unpack");
+    EXPECT_EQ(g_made[0].tyxclass, "newobj") << "an object class: an object box";
+    EXPECT_EQ(g_made[0].text, "unpack");
     EXPECT_EQ(actions("Recent"), (std::vector<std::string>{"unpack"}));
     // A double click does the same; the newest choice leads "Recent".
     ask("doubleclickaction", shown_box("pack"));
@@ -439,14 +442,21 @@ TEST_F(ObjectPalette, AClickOnAnIconMakesItsClassAndClosesAClickOnTheTabForwards
     EXPECT_EQ(g_made.size(), 3u);
 }
 
-TEST_F(ObjectPalette, AnActionHoldingBlanksStaysOneClassName)
+// A class of user-interface boxes is made by name; any other action is the
+// text of an object box, kept whole: it never becomes attribute words of the
+// new box.
+TEST_F(ObjectPalette, AnActionIsAUserInterfaceClassOrTheTextOfAnObjectBox)
 {
-    palette_file("a.json", {box_json("odd @patching_rect 1 2 3 4")});
+    palette_file("a.json", {box_json("tab"), box_json("pack 0 0 @patching_rect 1 2 3 4")});
     ASSERT_NE(start(), nullptr);
-    ASSERT_EQ(shown().size(), 1u);
-    ask("clickaction", shown_box("odd @patching_rect 1 2 3 4"));
-    ASSERT_EQ(g_made.size(), 1u);
-    EXPECT_EQ(g_made[0].tyxclass, "odd @patching_rect 1 2 3 4");
+    ASSERT_EQ(shown().size(), 2u);
+    ask("clickaction", shown_box("tab"));
+    ask("clickaction", shown_box("pack 0 0 @patching_rect 1 2 3 4"));
+    ASSERT_EQ(g_made.size(), 2u);
+    EXPECT_EQ(g_made[0].tyxclass, "tab");
+    EXPECT_EQ(g_made[0].text, "");
+    EXPECT_EQ(g_made[1].tyxclass, "newobj");
+    EXPECT_EQ(g_made[1].text, "pack 0 0 @patching_rect 1 2 3 4");
 }
 
 TEST_F(ObjectPalette, CaptionsNameTheIconAndWriteItsHint)
@@ -502,7 +512,7 @@ TEST_F(ObjectPalette, TypingUnpHighlightsUnpackAndReturnMakesIt)
     EXPECT_EQ(action_of(a), "unpack");
     EXPECT_EQ(palettes::answer_long(key(-4, palettes::answer_obj(a))), palettes::answer_close);
     ASSERT_EQ(g_made.size(), 1u);
-    EXPECT_EQ(g_made[0].tyxclass, "unpack");
+    EXPECT_EQ(g_made[0].text, "unpack");
     // Return without a highlighted icon does nothing; Escape closes.
     EXPECT_EQ(palettes::answer_long(key(-4, nullptr)), 0);
     EXPECT_EQ(palettes::answer_long(key(-3, nullptr)), palettes::answer_close);

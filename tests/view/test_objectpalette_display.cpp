@@ -111,7 +111,7 @@ protected:
         symbol *a = tyx::shell::palette_box_sym(s->getTrackedBox(), "palette_action");
         return a ? a->s_name : "";
     }
-    // The first box of the class in the target patcher.
+    // The first box of the target patcher whose object is of the class.
     object *box_of(const char *cls)
     {
         t_atom_long n = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/loading/prototypes_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "shell/palettes/objectpalette_internal.h"
 #include "patcher/queries/patcher_queries.h"
 #include "tyx/atomarray.h"
@@ -232,7 +233,17 @@ void palette_create(t_objectpalette *x, object *targetview, symbol *action, t_at
                 object_free(box);
             return;
         }
-        dictionary_appendsym(box, sym("tyxclass"), action);
+        // A class of user-interface boxes is made by its name; any other
+        // (an object class, a plug-in not loaded yet) as an object box with
+        // the name as its text, which the patcher would otherwise keep as a
+        // placeholder.
+        mclass *c = class_findbyname_casefree(sym("box"), action);
+        if (c && (c->c_flags & CLASS_FLAG_UIOBJECT)) {
+            dictionary_appendsym(box, sym("tyxclass"), action);
+        } else {
+            dictionary_appendsym(box, sym("tyxclass"), sym("newobj"));
+            dictionary_appendsym(box, sym("text"), action);
+        }
         dictionary_appenddictionary(request, sym("box"), reinterpret_cast<object *>(box));
         atom a;
         atom_setobj(&a, request);
