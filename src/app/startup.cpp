@@ -233,6 +233,9 @@ const startup_step k_startup[] = {
          }
          tyx::tablewindows::tablewindows_init();
          tyx::parameter::paramwindows_init();
+         // The object palette's preference, defined in the model's order
+         // of classes.
+         tyx::shell::palettes_init();
          jpatcher_api_init();
          localize_init();
      }},

@@ -12,7 +12,6 @@
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "shell/clue/clue_internal.h"
-#include "shell/palettes/objectpalette_internal.h"
 #include "shell/windows/jwind_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "tyx/atoms.h"
@@ -196,9 +195,6 @@ extern "C" void m_obj_init(void)
     // The hint store and what it registers (the clue class's set-up, the
     // jargon's writer, the model's clue texts).
     tyx::shell::clue_init();
-    // The object palette's preference, defined in the model's order of
-    // classes.
-    tyx::shell::palettes_init();
     // New boxes take their font from the preferences.
     tyx::patcher::set_preference_font([](symbol **name, double *size) {
         symbol *s = preferences_getsym("default_fontname");

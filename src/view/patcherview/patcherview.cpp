@@ -23,7 +23,6 @@
 #include "view/canvas/patchercomponent.h"
 #include "view/frame/patcherframe.h"
 #include "view/patcherview/patcherview_geometry.h"
-#include "view/patcherview/patcherview_insert.h"
 #include "view/patcherview/patcherview_parts.h"
 
 namespace {
@@ -218,7 +217,6 @@ void patcherview_initclass(void)
     tyx::view::patcherview_addattributes(c);
     tyx::view::patcherview_addmethods(c);
     tyx::view::patcherview_addgeometrymethods(c);
-    tyx::view::patcherview_addinsertmethods(c);
     if (s_view.commands)
         s_view.commands(c);
     if (class_register(sym("nobox"), c) != 0) {
