@@ -11,6 +11,7 @@
 #include "shell/clue/clue_internal.h"
 #include "shell/palettes/holder.h"
 #include "shell/palettes/objectpalette_internal.h"
+#include "shell/palettes/paletteboxes_internal.h"
 #include "shell/palettes/palettefiles_internal.h"
 #include "support/console.h"
 #include "support/perstart.h"
@@ -647,6 +648,44 @@ TEST_F(ObjectPalette, UpdatedPrototypesCountAgain)
     ask("specialclick", shown_box("toggle"));
     ask("clickaction", shown_box("a"));
     EXPECT_TRUE(g_made.empty());
+}
+
+// The picture boxes: a file's icon by name, fitted; a prototype's preview
+// lent to its box for the box's making, and still the entry's after it.
+TEST_F(ObjectPalette, PictureBoxesShowTheIconOrTheLentPreview)
+{
+    tyx::shell::fpic_initclass();
+    palette_file("a.json", {box_json("toggle")});
+    dir.mkdir("object-prototypes/toggle");
+    dir.write("object-prototypes/toggle/shot.tyxproto",
+              R"({"boxes": [{"box": {"tyxclass": "toggle"}}], "preview_image": [1, 2, 3, 4]})");
+    ASSERT_NE(start(), nullptr);
+    tyx::shell::t_fpic *icon = tyx::shell::fpic_record(shown_box("toggle"));
+    ASSERT_NE(icon, nullptr) << "a picture box";
+    EXPECT_EQ(icon->pic, S("generic.svg"));
+    EXPECT_EQ(icon->autofit, 1);
+    t_rect r = {0, 0, 0, 0};
+    jbox_get_patching_rect(reinterpret_cast<t_jbox *>(shown_box("toggle")), &r);
+    EXPECT_DOUBLE_EQ(r.x, 12);
+    EXPECT_DOUBLE_EQ(r.width, 52);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tyxtest::rows();
+        ask("specialclick", shown_box("toggle"));
+        ASSERT_EQ(shown(), (std::vector<std::string>{"toggle", "shot"}));
+        tyx::shell::t_fpic *preview = tyx::shell::fpic_record(shown_box("shot"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->datacount, 4) << "the box holds its own copy";
+        dictionary *entry = static_cast<dictionary *>(linklist_getindex(
+            tyx::shell::palette_category_find(x, S("toggle"), false, 0)->entries, 1));
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        ASSERT_EQ(dictionary_getatoms(entry, S("previewimagedata"), &n, &av), 0);
+        EXPECT_EQ(n, 4) << "the entry keeps its preview";
+        object_method(x->tab, S("int"), static_cast<t_atom_long>(0));
+        ASSERT_EQ(x->current, S("All"));
+    }
 }
 
 // ---- the preference and the holder's options
