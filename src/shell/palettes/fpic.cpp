@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/objects/classes_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "shell/palettes/paletteboxes_internal.h"
 #include "tyx/atoms.h"
@@ -22,8 +21,6 @@ namespace tyx::shell {
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-mclass *fpic_class() { return class_getifloaded(sym("box"), sym("fpic")); }
 
 constexpr t_atom_long kFlags = boxflag_nooutline | boxflag_growboth;
 
@@ -170,28 +167,15 @@ void fpic_paint(t_fpic *x, object *view)
 
 void *fpic_new(symbol *, t_atom_long argc, atom *argv)
 {
-    mclass *c = fpic_class();
-    auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!c || !d)
-        return nullptr;
-    auto *x = static_cast<t_fpic *>(object_alloc(c));
-    if (!x)
-        return nullptr;
-    x->pic = sym("");
-    x->surface = nullptr;
-    x->svg = nullptr;
-    x->data = nullptr;
-    x->datacount = 0;
-    x->autofit = 0;
-    if (jbox_new(&x->b, kFlags, argc, argv) != 0) {
-        jbox_free(&x->b);
-        object_free(x);
-        return nullptr;
-    }
-    x->b.b_object = &x->b.b_ob;
-    attr_dictionary_process(x, d);
-    jbox_ready(&x->b);
-    return x;
+    return palettebox_new("fpic", kFlags, argc, argv, [](void *b) {
+        auto *x = static_cast<t_fpic *>(b);
+        x->pic = gensym("");
+        x->surface = nullptr;
+        x->svg = nullptr;
+        x->data = nullptr;
+        x->datacount = 0;
+        x->autofit = 0;
+    });
 }
 
 void fpic_free(t_fpic *x)
@@ -218,23 +202,14 @@ t_rect fpic_destination(double imagewidth, double imageheight, double boxwidth, 
     return {(boxwidth - w) / 2, (boxheight - h) / 2, w, h};
 }
 
-t_fpic *fpic_record(void *x)
-{
-    mclass *c = fpic_class();
-    return x && c && object_class(static_cast<object *>(x)) == c ? static_cast<t_fpic *>(x)
-                                                                 : nullptr;
-}
+t_fpic *fpic_record(void *x) { return static_cast<t_fpic *>(palettebox_record(x, "fpic")); }
 
 void fpic_initclass()
 {
-    if (fpic_class())
-        return;
-    mclass *c = class_new("fpic", TYX_METHOD(fpic_new), TYX_METHOD(fpic_free),
-                          static_cast<t_atom_long>(sizeof(t_fpic)), nullptr, A_GIMME, 0);
+    mclass *c = palettebox_newclass("fpic", TYX_METHOD(fpic_new), TYX_METHOD(fpic_free),
+                                    sizeof(t_fpic), kFlags);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, kFlags);
     class_addmethod(c, TYX_METHOD(fpic_paint), "paint", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(fpic_surfacebuffer), "surfacebuffer", A_CANT, 0);
     class_addattr(c, attr_offset_new("pic", sym("symbol"), 0, nullptr, TYX_METHOD(pic_set),
@@ -243,8 +218,7 @@ void fpic_initclass()
         c, attribute_new("data", sym("atom"), 0, TYX_METHOD(data_get), TYX_METHOD(data_set)));
     class_addattr(c, attr_offset_new("autofit", sym("char"), 0, nullptr, nullptr,
                                      static_cast<t_atom_long>(offsetof(t_fpic, autofit))));
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    palettebox_register(c);
 }
 
 } // namespace tyx::shell

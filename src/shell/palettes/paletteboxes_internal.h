@@ -17,6 +17,8 @@
 // and "normalheight" are kept for whoever sets them (0 or less: unset).
 #pragma once
 
+#include <cstddef>
+
 #include "tyx/jbox.h"
 #include "tyx/jsurface.h"
 #include "tyx/jsvg.h"
@@ -42,6 +44,18 @@ struct t_zoomer {
     char mode;           // while a press lasts: 0 none, 1 moving, 2 resizing
     double grabx, graby; // the press's offset inside the marked rectangle
 };
+
+// What the two share: the class of the name in "box"; the object when it
+// is of that class, else null; a box of the class made from its dictionary
+// (init sets the fields of its own first); a new class with the box's
+// base (null when it exists already), and registering it.
+mclass *palettebox_class(const char *name);
+void *palettebox_record(void *x, const char *name);
+void *palettebox_new(const char *name, t_atom_long flags, t_atom_long argc, atom *argv,
+                     void (*init)(void *));
+mclass *palettebox_newclass(const char *name, method newfn, method freefn, size_t size,
+                            t_atom_long flags);
+void palettebox_register(mclass *c);
 
 // Make the classes (once each).
 void fpic_initclass();

@@ -2,7 +2,6 @@
 // the user moves and resizes and whose every change its clients hear.
 #include <cstddef>
 
-#include "kernel/objects/classes_internal.h"
 #include "patcher/patcher_hooks.h"
 #include "shell/palettes/paletteboxes_internal.h"
 #include "tyx/atoms.h"
@@ -19,8 +18,6 @@ namespace tyx::shell {
 namespace {
 
 symbol *sym(const char *s) { return gensym(s); }
-
-mclass *zoomer_class() { return class_getifloaded(sym("box"), sym("zoomer")); }
 
 constexpr t_atom_long kFlags = boxflag_nooutline | boxflag_growboth;
 // The corner that resizes, in pixels; the smallest marked side, as a fraction.
@@ -110,28 +107,15 @@ void zoomer_mouseup(t_zoomer *x, object *, t_pt, t_atom_long, double, double) { 
 
 void *zoomer_new(symbol *, t_atom_long argc, atom *argv)
 {
-    mclass *c = zoomer_class();
-    auto *d = static_cast<dictionary *>(object_dictionaryarg(argc, argv));
-    if (!c || !d)
-        return nullptr;
-    auto *x = static_cast<t_zoomer *>(object_alloc(c));
-    if (!x)
-        return nullptr;
-    x->zoombox[0] = x->zoombox[1] = 0;
-    x->zoombox[2] = x->zoombox[3] = 1;
-    x->aspect[0] = x->aspect[1] = 1;
-    x->normalwidth = x->normalheight = 0;
-    x->mode = 0;
-    x->grabx = x->graby = 0;
-    if (jbox_new(&x->b, kFlags, argc, argv) != 0) {
-        jbox_free(&x->b);
-        object_free(x);
-        return nullptr;
-    }
-    x->b.b_object = &x->b.b_ob;
-    attr_dictionary_process(x, d);
-    jbox_ready(&x->b);
-    return x;
+    return palettebox_new("zoomer", kFlags, argc, argv, [](void *b) {
+        auto *x = static_cast<t_zoomer *>(b);
+        x->zoombox[0] = x->zoombox[1] = 0;
+        x->zoombox[2] = x->zoombox[3] = 1;
+        x->aspect[0] = x->aspect[1] = 1;
+        x->normalwidth = x->normalheight = 0;
+        x->mode = 0;
+        x->grabx = x->graby = 0;
+    });
 }
 
 void zoomer_free(t_zoomer *x) { jbox_free(&x->b); }
@@ -182,23 +166,14 @@ void zoomer_drag(t_zoomer *x, double px, double py, double width, double height)
         announce(x, r);
 }
 
-t_zoomer *zoomer_record(void *x)
-{
-    mclass *c = zoomer_class();
-    return x && c && object_class(static_cast<object *>(x)) == c ? static_cast<t_zoomer *>(x)
-                                                                 : nullptr;
-}
+t_zoomer *zoomer_record(void *x) { return static_cast<t_zoomer *>(palettebox_record(x, "zoomer")); }
 
 void zoomer_initclass()
 {
-    if (zoomer_class())
-        return;
-    mclass *c = class_new("zoomer", TYX_METHOD(zoomer_new), TYX_METHOD(zoomer_free),
-                          static_cast<t_atom_long>(sizeof(t_zoomer)), nullptr, A_GIMME, 0);
+    mclass *c = palettebox_newclass("zoomer", TYX_METHOD(zoomer_new), TYX_METHOD(zoomer_free),
+                                    sizeof(t_zoomer), kFlags);
     if (!c)
         return;
-    c->c_flags |= CLASS_FLAG_NEWDICTIONARY;
-    jbox_initclass(c, kFlags);
     class_addmethod(c, TYX_METHOD(zoomer_paint), "paint", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(zoomer_mousedown), "mousedown", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(zoomer_mousedrag), "mousedrag", A_CANT, 0);
@@ -213,8 +188,7 @@ void zoomer_initclass()
                                      at(offsetof(t_zoomer, normalwidth))));
     class_addattr(c, attr_offset_new("normalheight", sym("float64"), 0, nullptr, nullptr,
                                      at(offsetof(t_zoomer, normalheight))));
-    if (class_register(sym("box"), c) != 0)
-        class_free(c);
+    palettebox_register(c);
 }
 
 } // namespace tyx::shell
