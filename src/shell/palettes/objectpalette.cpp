@@ -4,7 +4,6 @@
 #include "shell/palettes/objectpalette_internal.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "files/loading/prototypes_internal.h"
@@ -42,7 +41,6 @@ struct palettes_state {
 };
 palettes_state s_state;
 
-using palettes::answer_long;
 using palettes::handler_box;
 using palettes::handler_targetview;
 
