@@ -115,7 +115,7 @@ struct button {
     t_jbox b;
 };
 struct button_log {
-    int downs = 0, drags = 0, ups = 0;
+    int downs = 0, drags = 0, ups = 0, moves = 0, leaves = 0;
 };
 button_log &pressed()
 {
@@ -136,6 +136,8 @@ void button_free(button *x) { jbox_free(&x->b); }
 void button_down(button *, object *, t_pt, t_atom_long) { ++pressed().downs; }
 void button_drag(button *, object *, t_pt, t_atom_long) { ++pressed().drags; }
 void button_up(button *, object *, t_pt, t_atom_long) { ++pressed().ups; }
+void button_move(button *, object *, t_pt, t_atom_long) { ++pressed().moves; }
+void button_leave(button *, object *, t_pt, t_atom_long) { ++pressed().leaves; }
 void button_class()
 {
     static tyxtest::PerStart<bool> made;
@@ -147,6 +149,8 @@ void button_class()
         class_addmethod(c, TYX_METHOD(button_down), "mousedown", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(button_drag), "mousedrag", A_CANT, 0);
         class_addmethod(c, TYX_METHOD(button_up), "mouseup", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(button_move), "mousemove", A_CANT, 0);
+        class_addmethod(c, TYX_METHOD(button_leave), "mouseleave", A_CANT, 0);
         class_register(S("box"), c);
         return true;
     });
@@ -341,6 +345,28 @@ TEST_F(PalettesOnDisplay, MovesRightAfterAKeyKeepTheHighlight)
     EXPECT_TRUE(s->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_EQ(pal().invisactions, 1);
     EXPECT_TRUE(wait_until([w] { return !w->isVisible(); }));
+}
+
+// A box the palette tracks itself ("__track__") gets the moves, no
+// highlight and no caption, and a mouse exit once the pointer leaves it.
+TEST_F(PalettesOnDisplay, ABoxThatTracksItselfSeesTheMovesAndTheExit)
+{
+    JPatcherHolderComponent *w = holder();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(show(w));
+    PatcherClickScreen *s = w->getClickScreen();
+    pal().tracks[first] = palettes::track_forward;
+    s->mouseMove(move_event(s, at(40, 35)));
+    s->mouseMove(move_event(s, at(42, 36)));
+    EXPECT_EQ(pressed().moves, 2);
+    EXPECT_EQ(s->getTrackedBox(), nullptr);
+    EXPECT_EQ(s->getCaption(), nullptr);
+    ASSERT_NE(s->getHoverTarget(), nullptr);
+    EXPECT_EQ(s->getHoverTarget()->getObject(), first);
+    s->mouseMove(move_event(s, at(200, 150)));
+    EXPECT_EQ(s->getHoverTarget(), nullptr);
+    EXPECT_EQ(pressed().leaves, 1);
+    EXPECT_EQ(pressed().moves, 2);
 }
 
 // A click outside the modal palette hides it without "invisaction"; the

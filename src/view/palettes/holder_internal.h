@@ -107,8 +107,8 @@ public:
     object *getTrackedBox() const { return trackedbox_; }
     symbol *getCaption() const { return caption_; }
     PrototypeButtonComponent *getPrototypeButton() const { return protobutton_.get(); }
-    juce::Component *getMouseTarget() const { return mousetarget_.getComponent(); }
-    juce::Component *getHoverTarget() const { return hovertarget_.getComponent(); }
+    BoxComponent *getMouseTarget() const { return mousetarget_.getComponent(); }
+    BoxComponent *getHoverTarget() const { return hovertarget_.getComponent(); }
     // The time of the last key, as the toolkit's millisecond counter.
     void setLastKeyTime(juce::uint32 t) { lastkeytime_ = t; }
 
