@@ -79,12 +79,13 @@ inline void *completing_new(symbol *s, t_atom_long argc, atom *argv)
 inline void completing_free(completing *x) { jbox_free(&x->b); }
 
 // "viewtest_completing" completes from the list; "viewtest_plaintext"
-// offers no completion.
+// offers no completion, nor does "meviewtest", a box class whose name an
+// object box's completion finds.
 inline void completing_classes()
 {
     static tyxtest::PerStart<bool> made;
     made.get([] {
-        for (const char *name : {"viewtest_completing", "viewtest_plaintext"}) {
+        for (const char *name : {"viewtest_completing", "viewtest_plaintext", "meviewtest"}) {
             mclass *c = class_new(name, TYX_METHOD(completing_new), TYX_METHOD(completing_free),
                                   sizeof(completing), nullptr, A_GIMME, 0);
             c->c_flags |= CLASS_FLAG_NEWDICTIONARY;

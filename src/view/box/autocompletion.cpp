@@ -56,6 +56,21 @@ AutoCompletionComponent::~AutoCompletionComponent()
     freeCandidates();
 }
 
+// The window system gives a window the keys when it is clicked, and the
+// list's window is no exception: a click in the list sends the keys back to
+// the editor, and the list stays. Only a focus gone elsewhere closes it.
+void AutoCompletionComponent::textEditorFocusLost(juce::TextEditor &)
+{
+    juce::ComponentPeer *peer = isOnDesktop() ? getPeer() : nullptr;
+    if (peer && peer->isFocused() && editor_ && editor_->isShowing()) {
+        editor_->grabKeyboardFocus();
+        return;
+    }
+    if (editor_ && editor_->hasKeyboardFocus(false))
+        return;
+    removeListBox();
+}
+
 symbol *AutoCompletionComponent::getCandidate(int row) const
 {
     return candidates_ && row >= 0 && row < count_ ? candidates_[row] : nullptr;
@@ -137,8 +152,15 @@ void AutoCompletionComponent::removeListBox()
                     self->retired_.reset();
             });
     }
-    if (isOnDesktop())
+    if (isOnDesktop()) {
+        // A window that goes with the keys leaves them nowhere: they go
+        // back to the editor's window.
+        juce::ComponentPeer *peer = getPeer();
+        const bool focused = peer && peer->isFocused();
         removeFromDesktop();
+        if (juce::ComponentPeer *home = focused && editor_ ? editor_->getPeer() : nullptr)
+            home->grabFocus();
+    }
     setVisible(false);
 }
 

@@ -25,7 +25,7 @@ public:
     ~AutoCompletionComponent() override;
 
     void textEditorTextChanged(juce::TextEditor &) override {}
-    void textEditorFocusLost(juce::TextEditor &) override { removeListBox(); }
+    void textEditorFocusLost(juce::TextEditor &) override;
     void textEditorReturnKeyPressed(juce::TextEditor &) override { removeListBox(); }
     void textEditorEscapeKeyPressed(juce::TextEditor &) override { removeListBox(); }
 
