@@ -12,7 +12,6 @@
 #include "boxes/boxsupport_internal.h"
 #include "boxes/objectbox_internal.h"
 #include "boxes/putback.h"
-#include "kernel/objects/classes_internal.h"
 #include "patcher/builtins_internal.h"
 #include "tyx/atomarray.h"
 #include "tyx/atoms.h"
