@@ -168,7 +168,7 @@ TEST_F(Completion, AfterABackspaceOnlyImpoliteCompletionGoesOn)
     }
 }
 
-TEST_F(Completion, TheCaretKeysShortcutsAndKeysWithoutACharacterAskNothing)
+TEST_F(Completion, TheCaretKeysShortcutsKeysWithoutACharacterAndTabAskNothing)
 {
     juce::TextEditor *e = edit();
     ASSERT_NE(e, nullptr);
@@ -184,6 +184,11 @@ TEST_F(Completion, TheCaretKeysShortcutsAndKeysWithoutACharacterAskNothing)
                  {'a', juce::ModifierKeys::commandModifier}};
     for (const Case &c : cases)
         press(e, c.code, c.mods);
+    EXPECT_EQ(asked().size(), 1u);
+    // A Tab the text field wants is typed, and never reaches the completion.
+    object_attr_setchar(jbox_get_textfield(reinterpret_cast<t_jbox *>(b)), S("wantstab"), 1);
+    e->keyPressed(juce::KeyPress(juce::KeyPress::tabKey, 0, '\t'));
+    EXPECT_TRUE(e->getText().containsChar('\t'));
     EXPECT_EQ(asked().size(), 1u);
 }
 
@@ -230,6 +235,23 @@ TEST_F(Completion, SpaceTakesTheHighlightedNameAndASpaceAndClosesTheList)
     type(e, "1 ");
     EXPECT_EQ(e->getText(), "median 1 ");
     EXPECT_FALSE(completion()->listBoxVisible());
+}
+
+// Asked to complete the text as it stands (no key typed), the box's piece
+// lists names only in an unlocked view.
+TEST_F(Completion, TheBoxAsksForCompletionOnlyUnlocked)
+{
+    juce::TextEditor *e = edit();
+    ASSERT_NE(e, nullptr);
+    e->setText("li", false);
+    piece(b)->showAutocompletion();
+    EXPECT_FALSE(completion()->listBoxVisible());
+    EXPECT_TRUE(asked().empty());
+    tyx::view::patcherview_test_unlock(v);
+    ASSERT_TRUE(piece(b)->isEditing());
+    piece(b)->showAutocompletion();
+    EXPECT_TRUE(completion()->listBoxVisible());
+    EXPECT_EQ(asked(), std::vector<std::string>{"li"});
 }
 
 dictionary *metro_reference(symbol *name)
