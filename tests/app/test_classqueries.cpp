@@ -1,5 +1,6 @@
 // What a fresh start answers to every question about its classes: the names
-// each namespace lists and their order, what a lookup by name or alias
+// each namespace lists (by name: a table's order follows the addresses of
+// its keys, different in each process), what a lookup by name or alias
 // finds, each class's messages and attributes with the attributes' own
 // attributes, the new-object receiver's box names, the object list's
 // categories and the documentation's information for each box. The answers
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +42,16 @@ std::vector<symbol *> take(t_atom_long n, symbol **names)
     std::vector<symbol *> v(names, names + (names ? n : 0));
     if (names)
         sysmem_freeptr(names);
+    return v;
+}
+
+// The keys of a table by name: a table's own order follows the symbols'
+// addresses, which differ from one process to the next.
+std::vector<symbol *> sorted(std::vector<symbol *> v)
+{
+    std::sort(v.begin(), v.end(), [](symbol *a, symbol *b) {
+        return std::strcmp(a ? a->s_name : "", b ? b->s_name : "") < 0;
+    });
     return v;
 }
 
@@ -62,7 +75,7 @@ void describe_attribute(std::ostream &out, void *attr)
     t_atom_long n = 0;
     symbol **names = nullptr;
     object_attr_getnames(attr, &n, &names);
-    for (symbol *meta : take(n, names)) {
+    for (symbol *meta : sorted(take(n, names))) {
         t_atom_long ac = 0;
         atom *av = nullptr;
         object_attr_getvalueof(attr, meta, &ac, &av);
@@ -90,7 +103,7 @@ void describe_class(std::ostream &out, symbol *ns, symbol *name)
     symbol **keys = nullptr;
     if (c->c_attributes)
         hashtab_getkeys(c->c_attributes, &n, &keys);
-    for (symbol *a : take(n, keys)) {
+    for (symbol *a : sorted(take(n, keys))) {
         void *attr = class_attr_get(c, a);
         out << "  attr " << name_of(a) << " " << (attr ? object_classname(attr)->s_name : "-")
             << "\n";
@@ -126,7 +139,7 @@ std::string fresh_answers()
         t_atom_long n = 0;
         symbol **names = nullptr;
         class_namespace_getclassnames(ns, &n, &names);
-        std::vector<symbol *> listed = take(n, names);
+        std::vector<symbol *> listed = sorted(take(n, names));
         out << "namespace " << ns_name << ": " << listed.size() << " names\n";
         for (symbol *s : listed)
             out << " " << s->s_name;
