@@ -218,7 +218,8 @@ if os.path.exists(os.path.join(build, "bin", "bench_window")):
             f["launch to exit headless / toolkit app that quits"] = copy["real_time"] / quit_app["real_time"]
             f["launch to exit headless, ms"] = copy["real_time"]
             f["empty launch page faults"] = copy.get("page_faults", -1)
-            f["empty launch instructions (M)"] = copy.get("instructions", -1) / 1e6
+            n = copy.get("instructions", -1)
+            f["empty launch instructions (M)"] = n / 1e6 if n >= 0 else -1
         if shown and win_app:
             f["launch to painted window / toolkit window app"] = shown["real_time"] / win_app["real_time"]
             f["launch to painted window, ms"] = shown["real_time"]
@@ -227,8 +228,9 @@ if os.path.exists(os.path.join(build, "bin", "bench_window")):
     print("launch (bench_wholeprogram, bench_window)")
     after = launch_figures(None)
     old = launch_figures(os.path.join(before, "bin", "TyxRuntime")) if before else {}
+    shown = lambda v: f"{v:9.2f}" if v >= 0 else "      n/a"
     for k, v in after.items():
         if k in old:
-            print(f"  {k:52s} {old[k]:9.2f} -> {v:9.2f}")
+            print(f"  {k:52s} {shown(old[k])} -> {shown(v)}")
         else:
-            print(f"  {k:52s} {v:9.2f}")
+            print(f"  {k:52s} {shown(v)}")
