@@ -118,4 +118,16 @@ TEST(FontCache, ACacheThatDoesNotReadWholeIsIgnored)
     EXPECT_EQ(described(e.faces), described({f}));
 }
 
+// The files the list takes are those the toolkit's own test of their suffix
+// takes.
+TEST(FontCache, TheFilesTakenAreTheOnesTheToolkitsSuffixTestTakes)
+{
+    for (const char *path : {"/f/a.ttf", "/f/a.TTF", "/f/a.Otf", "/f/a.pfb", "/f/a.pcf", "/f/.pcf",
+                             "/f/a.ttfx", "/f/a.ttf.bak", "/f/attf", "/f/a.tt", "/f/a.pfa",
+                             "/f/a.fon", "/f.ttf/a", "/f/a.\xc3\xb6tf"}) {
+        juce::String p = juce::String::fromUTF8(path);
+        EXPECT_EQ(font_suffix(p), juce::File(p).hasFileExtension("ttf;pfb;pcf;otf")) << path;
+    }
+}
+
 } // namespace

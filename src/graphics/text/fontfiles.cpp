@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -136,9 +137,9 @@ void read_list()
     for (const juce::String &folder : font_folders())
         for (const auto &entry : juce::RangedDirectoryIterator(
                  juce::File::getCurrentWorkingDirectory().getChildFile(folder), true)) {
-            if (!entry.getFile().hasFileExtension("ttf;pfb;pcf;otf"))
-                continue;
             juce::String path = entry.getFile().getFullPathName();
+            if (!font_suffix(path))
+                continue;
             font_identity id;
             bool known = cached && font_identity_of(path, id);
             auto was = known ? before.find(path) : before.end();
@@ -183,6 +184,25 @@ const fontfiles_record &list()
 }
 
 } // namespace
+
+// The toolkit's test of a list of suffixes took longer than reading the
+// cache itself.
+bool font_suffix(const juce::String &path)
+{
+    const char *p = path.toRawUTF8();
+    size_t n = std::strlen(p);
+    if (n < 4 || p[n - 4] != '.')
+        return false;
+    char ext[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        char c = p[n - 3 + static_cast<size_t>(i)];
+        ext[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const char *known : {"ttf", "pfb", "pcf", "otf"})
+        if (std::strcmp(ext, known) == 0)
+            return true;
+    return false;
+}
 
 const std::vector<font_file> &font_files() { return list().files; }
 
