@@ -30,23 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder for the generated files and the copied bundle, gone at exit.
-const fs::path &scratch()
-{
-    static struct Dir {
-        fs::path p;
-        Dir()
-        {
-            char tmpl[] = "/tmp/tyxbench-XXXXXX";
-            p = mkdtemp(tmpl) ? fs::path(tmpl) : fs::temp_directory_path();
-        }
-        ~Dir()
-        {
-            std::error_code ec;
-            fs::remove_all(p, ec);
-        }
-    } d;
-    return d.p;
-}
+const fs::path &scratch() { return spawn::scratch_folder("tyxbench"); }
 
 std::string box(long id, const char *text, int ins, int outs, double x, double y)
 {

@@ -24,25 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path &scratch()
-{
-    static struct Dir {
-        fs::path p;
-        Dir()
-        {
-            char tmpl[] = "/tmp/tyxwinbench-XXXXXX";
-            p = mkdtemp(tmpl) ? fs::path(tmpl) : fs::temp_directory_path();
-        }
-        ~Dir()
-        {
-            std::error_code ec;
-            fs::remove_all(p, ec);
-        }
-    } d;
-    return d.p;
-}
+// A fresh folder for the generated files and the copied bundle, gone at exit.
+const fs::path &scratch() { return spawn::scratch_folder("tyxwinbench"); }
 
-// A patcher with one comment box that does nothing more.
+// A patcher with one "+ 1" box that does nothing more.
 std::string one_box_file()
 {
     fs::path p = scratch() / "tyxwinbench.tyxpat";

@@ -47,6 +47,27 @@ inline std::string runtime_path()
     return bin_dir() + "/TyxRuntime";
 }
 
+// A fresh folder of this benchmark's named after the prefix (its generated
+// files, copied bundles), gone at exit.
+inline const std::filesystem::path &scratch_folder(const char *prefix)
+{
+    static struct Dir {
+        std::filesystem::path p;
+        explicit Dir(const char *prefix)
+        {
+            std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+            p = mkdtemp(tmpl.data()) ? std::filesystem::path(tmpl)
+                                     : std::filesystem::temp_directory_path();
+        }
+        ~Dir()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    } d(prefix);
+    return d.p;
+}
+
 // The runtime's bundle (the folder three levels above its executable)
 // copied into the folder given; the copy's executable, empty when it could
 // not be made. A copy runs as an installed application does, away from the
