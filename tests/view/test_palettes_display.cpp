@@ -34,6 +34,7 @@ struct palette_state {
     std::map<object *, t_atom_long> clicks; // "clickaction" and "doubleclickaction"
     std::map<object *, std::string> tracks; // "trackaction"
     object *keybox = nullptr;               // "keyaction": that box, else long keylong
+    object *keyfrom = nullptr;              // the box "keyaction" was given
     t_atom_long keylong = 0;
     std::string caption = "caption";
     t_atom_long specialcount = 0;
@@ -66,8 +67,9 @@ t_max_err pal_track(palette *, symbol *, t_atom_long argc, atom *argv, atom *rv)
         atom_setsym(rv, gensym(it->second.c_str()));
     return 0;
 }
-t_max_err pal_key(palette *, symbol *, t_atom_long, atom *, atom *rv)
+t_max_err pal_key(palette *, symbol *, t_atom_long argc, atom *argv, atom *rv)
 {
+    pal().keyfrom = palettes::handler_box(argc, argv);
     if (pal().keybox)
         atom_setobj(rv, pal().keybox);
     else
@@ -345,6 +347,34 @@ TEST_F(PalettesOnDisplay, MovesRightAfterAKeyKeepTheHighlight)
     EXPECT_TRUE(s->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_EQ(pal().invisactions, 1);
     EXPECT_TRUE(wait_until([w] { return !w->isVisible(); }));
+}
+
+// A palette that switches its category frees the boxes it showed: the screen
+// forgets a tracked box that has gone, draws no highlight for it and hands
+// no handler its address.
+TEST_F(PalettesOnDisplay, ATrackedBoxThatIsFreedIsForgotten)
+{
+    JPatcherHolderComponent *w = holder();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(show(w));
+    PatcherClickScreen *s = w->getClickScreen();
+    ASSERT_NE(s, nullptr);
+    pal().keybox = second;
+    pal().specialcount = 2;
+    EXPECT_TRUE(s->keyPressed(juce::KeyPress('a')));
+    ASSERT_EQ(s->getTrackedBox(), second);
+    ASSERT_NE(s->getPrototypeButton(), nullptr);
+    object_free(second);
+    second = nullptr;
+    // The highlight is drawn again with the box gone.
+    s->repaint();
+    settle(5);
+    pal().keybox = nullptr;
+    pal().keylong = 0;
+    EXPECT_FALSE(s->keyPressed(juce::KeyPress('b')));
+    EXPECT_EQ(pal().keyfrom, nullptr);
+    EXPECT_EQ(s->getTrackedBox(), nullptr);
+    EXPECT_EQ(s->getPrototypeButton(), nullptr);
 }
 
 // A box the palette tracks itself ("__track__") gets the moves, no

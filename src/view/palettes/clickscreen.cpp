@@ -185,6 +185,8 @@ bool PatcherClickScreen::keyPressed(const juce::KeyPress &key)
     bool tab = key.getKeyCode() == juce::KeyPress::tabKey;
     if (tab)
         clearPrototypeButton();
+    if (forgetFreedBox())
+        clearPrototypeButton();
     atom code;
     atom_setlong(&code, tyx_keycode_from_juce_keycode(key.getKeyCode()));
     atom answer = callHandler(trackedbox_, "keyaction", &code);
@@ -273,8 +275,22 @@ void PatcherClickScreen::componentMovedOrResized(juce::Component &c, bool, bool 
     object_method_typed(palette_, sym("resizeaction"), 2, size, nullptr);
 }
 
+// A palette that switches its category frees the boxes it showed: a tracked
+// box whose piece has gone from the covered view is forgotten before the
+// screen draws it or hands it to a handler.
+bool PatcherClickScreen::forgetFreedBox()
+{
+    auto *pc = dynamic_cast<PatcherComponent *>(covered_.getComponent());
+    if (!trackedbox_ || !pc || pc->boxComponentFromBox(trackedbox_))
+        return false;
+    trackedbox_ = nullptr;
+    caption_ = nullptr;
+    return true;
+}
+
 void PatcherClickScreen::paint(juce::Graphics &g)
 {
+    forgetFreedBox();
     if (!trackedbox_)
         return;
     t_rect box = {0, 0, 0, 0};

@@ -115,6 +115,8 @@ public:
 private:
     // A choice made: the palette told, its view hidden, the marker hidden.
     void closeAfterChoice();
+    // Whether the tracked box was freed and so forgotten.
+    bool forgetFreedBox();
     void takeFocusForHolder();
     // The press or double click on a box, or the window dragged.
     void press(const juce::MouseEvent &e, const char *selector, bool doubleclick);
