@@ -3,7 +3,8 @@
 // on SIGINT; on a private X server each patcher's window opens where its
 // file puts it, with its boxes framed and texted at their rectangles and its
 // cords drawn along their paths, the "Tyx" console window lists the rows the
-// headless run prints, every window carries the shipped menu bar, and
+// headless run prints, a click on a box changes nothing (the view is
+// locked), every window carries the shipped menu bar, and
 // "showdoc" of a fixture page opens the documentation window.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "support/runtime.h"
 #include "support/scratchdir.h"
 #include "support/xgrab.h"
+#include "support/xinput.h"
 #include "support/xserver.h"
 
 namespace {
@@ -329,6 +331,33 @@ bool wait_picture(tyxtest::xgrab &g, const tyxtest::xwindow &w, tyxtest::ximage 
     return g.grab(w.id, im) && done(*im);
 }
 
+// A run ended as it should: by itself or by its signal, not killed, with
+// status 0.
+void expect_clean_end(const tyxtest::runtime_child &run, int status)
+{
+    EXPECT_FALSE(run.killed()) << "it had to be killed";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The runs on a private X server without a window manager, where the
+// windows lie where the program puts them.
+class AcceptanceOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (x_.display.empty())
+            GTEST_SKIP() << "no X server to run against";
+        atoms_ = std::make_unique<tyxtest::wmatoms>(x_.display);
+        grab_ = std::make_unique<tyxtest::xgrab>(x_.display);
+        ASSERT_TRUE(grab_->ok());
+    }
+    tyxtest::xserver x_;
+    std::unique_ptr<tyxtest::wmatoms> atoms_;
+    std::unique_ptr<tyxtest::xgrab> grab_;
+    ScratchDir scratch;
+};
+
 } // namespace
 
 TEST(Acceptance, EveryExampleHasItsRowsHere)
@@ -358,9 +387,7 @@ TEST(Acceptance, WithoutADisplayEachExamplePrintsItsRowsAndEndsWithStatusZero)
         int status = end_run(*runs[i], e, &why);
         EXPECT_EQ(why, "");
         EXPECT_EQ(runs[i]->output(), e.rows);
-        EXPECT_FALSE(runs[i]->killed());
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        expect_clean_end(*runs[i], status);
     }
 }
 
@@ -368,15 +395,11 @@ TEST(Acceptance, WithoutADisplayEachExamplePrintsItsRowsAndEndsWithStatusZero)
 // copy of each whose quit box is made inert stays up to be looked at, its
 // patcher window and the console window it opens at start-up (with a fresh
 // preferences folder) probed, then stopped by SIGINT with status 0.
-TEST(Acceptance, OnADisplayEachExampleShowsItsPatcherItsRowsAndTheMenuBar)
+TEST_F(AcceptanceOnDisplay, EachExampleShowsItsPatcherItsRowsAndTheMenuBar)
 {
-    tyxtest::xserver x;
-    if (x.display.empty())
-        GTEST_SKIP() << "no X server to run against";
-    tyxtest::wmatoms atoms(x.display);
-    tyxtest::xgrab g(x.display);
-    ASSERT_TRUE(g.ok());
-    ScratchDir scratch;
+    tyxtest::xgrab &g = *grab_;
+    tyxtest::xinput input(x_.display);
+    ASSERT_TRUE(input.ok());
     const size_t menus = shipped_menus();
     ASSERT_GT(menus, 0u);
     // The self-quitting ones, side by side: they end by themselves.
@@ -384,14 +407,12 @@ TEST(Acceptance, OnADisplayEachExampleShowsItsPatcherItsRowsAndTheMenuBar)
     for (const example &e : k_examples)
         if (e.quits)
             quitting.emplace_back(&e, std::make_unique<tyxtest::runtime_child>(options(
-                                          std::string(TYX_TEST_EXAMPLES "/") + e.file, x.display,
+                                          std::string(TYX_TEST_EXAMPLES "/") + e.file, x_.display,
                                           scratch.mkdir(std::string("quits-") + e.file))));
     for (auto &[e, run] : quitting) {
         SCOPED_TRACE(std::string("quitting ") + e->file);
         int status = run->finish(0, 30000);
-        EXPECT_FALSE(run->killed()) << "it did not quit by itself";
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        expect_clean_end(*run, status);
     }
     for (const example &e : k_examples) {
         SCOPED_TRACE(e.file);
@@ -406,7 +427,7 @@ TEST(Acceptance, OnADisplayEachExampleShowsItsPatcherItsRowsAndTheMenuBar)
         }
         const patcher_file patcher = read_patcher(file);
         const std::string title = fs::path(e.file).stem().string();
-        tyxtest::runtime_child run(options(file, x.display, scratch.mkdir(title + "-prefs")));
+        tyxtest::runtime_child run(options(file, x_.display, scratch.mkdir(title + "-prefs")));
         ASSERT_TRUE(run.started());
         tyxtest::xwindow pw, cw;
         bool patcher_shown = wait_named(g, title, &pw);
@@ -424,6 +445,24 @@ TEST(Acceptance, OnADisplayEachExampleShowsItsPatcherItsRowsAndTheMenuBar)
                           rows = console_rows(im, bar);
                           return rows == count_rows(e.rows);
                       });
+        // Locked: a click on a box neither selects nor edits it, so its
+        // pixels stay as they were (a second is long enough for a repaint).
+        size_t changed = 0;
+        if (painted && !patcher.boxes.empty()) {
+            const box_rect &b = patcher.boxes.back();
+            input.move(pw.x + static_cast<int>(b.x + b.w / 2),
+                       pw.y + bar + static_cast<int>(b.y + b.h / 2));
+            input.button(true);
+            input.button(false);
+            input.sync();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            tyxtest::ximage after;
+            if (!g.grab(pw.id, &after))
+                changed = 1;
+            for (int y = static_cast<int>(b.y) - 4; y < b.y + b.h + 4; ++y)
+                for (int xx = static_cast<int>(b.x) - 4; xx < b.x + b.w + 4; ++xx)
+                    changed += pim.at(xx, bar + y) != after.at(xx, bar + y);
+        }
         int status = run.finish(SIGINT);
         ASSERT_TRUE(patcher_shown) << "no window \"" << title << "\"";
         ASSERT_TRUE(console_shown) << "no window \"Tyx\"";
@@ -434,6 +473,7 @@ TEST(Acceptance, OnADisplayEachExampleShowsItsPatcherItsRowsAndTheMenuBar)
             EXPECT_EQ(pw.y + bar, static_cast<int>(patcher.rect[1]));
             EXPECT_EQ(pw.width, static_cast<int>(patcher.rect[2]));
         }
+        EXPECT_EQ(changed, 0u) << "pixels of the clicked box changed";
         EXPECT_TRUE(listed) << rows << " rows shown for\n" << e.rows;
         // The same bar on both windows: the shipped menus' titles, at the
         // same places.
@@ -442,24 +482,16 @@ TEST(Acceptance, OnADisplayEachExampleShowsItsPatcherItsRowsAndTheMenuBar)
         EXPECT_TRUE(same_titles(bar_titles(cim, bar), on_patcher))
             << ::testing::PrintToString(bar_titles(cim, bar)) << " on the console, "
             << ::testing::PrintToString(on_patcher) << " on the patcher";
-        EXPECT_FALSE(run.killed());
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        expect_clean_end(run, status);
     }
 }
 
 // A patcher that sends "showdoc" with the full path of a fixture page at
 // load: the documentation window opens on it, under the shipped menu bar,
 // and the run still ends with status 0 on SIGINT.
-TEST(Acceptance, ShowdocOfAFixturePageOpensTheDocumentationWindow)
+TEST_F(AcceptanceOnDisplay, ShowdocOfAFixturePageOpensTheDocumentationWindow)
 {
-    tyxtest::xserver x;
-    if (x.display.empty())
-        GTEST_SKIP() << "no X server to run against";
-    tyxtest::wmatoms atoms(x.display);
-    tyxtest::xgrab g(x.display);
-    ASSERT_TRUE(g.ok());
-    ScratchDir scratch;
+    tyxtest::xgrab &g = *grab_;
     const std::string page = TYX_TEST_DOCS "/refpages/tyx-ref/metro.tyxref.xml";
     // Below the windows it opens, so that none hides another.
     const std::string file = scratch.write(
@@ -472,7 +504,7 @@ TEST(Acceptance, ShowdocOfAFixturePageOpensTheDocumentationWindow)
             page +
             "\", \"patching_rect\": [20.0, 60.0, 320.0, 22.0]}}], \"lines\": ["
             "{\"patchline\": {\"source\": [\"obj-1\", 0], \"destination\": [\"obj-2\", 0]}}]}}");
-    tyxtest::runtime_child run(options(file, x.display, scratch.mkdir("prefs")));
+    tyxtest::runtime_child run(options(file, x_.display, scratch.mkdir("prefs")));
     ASSERT_TRUE(run.started());
     tyxtest::xwindow pw, dw;
     bool patcher_shown = wait_named(g, "showdoc", &pw);
@@ -503,7 +535,5 @@ TEST(Acceptance, ShowdocOfAFixturePageOpensTheDocumentationWindow)
     EXPECT_TRUE(same_bar) << ::testing::PrintToString(bar_titles(dim, bar))
                           << " on the documentation window, "
                           << ::testing::PrintToString(on_patcher) << " on the patcher";
-    EXPECT_FALSE(run.killed());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_clean_end(run, status);
 }
