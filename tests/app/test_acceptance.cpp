@@ -3,12 +3,12 @@
 // on SIGINT; on a private X server each patcher's window opens where its
 // file puts it, with its boxes framed and texted at their rectangles and its
 // cords drawn along their paths, the "Tyx" console window lists the rows the
-// headless run prints, a click on a box changes nothing (the view is
-// locked), every window carries the shipped menu bar, and
-// "showdoc" of a fixture page opens the documentation window.
+// headless run prints (as many, each as wide as its text), a click on a box
+// changes nothing (the view is locked), every window carries the shipped
+// menu bar, and "showdoc" of a fixture page opens the documentation window.
 #include <gtest/gtest.h>
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,11 +59,6 @@ std::string read_file(const std::string &path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-size_t count_rows(const std::string &rows)
-{
-    return static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n'));
 }
 
 tyxtest::runtime_options options(const std::string &file, const std::string &display,
@@ -235,28 +230,57 @@ std::vector<std::string> patcher_faults(const tyxtest::ximage &im, int top, cons
     return faults;
 }
 
-// The console's rows shown in its window: the lines of text in its message
-// column below the menu bar of the given height and the column header.
-size_t console_rows(const tyxtest::ximage &im, int bar)
+// The console's rows shown in its window, as the width of each one's ink in
+// the message column: the lines of text there below the menu bar of the
+// given height and the column header.
+std::vector<int> console_rows(const tyxtest::ximage &im, int bar)
 {
-    std::vector<bool> ink;
-    for (int y = bar; y < im.height - 30; ++y) {
-        bool any = false;
-        for (int x = 54; x < im.width - 20 && !any; ++x)
-            any = dark(im.at(x, y));
-        ink.push_back(any);
-    }
-    // A glyph's thin middle may leave a row without ink: a line begins
-    // only after a few rows with none.
-    size_t lines = 0, last = 0;
-    bool any = false;
-    for (size_t i = 0; i < ink.size(); ++i)
-        if (ink[i]) {
-            lines += !any || i - last > 3;
-            any = true;
-            last = i;
+    struct line {
+        int first, last;                // rows
+        int left = 1 << 30, right = -1; // columns
+    };
+    std::vector<line> lines;
+    for (int y = bar; y < im.height - 30; ++y)
+        for (int x = 54; x < im.width - 20; ++x) {
+            if (!dark(im.at(x, y)))
+                continue;
+            // A glyph's thin middle may leave a row without ink: a line
+            // begins only after a few rows with none.
+            if (lines.empty() || y - lines.back().last > 3)
+                lines.push_back({y, y});
+            line &l = lines.back();
+            l.last = y;
+            l.left = std::min(l.left, x);
+            l.right = std::max(l.right, x);
         }
-    return lines > 0 ? lines - 1 : 0; // the header's "Message"
+    std::vector<int> widths;
+    for (size_t i = 1; i < lines.size(); ++i) // past the header's "Message"
+        widths.push_back(lines[i].right - lines[i].left + 1);
+    return widths;
+}
+
+// The widths the rows' texts take in the console's font (the console's
+// default, "Arial" at 12), each a couple of pixels more than its ink.
+std::vector<int> text_widths(const std::string &rows)
+{
+    std::vector<int> widths;
+    juce::Font font("Arial", 12.0f, juce::Font::plain);
+    std::istringstream in(rows);
+    for (std::string row; std::getline(in, row);)
+        widths.push_back(juce::roundToInt(font.getStringWidthFloat(juce::String(row).trimEnd())));
+    return widths;
+}
+
+// Each shown row is as wide as its text, within what its glyphs' side
+// bearings leave out.
+bool same_widths(const std::vector<int> &shown, const std::vector<int> &texts)
+{
+    if (shown.size() != texts.size())
+        return false;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (std::abs(shown[i] - texts[i]) > 3)
+            return false;
+    return true;
 }
 
 // The menu titles along a window's bar: the runs of columns holding the
@@ -440,10 +464,11 @@ TEST_F(AcceptanceOnDisplay, EachExampleShowsItsPatcherItsRowsAndTheMenuBar)
                            faults = patcher_faults(im, bar, patcher);
                            return bar > 0 && bar < 60 && faults.empty();
                        });
-        size_t rows = 0;
+        const std::vector<int> texts = text_widths(e.rows);
+        std::vector<int> rows;
         bool listed = console_shown && wait_picture(g, cw, &cim, [&](const tyxtest::ximage &im) {
                           rows = console_rows(im, bar);
-                          return rows == count_rows(e.rows);
+                          return same_widths(rows, texts);
                       });
         // Locked: a click on a box neither selects nor edits it, so its
         // pixels stay as they were (a second is long enough for a repaint).
@@ -474,7 +499,9 @@ TEST_F(AcceptanceOnDisplay, EachExampleShowsItsPatcherItsRowsAndTheMenuBar)
             EXPECT_EQ(pw.width, static_cast<int>(patcher.rect[2]));
         }
         EXPECT_EQ(changed, 0u) << "pixels of the clicked box changed";
-        EXPECT_TRUE(listed) << rows << " rows shown for\n" << e.rows;
+        EXPECT_TRUE(listed) << ::testing::PrintToString(rows) << " wide rows shown for "
+                            << ::testing::PrintToString(texts) << " wide rows\n"
+                            << e.rows;
         // The same bar on both windows: the shipped menus' titles, at the
         // same places.
         std::vector<std::pair<int, int>> on_patcher = bar_titles(pim, bar);
