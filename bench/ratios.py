@@ -9,6 +9,8 @@ each figure is the fastest of seven repetitions (the application's, the mean
 of 40 launches; a whole-program load, the fastest of its runs).
 
     bench/ratios.py build-release --quick    leaves out the 200,000-box load
+    bench/ratios.py build-release --before=<build dir of the old code>
+        adds the launch figures of the old TyxRuntime, before -> after
 """
 import json
 import os
@@ -17,20 +19,26 @@ import subprocess
 import sys
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
+before = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--before=")), None)
 quick = "--quick" in sys.argv
 build = args[0] if args else "build-rel"
 pin = ["taskset", "-c", "0-3"] if shutil.which("taskset") else []
 
 
-def run(name, repetitions=7, only=None):
+def run(name, repetitions=7, only=None, runtime=None):
     """The fastest repetition of each benchmark, by name: the figure least
-    disturbed by whatever else the machine runs meanwhile."""
+    disturbed by whatever else the machine runs meanwhile. runtime: the
+    TyxRuntime the benchmark runs, when not the build's own."""
+    if not os.path.exists(os.path.join(build, "bin", name)):
+        print(f"  ({name} not built)")
+        return {}
     cmd = pin + [os.path.join(build, "bin", name), "--benchmark_format=json"]
     if repetitions > 1:
         cmd += [f"--benchmark_repetitions={repetitions}"]
     if only:
         cmd += [f"--benchmark_filter={only}"]
-    out = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
+    env = dict(os.environ, TYX_RUNTIME=runtime) if runtime else None
+    out = subprocess.run(cmd, capture_output=True, text=True, check=True, env=env).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "aggregate":
@@ -192,3 +200,37 @@ if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
                "BM_LaunchToExitToolkitApp/iterations:40/manual_time"),
               ("BM_LaunchToExitCopy/iterations:40/manual_time",
                "BM_LaunchToExitToolkitApp/iterations:40/manual_time")], unit="ms", value=ms)
+
+# The launch, headless and with a screen: the runtime's against the toolkit's
+# smallest applications, and an empty launch's page faults and instructions
+# (-1 where the machine does not count them); with --before, the old
+# runtime's figures first.
+if os.path.exists(os.path.join(build, "bin", "bench_window")):
+    def launch_figures(runtime):
+        lw = run("bench_wholeprogram", 1, "LaunchToExit(Copy|ToolkitApp)", runtime)
+        win = run("bench_window", 1, None, runtime)
+        get = lambda rows, k: next((b for n, b in rows.items() if n.startswith(k)), None)
+        copy, quit_app = get(lw, "BM_LaunchToExitCopy"), get(lw, "BM_LaunchToExitToolkitApp")
+        shown, win_app = (get(win, "BM_LaunchToPaintedWindowRuntime"),
+                          get(win, "BM_LaunchToPaintedWindowToolkitApp"))
+        f = {}
+        if copy and quit_app:
+            f["launch to exit headless / toolkit app that quits"] = copy["real_time"] / quit_app["real_time"]
+            f["launch to exit headless, ms"] = copy["real_time"]
+            f["empty launch page faults"] = copy.get("page_faults", -1)
+            n = copy.get("instructions", -1)
+            f["empty launch instructions (M)"] = n / 1e6 if n >= 0 else -1
+        if shown and win_app:
+            f["launch to painted window / toolkit window app"] = shown["real_time"] / win_app["real_time"]
+            f["launch to painted window, ms"] = shown["real_time"]
+        return f
+
+    print("launch (bench_wholeprogram, bench_window)")
+    after = launch_figures(None)
+    old = launch_figures(os.path.join(before, "bin", "TyxRuntime")) if before else {}
+    shown = lambda v: f"{v:9.2f}" if v >= 0 else "      n/a"
+    for k, v in after.items():
+        if k in old:
+            print(f"  {k:52s} {shown(old[k])} -> {shown(v)}")
+        else:
+            print(f"  {k:52s} {shown(v)}")
