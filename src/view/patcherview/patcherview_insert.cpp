@@ -15,6 +15,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
+#include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -353,6 +354,13 @@ void patcherview_navigate(t_patcherview *x)
     rect_positionrect(&mine, -1, -1, &r, 192, 0);
     patcherview_setrect(reinterpret_cast<t_patcherview *>(v), &r);
     object_method(v, sym("vis"));
+}
+
+void patcherview_addinsertmethods(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(patcherview_objectpalette), "objectpalette", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(patcherview_newobjects), "newobjects", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(patcherview_prototype_binbuf), "prototype_binbuf", A_CANT, 0);
 }
 
 void set_palette_hooks(const palette_hooks *hooks)

@@ -47,6 +47,11 @@ void patcherview_objectpalette(t_patcherview *x, symbol *s, t_atom_long argc, at
 // The navigator shown against this view.
 void patcherview_navigate(t_patcherview *x);
 
+// The messages the palettes send a view: "objectpalette" (x, y and the
+// show-recent flag), and from the object palette's choice "newobjects" and
+// "prototype_binbuf".
+void patcherview_addinsertmethods(mclass *c);
+
 // The object palette and the navigator are the palettes' own, which
 // register these at their start. A null entry (or none registered) means
 // no palette: the calls that need it do nothing. Each palette fills its
