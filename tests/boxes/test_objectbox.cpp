@@ -378,3 +378,34 @@ TEST_F(ObjectBox, APlaceholderWritesBackWhatItCouldNotMake)
     object_free(p);
     console_takerows();
 }
+
+// An object box is framed in the object defaults' border colour unless its
+// dictionary names one, and the frame is drawn in the box's colour.
+TEST_F(ObjectBox, TheBorderTakesTheDefaultColourUnlessTheBoxNamesOne)
+{
+    t_jpatcher *p = empty_patcher();
+    const struct {
+        const char *more;
+        t_jrgba want;
+    } cases[] = {
+        {nullptr, {0.8, 0.84, 0.71, 1}},
+        {"@color 0.1 0.2 0.3 1.", {0.1, 0.2, 0.3, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.more ? c.more : "no colour");
+        t_jbox *b = object_box(p, "t b", c.more);
+        ASSERT_NE(b, nullptr);
+        t_jrgba got = {};
+        ASSERT_EQ(jbox_get_color(b, &got), 0);
+        t_jboxdrawparams dp{};
+        jbox_getdrawparams(b, nullptr, &dp);
+        for (auto [have, want] : {std::pair{got.red, c.want.red},
+                                  {got.green, c.want.green},
+                                  {got.blue, c.want.blue},
+                                  {got.alpha, c.want.alpha},
+                                  {dp.d_bordercolor.green, c.want.green}})
+            EXPECT_NEAR(have, want, 1e-6);
+        EXPECT_GT(dp.d_bordersize, 0);
+    }
+    object_free(p);
+}
