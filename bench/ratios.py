@@ -9,6 +9,10 @@ each figure is the fastest of seven repetitions (the application's, the mean
 of 40 launches; a whole-program load, the fastest of its runs).
 
     bench/ratios.py build-release --quick    leaves out the 200,000-box load
+    bench/ratios.py build-release --before=OTHER
+        also prints the quit and memory figures of OTHER's runtime (an earlier
+        build) and this build's, run by this build's benchmarks in turn, as
+        before -> after
 """
 import json
 import os
@@ -22,15 +26,17 @@ build = args[0] if args else "build-rel"
 pin = ["taskset", "-c", "0-3"] if shutil.which("taskset") else []
 
 
-def run(name, repetitions=7, only=None):
+def run(name, repetitions=7, only=None, runtime=None):
     """The fastest repetition of each benchmark, by name: the figure least
-    disturbed by whatever else the machine runs meanwhile."""
+    disturbed by whatever else the machine runs meanwhile. `runtime` is the
+    TyxRuntime the application's benchmarks run, when not this build's."""
     cmd = pin + [os.path.join(build, "bin", name), "--benchmark_format=json"]
     if repetitions > 1:
         cmd += [f"--benchmark_repetitions={repetitions}"]
     if only:
         cmd += [f"--benchmark_filter={only}"]
-    out = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
+    env = dict(os.environ, TYX_RUNTIME=runtime) if runtime else None
+    out = subprocess.run(cmd, capture_output=True, text=True, check=True, env=env).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "aggregate":
@@ -192,3 +198,31 @@ if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
                "BM_LaunchToExitToolkitApp/iterations:40/manual_time"),
               ("BM_LaunchToExitCopy/iterations:40/manual_time",
                "BM_LaunchToExitToolkitApp/iterations:40/manual_time")], unit="ms", value=ms)
+
+before = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--before=")), None)
+if before and os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
+    print(f"before ({before}) -> after ({build})")
+    sides = [os.path.join(before, "bin", "TyxRuntime"), os.path.join(build, "bin", "TyxRuntime")]
+    quit_rows = "RuntimeSigintToExit|RuntimeKillToExit|ShellSigintToExit"
+    q = [run("bench_runtime", 1, quit_rows, rt) for rt in sides]
+    m = [run("bench_wholeprogram", 1, "RuntimeLoad/50000/", rt) for rt in sides]
+
+    def quit_ratio(rows, name):
+        a = rows.get(f"{name}/iterations:40/manual_time")
+        z = rows.get("BM_ShellSigintToExit/iterations:40/manual_time")
+        return a and z and a["real_time"] / z["real_time"]
+
+    for name, what in [("BM_RuntimeSigintToExit", "SIGINT to reaped exit"),
+                       ("BM_RuntimeKillToExit", "SIGKILL to reaped exit (floor)")]:
+        b, a = quit_ratio(q[0], name), quit_ratio(q[1], name)
+        label = what + " / the shell's"
+        if b and a:
+            print(f"  {label:44s} {b:6.2f} -> {a:6.2f} x")
+
+    def kb(rows):
+        b = next((v for k, v in rows.items() if k.startswith("BM_RuntimeLoad/50000/")), None)
+        return b and b["bytes_per_box"] / 1024
+
+    if kb(m[0]) and kb(m[1]):
+        print(f"  {'peak memory a box and its cord at 50,000':44s} {kb(m[0]):6.2f} -> "
+              f"{kb(m[1]):6.2f} KB")
