@@ -30,23 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder for the generated files and the copied bundle, gone at exit.
-const fs::path &scratch()
-{
-    static struct Dir {
-        fs::path p;
-        Dir()
-        {
-            char tmpl[] = "/tmp/tyxbench-XXXXXX";
-            p = mkdtemp(tmpl) ? fs::path(tmpl) : fs::temp_directory_path();
-        }
-        ~Dir()
-        {
-            std::error_code ec;
-            fs::remove_all(p, ec);
-        }
-    } d;
-    return d.p;
-}
+const fs::path &scratch() { return spawn::scratch_folder("tyxbench"); }
 
 std::string box(long id, const char *text, int ins, int outs, double x, double y)
 {
@@ -161,25 +145,10 @@ BENCHMARK(BM_RuntimeLoad)
     ->Arg(200000)
     ->Iterations(1);
 
-// The runtime's bundle: the folder three levels above its executable.
-fs::path bundle_of(const std::string &exe)
-{
-    std::error_code ec;
-    fs::path real = fs::canonical(exe, ec);
-    return ec ? fs::path() : real.parent_path().parent_path().parent_path();
-}
-
 // The bundle copied into a folder of its own; its executable.
 std::string copied_runtime()
 {
-    static std::string exe = [] {
-        fs::path from = bundle_of(spawn::runtime_path());
-        fs::path to = scratch() / "copy" / from.filename();
-        std::error_code ec;
-        fs::create_directories(to.parent_path(), ec);
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-        return ec ? std::string() : (to / "Contents" / "Linux" / "TyxRuntime").string();
-    }();
+    static std::string exe = spawn::copied_runtime(scratch() / "copy");
     return exe;
 }
 
@@ -189,6 +158,8 @@ void launch_to_exit(benchmark::State &state, const std::vector<std::string> &arg
         state.SkipWithError("no program to run");
         return;
     }
+    double faults = 0, instructions = 0;
+    bool counted = true;
     for (auto _ : state) {
         spawn::Exit r = spawn::run_to_exit(args);
         if (!r.ok) {
@@ -196,7 +167,15 @@ void launch_to_exit(benchmark::State &state, const std::vector<std::string> &arg
             return;
         }
         state.SetIterationTime(r.seconds);
+        faults += double(r.faults);
+        instructions += double(r.instructions);
+        counted = counted && r.instructions >= 0;
     }
+    // A launch's page faults and instructions (-1 where the machine does not
+    // count them), the mean of the runs.
+    double n = double(state.iterations());
+    state.counters["page_faults"] = faults / n;
+    state.counters["instructions"] = counted ? instructions / n : -1;
 }
 
 void BM_LaunchToExitBuildTree(benchmark::State &state)

@@ -9,9 +9,8 @@ each figure is the fastest of seven repetitions (the application's, the mean
 of 40 launches; a whole-program load, the fastest of its runs).
 
     bench/ratios.py build-release --quick    leaves out the 200,000-box load
-    bench/ratios.py build-release --before=OTHER
-        also prints the quit and memory figures of OTHER's runtime (an earlier
-        build) and this build's, run by this build's benchmarks in turn, as
+    bench/ratios.py build-release --before=<build dir of the old code>
+        adds the launch, quit and memory figures of the old TyxRuntime,
         before -> after
 """
 import json
@@ -21,6 +20,7 @@ import subprocess
 import sys
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
+before = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--before=")), None)
 quick = "--quick" in sys.argv
 build = args[0] if args else "build-rel"
 pin = ["taskset", "-c", "0-3"] if shutil.which("taskset") else []
@@ -28,8 +28,11 @@ pin = ["taskset", "-c", "0-3"] if shutil.which("taskset") else []
 
 def run(name, repetitions=7, only=None, runtime=None):
     """The fastest repetition of each benchmark, by name: the figure least
-    disturbed by whatever else the machine runs meanwhile. `runtime` is the
-    TyxRuntime the application's benchmarks run, when not this build's."""
+    disturbed by whatever else the machine runs meanwhile. runtime: the
+    TyxRuntime the benchmark runs, when not the build's own."""
+    if not os.path.exists(os.path.join(build, "bin", name)):
+        print(f"  ({name} not built)")
+        return {}
     cmd = pin + [os.path.join(build, "bin", name), "--benchmark_format=json"]
     if repetitions > 1:
         cmd += [f"--benchmark_repetitions={repetitions}"]
@@ -199,30 +202,63 @@ if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
               ("BM_LaunchToExitCopy/iterations:40/manual_time",
                "BM_LaunchToExitToolkitApp/iterations:40/manual_time")], unit="ms", value=ms)
 
-before = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--before=")), None)
-if before and os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
-    print(f"before ({before}) -> after ({build})")
-    sides = [os.path.join(before, "bin", "TyxRuntime"), os.path.join(build, "bin", "TyxRuntime")]
-    quit_rows = "RuntimeSigintToExit|RuntimeKillToExit|ShellSigintToExit"
-    q = [run("bench_runtime", 1, quit_rows, rt) for rt in sides]
-    m = [run("bench_wholeprogram", 1, "RuntimeLoad/50000/", rt) for rt in sides]
+# The launch, headless and with a screen: the runtime's against the toolkit's
+# smallest applications, and an empty launch's page faults and instructions
+# (-1 where the machine does not count them); with --before, the old
+# runtime's figures first.
+if os.path.exists(os.path.join(build, "bin", "bench_window")):
+    def launch_figures(runtime):
+        lw = run("bench_wholeprogram", 1, "LaunchToExit(Copy|ToolkitApp)", runtime)
+        win = run("bench_window", 1, None, runtime)
+        get = lambda rows, k: next((b for n, b in rows.items() if n.startswith(k)), None)
+        copy, quit_app = get(lw, "BM_LaunchToExitCopy"), get(lw, "BM_LaunchToExitToolkitApp")
+        shown, win_app = (get(win, "BM_LaunchToPaintedWindowRuntime"),
+                          get(win, "BM_LaunchToPaintedWindowToolkitApp"))
+        f = {}
+        if copy and quit_app:
+            f["launch to exit headless / toolkit app that quits"] = copy["real_time"] / quit_app["real_time"]
+            f["launch to exit headless, ms"] = copy["real_time"]
+            f["empty launch page faults"] = copy.get("page_faults", -1)
+            n = copy.get("instructions", -1)
+            f["empty launch instructions (M)"] = n / 1e6 if n >= 0 else -1
+        if shown and win_app:
+            f["launch to painted window / toolkit window app"] = shown["real_time"] / win_app["real_time"]
+            f["launch to painted window, ms"] = shown["real_time"]
+        return f
 
-    def quit_ratio(rows, name):
-        a = rows.get(f"{name}/iterations:40/manual_time")
-        z = rows.get("BM_ShellSigintToExit/iterations:40/manual_time")
-        return a and z and a["real_time"] / z["real_time"]
+    print("launch (bench_wholeprogram, bench_window)")
+    after = launch_figures(None)
+    old = launch_figures(os.path.join(before, "bin", "TyxRuntime")) if before else {}
+    shown = lambda v: f"{v:9.2f}" if v >= 0 else "      n/a"
+    for k, v in after.items():
+        if k in old:
+            print(f"  {k:52s} {shown(old[k])} -> {shown(v)}")
+        else:
+            print(f"  {k:52s} {shown(v)}")
 
-    for name, what in [("BM_RuntimeSigintToExit", "SIGINT to reaped exit"),
-                       ("BM_RuntimeKillToExit", "SIGKILL to reaped exit (floor)")]:
-        b, a = quit_ratio(q[0], name), quit_ratio(q[1], name)
-        label = what + " / the shell's"
-        if b and a:
-            print(f"  {label:44s} {b:6.2f} -> {a:6.2f} x")
+# The quit and the memory a box holds, with --before the old runtime's first:
+# SIGINT to the reaped exit and SIGKILL to it (the exit's floor: the system
+# ending the process, none of the shut-down run), each against the shell's
+# exit, and the peak memory a box and its cord at 50,000 boxes.
+if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
+    def quit_and_memory(runtime):
+        q = run("bench_runtime", 1, "RuntimeSigintToExit|RuntimeKillToExit|ShellSigintToExit",
+                runtime)
+        m = run("bench_wholeprogram", 1, "RuntimeLoad/50000/", runtime)
+        shell = q.get("BM_ShellSigintToExit/iterations:40/manual_time")
+        f = {}
+        for name, what in [("BM_RuntimeSigintToExit", "SIGINT to reaped exit / the shell's"),
+                           ("BM_RuntimeKillToExit", "SIGKILL to reaped exit / the shell's")]:
+            b = q.get(f"{name}/iterations:40/manual_time")
+            if b and shell:
+                f[what] = b["real_time"] / shell["real_time"]
+        load = next((b for k, b in m.items() if k.startswith("BM_RuntimeLoad/50000/")), None)
+        if load:
+            f["peak memory a box and its cord at 50k, KB"] = load["bytes_per_box"] / 1024
+        return f
 
-    def kb(rows):
-        b = next((v for k, v in rows.items() if k.startswith("BM_RuntimeLoad/50000/")), None)
-        return b and b["bytes_per_box"] / 1024
-
-    if kb(m[0]) and kb(m[1]):
-        print(f"  {'peak memory a box and its cord at 50,000':44s} {kb(m[0]):6.2f} -> "
-              f"{kb(m[1]):6.2f} KB")
+    print("quit and memory (bench_runtime, bench_wholeprogram)")
+    after = quit_and_memory(None)
+    old = quit_and_memory(os.path.join(before, "bin", "TyxRuntime")) if before else {}
+    for k, v in after.items():
+        print(f"  {k:52s} {old[k]:9.2f} -> {v:9.2f}" if k in old else f"  {k:52s} {v:9.2f}")

@@ -6,6 +6,7 @@
 // that does not load, setters it lacks) is kept and said in one warning by
 // machoglue_report, later in start-up.
 #include "handover/handover_internal.h"
+#include "handover/setters_internal.h"
 
 #include "platform/appbundle.h"
 #include "platform/putback.h"
@@ -44,6 +45,8 @@ struct handover_outcome {
     bool reported = false;
 };
 handover_outcome s_outcome;
+// The framework's setters while a hand-over runs its groups, else null.
+const tyx::handover::setter_index *s_setters = nullptr;
 
 // Where to look for the framework when told (tests tell); the shut-down puts
 // it back.
@@ -91,8 +94,11 @@ void run_groups()
     s_outcome.tried = true;
     if (auto abi_set = reinterpret_cast<void (*)(int)>(dlsym(s_machoglue_bundle.handle, "abi_set")))
         abi_set(HANDOVER_ABI_VERSION);
+    tyx::handover::setter_index setters(s_machoglue_bundle.handle);
+    s_setters = setters.read() ? &setters : nullptr;
     for (auto group : handover_groupfuns)
         group();
+    s_setters = nullptr;
 }
 
 } // namespace
@@ -147,10 +153,17 @@ extern "C" void handover_rungroup(const handover_group *g)
     void *fw = s_machoglue_bundle.handle;
     if (!fw || !g)
         return;
+    char setter[256] = "fset_";
     for (int i = 0; i < g->count; i++) {
         const handover_entry &e = g->entries[i];
-        std::string setter = std::string("fset_") + e.name;
-        auto set = reinterpret_cast<void (*)(void *)>(dlsym(fw, setter.c_str()));
+        void *found = nullptr;
+        if (s_setters) {
+            found = s_setters->find(e.name);
+        } else if (std::strlen(e.name) < sizeof setter - 5) {
+            std::strcpy(setter + 5, e.name);
+            found = dlsym(fw, setter);
+        }
+        auto set = reinterpret_cast<void (*)(void *)>(found);
         if (set && e.fn)
             set(reinterpret_cast<void *>(e.fn));
         else if (e.fn)

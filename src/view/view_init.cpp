@@ -7,6 +7,7 @@
 #include "view/commands/commands_internal.h"
 #include "view/drag/jdrag_internal.h"
 #include "view/editing/mouseediting.h"
+#include "view/palettes/palettes_internal.h"
 #include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
 
@@ -40,4 +41,6 @@ void view_init()
     jdrag_registerhooks();
     // Each patcher component's editing, for a view unlocked.
     tyx::view::PatcherEditing::setMaker(tyx::view::mouseediting_make);
+    // The palette holder's class and the navigator.
+    tyx::view::palettes_register();
 }

@@ -2,6 +2,7 @@
 // framework is found, and a plug-in bundle reaching the application through
 // the real framework.
 #include "handover/handover_internal.h"
+#include "handover/setters_internal.h"
 #include "platform/appbundle.h"
 #include "sched/clocks_internal.h"
 #include "sched/systimer_internal.h"
@@ -329,6 +330,32 @@ TEST(Handover, TheRealFrameworkForwardsEveryFunctionTheApplicationHas)
     }
     EXPECT_GT(handed, 0);
     machoglue_close();
+}
+
+// The setters read from the framework's symbol table are the ones the
+// dynamic loader answers by name, for every interface function and for both
+// the real framework and the tests' own, which lacks some.
+TEST(Handover, TheSettersReadFromTheSymbolTableAreTheOnesDlsymFinds)
+{
+    for (const char *library : {TYX_TEST_FRAMEWORK, TYX_TEST_FAKE_FRAMEWORK}) {
+        void *fw = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(fw, nullptr) << library;
+        tyx::handover::setter_index index(fw);
+        ASSERT_TRUE(index.read()) << library;
+        int found = 0, missing = 0;
+        for (const auto &g : handover_groups)
+            for (int k = 0; k < g.count; k++) {
+                const char *name = g.entries[k].name;
+                void *by_name = dlsym(fw, (std::string("fset_") + name).c_str());
+                EXPECT_EQ(index.find(name), by_name) << name << " in " << library;
+                (by_name ? found : missing)++;
+            }
+        EXPECT_GT(found, 0) << library;
+        EXPECT_EQ(index.find("no_such_function"), nullptr);
+        EXPECT_EQ(index.find("fset_gensym"), nullptr) << "a setter's own name is no interface name";
+        dlclose(fw);
+    }
+    EXPECT_FALSE(tyx::handover::setter_index(nullptr).read());
 }
 
 // A framework as it is first loaded into a process: each function answers

@@ -3,6 +3,8 @@
 // ports, a subpatcher with the holding patcher's arguments, a placeholder,
 // nothing), the console name, what it saves, and the box that is no longer
 // the box being made once it is freed.
+#include <cstring>
+
 #include "objectbox_fixture.h"
 
 #include "boxes/classregistry_internal.h"
@@ -15,6 +17,7 @@
 #include "support/atoms.h"
 #include "tyx/jbox.h"
 #include "tyx/jvalues.h"
+#include "tyx/memory.h"
 #include "tyx/post.h"
 
 using namespace patchertest;
@@ -262,6 +265,44 @@ TEST_F(ObjectBox, CompletionWithoutTheDocumentationDatabaseAnswersNothing)
     jnewobj_autocompletion_query(reinterpret_cast<t_jnewobj *>(b), "pa%_'", &count, &names);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(names, nullptr);
+    object_free(p);
+}
+
+// Without the documentation's database the names come from the box classes
+// loaded: those that begin with the text exactly, letter case counting, in
+// order of name.
+TEST_F(ObjectBox, CompletionWithoutTheDatabaseAnswersTheLoadedBoxClassesOfThePrefix)
+{
+    t_jpatcher *p = empty_patcher();
+    t_jbox *b = object_box(p, "pack");
+    struct Case {
+        const char *text;
+        const char *among; // a name that must be answered, or null for none
+    } cases[] = {{"pa", "pack"},   {"pr", "preset"},   {"p", "pack"},   {"Pa", nullptr},
+                 {"pa%", nullptr}, {"pack_", nullptr}, {"zzq", nullptr}};
+    for (const Case &c : cases) {
+        t_atom_long count = -1;
+        symbol **names = nullptr;
+        jnewobj_autocompletion_query(reinterpret_cast<t_jnewobj *>(b), c.text, &count, &names);
+        if (!c.among) {
+            EXPECT_EQ(count, 0) << c.text;
+            EXPECT_EQ(names, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_GT(count, 0) << c.text;
+        ASSERT_NE(names, nullptr);
+        bool found = false;
+        for (t_atom_long i = 0; i < count; ++i) {
+            EXPECT_EQ(std::strncmp(names[i]->s_name, c.text, std::strlen(c.text)), 0)
+                << names[i]->s_name;
+            if (i > 0) {
+                EXPECT_LT(std::strcmp(names[i - 1]->s_name, names[i]->s_name), 0) << c.text;
+            }
+            found = found || names[i] == S(c.among);
+        }
+        EXPECT_TRUE(found) << c.among;
+        sysmem_freeptr(names);
+    }
     object_free(p);
 }
 

@@ -1,12 +1,14 @@
 // The toolkit's list of font files, read again in the same steps: where the
 // toolkit looks, what it takes, how it names and orders what it finds.
 #include "graphics/text/fontfiles_internal.h"
+#include "graphics/text/fontcache_internal.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -123,11 +125,40 @@ void read_list()
         return;
     g_list.library = std::shared_ptr<FT_LibraryRec_>(library, FT_Done_FreeType);
     std::vector<font_file> &files = g_list.files;
+    // The faces of the files read before are kept for the system's own
+    // folders; a list of folders of the caller's (JUCE_FONT_PATH) is read
+    // whole each time, so that it does not take the system's list's place.
+    const char *own_path = std::getenv("JUCE_FONT_PATH");
+    bool cached = !own_path || !*own_path;
+    juce::File cache_file = cached ? fontcache_file() : juce::File();
+    fontcache before = cached ? fontcache_read(cache_file) : fontcache{};
+    fontcache now;
+    bool changed = false;
     for (const juce::String &folder : font_folders())
         for (const auto &entry : juce::RangedDirectoryIterator(
-                 juce::File::getCurrentWorkingDirectory().getChildFile(folder), true))
-            if (entry.getFile().hasFileExtension("ttf;pfb;pcf;otf"))
+                 juce::File::getCurrentWorkingDirectory().getChildFile(folder), true)) {
+            juce::String path = entry.getFile().getFullPathName();
+            if (!font_suffix(path))
+                continue;
+            font_identity id;
+            bool known = cached && font_identity_of(path, id);
+            auto was = known ? before.find(path) : before.end();
+            size_t first = files.size();
+            if (was != before.end() && was->second.id == id) {
+                for (font_file f : was->second.faces) {
+                    f.sans_serif = sans_serif_name(f.family);
+                    files.push_back(std::move(f));
+                }
+            } else {
                 read_file(library, entry.getFile(), files);
+                changed = true;
+            }
+            if (known)
+                now[path] = {id, std::vector<font_file>(files.begin() + static_cast<long>(first),
+                                                        files.end())};
+        }
+    if (cached && (changed || now.size() != before.size()))
+        fontcache_write(cache_file, now);
     // Paths compare as the toolkit's files do here, letter case counting.
     std::vector<std::pair<int, size_t>> ranks;
     for (size_t i = 0; i < files.size(); ++i)
@@ -153,6 +184,25 @@ const fontfiles_record &list()
 }
 
 } // namespace
+
+// The toolkit's test of a list of suffixes took longer than reading the
+// cache itself.
+bool font_suffix(const juce::String &path)
+{
+    const char *p = path.toRawUTF8();
+    size_t n = std::strlen(p);
+    if (n < 4 || p[n - 4] != '.')
+        return false;
+    char ext[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        char c = p[n - 3 + static_cast<size_t>(i)];
+        ext[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const char *known : {"ttf", "pfb", "pcf", "otf"})
+        if (std::strcmp(ext, known) == 0)
+            return true;
+    return false;
+}
 
 const std::vector<font_file> &font_files() { return list().files; }
 

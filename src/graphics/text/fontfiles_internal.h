@@ -38,6 +38,10 @@ const font_file *font_file_for(const juce::String &family, const juce::String &s
 // faces in it and keep it alive as long as they are.
 std::shared_ptr<FT_LibraryRec_> font_library();
 
+// Whether a path ends in ".ttf", ".pfb", ".pcf" or ".otf", letter case
+// ignored: the files the toolkit's list takes.
+bool font_suffix(const juce::String &path);
+
 void fontfiles_putback();
 
 } // namespace tyx::graphics::text

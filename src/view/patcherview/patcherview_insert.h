@@ -49,16 +49,22 @@ void patcherview_navigate(t_patcherview *x);
 
 // The object palette and the navigator are the palettes' own, which
 // register these at their start. A null entry (or none registered) means
-// no palette: the calls that need it do nothing.
+// no palette: the calls that need it do nothing. Each palette fills its
+// own entries into the hooks as they stand (get_palette_hooks, then
+// set_palette_hooks).
 struct palette_hooks {
     // The palette object and its patcher, made once with the rectangle;
     // false when there is none.
     bool (*objectpalette_startup)(const t_rect *rect, object **palette, object **patcher);
-    bool (*navigatepalette_startup)(object **navigator, object **patcher);
-    // The navigator following the view.
-    void (*navigatepalette_update)(object *navigator, object *view);
+    // The navigator and its patcher, made once for the view that first
+    // asks; false when there is none.
+    bool (*navigatepalette_startup)(object *targetview, object **navigator, object **patcher);
+    // The navigator (its view) following the target view, before each
+    // showing.
+    void (*navigatepalette_update)(object *navigator, object *navigatorview, object *targetview);
 };
 void set_palette_hooks(const palette_hooks *hooks);
+const palette_hooks &get_palette_hooks();
 // The hooks and the palettes' objects forgotten as a run ends.
 void insert_putback();
 
