@@ -185,7 +185,8 @@ bool PatcherClickScreen::keyPressed(const juce::KeyPress &key)
     bool tab = key.getKeyCode() == juce::KeyPress::tabKey;
     if (tab)
         clearPrototypeButton();
-    if (forgetFreedBox())
+    forgetFreedBox();
+    if (!trackedbox_)
         clearPrototypeButton();
     atom code;
     atom_setlong(&code, tyx_keycode_from_juce_keycode(key.getKeyCode()));
