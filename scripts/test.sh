@@ -33,7 +33,9 @@ stage "sanitizer whole runs"
 scripts/tsan.sh
 stage "thread sanitizer"
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON >/dev/null
+# The benchmarks are built to show they build, not run: they link without
+# the optimiser across files, which would take each through the whole system.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTYX_WERROR=ON -DTYX_BENCH_LTO=OFF >/dev/null
 cmake --build build-release -j"$jobs"
 stage "release build"
 ctest --test-dir build-release --output-on-failure -j"$jobs" --timeout 300 --repeat until-pass:2

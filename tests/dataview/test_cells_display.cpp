@@ -26,7 +26,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr unsigned long kReturn = 0xff0d, kDown = 0xff54;
+constexpr unsigned long kReturn = 0xff0d;
 
 class CellsOnDisplay : public TableOnDisplay {
 protected:
@@ -200,9 +200,12 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
     menu->returnKeyPressed();
     EXPECT_TRUE(take_log().empty());
     // Chosen by the keys once the menu is up: down twice from the top,
-    // return. Should the display server lose a key, the menu is closed
-    // from outside five seconds on, so that its modal loop ends (and the
-    // choice checked below is missing).
+    // return. The keys go to the menu as the toolkit routes them while it is
+    // modal, not through the display server, whose focus the menu's window
+    // may not have yet when they come (they were lost so on a loaded
+    // machine). Should the menu not take them, it is closed from outside
+    // five seconds on, so that its modal loop ends (and the choice checked
+    // below is missing).
     std::atomic<bool> typed{false};
     struct WhenShown : juce::Timer {
         std::function<void()> then;
@@ -220,10 +223,16 @@ TEST_F(CellsOnDisplay, AMenuCellsModalMenuIsChosenFromByKeysOrClosedFromOutside)
             }
         }
     } keys;
-    keys.then = [this, &typed] {
-        input->tap(kDown);
-        input->tap(kDown);
-        input->tap(kReturn);
+    keys.then = [&typed] {
+        juce::Component *shownmenu =
+            juce::ModalComponentManager::getInstance()->getModalComponent(0);
+        if (!shownmenu)
+            return;
+        juce::Component::SafePointer<juce::Component> alive(shownmenu);
+        for (int code :
+             {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
+            if (alive != nullptr)
+                alive->keyPressed(juce::KeyPress(code));
         typed = true;
     };
     keys.startTimer(20);

@@ -89,6 +89,15 @@ object *new_fakeview()
 
 // ---- palette files
 
+// A name and a number, appended rather than added to a literal, which GCC 12
+// takes for an overlapping copy once inlined.
+std::string numbered(const char *name, int n)
+{
+    std::string s = name;
+    s += std::to_string(n);
+    return s;
+}
+
 std::string box_json(const std::string &action, const std::string &extra = "")
 {
     return R"({"box": {"tyxclass": "fpic", "patching_rect": [0, 0, 40, 40], "pic": "generic.svg", )"
@@ -324,7 +333,7 @@ TEST_F(ObjectPalette, TheModelSetsTheRectangleAndTheMarginsAndAResizeLaysOutAgai
 {
     std::vector<std::string> boxes;
     for (int i = 0; i < 30; ++i)
-        boxes.push_back(box_json("c" + std::to_string(100 + i)));
+        boxes.push_back(box_json(numbered("c", 100 + i)));
     palette_file("many.json", boxes);
     dir.write("models/palette-model.json",
               R"({"patcher": {"boxes": [
@@ -531,7 +540,7 @@ TEST_F(ObjectPalette, ArrowsMoveInTheGridAndStopAtItsEdges)
     // 12 icons: 10 in the first row, 2 in the second.
     std::vector<std::string> boxes;
     for (int i = 0; i < 12; ++i)
-        boxes.push_back(box_json("k" + std::to_string(10 + i)));
+        boxes.push_back(box_json(numbered("k", 10 + i)));
     palette_file("a.json", boxes);
     t_rect small = {0, 0, 554, 160};
     ASSERT_NE(start(&small), nullptr);
