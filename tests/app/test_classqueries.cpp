@@ -215,4 +215,27 @@ TEST(ClassQueries, AskingAgainAnswersTheSame)
     EXPECT_EQ(first, fresh_answers());
 }
 
+// The classes made when first needed wait on a fresh start, listed by name
+// but not made, and the first question about one makes its set-up's classes.
+TEST(ClassQueries, DeferredClassesWaitUntilFirstAsked)
+{
+    tyx_test_start();
+    int32_t waiting = tyx::classes::pending_count();
+    EXPECT_GT(waiting, 0);
+    symbol *box = gensym("box");
+    for (const char *name : {"jdatatest", "fcb"}) {
+        SCOPED_TRACE(name);
+        t_atom_long n = 0;
+        symbol **names = nullptr;
+        class_namespace_getclassnames(box, &n, &names);
+        std::vector<symbol *> listed = take(n, names);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), gensym(name)), listed.end());
+    }
+    mclass *c = class_findbyname(box, gensym("fcb"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->c_sym, gensym("fcb"));
+    EXPECT_LT(tyx::classes::pending_count(), waiting);
+    EXPECT_NE(class_getifloaded(box, gensym("jdatatest")), nullptr);
+}
+
 } // namespace
