@@ -10,7 +10,8 @@ of 40 launches; a whole-program load, the fastest of its runs).
 
     bench/ratios.py build-release --quick    leaves out the 200,000-box load
     bench/ratios.py build-release --before=<build dir of the old code>
-        adds the launch figures of the old TyxRuntime, before -> after
+        adds the launch, quit and memory figures of the old TyxRuntime,
+        before -> after
 """
 import json
 import os
@@ -234,3 +235,30 @@ if os.path.exists(os.path.join(build, "bin", "bench_window")):
             print(f"  {k:52s} {shown(old[k])} -> {shown(v)}")
         else:
             print(f"  {k:52s} {shown(v)}")
+
+# The quit and the memory a box holds, with --before the old runtime's first:
+# SIGINT to the reaped exit and SIGKILL to it (the exit's floor: the system
+# ending the process, none of the shut-down run), each against the shell's
+# exit, and the peak memory a box and its cord at 50,000 boxes.
+if os.path.exists(os.path.join(build, "bin", "TyxRuntime")):
+    def quit_and_memory(runtime):
+        q = run("bench_runtime", 1, "RuntimeSigintToExit|RuntimeKillToExit|ShellSigintToExit",
+                runtime)
+        m = run("bench_wholeprogram", 1, "RuntimeLoad/50000/", runtime)
+        shell = q.get("BM_ShellSigintToExit/iterations:40/manual_time")
+        f = {}
+        for name, what in [("BM_RuntimeSigintToExit", "SIGINT to reaped exit / the shell's"),
+                           ("BM_RuntimeKillToExit", "SIGKILL to reaped exit / the shell's")]:
+            b = q.get(f"{name}/iterations:40/manual_time")
+            if b and shell:
+                f[what] = b["real_time"] / shell["real_time"]
+        load = next((b for k, b in m.items() if k.startswith("BM_RuntimeLoad/50000/")), None)
+        if load:
+            f["peak memory a box and its cord at 50k, KB"] = load["bytes_per_box"] / 1024
+        return f
+
+    print("quit and memory (bench_runtime, bench_wholeprogram)")
+    after = quit_and_memory(None)
+    old = quit_and_memory(os.path.join(before, "bin", "TyxRuntime")) if before else {}
+    for k, v in after.items():
+        print(f"  {k:52s} {old[k]:9.2f} -> {v:9.2f}" if k in old else f"  {k:52s} {v:9.2f}")

@@ -1,7 +1,18 @@
+# A sanitizer's report needs only each frame's function, file and line: line
+# tables compile a third faster than full debug information and take a tenth
+# of the disk. TYX_FULL_DEBUG_INFO keeps the variables for a debugger.
+option(TYX_FULL_DEBUG_INFO "Full debug information in the sanitizer builds" OFF)
+if(TYX_FULL_DEBUG_INFO)
+  set(_tyx_debug_info -g)
+else()
+  set(_tyx_debug_info -g1)
+endif()
+
 # The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer and
 # must stop on the first report.
 if(TYX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    ${_tyx_debug_info})
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -11,7 +22,7 @@ if(TYX_TSAN)
   if(TYX_SANITIZE OR TYX_FUZZ)
     message(FATAL_ERROR "TYX_TSAN builds apart from TYX_SANITIZE and TYX_FUZZ")
   endif()
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer ${_tyx_debug_info})
   add_link_options(-fsanitize=thread)
 endif()
 
@@ -25,6 +36,6 @@ if(TYX_FUZZ)
     message(FATAL_ERROR "TYX_FUZZ needs clang++ (CMAKE_CXX_COMPILER=clang++)")
   endif()
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function
-    -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+    -fno-sanitize-recover=all -fno-omit-frame-pointer ${_tyx_debug_info})
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test program of a build whole, in one process each, its tests in
-# a shuffled order, with the environment CTest gives them (tests/environment
-# of the build folder) and in the working folder CTest gives them. CTest runs
+# Runs every test program of a build whole, in one process each (the longest
+# in a few parts, a process each), its tests in a shuffled order, with the
+# environment CTest gives them (tests/environment of the build folder) and in
+# the working folder CTest gives them. CTest runs
 # each test in a process of its own; these runs show that the tests pass
 # together too: a failure, a sanitizer report or a leak report fails the run.
 #
@@ -40,24 +41,35 @@ retry_display() {
     ! grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log.retry"
 }
 
-# One program: its log, then whether it passed (nothing failed, no sanitizer
-# or leak report, and the run ended by itself).
+# The programs with the longest runs go in a few parts, each part a run of
+# its own whole share of the tests (in the shuffled order), side by side, so
+# that the longest program does not hold up the whole stage alone.
+declare -A parts=([test_app]=4 [test_view]=3 [test_boxes]=2 [test_dataview]=2 [test_shell]=2)
+
+# One program, or one part of it: its log, then whether it passed (nothing
+# failed, no sanitizer or leak report, and the run ended by itself).
 run_one() {
-  local program name folder log
+  local program name folder log part="$2" count="$3" label shard=()
   program="$(realpath "$1")"
   name="$(basename "$program")"
   folder="$build/tests/${name#test_}"
   [ -d "$folder" ] || folder="$build"
   log="$logs/$name.log"
-  if (cd "$folder" && env "${variables[@]}" timeout 1800 "$program" \
+  label="$name"
+  if [ "$count" -gt 1 ]; then
+    log="$logs/$name.$part.log"
+    label="$name (part $((part + 1)) of $count)"
+    shard=(GTEST_TOTAL_SHARDS="$count" GTEST_SHARD_INDEX="$part")
+  fi
+  if (cd "$folder" && env "${variables[@]}" "${shard[@]}" timeout 1800 "$program" \
         --gtest_shuffle --gtest_random_seed="$seed") > "$log" 2>&1 &&
       ! grep -qE 'ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:' "$log"; then
     # the last count is the program's own; a test may run a child program first
-    echo "wholetests: $name passed: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
+    echo "wholetests: $label passed: $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1)"
   elif retry_display "$program" "$folder" "$log"; then
-    echo "wholetests: $name passed, its display tests $(cat "$log.retried") again alone"
+    echo "wholetests: $label passed, its display tests $(cat "$log.retried") again alone"
   else
-    echo "wholetests: $name FAILED with seed $seed ($log)"
+    echo "wholetests: $label FAILED with seed $seed ($log)"
     grep -E '^\[  FAILED  \]' "$log" | sort -u || true
     tail -n 40 "$log"
     return 1
@@ -69,8 +81,11 @@ failed=0
 pids=()
 for program in "$build"/bin/test_*; do
   [ -x "$program" ] || continue
-  run_one "$program" &
-  pids+=("$!")
+  count="${parts[$(basename "$program")]:-1}"
+  for ((part = 0; part < count; part++)); do
+    run_one "$program" "$part" "$count" &
+    pids+=("$!")
+  done
 done
 for pid in "${pids[@]}"; do
   wait "$pid" || failed=1

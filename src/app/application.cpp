@@ -12,6 +12,7 @@
 #include "app/sysabout.h"
 #include "view/bpatchercomponent.h"
 #include "app/startup_internal.h"
+#include "files/fileops/filewatcher_internal.h"
 #include "files/loading/loader_hooks.h"
 #include "files/paths/searchpath_internal.h"
 #include "app/consoleout.h"
@@ -116,6 +117,9 @@ void TyxApplication::shutdown()
     tyxapplication_destroyeventtimer(app_object());
     // The process ends after this shut-down: nothing starts again in it.
     kernel_setprocessending();
+    // The folder notices are closed beside the shut-down's steps, since the
+    // system takes its time to put their watches away.
+    tyx::files::filewatcher_processending();
     tyx_shutdown();
 }
 

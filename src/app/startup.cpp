@@ -65,6 +65,7 @@
 #include "tablewindows/tablewindows_internal.h"
 #include "view/clue_internal.h"
 #include "view/colour/colourselector_internal.h"
+#include "view/patcherview/patcherview_insert.h"
 #include "view/putback.h"
 #include "view/view_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -80,6 +81,7 @@
 #include "sched/quittasks_internal.h"
 #include "shell/defaults/defaults_internal.h"
 #include "shell/options_internal.h"
+#include "shell/palettes/objectpalette_internal.h"
 #include "shell/console/sink_internal.h"
 #include "shell/menus/custombar_internal.h"
 #include "shell/menus/interface_internal.h"
@@ -221,8 +223,19 @@ const startup_step k_startup[] = {
          // A box's hint shows its class's reference, which only the
          // documentation knows.
          tyx::view::set_class_reference(object_refpage_get_class_info_fromclassname);
+         // The object palette, made by a view on first use; its hints show
+         // the class's reference too.
+         tyx::shell::objectpalette_setclassinfo(object_refpage_get_class_info_fromclassname);
+         {
+             tyx::view::palette_hooks palettes = tyx::view::get_palette_hooks();
+             palettes.objectpalette_startup = tyx::shell::objectpalette_open;
+             tyx::view::set_palette_hooks(&palettes);
+         }
          tyx::tablewindows::tablewindows_init();
          tyx::parameter::paramwindows_init();
+         // The object palette's preference, defined in the model's order
+         // of classes.
+         tyx::shell::palettes_init();
          jpatcher_api_init();
          localize_init();
      }},

@@ -491,6 +491,11 @@ void jnewobj_initclass(void)
     jnewobj_addsavemethods(c);
     // The old text form's position, size, font and text arguments.
     class_addmethod(c, TYX_METHOD(jnewobj_stdargs), "stdargs", A_CANT, 0);
+    // The border's colour comes from the object defaults: without one the
+    // box base's white leaves an object box unframed on the white canvas.
+    class_attr_addattr_parse(c, "color", "defaultname", BOX_SYM("float64"), 0, ".8 .84 .71 1.");
+    class_attr_addattr_parse(c, "color", "label", BOX_SYM("symbol"), 0, "\"Border Color\"");
+    class_attr_addattr_parse(c, "color", "msgattrname", BOX_SYM("symbol"), 0, "bordercolor");
     class_addattr(c, attr_offset_array_new("bgcolor", BOX_SYM("float64"), 4, 0, nullptr, nullptr, 0,
                                            offsetof(t_jnewobj, bgcolor)));
     class_attr_addattr_parse(c, "bgcolor", "save", BOX_SYM("long"), 0, "1");

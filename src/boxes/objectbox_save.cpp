@@ -344,21 +344,15 @@ namespace {
 // The query object of the completions, made on first use; the built-in
 // classes' shut-down puts it back.
 object *s_query = nullptr;
-} // namespace
 
-void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *count,
-                                  symbol ***names)
+// The documentation database's names that begin with the text, in its
+// order; false when there is no database to ask.
+bool query_names(const char *text, std::vector<symbol *> &found)
 {
-    if (count)
-        *count = 0;
-    if (names)
-        *names = nullptr;
-    if (!text || !count || !names)
-        return;
     if (!s_query)
         s_query = static_cast<object *>(object_new_typed(sym("box"), sym("ezquery"), 0, nullptr));
     if (!s_query)
-        return;
+        return false;
     // The typed text can only match names literally: every character the
     // pattern or the query text treats specially is escaped.
     std::string prefix;
@@ -382,15 +376,13 @@ void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *co
     object_method(s_query, sym("sqlstring"), query.c_str(), &result);
     object *rs = static_cast<object *>(atom_getobj(&result));
     if (!rs)
-        return;
+        return true;
     auto rows = reinterpret_cast<intptr_t>(object_method(rs, sym("getsize")));
     if (rows <= 0)
-        return;
+        return true;
     t_atom_long n = 0;
     atom *av = nullptr;
     object_method(rs, sym("getatoms"), &n, &av);
-    std::vector<symbol *> found;
-    size_t plen = std::strlen(text);
     for (t_atom_long i = 0; i < n && av; ++i) {
         object *row = static_cast<object *>(atom_getobj(av + i));
         if (!row)
@@ -398,10 +390,46 @@ void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *co
         atom col;
         atom_setsym(&col, sym(""));
         object_method(row, sym("getindex"), reinterpret_cast<void *>(intptr_t(0)), &col);
-        symbol *s = atom_getsym(&col);
-        if (s && std::strncmp(s->s_name, text, plen) == 0)
+        if (symbol *s = atom_getsym(&col))
             found.push_back(s);
     }
+    return true;
+}
+
+// Without the database, the box classes loaded so far, by name.
+void registry_names(std::vector<symbol *> &found)
+{
+    t_atom_long n = 0;
+    symbol **names = nullptr;
+    if (class_namespace_getclassnames(sym("box"), &n, &names) != 0 || !names)
+        return;
+    found.assign(names, names + n);
+    sysmem_freeptr(names);
+    std::sort(found.begin(), found.end(),
+              [](symbol *a, symbol *b) { return std::strcmp(a->s_name, b->s_name) < 0; });
+}
+
+} // namespace
+
+void jnewobj_autocompletion_query(t_jnewobj *, const char *text, t_atom_long *count,
+                                  symbol ***names)
+{
+    if (count)
+        *count = 0;
+    if (names)
+        *names = nullptr;
+    if (!text || !count || !names)
+        return;
+    std::vector<symbol *> rows;
+    if (!query_names(text, rows))
+        registry_names(rows);
+    // Only names that begin with the text exactly, letter case counting:
+    // the database's match need not.
+    std::vector<symbol *> found;
+    size_t plen = std::strlen(text);
+    for (symbol *s : rows)
+        if (s && std::strncmp(s->s_name, text, plen) == 0)
+            found.push_back(s);
     if (found.empty())
         return;
     auto *out = static_cast<symbol **>(

@@ -150,7 +150,9 @@
 
 // class_findbyname_casefree: a box text names a user-interface class letter
 // case aside, as typed; class_alias: "newex" names the class too (the
-// interface's alias works only inside an install).
+// interface's alias works only inside an install); class_namespace_getclassnames:
+// without the documentation's database, the object box completes a typed
+// name from the box classes loaded, which the interface cannot list.
 #include "kernel/objects/classes_internal.h"
 
 // dictionary_copyunique_defaults: a replacing user-interface box gets its

@@ -25,13 +25,16 @@
 #include "shell/services/trace_internal.h"
 #include "shell/clue/clue_internal.h"
 #include "shell/fontpanel/fontpanel_internal.h"
+#include "shell/palettes/objectpalette_internal.h"
 #include "shell/windows/jwind_internal.h"
 
 void options_shutdown()
 {
     using namespace tyx::shell;
-    // The clue window and the font panel let go of their objects first.
-    for (void (*putback)() : {clue_putback,
+    // The object palette, the clue window and the font panel let go of
+    // their objects first.
+    for (void (*putback)() : {palettes_putback,
+                              clue_putback,
                               fontpanel_putback,
                               menubar_putback,
                               custombar_putback,

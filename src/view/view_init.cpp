@@ -7,6 +7,8 @@
 #include "view/commands/commands_internal.h"
 #include "view/drag/jdrag_internal.h"
 #include "view/editing/mouseediting.h"
+#include "view/palettes/palettes_internal.h"
+#include "view/patcherview/patcherview_insert.h"
 #include "view/patcherview/patcherview_internal.h"
 #include "view/textfield_internal.h"
 
@@ -15,6 +17,13 @@ namespace {
 // Kept across runs of the system: the application says it once, before its
 // first start.
 bool s_views_shown = false;
+
+// The view's commands, and the messages the palettes send a view.
+void add_view_methods(mclass *c)
+{
+    tyx::view::patcherview_addcommands(c);
+    tyx::view::patcherview_addinsertmethods(c);
+}
 
 } // namespace
 
@@ -36,8 +45,10 @@ void view_init()
         tyx::patcher::set_class_setup(tyx::patcher::class_setup::patcherview,
                                       patcherview_initclass);
     tyx::patcher::set_view_jgraphics(patcherview_get_jgraphics);
-    tyx::view::patcherview_set_commands(tyx::view::patcherview_addcommands);
+    tyx::view::patcherview_set_commands(add_view_methods);
     jdrag_registerhooks();
     // Each patcher component's editing, for a view unlocked.
     tyx::view::PatcherEditing::setMaker(tyx::view::mouseediting_make);
+    // The palette holder's class and the navigator.
+    tyx::view::palettes_register();
 }

@@ -23,12 +23,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -180,8 +183,36 @@ std::string fresh_answers()
     return out.str();
 }
 
+// The answers of a process whose earlier tests made no classes: a run of
+// the whole program asks again in a child of its own, this test alone.
+bool answered_in_child(std::string *output)
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return false;
+    self[n] = 0;
+    std::string command =
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX TYX_CLASSQUERIES_CHILD=1 '";
+    command += self;
+    command += "' --gtest_filter=ClassQueries.AFreshStartAnswersAsRecorded 2>&1";
+    FILE *child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, child)) > 0)
+        output->append(buffer, got);
+    return pclose(child) == 0;
+}
+
 TEST(ClassQueries, AFreshStartAnswersAsRecorded)
 {
+    if (!std::getenv("TYX_CLASSQUERIES_CHILD")) {
+        std::string output;
+        EXPECT_TRUE(answered_in_child(&output)) << output;
+        return;
+    }
     tyx_test_start();
     std::string now = fresh_answers();
     if (std::getenv("TYX_WRITE_CLASSQUERIES")) {

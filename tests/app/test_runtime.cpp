@@ -9,6 +9,7 @@
 #include "support/start.h"
 #include "tyx/collective.h"
 #include "tyx/fileformat.h"
+#include "support/runtime.h"
 #include "support/xserver.h"
 
 #include <gtest/gtest.h>
@@ -54,62 +55,20 @@ run_result run_app(int sig, const std::string &until, const std::string &display
                    const char *file = k_loadbang, const std::string &program = TYX_TEST_RUNTIME,
                    int again_ms = -1)
 {
+    tyxtest::runtime_options o;
+    o.program = program;
+    o.file = file;
+    o.display = display;
+    o.mididrivers = g_mididrivers;
+    o.alsaconfig = g_alsaconfig;
+    tyxtest::runtime_child child(o);
     run_result r;
-    int out[2];
-    if (pipe(out) != 0)
+    if (!child.started())
         return r;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        if (display.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", display.c_str(), 1);
-        if (g_mididrivers)
-            setenv("TYX_MIDIDRIVERS", g_mididrivers, 1);
-        else
-            unsetenv("TYX_MIDIDRIVERS");
-        if (g_alsaconfig)
-            setenv("ALSA_CONFIG_PATH", g_alsaconfig, 1);
-        // Without a runtime folder a run with a display neither listens nor
-        // hands over: the runs side by side stay their own.
-        unsetenv("XDG_RUNTIME_DIR");
-        execl(program.c_str(), program.c_str(), file, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool signalled = false, killed = false;
-    char buf[4096];
-    for (;;) {
-        if (!signalled && r.output.find(until) != std::string::npos) {
-            kill(pid, sig);
-            if (again_ms >= 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(again_ms));
-                kill(pid, sig);
-            }
-            signalled = true;
-            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        }
-        // Never wait forever (not started in time, or not ended after the
-        // signal), nor read a flood for ever.
-        if (!killed &&
-            (std::chrono::steady_clock::now() > deadline || r.output.size() > (1u << 20))) {
-            kill(pid, SIGKILL);
-            signalled = killed = true;
-        }
-        struct pollfd p = {out[0], POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            r.output.append(buf, size_t(n));
-        }
-    }
-    close(out[0]);
-    waitpid(pid, &r.status, 0);
+    // Never wait forever: one not started in time is killed.
+    bool ready = child.wait_output(until, 30000);
+    r.status = child.finish(ready ? sig : SIGKILL, 20000, again_ms);
+    r.output = child.output();
     return r;
 }
 

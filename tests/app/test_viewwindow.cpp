@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "support/xgrab.h"
+#include "support/runtime.h"
 #include "support/xinput.h"
 #include "support/xserver.h"
 
@@ -45,51 +47,24 @@ struct quiet_prefs {
     }
 };
 
-// The program started on a display with the file, its output dropped or
-// written to the log named.
-pid_t start_on(const std::string &display, const char *file, const char *log = nullptr)
+// The program started on a display with the file.
+std::unique_ptr<tyxtest::runtime_child> start_on(const std::string &display, const char *file)
 {
     static quiet_prefs prefs;
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", prefs.folder.c_str(), 1);
-        setenv("TYX_MIDIDRIVERS", "loopback", 1);
-        unsetenv("XDG_RUNTIME_DIR"); // a run of its own, handing nothing over
-        freopen(log ? log : "/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execl(TYX_TEST_RUNTIME, TYX_TEST_RUNTIME, file, static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    tyxtest::runtime_options o;
+    o.program = TYX_TEST_RUNTIME;
+    o.file = file;
+    o.display = display;
+    o.config = prefs.folder.string();
+    o.quiet_stderr = true;
+    return std::make_unique<tyxtest::runtime_child>(o);
 }
 
 // The program's first window at least 100 pixels each way, within 30 s.
 bool wait_window(tyxtest::xgrab &g, tyxtest::xwindow *out)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const tyxtest::xwindow &w : g.shown(100)) {
-            *out = w;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-int stop(pid_t pid)
-{
-    kill(pid, SIGINT);
-    int status = -1;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return status;
+    return tyxtest::wait_window(
+        g, [](const tyxtest::xwindow &) { return true; }, out);
 }
 
 TEST(ViewWindow, ThePatcherOnTheCommandLineOpensInAWindowShowingItsBackground)
@@ -100,8 +75,8 @@ TEST(ViewWindow, ThePatcherOnTheCommandLineOpensInAWindowShowingItsBackground)
     tyxtest::wmatoms atoms(x.display);
     tyxtest::xgrab g(x.display);
     ASSERT_TRUE(g.ok());
-    pid_t pid = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
-    ASSERT_GT(pid, 0);
+    auto child = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    ASSERT_TRUE(child->started());
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     // The window has painted once the patcher's white shows at its bottom
@@ -113,7 +88,7 @@ TEST(ViewWindow, ThePatcherOnTheCommandLineOpensInAWindowShowingItsBackground)
         if (g.grab(w.id, &im))
             bottom = im.at(im.width / 2, im.height - 10);
     }
-    int status = stop(pid);
+    int status = child->finish(SIGINT);
     ASSERT_TRUE(found) << "no window";
     EXPECT_EQ(bottom, 0xFFFFFFu);
     EXPECT_EQ(im.at(im.width / 2, im.height / 2), 0xFFFFFFu);
@@ -153,8 +128,8 @@ TEST(ViewWindow, TheBoxesOfThePatcherAreFramedAndTextedAtTheirPlaces)
     tyxtest::wmatoms atoms(x.display);
     tyxtest::xgrab g(x.display);
     ASSERT_TRUE(g.ok());
-    pid_t pid = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
-    ASSERT_GT(pid, 0);
+    auto child = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    ASSERT_TRUE(child->started());
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     tyxtest::ximage im;
@@ -162,7 +137,7 @@ TEST(ViewWindow, TheBoxesOfThePatcherAreFramedAndTextedAtTheirPlaces)
     // The patcher's canvas begins below the menu bar, at the first white
     // row at the right edge.
     bool shown = found && painted(g, w, &im, &top);
-    int status = stop(pid);
+    int status = child->finish(SIGINT);
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(shown) << "no patcher below the menu bar";
     auto dark = [&](int x, int y) {
@@ -204,14 +179,14 @@ TEST(ViewWindow, TheCordBetweenTheBoxesIsDrawnAlongItsPath)
     tyxtest::wmatoms atoms(x.display);
     tyxtest::xgrab g(x.display);
     ASSERT_TRUE(g.ok());
-    pid_t pid = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
-    ASSERT_GT(pid, 0);
+    auto child = start_on(x.display, TYX_TEST_EXAMPLES "/loadbang.tyxpat");
+    ASSERT_TRUE(child->started());
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     tyxtest::ximage im;
     int top = 0;
     bool shown = found && painted(g, w, &im, &top);
-    int status = stop(pid);
+    int status = child->finish(SIGINT);
     ASSERT_TRUE(shown) << "no patcher painted";
     int rows = 0;
     for (int y = 45; y < 58; ++y) {
@@ -242,7 +217,6 @@ TEST(ViewWindow, AKeyTypedIntoTheWindowReachesTheKeyAndKeyupBoxes)
     char folder[] = "/tmp/tyxkeysXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string file = std::string(folder) + "/keys.tyxpat";
-    std::string log = std::string(folder) + "/out.txt";
     auto boxjson = [](const char *id, const char *text, int y) {
         return std::string("{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"") + id +
                "\", \"text\": \"" + text + "\", \"patching_rect\": [20.0, " + std::to_string(y) +
@@ -259,16 +233,17 @@ TEST(ViewWindow, AKeyTypedIntoTheWindowReachesTheKeyAndKeyupBoxes)
                         << boxjson("obj-4", "+ 1000", 140) << "], \"lines\": ["
                         << linejson("obj-1", "obj-2") << ", " << linejson("obj-3", "obj-4") << ", "
                         << linejson("obj-4", "obj-2") << "]}}";
-    pid_t pid = start_on(x.display, file.c_str(), log.c_str());
-    ASSERT_GT(pid, 0);
+    auto child = start_on(x.display, file.c_str());
+    ASSERT_TRUE(child->started());
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     tyxtest::ximage im;
     int top = 0;
     bool shown = found && painted(g, w, &im, &top);
-    // The rows of the log with the key's code in them.
-    auto rows97 = [&log] {
-        std::ifstream in(log);
+    // The rows of the output with the key's code in them.
+    auto rows97 = [&child] {
+        child->read(0);
+        std::istringstream in(child->output());
         std::vector<std::string> out;
         for (std::string row; std::getline(in, row);)
             if (row.find("97") != std::string::npos)
@@ -295,9 +270,8 @@ TEST(ViewWindow, AKeyTypedIntoTheWindowReachesTheKeyAndKeyupBoxes)
         input.key(0x61, false);
         wait([&] { return rows97().size() >= 2; }, 20000);
     }
-    int status = stop(pid);
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int status = child->finish(SIGINT);
+    const std::string text = child->output();
     std::error_code e;
     std::filesystem::remove_all(folder, e);
     ASSERT_TRUE(shown) << "no patcher painted";
@@ -321,15 +295,15 @@ TEST(ViewWindow, ThePatchersDemonstrationTablesShowInsideTheirBoxes)
     tyxtest::wmatoms atoms(x.display);
     tyxtest::xgrab g(x.display);
     ASSERT_TRUE(g.ok());
-    pid_t pid = start_on(x.display, TYX_TEST_APP_DATA "/demo_tables.tyxpat");
-    ASSERT_GT(pid, 0);
+    auto child = start_on(x.display, TYX_TEST_APP_DATA "/demo_tables.tyxpat");
+    ASSERT_TRUE(child->started());
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     tyxtest::ximage im;
     int top = 0;
     // The tables paint after their deferred set-up.
     bool shown = found && painted(g, w, &im, &top, 800);
-    int status = stop(pid);
+    int status = child->finish(SIGINT);
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(shown) << "no patcher below the menu bar";
     auto grey = [&](int px, int py) { return static_cast<int>(im.at(px, top + py) & 0xFF); };
@@ -357,8 +331,8 @@ TEST(ViewWindow, ThePatchersToolbarShowsAlongTheBottomWithItsIcons)
     tyxtest::wmatoms atoms(x.display);
     tyxtest::xgrab g(x.display);
     ASSERT_TRUE(g.ok());
-    pid_t pid = start_on(x.display, file.c_str());
-    ASSERT_GT(pid, 0);
+    auto child = start_on(x.display, file.c_str());
+    ASSERT_TRUE(child->started());
     tyxtest::xwindow w;
     bool found = wait_window(g, &w);
     auto grey = [](uint32_t c) {
@@ -374,7 +348,7 @@ TEST(ViewWindow, ThePatchersToolbarShowsAlongTheBottomWithItsIcons)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     g.grab(w.id, &im);
-    int status = stop(pid);
+    int status = child->finish(SIGINT);
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(toolbar) << "no toolbar's grey at the bottom";

@@ -3,6 +3,8 @@
 // ports, a subpatcher with the holding patcher's arguments, a placeholder,
 // nothing), the console name, what it saves, and the box that is no longer
 // the box being made once it is freed.
+#include <cstring>
+
 #include "objectbox_fixture.h"
 
 #include "boxes/classregistry_internal.h"
@@ -15,6 +17,7 @@
 #include "support/atoms.h"
 #include "tyx/jbox.h"
 #include "tyx/jvalues.h"
+#include "tyx/memory.h"
 #include "tyx/post.h"
 
 using namespace patchertest;
@@ -265,6 +268,44 @@ TEST_F(ObjectBox, CompletionWithoutTheDocumentationDatabaseAnswersNothing)
     object_free(p);
 }
 
+// Without the documentation's database the names come from the box classes
+// loaded: those that begin with the text exactly, letter case counting, in
+// order of name.
+TEST_F(ObjectBox, CompletionWithoutTheDatabaseAnswersTheLoadedBoxClassesOfThePrefix)
+{
+    t_jpatcher *p = empty_patcher();
+    t_jbox *b = object_box(p, "pack");
+    struct Case {
+        const char *text;
+        const char *among; // a name that must be answered, or null for none
+    } cases[] = {{"pa", "pack"},   {"pr", "preset"},   {"p", "pack"},   {"Pa", nullptr},
+                 {"pa%", nullptr}, {"pack_", nullptr}, {"zzq", nullptr}};
+    for (const Case &c : cases) {
+        t_atom_long count = -1;
+        symbol **names = nullptr;
+        jnewobj_autocompletion_query(reinterpret_cast<t_jnewobj *>(b), c.text, &count, &names);
+        if (!c.among) {
+            EXPECT_EQ(count, 0) << c.text;
+            EXPECT_EQ(names, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_GT(count, 0) << c.text;
+        ASSERT_NE(names, nullptr);
+        bool found = false;
+        for (t_atom_long i = 0; i < count; ++i) {
+            EXPECT_EQ(std::strncmp(names[i]->s_name, c.text, std::strlen(c.text)), 0)
+                << names[i]->s_name;
+            if (i > 0) {
+                EXPECT_LT(std::strcmp(names[i - 1]->s_name, names[i]->s_name), 0) << c.text;
+            }
+            found = found || names[i] == S(c.among);
+        }
+        EXPECT_TRUE(found) << c.among;
+        sysmem_freeptr(names);
+    }
+    object_free(p);
+}
+
 // "color" n gives the box colour of the interface's index n + 1, announced
 // as the attribute's change.
 TEST_F(ObjectBox, ColorPicksTheNextBoxColour)
@@ -336,4 +377,35 @@ TEST_F(ObjectBox, APlaceholderWritesBackWhatItCouldNotMake)
     object_free(out);
     object_free(p);
     console_takerows();
+}
+
+// An object box is framed in the object defaults' border colour unless its
+// dictionary names one, and the frame is drawn in the box's colour.
+TEST_F(ObjectBox, TheBorderTakesTheDefaultColourUnlessTheBoxNamesOne)
+{
+    t_jpatcher *p = empty_patcher();
+    const struct {
+        const char *more;
+        t_jrgba want;
+    } cases[] = {
+        {nullptr, {0.8, 0.84, 0.71, 1}},
+        {"@color 0.1 0.2 0.3 1.", {0.1, 0.2, 0.3, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.more ? c.more : "no colour");
+        t_jbox *b = object_box(p, "t b", c.more);
+        ASSERT_NE(b, nullptr);
+        t_jrgba got = {};
+        ASSERT_EQ(jbox_get_color(b, &got), 0);
+        t_jboxdrawparams dp{};
+        jbox_getdrawparams(b, nullptr, &dp);
+        for (auto [have, want] : {std::pair{got.red, c.want.red},
+                                  {got.green, c.want.green},
+                                  {got.blue, c.want.blue},
+                                  {got.alpha, c.want.alpha},
+                                  {dp.d_bordercolor.green, c.want.green}})
+            EXPECT_NEAR(have, want, 1e-6);
+        EXPECT_GT(dp.d_bordersize, 0);
+    }
+    object_free(p);
 }

@@ -230,6 +230,39 @@ TEST_F(Watcher, StoppingLeavesNoSubscriptionAndNoClockBehind)
     EXPECT_EQ(tyx::files::filewatcher_subscriptions(), before + 1);
 }
 
+// When the process is ending the system's notices stop: the reader closes
+// their instance beside the shut-down, a watcher started after that
+// subscribes nothing and hears nothing, and watchers are stopped and freed as
+// ever. In a process of its own, since the notices never start again in one.
+TEST_F(Watcher, WhenTheProcessEndsTheNoticesCloseAndWatchersStillGo)
+{
+    dir.mkdir("ending");
+    int16_t subid = 0;
+    ASSERT_EQ(path_getpath(folder, "ending", &subid), 0);
+    void *w = watch(subid, "");
+    filewatcher_start(w);
+    ASSERT_GE(tyx::files::filewatcher_subscriptions(), 1);
+    auto ending = [&]() -> int {
+        tyx::files::filewatcher_processending();
+        for (int i = 0; i < 1500 && tyx::files::filewatcher_subscriptions() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (tyx::files::filewatcher_subscriptions() != 0)
+            return 1;
+        void *late = filewatcher_new(owner, subid, "");
+        filewatcher_start(late);
+        if (tyx::files::filewatcher_subscriptions() != 0)
+            return 2;
+        dir.write("ending/new.txt", "x");
+        if (wait_heard(300))
+            return 3;
+        filewatcher_stop(w);
+        object_free(late);
+        return 0;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ending()), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Watcher, AFolderChangedThroughTheFileLayerIsCheckedAtOnce)
 {
     std::string sub = dir.mkdir("own");

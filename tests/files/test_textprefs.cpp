@@ -4,6 +4,9 @@
 // `tyx` settings are refused with a warning and never reach anything.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -109,6 +112,45 @@ TEST_F(TextPrefs, ClosingOverALongerFileLeavesOnlyTheNewText)
     textpreferences_add(b, "s", gensym("short"));
     ASSERT_EQ(textpreferences_close(b, "long.txt", folder), 0);
     EXPECT_EQ(read_file(prefs_file("long.txt")), "tyx short;\n");
+}
+
+// A file that already holds exactly what would be written is left as it is,
+// date and all (the shut-down writes every preference file, mostly unchanged);
+// any other file is written whole, as before.
+TEST_F(TextPrefs, AFileHoldingTheTextAlreadyIsNotWrittenAgain)
+{
+    int16_t folder = prefs_folder();
+    struct Case {
+        const char *name;
+        std::string before; // the file's bytes before the write
+        const char *word;   // the one setting written, or null for none
+        std::string after;  // the file's bytes after it
+        bool kept;          // its date unchanged
+    } cases[] = {
+        {"same", "tyx short;\n", "short", "tyx short;\n", true},
+        {"longer", "tyx short;\nmore\n", "short", "tyx short;\n", false},
+        {"shorter", "tyx shor", "short", "tyx short;\n", false},
+        {"one byte", "tyx shorT;\n", "short", "tyx short;\n", false},
+        {"cr breaks", "tyx short;\r", "short", "tyx short;\n", false},
+        {"empty kept", "", nullptr, "", true},
+        {"emptied", "x", nullptr, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = std::string("kept-") + c.name + ".txt";
+        config.write("Tyx Folder/" + file, c.before);
+        // A date well in the past, which any write moves on.
+        const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, prefs_file(file).c_str(), old, 0), 0);
+        t_binbuf *b = textpreferences_open();
+        if (c.word)
+            textpreferences_add(b, "s", gensym(c.word));
+        ASSERT_EQ(textpreferences_close(b, file.c_str(), folder), 0);
+        EXPECT_EQ(read_file(prefs_file(file)), c.after);
+        struct stat st = {};
+        ASSERT_EQ(stat(prefs_file(file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec == old[1].tv_sec, c.kept);
+    }
 }
 
 TEST_F(TextPrefs, AFileThatCannotBeMadeIsReportedAndNothingIsWritten)

@@ -645,6 +645,31 @@ TEST_F(DictTest, ClassPrototypeAndDefaults)
     object_free(shared);
 }
 
+// The defaults answer one atom: an entry of several values keeps all of the
+// class's rather than take the answer, which would cut it to one.
+TEST_F(DictTest, ADefaultOfSeveralValuesKeepsThemAll)
+{
+    mclass *c = class_new("dict_proto_array", nullptr, nullptr, sizeof(object), nullptr, 0);
+    dictionary *proto = dictionary_prototypefromclass(c);
+    ASSERT_NE(proto, nullptr);
+    atom rgba[4];
+    for (int i = 0; i < 4; ++i)
+        atom_setfloat(rgba + i, 0.25 * (i + 1));
+    dictionary_appendatoms(proto, k("color"), 4, rgba);
+    dictionary_setdefaultsquery(
+        [](symbol *, symbol *, atom *value) -> t_max_err { return atom_setfloat(value, 0.5); });
+    Dict d;
+    EXPECT_EQ(dictionary_copyunique_defaults(d, c), 0);
+    dictionary_setdefaultsquery(nullptr);
+    t_atom_long n = 0;
+    atom *av = nullptr;
+    ASSERT_EQ(dictionary_getatoms(d, k("color"), &n, &av), 0);
+    ASSERT_EQ(n, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(atom_getfloat(av + i), 0.25 * (i + 1)) << i;
+    class_free(c);
+}
+
 namespace {
 
 std::vector<long> s_published;

@@ -3,6 +3,9 @@
 // point and colour travels in single precision; values of the wrong shape
 // and null arguments give -1 and leave the output; the locked edition's
 // setters change nothing; the JSON files of dictionaries.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "patcher/accessors_internal.h"
@@ -321,6 +324,23 @@ TEST_F(Accessors, DictionaryFiles)
     // is left after it.
     d = dictionary_new();
     dictionary_appendlong(d, S("short"), 1);
+    EXPECT_EQ(dictionary_write(d, "copy.json", out), 0);
+    // The same dictionary written again leaves the file as it is, date and
+    // all; a changed one rewrites it.
+    const std::string copy = scratch.path() + "/copy.json";
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    auto written_since = [&] {
+        struct stat st = {};
+        EXPECT_EQ(stat(copy.c_str(), &st), 0);
+        return st.st_mtim.tv_sec != old[1].tv_sec;
+    };
+    ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), old, 0), 0);
+    EXPECT_EQ(dictionary_write(d, "copy.json", out), 0);
+    EXPECT_FALSE(written_since());
+    dictionary_appendlong(d, S("more"), 2);
+    EXPECT_EQ(dictionary_write(d, "copy.json", out), 0);
+    EXPECT_TRUE(written_since());
+    dictionary_deleteentry(d, S("more"));
     EXPECT_EQ(dictionary_write(d, "copy.json", out), 0);
     object_free(d);
     d = nullptr;

@@ -8,8 +8,11 @@
 
 #include <cstring>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tyxtest {
@@ -78,6 +81,8 @@ public:
         coords_ = sym<decltype(coords_)>("XTranslateCoordinates");
         sync_ = sym<decltype(sync_)>("XSync");
         handler_ = sym<decltype(handler_)>("XSetErrorHandler");
+        intern_ = sym<decltype(intern_)>("XInternAtom");
+        prop_ = sym<decltype(prop_)>("XGetWindowProperty");
         if (open_ && close_ && root_ && tree_ && attrs_ && image_ && free_ && coords_ && sync_)
             d_ = open_(display.c_str());
         // A window that goes while it is read is an error the test passes over.
@@ -100,6 +105,25 @@ public:
         std::vector<xwindow> out;
         if (d_)
             walk(root_(d_), min_size, out);
+        return out;
+    }
+
+    // The window's title (its WM_NAME, of whatever text type), empty when
+    // it has none.
+    std::string name(unsigned long window)
+    {
+        if (!d_ || !prop_ || !intern_)
+            return "";
+        unsigned long type = 0, n = 0, left = 0;
+        int format = 0;
+        unsigned char *data = nullptr;
+        std::string out;
+        if (prop_(d_, window, intern_(d_, "WM_NAME", 0), 0, 1024, 0, 0, &type, &format, &n, &left,
+                  &data) == 0 &&
+            data && format == 8)
+            out.assign(reinterpret_cast<char *>(data), n);
+        if (data)
+            free_(data);
         return out;
     }
 
@@ -175,6 +199,27 @@ private:
                    x11::Window *) = nullptr;
     int (*sync_)(x11::Display *, int) = nullptr;
     x11::ErrorHandler (*handler_)(x11::ErrorHandler) = nullptr;
+    unsigned long (*intern_)(x11::Display *, const char *, int) = nullptr;
+    int (*prop_)(x11::Display *, x11::Window, unsigned long, long, long, int, unsigned long,
+                 unsigned long *, int *, unsigned long *, unsigned long *,
+                 unsigned char **) = nullptr;
 };
+
+// The first shown window at least min_size each way that the test wants,
+// looked for until it appears, at most ms; whether one did.
+inline bool wait_window(xgrab &g, const std::function<bool(const xwindow &)> &wanted, xwindow *out,
+                        int ms = 30000, int min_size = 100)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        for (const xwindow &w : g.shown(min_size))
+            if (wanted(w)) {
+                *out = w;
+                return true;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
 
 } // namespace tyxtest

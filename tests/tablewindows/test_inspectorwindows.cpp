@@ -732,8 +732,8 @@ TEST_F(InspectorWindows, TheTabBoxIsDrivenByNameAndIndex)
     } steps[] = {
         {"int", nullptr, 2, true, "Two Words"}, {"symbol", "Font", 0, true, "Font"},
         {"symbol", "Nope", 0, false, "Font"},   {"int", nullptr, 7, false, "Font"},
-        {"int", nullptr, -1, false, "Font"},    {"symbol", "All", 0, true, "All"},
-        {"int", nullptr, 0, true, "All"},
+        {"int", nullptr, -2, false, "Font"},    {"int", nullptr, -1, true, ""}, // none active
+        {"symbol", "All", 0, true, "All"},      {"int", nullptr, 0, true, "All"},
     };
     for (const step &s : steps) {
         h.clear();

@@ -27,6 +27,7 @@
 #include "files/paths/path_internal.h"
 #include "files/paths/searchpath_internal.h"
 #include "files/putback.h"
+#include "kernel/objects/putback.h"
 #include "platform/putback.h"
 #include "tyx/classes.h"
 #include "tyx/dispatch.h"
@@ -122,6 +123,7 @@ struct notices {
     std::thread reader;
     void *qelem = nullptr; // made with the first subscription, kept for the run
     std::map<int, std::vector<t_filewatcher *>> bywd;
+    bool ending = false; // the process is ending: the reader closes the instance
 
     ~notices()
     {
@@ -147,8 +149,10 @@ struct notices {
                     continue;
                 return;
             }
-            if (p[1].revents)
+            if (p[1].revents) {
+                close_ending();
                 return;
+            }
             ssize_t n = read(fd, buf, sizeof buf);
             if (n <= 0)
                 continue;
@@ -172,6 +176,35 @@ struct notices {
         }
     }
 
+    // Closing an instance waits for the system to put its watches away (a
+    // clock tick and more), so when the process is ending the reader closes
+    // it, while the shut-down goes on, rather than the exit.
+    void close_ending()
+    {
+        int gone = -1;
+        {
+            std::lock_guard<std::mutex> g(m);
+            if (!ending)
+                return;
+            gone = fd;
+            fd = -1;
+            bywd.clear();
+        }
+        if (gone >= 0)
+            close(gone);
+    }
+
+    void end()
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (ending || fd < 0 || !reader.joinable())
+            return;
+        ending = true;
+        uint64_t one = 1;
+        ssize_t r = write(wake, &one, sizeof one);
+        (void)r;
+    }
+
     // On the main thread: the clocks of the marked watchers, at once.
     static void deliver(notices *self)
     {
@@ -189,6 +222,8 @@ struct notices {
     int subscribe(t_filewatcher *w, const std::string &posix)
     {
         std::lock_guard<std::mutex> g(m);
+        if (ending)
+            return 0; // nothing is told any more
         if (fd < 0) {
             fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             if (fd < 0)
@@ -228,7 +263,11 @@ struct notices {
         auto &list = it->second;
         list.erase(std::remove(list.begin(), list.end(), w), list.end());
         if (list.empty()) {
-            inotify_rm_watch(fd, wd);
+            // Each removal wakes the reader with the watch's last event. When
+            // the process is ending its watches go with the instance, and the
+            // reader is not woken once for each.
+            if (!ending && !kernel_processending())
+                inotify_rm_watch(fd, wd);
             bywd.erase(it);
         }
     }
@@ -330,6 +369,8 @@ void filewatcher_settiming(const watcher_timing *timing) { s_watchers.timing = t
 void filewatcher_init() { pathlist_setwatchermaker(search_watcher); }
 
 void filewatcher_folderchanged(int16_t path) { system_notices().folder(path); }
+
+void filewatcher_processending() { system_notices().end(); }
 
 int filewatcher_subscriptions() { return system_notices().count(); }
 

@@ -30,6 +30,11 @@ void filewatcher_init();
 // it at once, as they would on the system's notice.
 void filewatcher_folderchanged(int16_t path);
 
+// The process is ending: the system's notices stop, and their instance is
+// closed beside the rest of the shut-down. Watchers stay their owners' and are
+// freed as ever.
+void filewatcher_processending();
+
 // How many folders have a system subscription (for the tests).
 int filewatcher_subscriptions();
 

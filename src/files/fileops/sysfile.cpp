@@ -133,6 +133,20 @@ t_max_err sysfile_openposix(const std::string &posix, int perm, t_filehandle *f)
     return 0;
 }
 
+bool sysfile_holds(t_filehandle f, const void *bytes, t_ptr_size n)
+{
+    t_ptr_size length = 0, pos = 0;
+    if (!f || n < 0 || sysfile_getpos(f, &pos) || sysfile_geteof(f, &length) || length != n)
+        return false;
+    std::string have((size_t)n, '\0');
+    t_ptr_size count = n;
+    bool same = sysfile_setpos(f, SYSFILE_FROMSTART, 0) == 0 &&
+                sysfile_read(f, &count, have.data()) == 0 && count == n &&
+                (n == 0 || memcmp(have.data(), bytes, (size_t)n) == 0);
+    sysfile_setpos(f, SYSFILE_FROMSTART, pos); // a writer goes on from where it was
+    return same;
+}
+
 } // namespace tyx::files
 
 extern "C" {

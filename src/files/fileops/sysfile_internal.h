@@ -31,6 +31,14 @@ t_max_err sysfile_openfd(int fd, t_filehandle *f);
 // Opens an existing file.
 t_max_err sysfile_openposix(const std::string &posix, int perm, t_filehandle *f);
 
+// Whether the file holds exactly these bytes, so that writing them again can
+// be passed over: a rewrite costs the disk a flush, and leaves the file's date
+// saying nothing changed in it. The position is left where it was.
+bool sysfile_holds(t_filehandle f, const void *bytes, t_ptr_size n);
+// The bytes sysfile_writetextfile writes for a text handle and flags; false
+// when memory runs out.
+bool textfile_bytes(t_handle h, t_atom_long flags, std::string &out);
+
 } // namespace tyx::files
 
 TYX_BEGIN_DECLS

@@ -1,6 +1,7 @@
 // Text files: a whole file read into a handle as UTF-8, and a handle written
 // out to a file, each with its line breaks changed to the kind asked for.
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -67,6 +68,34 @@ bool has_bom(const std::string &s)
 {
     return s.size() >= 3 && (unsigned char)s[0] == 0xEF && (unsigned char)s[1] == 0xBB &&
            (unsigned char)s[2] == 0xBF;
+}
+
+// What a text handle becomes in a file, piece by piece: a leading byte-order
+// mark doubled, then the text with its line breaks changed as `flags` asks
+// (none: as it is). `put` takes each piece and answers false to stop.
+bool emit_text(t_handle h, t_atom_long flags, const std::function<bool(const char *, size_t)> &put)
+{
+    int64_t size = sysmem_handlesize(h);
+    if (size > 0 && (*h)[size - 1] == 0)
+        size--;
+    const char *text = *h;
+    // A reader takes a leading byte-order mark for the file's own: a text
+    // that begins with one gets another in front, so that it reads back whole.
+    if (size >= 3 && has_bom(std::string(text, 3)) && !put("\xEF\xBB\xBF", 3))
+        return false;
+    if (flags == 0)
+        return put(text, (size_t)(size > 0 ? size : 0));
+    const char *ending = ending_of(flags, true);
+    bool pendingcr = false;
+    std::string piece;
+    for (int64_t at = 0; at < size; at += kPiece) {
+        int64_t n = size - at < kPiece ? size - at : kPiece;
+        piece.clear();
+        convert_breaks(text + at, (size_t)n, ending, pendingcr, piece);
+        if (!piece.empty() && !put(piece.data(), piece.size()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -151,34 +180,12 @@ t_max_err sysfile_writetextfile(t_filehandle f, t_handle h, t_atom_long flags)
 {
     if (!f || !h)
         return -1;
-    int64_t size = sysmem_handlesize(h);
-    if (size > 0 && (*h)[size - 1] == 0)
-        size--;
-    const char *text = *h;
-    // A reader takes a leading byte-order mark for the file's own: a text
-    // that begins with one gets another in front, so that it reads back whole.
-    if (size >= 3 && has_bom(std::string(text, 3))) {
-        t_ptr_size n = 3;
-        if (sysfile_write(f, &n, "\xEF\xBB\xBF"))
-            return -1;
-    }
-    if (flags == 0) {
-        t_ptr_size n = size;
-        if (sysfile_write(f, &n, text))
-            return -1;
-    } else {
-        const char *ending = ending_of(flags, true);
-        bool pendingcr = false;
-        std::string piece;
-        for (int64_t at = 0; at < size; at += kPiece) {
-            int64_t n = size - at < kPiece ? size - at : kPiece;
-            piece.clear();
-            convert_breaks(text + at, (size_t)n, ending, pendingcr, piece);
-            t_ptr_size w = (t_ptr_size)piece.size();
-            if (w && sysfile_write(f, &w, piece.data()))
-                return -1;
-        }
-    }
+    bool written = emit_text(h, flags, [f](const char *bytes, size_t n) {
+        t_ptr_size w = (t_ptr_size)n;
+        return sysfile_write(f, &w, bytes) == 0;
+    });
+    if (!written)
+        return -1;
     t_ptr_size pos = 0;
     if (sysfile_getpos(f, &pos) || sysfile_seteof(f, pos))
         return -1;
@@ -186,3 +193,20 @@ t_max_err sysfile_writetextfile(t_filehandle f, t_handle h, t_atom_long flags)
 }
 
 } // extern "C"
+
+namespace tyx::files {
+
+bool textfile_bytes(t_handle h, t_atom_long flags, std::string &out)
+{
+    out.clear();
+    try {
+        return emit_text(h, flags, [&out](const char *bytes, size_t n) {
+            out.append(bytes, n);
+            return true;
+        });
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+} // namespace tyx::files

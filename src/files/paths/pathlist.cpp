@@ -50,6 +50,7 @@ struct pathlist_state {
     bool waitingscanned = false;
     foldernames_reader reader;
     size_t readcount = 0;
+    bool puttingback = false; // the lists go whole, and the cache after them
 };
 pathlist_state s_pathlists;
 
@@ -67,7 +68,9 @@ void search_added(t_pathlink *node)
 
 void search_removed(t_pathlink *node)
 {
-    if (pathcache_fast *cache = path_builtcache())
+    // Taking a folder out of the cache walks every name it holds; when the
+    // lists are put back the cache goes whole after them.
+    if (pathcache_fast *cache = s_pathlists.puttingback ? nullptr : path_builtcache())
         pathcache_fast_removefolder(cache, node->path);
     pathcache_removefolder(node->path);
 }
@@ -454,6 +457,7 @@ void pathlist_putback()
 {
     using namespace tyx::files;
     s_pathlists.reader.abandon();
+    s_pathlists.puttingback = true;
     for (t_pathlink *&list : s_pathlists.lists)
         pathlist_clear(&list);
     tyx::putback(s_pathlists);

@@ -10,6 +10,7 @@
 #include "tyx/path.h"
 #include "tyx/symbols.h"
 #include "tyx/sysfile.h"
+#include "files/fileops/sysfile_internal.h"
 
 namespace {
 
@@ -120,7 +121,14 @@ int16_t textpreferences_close(t_binbuf *b, const char *filename, int16_t path)
         sysmem_freehandle(text);
         return err;
     }
-    // Lines end the platform's way in the file.
+    // Lines end the platform's way in the file, which may hold them already.
+    std::string bytes;
+    if (tyx::files::textfile_bytes(text, TEXT_LB_NATIVE, bytes) &&
+        tyx::files::sysfile_holds(f, bytes.data(), static_cast<t_ptr_size>(bytes.size()))) {
+        sysfile_close(f);
+        sysmem_freehandle(text);
+        return 0;
+    }
     t_max_err werr = sysfile_seteof(f, 0);
     if (!werr && size > 0)
         werr = sysfile_writetextfile(f, text, TEXT_LB_NATIVE);

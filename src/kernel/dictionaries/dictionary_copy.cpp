@@ -142,7 +142,9 @@ t_max_err dictionary_copyunique_defaults(dictionary *d, mclass *c)
             return;
         atom value = e->value;
         atom fromdefaults{};
-        if (query && query(classname, e->key, &fromdefaults) == 0)
+        // The defaults answer one atom: an entry of several values (a
+        // colour) keeps the class's, rather than be cut to its first.
+        if (query && e->value.a_type != A_OBJ && query(classname, e->key, &fromdefaults) == 0)
             value = fromdefaults;
         // Defaults are the instance's own: even a reference is cloned.
         copy_value(d, e->key, value, e->flags, "dictionary_copyunique_defaults_cb", true);

@@ -16,6 +16,7 @@
 #include "tyx/post.h"
 #include "tyx/symbols.h"
 #include "tyx/sysfile.h"
+#include "files/fileops/sysfile_internal.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ t_max_err dictionary_write(dictionary *d, const char *filename, int16_t path)
         return e;
     }
     t_ptr_size count = static_cast<t_ptr_size>(std::strlen(*text));
+    if (tyx::files::sysfile_holds(file.f, *text, count))
+        return 0;
     if (t_max_err e = sysfile_write(file.f, &count, *text))
         return e;
     // An existing file is opened as it is: what a longer text left of it

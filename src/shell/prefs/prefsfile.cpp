@@ -24,6 +24,7 @@
 #include "tyx/symbols.h"
 #include "tyx/sysfile.h"
 #include "tyx/textprefs.h"
+#include "files/fileops/sysfile_internal.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ t_max_err write_text(const std::string &text, const char *filename, int16_t path
     if (err || !f)
         return err ? err : -1;
     t_ptr_size count = text.size();
+    if (tyx::files::sysfile_holds(f, text.data(), count)) {
+        sysfile_close(f);
+        return 0;
+    }
     t_max_err werr = sysfile_write(f, &count, text.data());
     if (!werr)
         werr = sysfile_seteof(f, text.size());

@@ -31,7 +31,8 @@ symbol *sym(const char *s) { return gensym(s); }
 mclass *tab_class() { return class_getifloaded(sym("box"), sym("tab")); }
 
 constexpr t_atom_long kFlags = boxflag_fontattr | boxflag_nooutline | boxflag_growboth;
-// Room beside a name inside its tab, and between tabs.
+// Room beside a name inside its tab (the default of "spacing_x"), and
+// between tabs.
 constexpr double kPad = 8, kGap = 2;
 // Tabs are never made past this many, whatever a text names.
 constexpr t_atom_long kMaxTabs = 256;
@@ -135,7 +136,8 @@ t_max_err activetab_set(t_tab *x, void *, t_atom_long argc, atom *argv)
     if (argc < 1 || !argv)
         return -1;
     t_atom_long i = atom_getlong(argv);
-    if (i < 0 || i >= x->count)
+    // -1: no tab is active.
+    if (i < -1 || i >= x->count)
         return -1;
     x->active = i;
     jbox_redraw(&x->b);
@@ -147,7 +149,7 @@ t_max_err activetabname_get(t_tab *x, void *, t_atom_long *argc, atom **argv)
     char alloc = 0;
     if (!argc || !argv || atom_alloc(argc, argv, &alloc) != 0)
         return -1;
-    atom_setsym(*argv, x->active < x->count ? x->tabs[x->active] : sym(""));
+    atom_setsym(*argv, x->active >= 0 && x->active < x->count ? x->tabs[x->active] : sym(""));
     *argc = 1;
     return 0;
 }
@@ -155,7 +157,7 @@ t_max_err activetabname_get(t_tab *x, void *, t_atom_long *argc, atom **argv)
 // Every choice is a set of "activetab", which the clients hear of.
 void choose(t_tab *x, t_atom_long index)
 {
-    if (index < 0 || index >= x->count)
+    if (index < -1 || index >= x->count)
         return;
     atom a;
     atom_setlong(&a, index);
@@ -163,6 +165,18 @@ void choose(t_tab *x, t_atom_long index)
 }
 
 void tab_int(t_tab *x, t_atom_long index) { choose(x, index); }
+
+// The neighbouring tab, round the strip; from none the first or the last.
+void step(t_tab *x, t_atom_long by)
+{
+    if (!x->count)
+        return;
+    t_atom_long i = x->active < 0 ? (by > 0 ? 0 : x->count - 1) : x->active + by;
+    choose(x, (i % x->count + x->count) % x->count);
+}
+
+void tab_next(t_tab *x) { step(x, 1); }
+void tab_prev(t_tab *x) { step(x, -1); }
 
 void tab_symbol(t_tab *x, symbol *name)
 {
@@ -224,6 +238,7 @@ void tab_paint(t_tab *x, object *view)
         t_jrgba ink = text;
         if (i == x->pressed) {
             fill = x->clicktabcolor;
+            ink = x->clicktextcolor;
         } else if (i == x->active) {
             fill = x->htabcolor;
             ink = x->htextcolor;
@@ -302,6 +317,8 @@ void *tab_new(symbol *, t_atom_long argc, atom *argv)
     x->htextcolor = {0, 0, 0, 1};
     x->htabcolor = {0.6, 0.6, 0.6, 1};
     x->clicktabcolor = {1, 1, 1, 1};
+    x->clicktextcolor = {0, 0, 0, 1};
+    x->spacing_x = kPad;
     x->hovertextcolor = {0.22, 0.22, 0.22, 1};
     x->hovertabcolor = {0.65, 0.67, 0.75, 1};
     if (jbox_new(&x->b, kFlags, argc, argv) != 0) {
@@ -333,8 +350,8 @@ std::vector<tab_span> tab_layout(t_tab *x, double width)
     for (t_atom_long i = 0; i < x->count; ++i) {
         double w = 0;
         jfont_text_measure(font, x->tabs[i]->s_name, &w, nullptr);
-        out.push_back({0, w + 2 * kPad});
-        total += w + 2 * kPad;
+        out.push_back({0, w + 2 * x->spacing_x});
+        total += w + 2 * x->spacing_x;
     }
     jfont_destroy(font);
     total += kGap * static_cast<double>(x->count - 1);
@@ -375,6 +392,9 @@ void tab_initclass()
     class_addmethod(c, TYX_METHOD(tab_mousemove), "mousemove", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(tab_mouseleave), "mouseleave", A_CANT, 0);
     class_addmethod(c, TYX_METHOD(tab_int), "int", A_LONG, 0);
+    class_addmethod(c, TYX_METHOD(tab_int), "set", A_LONG, 0);
+    class_addmethod(c, TYX_METHOD(tab_next), "next", 0);
+    class_addmethod(c, TYX_METHOD(tab_prev), "prev", 0);
     class_addmethod(c, TYX_METHOD(tab_symbol), "symbol", A_SYM, 0);
     class_addmethod(c, TYX_METHOD(tab_bgcolor), "tab_bgcolor", A_GIMME, 0);
     auto at = [](size_t offset) { return static_cast<t_atom_long>(offset); };
@@ -394,6 +414,8 @@ void tab_initclass()
                                      at(offsetof(t_tab, round))));
     class_addattr(c, attr_offset_new("inspectormode", sym("char"), 0, nullptr, nullptr,
                                      at(offsetof(t_tab, inspectormode))));
+    class_addattr(c, attr_offset_new("spacing_x", sym("float64"), 0, nullptr, nullptr,
+                                     at(offsetof(t_tab, spacing_x))));
     const struct {
         const char *name;
         size_t offset;
@@ -401,6 +423,7 @@ void tab_initclass()
                    {"htextcolor", offsetof(t_tab, htextcolor)},
                    {"htabcolor", offsetof(t_tab, htabcolor)},
                    {"clicktabcolor", offsetof(t_tab, clicktabcolor)},
+                   {"clicktextcolor", offsetof(t_tab, clicktextcolor)},
                    {"hovertextcolor", offsetof(t_tab, hovertextcolor)},
                    {"hovertabcolor", offsetof(t_tab, hovertabcolor)}};
     for (const auto &k : colours) {

@@ -3,7 +3,8 @@
 // patcher, from a box dictionary. What others rely on: the creation
 // attributes ("tabs", "mode", "round", the colours, "valign",
 // "inspectormode", the box's font and rectangle); the messages "symbol"
-// (choose a tab by name), "int" (by index) and "tab_bgcolor" (a tab's own
+// (choose a tab by name), "int" or "set" (by index, -1 for none), "next"
+// and "prev" (the neighbour, round the strip), "tab_bgcolor" (a tab's own
 // background: index, red, green, blue, alpha); the readable "numtabs" and
 // "activetabname"; and "attr_modified" naming "activetab" whenever a tab is
 // chosen, by the user or by message. Main thread only.
@@ -27,9 +28,11 @@ struct t_tab {
     double round;
     char inspectormode;
     t_jrgba tabcolor, htextcolor, htabcolor, clicktabcolor, hovertextcolor, hovertabcolor;
-    t_jrgba *tabbg;      // owned, count entries: a tab's own background (alpha -1: none)
-    t_atom_long hover;   // the tab under the mouse, or -1
-    t_atom_long pressed; // the tab the mouse went down in, or -1
+    t_jrgba clicktextcolor; // the name's colour while its tab is pressed
+    double spacing_x;       // room beside a name inside its tab
+    t_jrgba *tabbg;         // owned, count entries: a tab's own background (alpha -1: none)
+    t_atom_long hover;      // the tab under the mouse, or -1
+    t_atom_long pressed;    // the tab the mouse went down in, or -1
 };
 
 // Makes the class (once); the patcher model's order of classes runs it.

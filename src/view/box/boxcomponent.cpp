@@ -76,7 +76,7 @@ BoxComponent::~BoxComponent()
     // view is going.
     watcher_.reset();
     if (textfield_ && textfield_->isEditing()) {
-        delete textfield_->getTextEditor();
+        textfield_->discardEdit();
         object_method(textfield_->getTextfield(), sym("seteditview"), nullptr);
     }
     if (patcher_->getCurrentEditBox() == this)
@@ -218,6 +218,18 @@ void BoxComponent::setTextCaretPosition(int index)
 {
     if (isEditing())
         textfield_->getTextEditor()->setCaretPosition(index);
+}
+
+void BoxComponent::editorKeyPressed(const juce::KeyPress &k)
+{
+    if (textfield_)
+        textfield_->editorKeyPressed(k);
+}
+
+void BoxComponent::showAutocompletion()
+{
+    if (textfield_ && !patcher_->getLocked())
+        textfield_->showAutocompletion();
 }
 
 bool BoxComponent::canUndoTextEditing() const

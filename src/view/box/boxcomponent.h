@@ -110,6 +110,10 @@ public:
     void menu_selectall();
     void menu_undo();
     void menu_redo();
+    // A key the editor handled, for the class-name completion; unlocked, the
+    // completion asked for the text as it is.
+    void editorKeyPressed(const juce::KeyPress &k);
+    void showAutocompletion();
     // A change typed in the editor: the box hears the text.
     void textfieldComponentNotifyTextChanged(const char *text);
     // The box's "keyfilter" before the editor takes a key: false swallows

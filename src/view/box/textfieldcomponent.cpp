@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "graphics/context/context_internal.h"
+#include "patcher/accessors_internal.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/editing/controller_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -39,6 +40,10 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
 {
     t_textfield *tf = fields(field_->getTextfield());
     juce::KeyPress k = key;
+    AutoCompletionComponent *completion = field_->getAutoCompletion();
+    if (handleSpaceBar(k, completion) || handleReturnKey(k, completion) ||
+        handleUpOrDownArrowKey(k, completion))
+        return true;
     // The box's filter sees the key first, and may change or swallow it.
     juce::Component::SafePointer<TextfieldTextEditor> self(this);
     if (!box_->keyPressedFilter(k) || self == nullptr)
@@ -54,15 +59,56 @@ bool TextfieldTextEditor::keyPressed(const juce::KeyPress &key)
         endEditByKey(k.getKeyCode() == juce::KeyPress::returnKey);
         return true;
     }
-    if (k.getKeyCode() == juce::KeyPress::returnKey) {
+    bool used = true;
+    if (k.getKeyCode() == juce::KeyPress::returnKey)
         insertTextAtCaret("\n");
-        return true;
-    }
-    if (k.getKeyCode() == juce::KeyPress::tabKey) {
+    else if (k.getKeyCode() == juce::KeyPress::tabKey)
         insertTextAtCaret("\t");
-        return true;
-    }
-    return TyxTextEditor::keyPressed(k);
+    else
+        used = TyxTextEditor::keyPressed(k);
+    // The completion hears every key the editor took but a plain Tab.
+    const bool plaintab =
+        key.getKeyCode() == juce::KeyPress::tabKey && !key.getModifiers().isAnyModifierKeyDown();
+    if (self != nullptr && !plaintab)
+        box_->editorKeyPressed(k);
+    return used;
+}
+
+// Space with the list showing: the name chosen and a space after it, and
+// the list closed.
+bool TextfieldTextEditor::handleSpaceBar(const juce::KeyPress &k,
+                                         AutoCompletionComponent *completion)
+{
+    if (!completion || !completion->listBoxVisible() ||
+        k.getKeyCode() != juce::KeyPress::spaceKey || k.getModifiers().isAnyModifierKeyDown() ||
+        k.getTextCharacter() != ' ')
+        return false;
+    setCaretPosition(getTotalNumChars());
+    insertTextAtCaret(" ");
+    setCaretPosition(getTotalNumChars());
+    completion->removeListBox();
+    return true;
+}
+
+// Return ends the edit when the editor would not start a new line with it;
+// the editor here always does, so this ends nothing as things stand.
+bool TextfieldTextEditor::handleReturnKey(const juce::KeyPress &k,
+                                          AutoCompletionComponent *completion)
+{
+    if (!completion || k.getKeyCode() != juce::KeyPress::returnKey || getReturnKeyStartsNewLine())
+        return false;
+    box_->endEdit();
+    return true;
+}
+
+bool TextfieldTextEditor::handleUpOrDownArrowKey(const juce::KeyPress &k,
+                                                 AutoCompletionComponent *completion)
+{
+    if (!completion || !completion->listBoxVisible() ||
+        (k.getKeyCode() != juce::KeyPress::upKey && k.getKeyCode() != juce::KeyPress::downKey))
+        return false;
+    completion->notifyKeyPressed(k);
+    return true;
 }
 
 // Unlocked, the edit may make the box anew: the box its moniker names
@@ -127,7 +173,9 @@ TextfieldComponent::TextfieldComponent(BoxComponent *box, object *textfield)
 
 TextfieldComponent::~TextfieldComponent()
 {
-    // The editor is a child: it goes with the zoomable base's children.
+    // The completion listens to the editor: it goes first. The editor is a
+    // child: it goes with the zoomable base's children.
+    autocompletion_.reset();
     editor_ = nullptr;
 }
 
@@ -247,6 +295,7 @@ void TextfieldComponent::beginEdit(const juce::KeyPress *key)
     editor_->addListener(static_cast<TyxTextEditorListener *>(this));
     setUpEditor();
     updateTextEditorText(true);
+    createAutoCompletion();
     if (tf->selectallonedit)
         editor_->selectAll();
     editor_->setCaretVisible(true);
@@ -266,6 +315,7 @@ void TextfieldComponent::endEdit()
 {
     if (!editor_)
         return;
+    autocompletion_.reset();
     TextfieldTextEditor *e = editor_;
     editor_ = nullptr;
     e->removeListener(static_cast<TyxTextEditorListener *>(this));
@@ -308,6 +358,40 @@ void TextfieldComponent::endEdit()
     }
     if (view)
         object_method(view, sym("updatefind"));
+}
+
+// A box offers completion while the preference "autocompletion" is on and
+// it answers "autocompletion" with an object; the list then opens just
+// below the editor.
+void TextfieldComponent::createAutoCompletion()
+{
+    if (autocompletion_ || !editor_)
+        return;
+    object *completion = jbox_get_autocompletion(box_->getBox());
+    if (!completion)
+        return;
+    autocompletion_ = std::make_unique<AutoCompletionComponent>(editor_, completion);
+    juce::Point<int> at = getScreenPosition();
+    autocompletion_->setTopLeftPosition(at.x, at.y + editor_->getBottom() + 4);
+}
+
+void TextfieldComponent::showAutocompletion()
+{
+    if (autocompletion_)
+        autocompletion_->tryToComplete();
+}
+
+void TextfieldComponent::editorKeyPressed(const juce::KeyPress &k)
+{
+    if (autocompletion_)
+        autocompletion_->notifyKeyPressed(k);
+}
+
+void TextfieldComponent::discardEdit()
+{
+    autocompletion_.reset();
+    delete editor_;
+    editor_ = nullptr;
 }
 
 bool TextfieldComponent::canUndoTextEditing() const { return editor_ && editor_->canUndo(); }

@@ -5,7 +5,10 @@
 // ends.
 #pragma once
 
+#include <memory>
+
 #include "tyx/types.h"
+#include "view/box/autocompletion.h"
 #include "view/canvas/zoom.h"
 #include "view/toolkit/texteditor_internal.h"
 
@@ -15,7 +18,8 @@ class BoxComponent;
 class TextfieldComponent;
 
 // The editor of an edit: Return and Tab end the edit unless the text field
-// wants them (shift turns the meaning of Return round).
+// wants them (shift turns the meaning of Return round); with the completion
+// list showing, Space takes the name chosen and the arrows choose in it.
 class TextfieldTextEditor : public TyxTextEditor {
 public:
     TextfieldTextEditor(BoxComponent *box, TextfieldComponent *field);
@@ -24,6 +28,9 @@ public:
 
 private:
     void endEditByKey(bool isreturn);
+    bool handleSpaceBar(const juce::KeyPress &k, AutoCompletionComponent *completion);
+    bool handleReturnKey(const juce::KeyPress &k, AutoCompletionComponent *completion);
+    bool handleUpOrDownArrowKey(const juce::KeyPress &k, AutoCompletionComponent *completion);
     BoxComponent *box_;
     TextfieldComponent *field_;
 };
@@ -48,6 +55,8 @@ public:
     // undo, of a changed text.
     void beginEdit(const juce::KeyPress *key);
     void endEdit();
+    // The edit closed without a word to anyone: the box or its view is going.
+    void discardEdit();
     bool isEditing() const { return editor_ != nullptr; }
     TextfieldTextEditor *getTextEditor() const { return editor_; }
     void setUndoSupport(bool on) { undo_ = on; }
@@ -55,6 +64,11 @@ public:
     bool canRedoTextEditing() const;
     // Clicks reach the piece while editing and, locked, with "editonclick".
     void updateMouseInterception();
+    // The class-name completion of an edit of a box that offers it.
+    AutoCompletionComponent *getAutoCompletion() const { return autocompletion_.get(); }
+    void showAutocompletion();
+    // A key the editor handled, for the completion.
+    void editorKeyPressed(const juce::KeyPress &k);
 
     void mouseDown(const juce::MouseEvent &e) override;
     void mouseDrag(const juce::MouseEvent &e) override;
@@ -70,6 +84,7 @@ public:
 private:
     void setUpEditor();
     void updateTextEditorText(bool forview);
+    void createAutoCompletion();
     void fromMenu();
 
     BoxComponent *box_;
@@ -78,6 +93,7 @@ private:
     bool changed_ = false;
     bool undo_ = false;
     bool selectallpending_ = false;
+    std::unique_ptr<AutoCompletionComponent> autocompletion_;
 };
 
 } // namespace tyx::view

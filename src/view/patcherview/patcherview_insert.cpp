@@ -15,6 +15,7 @@
 #include "patcher/jpatcher_internal.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
+#include "tyx/classes.h"
 #include "tyx/dispatch.h"
 #include "tyx/memory.h"
 #include "tyx/obex.h"
@@ -111,7 +112,7 @@ object *navigator_view(t_patcherview *x)
         return x->navigatorview;
     if (!s_palettes.navigatorpatcher) {
         auto start = s_palettes.hooks.navigatepalette_startup;
-        if (!start || !start(&s_palettes.navigator, &s_palettes.navigatorpatcher) ||
+        if (!start || !start(&x->ob, &s_palettes.navigator, &s_palettes.navigatorpatcher) ||
             !s_palettes.navigatorpatcher)
             return nullptr;
     }
@@ -346,7 +347,7 @@ void patcherview_navigate(t_patcherview *x)
     if (!v)
         return;
     if (s_palettes.hooks.navigatepalette_update)
-        s_palettes.hooks.navigatepalette_update(s_palettes.navigator, &x->ob);
+        s_palettes.hooks.navigatepalette_update(s_palettes.navigator, v, &x->ob);
     t_rect mine = {0, 0, 0, 0}, r = {0, 0, 0, 0};
     patcherview_getrect(x, &mine);
     patcherview_getrect(reinterpret_cast<t_patcherview *>(v), &r);
@@ -355,10 +356,19 @@ void patcherview_navigate(t_patcherview *x)
     object_method(v, sym("vis"));
 }
 
+void patcherview_addinsertmethods(mclass *c)
+{
+    class_addmethod(c, TYX_METHOD(patcherview_objectpalette), "objectpalette", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(patcherview_newobjects), "newobjects", A_GIMME, 0);
+    class_addmethod(c, TYX_METHOD(patcherview_prototype_binbuf), "prototype_binbuf", A_CANT, 0);
+}
+
 void set_palette_hooks(const palette_hooks *hooks)
 {
     s_palettes.hooks = hooks ? *hooks : palette_hooks{};
 }
+
+const palette_hooks &get_palette_hooks() { return s_palettes.hooks; }
 
 void insert_putback() { s_palettes = palettes{}; }
 

@@ -47,18 +47,29 @@ void patcherview_objectpalette(t_patcherview *x, symbol *s, t_atom_long argc, at
 // The navigator shown against this view.
 void patcherview_navigate(t_patcherview *x);
 
+// The messages the palettes send a view: "objectpalette" (x, y and the
+// show-recent flag), and from the object palette's choice "newobjects" and
+// "prototype_binbuf".
+void patcherview_addinsertmethods(mclass *c);
+
 // The object palette and the navigator are the palettes' own, which
 // register these at their start. A null entry (or none registered) means
-// no palette: the calls that need it do nothing.
+// no palette: the calls that need it do nothing. Each palette fills its
+// own entries into the hooks as they stand (get_palette_hooks, then
+// set_palette_hooks).
 struct palette_hooks {
     // The palette object and its patcher, made once with the rectangle;
     // false when there is none.
     bool (*objectpalette_startup)(const t_rect *rect, object **palette, object **patcher);
-    bool (*navigatepalette_startup)(object **navigator, object **patcher);
-    // The navigator following the view.
-    void (*navigatepalette_update)(object *navigator, object *view);
+    // The navigator and its patcher, made once for the view that first
+    // asks; false when there is none.
+    bool (*navigatepalette_startup)(object *targetview, object **navigator, object **patcher);
+    // The navigator (its view) following the target view, before each
+    // showing.
+    void (*navigatepalette_update)(object *navigator, object *navigatorview, object *targetview);
 };
 void set_palette_hooks(const palette_hooks *hooks);
+const palette_hooks &get_palette_hooks();
 // The hooks and the palettes' objects forgotten as a run ends.
 void insert_putback();
 

@@ -66,6 +66,7 @@ const order_entry k_start[] = {
     {"jpatcher_api_init: docs_init", "docs"},
     {"jpatcher_api_init: tablewindows_init", "tablewindows"},
     {"jpatcher_api_init: paramwindows_init", "paramwindows"},
+    {"jpatcher_api_init: palettes_init", "shell"},
     {"jpatcher_api_init", "patcher"},
     {"jpatcher_api_init: the drawing front ends", "graphics"},
     {"jpatcher_api_init: localize_init", "shell"},

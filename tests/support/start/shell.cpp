@@ -6,6 +6,7 @@
 #include "shell/menus/interface_internal.h"
 #include "shell/menus/sysmenu_internal.h"
 #include "shell/options_internal.h"
+#include "shell/palettes/objectpalette_internal.h"
 #include "shell/prefs/prefs_internal.h"
 #include "shell/putback.h"
 #include "shell/services/boxcolor_internal.h"
@@ -34,6 +35,7 @@ const tyxtest::layer_step k_start[] = {
     {"m_obj_init: clipboard_desktop_init", tyx::shell::clipboard_desktop_init},
     {"fontinfo_init: the encoding preference", encoding_preference},
     {"boxcolor_init", tyx::shell::boxcolor_init},
+    {"jpatcher_api_init: palettes_init", tyx::shell::palettes_init},
     {"jpatcher_api_init: localize_init", localize_init},
     {"defaults_startup", defaults_startup},
     {"sysmenu_init", sysmenu_init},
