@@ -49,7 +49,9 @@ void dataview_init()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::indexmap, indexmap_initclass);
     tyx::patcher::set_class_setup(class_setup::jdataview, jdataview_initclass);
-    tyx::patcher::set_class_setup(class_setup::jdatatest, jdatatest_initclass);
+    // The demonstration boxes are made when a patcher first names them.
+    static const tyx::patcher::class_name k_demo[] = {{"box", "jdatatest"}, {"box", "fcb"}};
+    tyx::patcher::set_class_deferred(class_setup::jdatatest, {jdatatest_initclass, k_demo, 2});
     tyx::patcher::set_class_setup(class_setup::jinspector, jinspector_initclass);
     // Every view of a model is a table on screen.
     tyx::dataview::set_observer_maker(tyx::dataview::make_component);

@@ -32,8 +32,19 @@ void docs_init()
 {
     // The model's shut-down takes the set-ups and hooks back, so each
     // start-up registers them again.
-    tyx::patcher::set_class_setup(tyx::patcher::class_setup::jweb, jweb_initclass);
-    tyx::patcher::set_class_setup(tyx::patcher::class_setup::docwindow, docwindow_initclass);
+    // The web box and the documentation window are made when first asked
+    // for; the window's styles stay at start-up, as their preferences must
+    // be defined before the preferences file is read.
+    using tyx::patcher::class_name;
+    using tyx::patcher::class_setup;
+    static const class_name k_web[] = {{"box", "jweb"}, {"nobox", "jweb_history"}};
+    static const class_name k_window[] = {{"nobox", "docwindow"},
+                                          {"box", "searchentry"},
+                                          {"nobox", "sqlite"},
+                                          {"nobox", "sqlite_result"}};
+    tyx::patcher::set_class_deferred(class_setup::jweb, {jweb_initclass, k_web, 2});
+    tyx::patcher::set_class_setup(class_setup::docwindow, tyx::docs::docstyles_init);
+    tyx::patcher::set_class_deferred(class_setup::docwindow, {docwindow_initclass, k_window, 4});
     tyx::patcher::set_refpage_open(open_refpage);
     tyx::docs::refpage_init();
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/objects/classes_internal.h"
 #include "patcher/putback.h"
 #include "platform/putback.h"
 #include "tyx/symbols.h"
@@ -25,6 +26,7 @@ struct patcher_hook_table {
     std::atomic<initclass_fn> tester_initclass{nullptr};
     std::atomic<initclass_fn> textfield_initclass{nullptr};
     std::atomic<initclass_fn> class_setups[static_cast<size_t>(class_setup::count)]{};
+    deferred_classes deferred[static_cast<size_t>(class_setup::count)]{};
     std::atomic<preference_font_fn> preference_font{nullptr};
     std::atomic<default_color_fn> default_color{nullptr};
     std::atomic<defaults_instance_fn> defaults_instance{nullptr};
@@ -135,6 +137,23 @@ void run_class_setup(class_setup slot)
 {
     if (auto fn = registered(s_patcherhooks.class_setups[static_cast<size_t>(slot)]))
         fn();
+    const deferred_classes &d = s_patcherhooks.deferred[static_cast<size_t>(slot)];
+    bool now = false;
+    for (size_t i = 0; d.setup && i < d.count; ++i)
+        now |= tyx::classes::class_register_pending(gensym(d.names[i].name_space),
+                                                    gensym(d.names[i].name),
+                                                    d.setup) == TYX_ERR_GENERIC;
+    // No room to wait: made now, filling what was entered.
+    if (now)
+        tyx::classes::class_setup_now(d.setup);
+}
+
+deferred_classes set_class_deferred(class_setup slot, deferred_classes classes)
+{
+    assert_main_thread("set_class_deferred");
+    deferred_classes was = s_patcherhooks.deferred[static_cast<size_t>(slot)];
+    s_patcherhooks.deferred[static_cast<size_t>(slot)] = classes;
+    return was;
 }
 
 preference_font_fn set_preference_font(preference_font_fn fn)

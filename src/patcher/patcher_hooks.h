@@ -65,6 +65,21 @@ enum class class_setup {
 initclass_fn set_class_setup(class_setup slot, initclass_fn fn);
 void run_class_setup(class_setup slot);
 
+// The classes of a slot that are made the first time anything asks for them:
+// the set-up and every name it registers (each alias too). At the slot's
+// place, after its eager set-up above, the names are entered in their
+// namespaces as pending on the set-up. Unregistered: nothing waits.
+struct class_name {
+    const char *name_space;
+    const char *name;
+};
+struct deferred_classes {
+    initclass_fn setup = nullptr;
+    const class_name *names = nullptr;
+    size_t count = 0;
+};
+deferred_classes set_class_deferred(class_setup slot, deferred_classes classes);
+
 // The preferences "default_fontname" and "default_fontsize". Unregistered:
 // "Arial" and 12, the preferences' own defaults.
 using preference_font_fn = void (*)(symbol **name, double *size);

@@ -314,7 +314,13 @@ void inspectorcontroller_initclass()
     g_controller.instance = static_cast<t_inspectorcontroller *>(inspectorcontroller_new());
 }
 
-t_inspectorcontroller *inspectorcontroller_get() { return g_controller.instance; }
+t_inspectorcontroller *inspectorcontroller_get()
+{
+    // The instance comes with the class, which waits until first asked for.
+    if (!g_controller.instance)
+        controller_class();
+    return g_controller.instance;
+}
 
 const double *inspectorcontroller_savedrect() { return g_controller.rect; }
 
@@ -345,7 +351,7 @@ void inspectorcontroller_vis(t_inspectorcontroller *x, t_atom_long show, t_atom_
 t_atom_long inspectorcontroller_setup(object *view, t_atom_long argc, atom *argv, t_atom_long show,
                                       t_atom_long nameedit)
 {
-    if (!g_controller.instance)
+    if (!inspectorcontroller_get())
         inspectorwindow_initclasses();
     t_inspectorcontroller *x = g_controller.instance;
     if (!x)

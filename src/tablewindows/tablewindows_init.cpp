@@ -28,8 +28,18 @@ void tablewindows_init()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::jtyxwindow, jtyxwindow_initclass);
     tyx::patcher::set_class_setup(class_setup::jed, jed_initclass);
-    // The inspector windows' classes come with the inspector box's.
-    tyx::patcher::set_class_setup(class_setup::jinspector, inspectorwindow_initclasses);
+    // The inspector windows' classes come with the inspector box's, and with
+    // the controller's one instance are made when first asked for.
+    static const tyx::patcher::class_name k_inspector[] = {
+        {"box", "inspector"},
+        {"box", "tab"},
+        {"nobox", "attreditor"},
+        {"nobox", "singleinspector"},
+        {"nobox", "inspectorcontroller"},
+    };
+    tyx::patcher::set_class_setup(class_setup::jinspector, nullptr);
+    tyx::patcher::set_class_deferred(class_setup::jinspector,
+                                     {inspectorwindow_initclasses, k_inspector, 5});
     tyx::view::set_inspector(inspectorwindow_open);
     tyx::loader::set_editor([](const char *name, int16_t path) { jed_openfile(name, path); },
                             [](t_binbuf *b, const char *, int16_t) { jed_binbuf(b); });
@@ -53,7 +63,12 @@ void tablewindows_init()
         console_setshowwindow(console_show);
     options_setshowobjects(object_show);
     // The watchpoints: the class step, the cords' own and the shell's calls.
-    tyx::patcher::set_class_setup(class_setup::wiretap, wiretap_initclass);
+    static const tyx::patcher::class_name k_wiretap[] = {
+        {"nobox", "wiretap"},       {"nobox", "tapdisplay"}, {"box", "tapviewer"},
+        {"nobox", "tapcontroller"}, {"nobox", "history"},
+    };
+    tyx::patcher::set_class_setup(class_setup::wiretap, wiretap_startup);
+    tyx::patcher::set_class_deferred(class_setup::wiretap, {wiretap_initclass, k_wiretap, 5});
     tyx::patcher::set_wiretap(
         {[](void *outlet, object *src, object *dst, void *inlet, object *patcher, object *cord,
             t_atom_long id, t_atom_long flags) -> object * {

@@ -232,9 +232,13 @@ void wiretap_initclass()
     tapdisplay_initclass();
     tapviewer_initclass();
     controller_initclass();
+    history_initclass();
+}
+
+void wiretap_startup()
+{
     // Other modules reach the window through the symbol's thing.
     sym("tapcontroller_show")->s_thing = reinterpret_cast<object *>(&tapcontroller_show);
-    history_initclass();
     preferences_define("tapwindow_rect", "atom", "Wiretap Window Location", "rect", "Windows", 0,
                        TYX_METHOD(rect_get), TYX_METHOD(rect_set), PREFERENCES_FLAG_INVISIBLE);
     wiretap_setwindow({add_row, tapcontroller_redraw});

@@ -113,10 +113,13 @@ void wiretap_setwindow(const wiretap_window_fns &fns);
 // Empties the list and the id table and forgets the window.
 void wiretap_statereset();
 
-// The registration of the whole watchpoint family at the patcher model's
-// class step: "wiretap", "history" and the window's classes, the thing of
-// "tapcontroller_show" and the preference "tapwindow_rect" (tapwindow.cpp).
+// The watchpoint family's classes, made the first time one is asked for:
+// "wiretap", "history" and the window's classes (tapwindow.cpp).
 void wiretap_initclass();
+// What the patcher model's class step must still do at start-up: the thing
+// of "tapcontroller_show", the preference "tapwindow_rect" (defined before
+// the preferences file is read) and the window's calls.
+void wiretap_startup();
 // Forgets the window and puts the state back (at shut-down).
 void wiretap_putback();
 

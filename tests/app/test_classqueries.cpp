@@ -246,4 +246,36 @@ TEST(ClassQueries, AskingAgainAnswersTheSame)
     EXPECT_EQ(first, fresh_answers());
 }
 
+// The classes made when first needed wait on a fresh start, listed by name
+// but not made, and the first question about one makes its set-up's classes.
+TEST(ClassQueries, DeferredClassesWaitUntilFirstAsked)
+{
+    tyx_test_start();
+    // One name each set-up waits on, and another it makes with it.
+    const struct {
+        const char *ns, *asked, *other_ns, *other;
+    } cases[] = {
+        {"box", "fcb", "box", "jdatatest"},
+        {"nobox", "jweb_history", "box", "jweb"},
+        {"box", "searchentry", "nobox", "docwindow"},
+        {"nobox", "history", "box", "tapviewer"},
+        {"box", "tab", "nobox", "inspectorcontroller"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.asked);
+        int32_t waiting = tyx::classes::pending_count();
+        t_atom_long n = 0;
+        symbol **names = nullptr;
+        class_namespace_getclassnames(gensym(k.ns), &n, &names);
+        std::vector<symbol *> listed = take(n, names);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), gensym(k.asked)), listed.end());
+        EXPECT_EQ(tyx::classes::pending_count(), waiting) << "listing names makes nothing";
+        mclass *c = class_findbyname(gensym(k.ns), gensym(k.asked));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->c_sym, gensym(k.asked));
+        EXPECT_LT(tyx::classes::pending_count(), waiting);
+        EXPECT_NE(class_getifloaded(gensym(k.other_ns), gensym(k.other)), nullptr);
+    }
+}
+
 } // namespace

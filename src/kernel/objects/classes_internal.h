@@ -85,6 +85,25 @@ void namespace_forget(mclass *c);
 // name has none.
 symbol *strip_plugin_suffix(symbol *name);
 
+// A class made the first time anything asks for it. At start-up its name
+// (each alias too) is entered in its namespace as pending, with the set-up
+// that makes it: listing the namespace's names shows it in its place, and a
+// registration of the name (a plug-in's) meets the real class's refusal.
+// The first lookup, find or registration of the name runs the set-up, once;
+// every name pending on the same set-up is then filled by the classes it
+// registers, and a name it did not register is gone, as if never entered.
+// While a set-up runs, its own names are not found. Set-ups run under one
+// lock, so a lookup on another thread waits for the set-up to finish.
+// 0; -1 before the namespaces exist or when the pending table is full; -3
+// when the name is taken.
+using pending_setup = void (*)();
+t_max_err class_register_pending(symbol *name_space, symbol *name, pending_setup setup);
+// Runs a set-up now, filling the names pending on it (a set-up that is
+// running already runs again: the caller asked for that).
+void class_setup_now(pending_setup setup);
+// How many names still wait on their set-up.
+int32_t pending_count();
+
 } // namespace tyx::classes
 
 TYX_BEGIN_DECLS

@@ -2,6 +2,7 @@
 // namespace), lookup of loaded classes by name with and without case and
 // plug-in suffix, and finding a class by loading its plug-in.
 #include <cstring>
+#include <mutex>
 
 #include "kernel/containers/hashtab_internal.h"
 #include "kernel/messages/lockout_internal.h"
@@ -59,12 +60,95 @@ hashtab *namespace_table(symbol *ns, bool make)
     return static_cast<hashtab *>(t);
 }
 
+// A name entered before its class is made: the namespace table holds the
+// record in the class's place until the set-up registers the class.
+struct pending_class {
+    symbol *name_space;
+    symbol *name;
+    pending_setup setup;
+    bool waiting; // still in its table
+    bool running; // its set-up is running
+};
+
+// The records are never moved nor reused while the kernel runs, so a table's
+// value is told to be one by its address alone.
+constexpr int32_t kMaxPending = 256;
+struct pending_state {
+    pending_class records[kMaxPending] = {};
+    int32_t used = 0;
+    int32_t waiting = 0;
+};
+pending_state s_pending;
+std::recursive_mutex s_setup_lock;
+
+pending_class *as_pending(void *v)
+{
+    auto *p = static_cast<pending_class *>(v);
+    return p >= s_pending.records && p < s_pending.records + kMaxPending ? p : nullptr;
+}
+
+// Runs the set-up a record waits on unless it has run or is running (a
+// set-up asking for its own classes); afterwards no record of it waits:
+// each name is the class it registered, or is gone.
+void run_pending(pending_class *p)
+{
+    std::lock_guard<std::recursive_mutex> hold(s_setup_lock);
+    if (!p->waiting || p->running)
+        return;
+    class_setup_now(p->setup);
+}
+
+} // namespace
+
+namespace tyx::classes {
+
+void class_setup_now(pending_setup setup)
+{
+    std::lock_guard<std::recursive_mutex> hold(s_setup_lock);
+    pending_class *begin = s_pending.records, *end = s_pending.records + s_pending.used;
+    for (pending_class *q = begin; q != end; ++q)
+        if (q->waiting && q->setup == setup)
+            q->running = true;
+    setup();
+    for (pending_class *q = begin; q != end; ++q) {
+        if (!q->running || q->setup != setup)
+            continue;
+        q->running = false;
+        if (!q->waiting)
+            continue;
+        q->waiting = false;
+        --s_pending.waiting;
+        hashtab *t = namespace_table(q->name_space, false);
+        void *v = nullptr;
+        if (t && hashtab_lookup(t, q->name, &v) == 0 && v == q)
+            hashtab_chuckkey(t, q->name);
+    }
+}
+
+} // namespace tyx::classes
+
+namespace {
+
+// What the table holds for the name: a class, or a pending record.
+void *lookup_raw(hashtab *t, symbol *name)
+{
+    void *v = nullptr;
+    if (t && name)
+        hashtab_lookup(t, name, &v);
+    return v;
+}
+
+// The class of the name, made first when it is pending.
 mclass *lookup_exact(hashtab *t, symbol *name)
 {
-    void *c = nullptr;
-    if (t && name)
-        hashtab_lookup(t, name, &c);
-    return static_cast<mclass *>(c);
+    void *v = lookup_raw(t, name);
+    if (pending_class *p = as_pending(v)) {
+        run_pending(p);
+        v = lookup_raw(t, name);
+        if (as_pending(v))
+            return nullptr; // its own set-up is asking
+    }
+    return static_cast<mclass *>(v);
 }
 
 // Case-insensitive comparison in the C locale: only ASCII letters fold.
@@ -155,9 +239,18 @@ t_max_err namespace_register(symbol *ns, mclass *c)
     hashtab *t = namespace_table(ns, true);
     if (!t)
         return TYX_ERR_GENERIC;
-    if (lookup_exact(t, c->c_sym))
+    // A pending name is filled by its own set-up; anyone else registering it
+    // meets the class the set-up makes, as it would have at start-up.
+    pending_class *filling = as_pending(lookup_raw(t, c->c_sym));
+    if (filling && !filling->running)
+        filling = nullptr;
+    if (!filling && lookup_exact(t, c->c_sym))
         return TYX_ERR_DUPLICATE;
     hashtab_storeflags(t, c->c_sym, c, OBJ_FLAG_DATA);
+    if (filling) {
+        filling->waiting = false;
+        --s_pending.waiting;
+    }
     if (!(c->c_flags & CLASS_FLAG_ALIAS)) {
         if (auto *old = static_cast<symbol *>(class_extra_lookup(c, s_namespace))) {
             post("warning duplicate class registration for %s (was %s, registering %s)",
@@ -185,9 +278,32 @@ void namespace_forget(mclass *c)
     if (!ns->s_name[0])
         return;
     hashtab *t = namespace_table(ns, false);
-    if (lookup_exact(t, c->c_sym) == c)
+    if (lookup_raw(t, c->c_sym) == c)
         hashtab_chuckkey(t, c->c_sym);
 }
+
+t_max_err class_register_pending(symbol *ns, symbol *name, pending_setup setup)
+{
+    if (!name || !setup)
+        return TYX_ERR_INVALID_PTR;
+    if (!ns)
+        ns = sym_nobox();
+    hashtab *t = namespace_table(ns, true);
+    if (!t)
+        return TYX_ERR_GENERIC;
+    if (lookup_exact(t, name))
+        return TYX_ERR_DUPLICATE;
+    std::lock_guard<std::recursive_mutex> hold(s_setup_lock);
+    if (s_pending.used == kMaxPending)
+        return TYX_ERR_GENERIC; // the caller makes the class now
+    pending_class *p = &s_pending.records[s_pending.used++];
+    *p = pending_class{ns, name, setup, true, false};
+    ++s_pending.waiting;
+    hashtab_storeflags(t, name, p, OBJ_FLAG_DATA);
+    return TYX_ERR_NONE;
+}
+
+int32_t pending_count() { return s_pending.waiting; }
 
 } // namespace tyx::classes
 
@@ -356,4 +472,5 @@ void namespaces_putback(void)
     if (s_namespaces.tables)
         object_free(s_namespaces.tables);
     tyx::putback(s_namespaces);
+    tyx::putback(s_pending);
 }
