@@ -1,6 +1,6 @@
 # A sanitizer's report needs only each frame's function, file and line: line
-# tables compile a third faster than full debug information and take a tenth
-# of the disk. TYX_FULL_DEBUG_INFO keeps the variables for a debugger.
+# tables compile a third faster than full debug information, in objects a
+# tenth the size. TYX_FULL_DEBUG_INFO keeps the variables for a debugger.
 option(TYX_FULL_DEBUG_INFO "Full debug information in the sanitizer builds" OFF)
 if(TYX_FULL_DEBUG_INFO)
   set(_tyx_debug_info -g)
