@@ -43,6 +43,10 @@ protected:
         settle(2);
         grab.reset();
         toolkit.reset();
+        // The toolkit's record of the keys and buttons held outlives its
+        // display: a key down on it when it went (a shortcut typed) would
+        // stay down for the tests after.
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         unsetenv("DISPLAY");
     }
     // The pixels of the window the component is in, and the component's
