@@ -497,6 +497,9 @@ t_jed *jed_new(object *owner, t_atom_long flags)
     x->rect[1] = 0;
     x->rect[2] = 640;
     x->rect[3] = 480;
+    // Unshown (or without a display) the editor still lays its text out to
+    // the window's width, not one character a line.
+    x->frame->setSize(static_cast<int>(x->rect[2]), static_cast<int>(x->rect[3]));
     x->dirty = 0;
     x->visible = 0;
     x->scratch = 0;

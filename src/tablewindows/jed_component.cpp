@@ -48,6 +48,43 @@ bool JedTextEditor::keyPressed(const juce::KeyPress &key)
     return TyxTextEditor::keyPressed(key);
 }
 
+bool JedTextEditor::wrapsCheaply(const juce::String &text)
+{
+    // A shorter word fits a line of a window of the default width, or takes
+    // a few lines of a narrower one: no cost worth counting.
+    constexpr int64_t kLongWord = 100;
+    // About one 1,000-character word: a millisecond or so of layout.
+    constexpr int64_t kBudget = int64_t{1} << 20;
+    int64_t cost = 0;
+    int64_t run = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p) {
+        if (!juce::CharacterFunctions::isWhitespace(*p)) {
+            ++run;
+            continue;
+        }
+        if (run > kLongWord)
+            cost += run * run;
+        run = 0;
+        if (cost > kBudget)
+            return false;
+    }
+    if (run > kLongWord)
+        cost += run * run;
+    return cost <= kBudget;
+}
+
+void JedTextEditor::fitWrapFor(const juce::String &incoming, bool replacing)
+{
+    const bool wrap = wrapsCheaply(replacing ? incoming : getText() + incoming);
+    // Wrapping comes back only for a text that replaces the whole: the old
+    // one goes first, or it would be laid out wrapped once more.
+    if (wrap && !wraps_ && replacing)
+        clear();
+    if (wrap != wraps_)
+        setMultiLine(true, wrap);
+    wraps_ = wrap;
+}
+
 void JedTextEditor::textEditorTextChanged(juce::TextEditor &)
 {
     if (!quiet)

@@ -68,8 +68,18 @@ public:
     // Whether a change notification comes from the text being set whole.
     bool quiet = false;
 
+    // The toolkit wraps a word longer than a line by laying out the rest of
+    // the word again for every line it fills, so a long unbroken run (a
+    // minified file, a line of data) costs the square of its length on every
+    // layout. Words are wrapped unless the text (the editor's and what comes
+    // in) holds so much of that; then long lines scroll sideways instead.
+    void fitWrapFor(const juce::String &incoming, bool replacing);
+    static bool wrapsCheaply(const juce::String &text);
+    bool wraps() const { return wraps_; }
+
 private:
     t_jed *jed_;
+    bool wraps_ = true;
 };
 
 class JedFrameComponent : public juce::Component {

@@ -69,6 +69,7 @@ t_max_err jed_settext(t_jed *x, const char *text, symbol *charset)
     if (err)
         return err;
     x->editor->quiet = true;
+    x->editor->fitWrapFor(s, true);
     x->editor->setText(s, false);
     x->editor->quiet = false;
     return 0;
@@ -82,6 +83,7 @@ t_max_err jed_inserttext(t_jed *x, const char *text, symbol *charset)
     t_max_err err = to_utf8(text, charset, s);
     if (err)
         return err;
+    x->editor->fitWrapFor(s, false);
     x->editor->insertTextAtCaret(s);
     // The toolkit tells of the change later, on the message loop: a user
     // edit is unsaved at once.
@@ -161,7 +163,9 @@ void jed_paste(t_jed *x)
     }
     if (text.empty())
         return;
-    x->editor->insertTextAtCaret(juce::String::fromUTF8(text.c_str()));
+    const juce::String pasted = juce::String::fromUTF8(text.c_str());
+    x->editor->fitWrapFor(pasted, false);
+    x->editor->insertTextAtCaret(pasted);
     jed_setdirty(x, true);
 }
 

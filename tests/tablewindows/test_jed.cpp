@@ -246,6 +246,34 @@ TEST_F(Jed, SetTextLeavesItCleanInsertAndPasteDirtyIt)
     EXPECT_EQ(y->dirty, 1);
 }
 
+// A long unbroken run would cost the toolkit's wrapping the square of its
+// length on every layout: such a text scrolls sideways, and is laid out to
+// the window's width even before the window is shown.
+TEST_F(Jed, WordsWrapUnlessTheTextHoldsAVeryLongUnbrokenRun)
+{
+    t_jed *x = editor();
+    EXPECT_EQ(x->editor->getWidth(), 640);
+    EXPECT_TRUE(x->editor->wraps());
+    const std::string minified(64000, 'a');
+    ASSERT_EQ(jed_settext(x, minified.c_str(), S("utf-8")), 0);
+    EXPECT_FALSE(x->editor->wraps());
+    EXPECT_EQ(jed_text(x).size(), minified.size());
+    jed_settext(x, "a few words, and a url https://example.org/a/b/c", S("utf-8"));
+    EXPECT_TRUE(x->editor->wraps());
+    // Many runs just past a few lines add up as one long one does.
+    std::string runs;
+    for (int i = 0; i < 80; ++i)
+        runs += std::string(300, 'b') + "\n";
+    EXPECT_TRUE(JedTextEditor::wrapsCheaply(juce::String(std::string(300, 'b'))));
+    EXPECT_FALSE(JedTextEditor::wrapsCheaply(juce::String(runs)));
+
+    clip(minified);
+    x->editor->setCaretPosition(0);
+    command(x, "paste");
+    EXPECT_FALSE(x->editor->wraps());
+    EXPECT_EQ(jed_text(x).size(), minified.size() + 48);
+}
+
 TEST_F(Jed, ANullCharsetIsUtf8WhenValidElseMacRoman)
 {
     t_jed *x = editor();
