@@ -85,6 +85,7 @@ t_max_err midisetup_notify(t_midisetup *x, symbol *, symbol *msg, void *sender, 
             s_midisetup_defrect[3] = r.height;
         }
     }
+    window_disown(&x->ob, x->patcher);
     object_detach_byptr(&x->ob, x->patcher);
     x->patcher = nullptr;
     forget_viewer(x);

@@ -137,6 +137,13 @@ object *window_giveview(object *owner, object *patcher)
 
 object *window_view(object *patcher) { return patcher ? jpatcher_get_firstview(patcher) : nullptr; }
 
+void window_disown(object *owner, object *patcher)
+{
+    object *view = window_view(patcher);
+    if (view && owner && object_attr_getobj(view, sym("owner")) == owner)
+        object_attr_setobj(view, sym("owner"), nullptr);
+}
+
 bool window_closed(object *patcher, object *view, double rect[4])
 {
     if (!view)

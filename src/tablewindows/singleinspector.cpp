@@ -101,6 +101,7 @@ void singleinspector_notify(t_singleinspector *x, symbol *, symbol *msg, void *s
         } else if (sender == x->tab) {
             x->tab = nullptr;
         } else if (sender == x->patcher) {
+            window_disown(&x->ob, x->patcher);
             object_detach_byptr(x, x->patcher);
             if (x->tab)
                 object_detach_byptr(x, x->tab);

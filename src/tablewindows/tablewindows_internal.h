@@ -53,6 +53,10 @@ object *window_show(object *owner, object *patcher);
 object *window_giveview(object *owner, object *patcher);
 // The view showing the patcher (its first view), or null: headless none.
 object *window_view(object *patcher);
+// Takes the view back from an owner that goes before it (one that frees
+// itself on its patcher's "free", which comes before the views go): the view
+// would call the owner's "patcherview_invis" as it goes.
+void window_disown(object *owner, object *patcher);
 
 // The window was closed: the view's rectangle, which becomes the patcher's
 // "defrect" too. False when the view gives none.

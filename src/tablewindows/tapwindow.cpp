@@ -148,6 +148,7 @@ t_max_err tapcontroller_notify(t_tapcontroller *x, symbol *, symbol *msg, void *
             s_tap.rect[3] = r.height;
         }
     }
+    window_disown(&x->ob, x->patcher);
     object_detach_byptr(&x->ob, x->patcher);
     x->patcher = nullptr;
     forget_viewer(x);
