@@ -191,9 +191,11 @@ protected:
             object_free(target);
         target = nullptr;
         input.reset();
-        ViewsOnDisplay::TearDown();
+        // Before the system's shut-down, which frees its class.
         if (thepalette)
             object_free(thepalette);
+        thepalette = nullptr;
+        ViewsOnDisplay::TearDown();
     }
     // The palette's patcher (red, two buttons) in a holder over the target
     // view, placed at (300, 200) and not yet shown.

@@ -50,6 +50,13 @@ void large_free(sysmem_header *h, heap_listlock &lock)
     const size_t total = static_cast<size_t>(h->size) + sizeof(sysmem_header);
     large_remove_locked(h, kind);
     void *gone = large_holdback_locked(h, kind);
+    // A block held back is out of bounds until it goes: a use after its free
+    // is caught then, not only once the system has it.
+    if (gone != h)
+        TYX_POISON(h + 1, static_cast<size_t>(h->size));
+    if (gone && gone != h)
+        TYX_UNPOISON(static_cast<sysmem_header *>(gone) + 1,
+                     static_cast<size_t>(static_cast<sysmem_header *>(gone)->size));
     lock.release();
     if (kind == TYX_MEM_SMAL)
         heap_count(heap_general(), total, false);
