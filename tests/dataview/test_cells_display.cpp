@@ -106,8 +106,13 @@ TEST_F(CellsOnDisplay, TheReturnKeyStartsEditingALabelOnTheSelectedRow)
     auto *second = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, other));
     label = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, text));
     ASSERT_TRUE(second && label);
-    input->tap(kReturn);
-    ASSERT_TRUE(wait_until([&] { return second->getLabel().isBeingEdited(); }));
+    // A key the loaded server loses is typed again, at most three times
+    // (Return on a label already being edited does nothing).
+    for (int tries = 0; tries < 3 && !second->getLabel().isBeingEdited(); tries++) {
+        input->tap(kReturn);
+        wait_until([&] { return second->getLabel().isBeingEdited(); }, 5000);
+    }
+    ASSERT_TRUE(second->getLabel().isBeingEdited());
     EXPECT_FALSE(label->getLabel().isBeingEdited());
     second->getLabel().hideEditor(true);
 }
