@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
+#include "patcher/values/attrvalues.h"
 #include "platform/putback.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
@@ -30,6 +32,29 @@ symbol *sym(const char *s) { return gensym(s); }
 
 // A new field's buffer holds 31 characters and the zero.
 constexpr t_atom_long k_initial_capacity = 31;
+// The most characters a buffer holds: its block's size, zero included, fits
+// a block header's size word.
+constexpr t_atom_long k_largest_capacity = std::numeric_limits<int32_t>::max() - 1;
+
+// What a field without a look of its own shows (its empty text is "").
+const t_textfield_look k_default_look = {{0, 0, 0, 1}, {4, 3, 4, 3}, nullptr, nullptr};
+
+// The field's own look, made from the defaults the first time one of its
+// values is set; null without memory.
+t_textfield_look *own_look(t_textfield *tf)
+{
+    if (!tf->look) {
+        auto *look = static_cast<t_textfield_look *>(sysmem_newptr(sizeof(t_textfield_look)));
+        if (!look) {
+            error("%s", "textfield: out of memory");
+            return nullptr;
+        }
+        *look = k_default_look;
+        look->emptytext = sym("");
+        tf->look = look;
+    }
+    return tf->look;
+}
 
 // Tells the patcher's views and the owner box that the text changed; a field
 // not ready yet stays silent.
@@ -55,6 +80,8 @@ t_max_err add_text(t_textfield *tf, const char *text, bool front)
         return -1;
     size_t had = std::strlen(tf->text), adding = std::strlen(text);
     auto total = static_cast<t_atom_long>(had + adding);
+    if (total > k_largest_capacity)
+        return -4;
     if (total > tf->capacity)
         if (t_max_err err = textfield_resizetextbuffer(tf, total))
             return err;
@@ -72,12 +99,12 @@ t_max_err add_text(t_textfield *tf, const char *text, bool front)
 // the field's own.
 struct announced_attr {
     const char *name;
-    size_t offset;
+    size_t offset;     // in the look for the colour and the margins, else in the field
     bool four_numbers; // the colour or the margins, else a flag
 };
 const announced_attr k_announced[] = {
-    {"textcolor", offsetof(t_textfield, textcolor), true},
-    {"textmargins", offsetof(t_textfield, textmargins), true},
+    {"textcolor", offsetof(t_textfield_look, textcolor), true},
+    {"textmargins", offsetof(t_textfield_look, textmargins), true},
     {"noactivate", offsetof(t_textfield, noactivate), false},
     {"readonly", offsetof(t_textfield, readonly), false},
     {"wordwrap", offsetof(t_textfield, wordwrap), false},
@@ -112,13 +139,16 @@ t_max_err announced_set(t_textfield *tf, void *attr, t_atom_long argc, atom *arg
     const announced_attr *a = announced(attr_name(attr));
     if (!tf || !a)
         return -1;
-    char *field = reinterpret_cast<char *>(tf) + a->offset;
     if (a->four_numbers) {
-        auto *values = reinterpret_cast<double *>(field);
-        for (t_atom_long i = 0; argv && i < argc && i < 4; ++i)
+        t_textfield_look *look = argc > 0 && argv ? own_look(tf) : nullptr;
+        if (argc > 0 && argv && !look)
+            return -4;
+        auto *values =
+            look ? reinterpret_cast<double *>(reinterpret_cast<char *>(look) + a->offset) : nullptr;
+        for (t_atom_long i = 0; values && i < argc && i < 4; ++i)
             values[i] = atom_getfloat(argv + i);
     } else if (argc > 0 && argv) {
-        *field = static_cast<char>(atom_getlong(argv));
+        *(reinterpret_cast<char *>(tf) + a->offset) = static_cast<char>(atom_getlong(argv));
     }
     textfield_notify(tf, nullptr, s_modified, tf, attr);
     return 0;
@@ -136,10 +166,48 @@ void add_attr(mclass *c, const char *name, const char *type, t_atom_long flags, 
                                      static_cast<t_atom_long>(offset)));
 }
 
-void add_array(mclass *c, const char *name, size_t offset)
+t_max_err get_textcolor(t_textfield *tf, void *, t_atom_long *count, atom **atoms)
 {
-    class_addattr(c, attr_offset_array_new(name, sym("float64"), 4, 0, nullptr, setter_of(name), 0,
-                                           static_cast<t_atom_long>(offset)));
+    return tyx::patcher::answer_doubles(count, atoms, textfield_textcolor(tf), 4);
+}
+
+t_max_err get_textmargins(t_textfield *tf, void *, t_atom_long *count, atom **atoms)
+{
+    return tyx::patcher::answer_doubles(count, atoms, textfield_textmargins(tf), 4);
+}
+
+t_max_err get_emptytext(t_textfield *tf, void *, t_atom_long *count, atom **atoms)
+{
+    t_max_err err = atom_alloc_array(1, count, atoms, nullptr);
+    if (err == 0)
+        atom_setsym(*atoms, textfield_emptytext(tf));
+    return err;
+}
+
+t_max_err set_emptytext(t_textfield *tf, void *, t_atom_long argc, atom *argv)
+{
+    if (argc <= 0 || !argv)
+        return 0;
+    symbol *s = atom_getsym(argv);
+    if (!tf->look && s == sym(""))
+        return 0;
+    t_textfield_look *look = own_look(tf);
+    if (!look)
+        return -4;
+    look->emptytext = s;
+    return 0;
+}
+
+t_max_err get_editview(t_textfield *tf, void *, t_atom_long *count, atom **atoms)
+{
+    return tyx::patcher::answer_obj(count, atoms, textfield_editview(tf));
+}
+
+// The colour and the margins live in the look: read through their getters.
+void add_array(mclass *c, const char *name, method getter)
+{
+    class_addattr(c,
+                  attr_offset_array_new(name, sym("float64"), 4, 0, getter, setter_of(name), 0, 0));
 }
 
 // Set by code only: the owner, the editing view and readiness.
@@ -171,10 +239,6 @@ void *textfield_new(symbol *, t_atom_long argc, atom *argv)
     tf->owner = argv[0].a_w.w_obj;
     tf->text = text;
     tf->capacity = k_initial_capacity;
-    const double black[4] = {0, 0, 0, 1}, margins[4] = {4, 3, 4, 3};
-    std::memcpy(tf->textcolor, black, sizeof black);
-    std::memcpy(tf->textmargins, margins, sizeof margins);
-    tf->emptytext = sym("");
     tf->editonclick = 1;
     tf->selectallonedit = 1;
     tf->wordwrap = 1;
@@ -194,6 +258,29 @@ void textfield_free(t_textfield *tf)
         return;
     sysmem_freeptr(tf->text);
     tf->text = nullptr;
+    if (tf->look)
+        sysmem_freeptr(tf->look);
+    tf->look = nullptr;
+}
+
+const double *textfield_textcolor(const t_textfield *tf)
+{
+    return (tf && tf->look ? tf->look : &k_default_look)->textcolor;
+}
+
+const double *textfield_textmargins(const t_textfield *tf)
+{
+    return (tf && tf->look ? tf->look : &k_default_look)->textmargins;
+}
+
+symbol *textfield_emptytext(const t_textfield *tf)
+{
+    return tf && tf->look ? tf->look->emptytext : sym("");
+}
+
+object *textfield_editview(const t_textfield *tf)
+{
+    return tf && tf->look ? tf->look->editview : nullptr;
 }
 
 t_max_err textfield_settext(t_textfield *tf, const char *text)
@@ -203,6 +290,10 @@ t_max_err textfield_settext(t_textfield *tf, const char *text)
     if (std::strcmp(tf->text, text) == 0)
         return 0;
     auto length = static_cast<t_atom_long>(std::strlen(text));
+    if (length > k_largest_capacity) {
+        error("%s", "textfield_settext: out of memory");
+        return -4;
+    }
     if (length > tf->capacity) {
         auto *grown = static_cast<char *>(sysmem_newptr(length + 1));
         if (!grown) {
@@ -211,7 +302,7 @@ t_max_err textfield_settext(t_textfield *tf, const char *text)
         }
         sysmem_freeptr(tf->text);
         tf->text = grown;
-        tf->capacity = length;
+        tf->capacity = static_cast<int32_t>(length);
     }
     std::memcpy(tf->text, text, static_cast<size_t>(length) + 1);
     text_changed(tf);
@@ -230,13 +321,13 @@ t_max_err textfield_prependtext(t_textfield *tf, const char *text)
 
 t_max_err textfield_resizetextbuffer(t_textfield *tf, t_atom_long n)
 {
-    if (!tf || n < 0)
+    if (!tf || n < 0 || n > k_largest_capacity)
         return -1;
     auto *resized = static_cast<char *>(sysmem_resizeptr(tf->text, n + 1));
     if (!resized)
         return -1; // the old buffer and text stay
     tf->text = resized;
-    tf->capacity = n;
+    tf->capacity = static_cast<int32_t>(n);
     tf->text[n] = 0; // a longer text is cut at the new end
     return 0;
 }
@@ -261,7 +352,12 @@ void textfield_seteditview(t_textfield *tf, object *view)
 {
     if (!tf)
         return;
-    tf->editview = view;
+    if (view || tf->look) {
+        t_textfield_look *look = own_look(tf);
+        if (!look)
+            return;
+        look->editview = view;
+    }
     tf->isediting = view ? 1 : 0;
 }
 
@@ -319,10 +415,12 @@ void textfield_initclass(void)
         class_addmethod(c, m.m, m.name, A_CANT, 0);
     using T = t_textfield;
     add_attr(c, "owner", "object", k_codeonly, offsetof(T, owner));
-    add_array(c, "textcolor", offsetof(T, textcolor));
-    add_array(c, "textmargins", offsetof(T, textmargins));
-    add_attr(c, "emptytext", "symbol", 0, offsetof(T, emptytext));
-    add_attr(c, "editview", "object", k_codeonly, offsetof(T, editview));
+    add_array(c, "textcolor", TYX_METHOD(get_textcolor));
+    add_array(c, "textmargins", TYX_METHOD(get_textmargins));
+    class_addattr(c, attr_offset_new("emptytext", sym("symbol"), 0, TYX_METHOD(get_emptytext),
+                                     TYX_METHOD(set_emptytext), 0));
+    class_addattr(c, attr_offset_new("editview", sym("object"), k_codeonly,
+                                     TYX_METHOD(get_editview), nullptr, 0));
     const struct {
         const char *name;
         size_t offset;

@@ -12,17 +12,22 @@
 #include "tyx/jtextlayout.h"
 #include "tyx/types.h"
 
+// What few fields change from the defaults: their colour, margins, empty
+// text and open editor. A field without one shows the defaults, so that a
+// patcher of many boxes pays for it only where a box sets them.
+struct t_textfield_look {
+    double textcolor[4];   // black
+    double textmargins[4]; // left, top, right, bottom, canvas units: 4 3 4 3
+    symbol *emptytext;     // shown while the buffer is empty; ""
+    object *editview;      // the view whose editor is open on the text, or null
+};
+
 struct t_textfield {
     object ob;
-    object *owner;        // the box that owns the text
-    char *text;           // UTF-8, zero-terminated, capacity + 1 bytes
-    t_atom_long capacity; // characters the buffer holds, the zero not counted
-    double textcolor[4];
-    double textmargins[4]; // left, top, right, bottom, canvas units
-    double onelinewidth;   // of "M" in the current font, set by getlayoutinfo
-    double onelineheight;
-    symbol *emptytext; // shown while the buffer is empty
-    object *editview;  // the view whose editor is open on the text
+    object *owner;          // the box that owns the text
+    char *text;             // UTF-8, zero-terminated, capacity + 1 bytes
+    t_textfield_look *look; // null while every field of it has its default
+    int32_t capacity;       // characters the buffer holds, the zero not counted
     char editwhenunlocked;
     char editonclick;
     char selectallonedit;
@@ -66,6 +71,13 @@ t_max_err textfield_resizetextbuffer(t_textfield *tf, t_atom_long n);
 void textfield_seteditview(t_textfield *tf, object *view);
 t_max_err textfield_notify(t_textfield *tf, symbol *name, symbol *msg, void *sender, void *data);
 void textfield_appendtodictionary(t_textfield *tf, dictionary *d);
+
+// The field's colour (red, green, blue, alpha), margins (left, top, right,
+// bottom), empty text and editing view: its own, or the defaults.
+const double *textfield_textcolor(const t_textfield *tf);
+const double *textfield_textmargins(const t_textfield *tf);
+symbol *textfield_emptytext(const t_textfield *tf);
+object *textfield_editview(const t_textfield *tf);
 
 // ---- layout, measuring and painting (textfield_layout.cpp)
 

@@ -162,13 +162,12 @@ void textfield_getlayoutinfo(t_textfield *tf, t_atom_long n, double *width, doub
     } else {
         jfont_text_measure(font, "M", &mw, &mh);
     }
-    tf->onelinewidth = whole_up(mw);
-    tf->onelineheight = whole_up(mh);
-    if (*width < tf->onelinewidth)
-        *width = tf->onelinewidth;
-    if (height && *height < tf->onelineheight)
-        *height = tf->onelineheight;
-    const double *m = tf->textmargins; // left, top, right, bottom
+    const double onelinewidth = whole_up(mw), onelineheight = whole_up(mh);
+    if (*width < onelinewidth)
+        *width = onelinewidth;
+    if (height && *height < onelineheight)
+        *height = onelineheight;
+    const double *m = textfield_textmargins(tf); // left, top, right, bottom
     double wrap = tf->wordwrap ? *width - m[0] - m[2] : 1000000000.0;
     double w = 0, h = 0;
     t_atom_long count = 0;
@@ -190,9 +189,9 @@ void textfield_getlayoutinfo(t_textfield *tf, t_atom_long n, double *width, doub
     if (lines)
         *lines = count;
     if (linewidth)
-        *linewidth = tf->onelinewidth + m[0] + m[2];
+        *linewidth = onelinewidth + m[0] + m[2];
     if (lineheight)
-        *lineheight = tf->onelineheight + m[1] + m[3];
+        *lineheight = onelineheight + m[1] + m[3];
 }
 
 t_max_err textfield_layout_in(t_textfield *tf, t_jgraphics *g, object *view, t_jtextlayout **layout)
@@ -201,7 +200,8 @@ t_max_err textfield_layout_in(t_textfield *tf, t_jgraphics *g, object *view, t_j
         return -1;
     const char *text = shown_text(tf, view);
     if (!text[0])
-        text = tf->emptytext ? tf->emptytext->s_name : "";
+        if (symbol *empty = textfield_emptytext(tf))
+            text = empty->s_name;
     t_jtextlayout *made = g ? jtextlayout_withbgcolor(g, nullptr) : nullptr;
     if (!made) {
         *layout = nullptr;
@@ -218,7 +218,7 @@ t_max_err textfield_layout_in(t_textfield *tf, t_jgraphics *g, object *view, t_j
         jbox_get_rect_for_view(box, view, &r);
     else
         jbox_get_patching_rect(box, &r);
-    const double *m = tf->textmargins;
+    const double *m = textfield_textmargins(tf);
     int flags = 0;
     if (!tf->wordwrap)
         flags = JGRAPHICS_TEXTLAYOUT_NOWRAP;
@@ -238,11 +238,11 @@ t_max_err textfield_newtextlayout(t_textfield *tf, object *view, t_jtextlayout *
 
 void textfield_paint_in(t_textfield *tf, t_jgraphics *g, object *view)
 {
-    if (!tf || !g || (view && view == tf->editview))
+    if (!tf || !g || (view && view == textfield_editview(tf)))
         return;
     t_jtextlayout *layout = nullptr;
     if (textfield_layout_in(tf, g, view, &layout) == 0) {
-        const double *c = tf->textcolor;
+        const double *c = textfield_textcolor(tf);
         const t_jrgba text = {c[0], c[1], c[2], c[3]}, grey = {0.5, 0.5, 0.5, 1};
         jtextlayout_settextcolor(layout, tf->text[0] ? &text : &grey);
         jtextlayout_draw(layout, g);

@@ -64,7 +64,7 @@ TEST_F(BoxEdit, TheKeyThatBeginsTheEditReplacesTheTextAndReturnEndsIt)
 {
     juce::KeyPress x('x', {}, 'x');
     ASSERT_TRUE(c->beginEdit(&x));
-    EXPECT_EQ(field()->editview, v) << "the text field knows its editing view";
+    EXPECT_EQ(textfield_editview(field()), v) << "the text field knows its editing view";
     EXPECT_EQ(editor()->getText(), "x");
     pump();
     EXPECT_EQ(boxtext(), "x") << "the box hears the text as it is typed";
@@ -73,7 +73,7 @@ TEST_F(BoxEdit, TheKeyThatBeginsTheEditReplacesTheTextAndReturnEndsIt)
     press(juce::KeyPress::returnKey);
     again();
     EXPECT_FALSE(c->isEditing());
-    EXPECT_EQ(field()->editview, nullptr);
+    EXPECT_EQ(textfield_editview(field()), nullptr);
     EXPECT_EQ(boxtext(), "print b");
     object *held = jbox_get_object(reinterpret_cast<t_jbox *>(b));
     ASSERT_NE(held, nullptr);

@@ -160,6 +160,39 @@ TEST_F(TextField, EveryTextBoxHasOneWithItsStartingValues)
     EXPECT_EQ(object_attr_usercanset(t, S("wordwrap")), 1);
 }
 
+// A field keeps its colour, margins, empty text and editing view apart only
+// once one of them changes: each field's values stay its own, a partial
+// value changes only what it gives, and the empty text read back is "" until
+// set.
+TEST_F(TextField, ItsLookIsItsOwnOnceChanged)
+{
+    t_jbox *a = box("print a"), *b = box("print b");
+    EXPECT_EQ(tf(a)->look, nullptr) << "a new field shows the defaults";
+    object_attr_setparse(a->b_textfield, S("textmargins"), "1 2");
+    EXPECT_NE(tf(a)->look, nullptr);
+    EXPECT_EQ(doubles(a->b_textfield, "textmargins", 4), (std::vector<double>{1, 2, 4, 3}));
+    EXPECT_EQ(doubles(a->b_textfield, "textcolor", 4), (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(object_attr_getsym(a->b_textfield, S("emptytext")), S(""));
+    EXPECT_EQ(doubles(b->b_textfield, "textmargins", 4), (std::vector<double>{4, 3, 4, 3}));
+    EXPECT_EQ(layout(a, 1000).linewidth, layout(b, 1000).linewidth - 3) << "left 1, not 4";
+
+    // Leaving the editor without one open, or the empty text as it was,
+    // makes nothing.
+    textfield_seteditview(tf(b), nullptr);
+    object_attr_setsym(b->b_textfield, S("emptytext"), S(""));
+    EXPECT_EQ(tf(b)->look, nullptr);
+    object_attr_setsym(b->b_textfield, S("emptytext"), S("type"));
+    EXPECT_EQ(object_attr_getsym(b->b_textfield, S("emptytext")), S("type"));
+    EXPECT_EQ(object_attr_getsym(a->b_textfield, S("emptytext")), S(""));
+    object *v = &a->b_ob; // any object stands for the view here
+    textfield_seteditview(tf(b), v);
+    EXPECT_EQ(object_attr_getobj(b->b_textfield, S("editview")), v);
+    EXPECT_EQ(object_attr_getlong(b->b_textfield, S("isediting")), 1);
+    textfield_seteditview(tf(b), nullptr);
+    EXPECT_EQ(object_attr_getobj(b->b_textfield, S("editview")), nullptr);
+    EXPECT_EQ(object_attr_getlong(b->b_textfield, S("isediting")), 0);
+}
+
 // The buffer grows to a longer text exactly and never shrinks for a shorter
 // one; every change but the same text again tells the views and the owner.
 TEST_F(TextField, TheBufferGrowsToFitAndEveryChangeIsTold)
@@ -311,9 +344,10 @@ TEST_F(TextField, MeasuresThroughTheBoxFont)
     // margins, which the width never falls below.
     EXPECT_EQ(s.width - 8, std::floor(s.width - 8));
     EXPECT_EQ(s.height - 6, std::floor(s.height - 6));
-    EXPECT_EQ(s.linewidth, tf(shorter)->onelinewidth + 8);
-    EXPECT_EQ(s.lineheight, tf(shorter)->onelineheight + 6);
-    EXPECT_GT(tf(shorter)->onelinewidth, 0);
+    // One "M" in whole units, and the margins.
+    EXPECT_EQ(s.linewidth - 8, std::floor(s.linewidth - 8));
+    EXPECT_EQ(s.lineheight - 6, std::floor(s.lineheight - 6));
+    EXPECT_GT(s.linewidth, 8);
     EXPECT_EQ(s.height, s.lineheight);
 
     // Wrapped at a narrow width: more lines, taller.

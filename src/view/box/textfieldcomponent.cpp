@@ -182,7 +182,7 @@ TextfieldComponent::~TextfieldComponent()
 CanvasRect TextfieldComponent::getBoundsCanvasRelative()
 {
     CanvasRect r = box_->getBoxRect();
-    const double *m = fields(textfield_)->textmargins;
+    const double *m = textfield_textmargins(fields(textfield_));
     return {r.x + m[0], r.y + m[1], std::max(0.0, r.width - m[0] - m[2]),
             std::max(0.0, r.height - m[1] - m[3])};
 }
@@ -250,7 +250,7 @@ void TextfieldComponent::setUpEditor()
     int caret = e->getCaretPosition();
     juce::Range<int> selection = e->getHighlightedRegion();
     e->setFont(font);
-    const double *c = tf->textcolor;
+    const double *c = textfield_textcolor(tf);
     e->setColour(juce::TextEditor::textColourId,
                  juce::Colour::fromFloatRGBA(float(c[0]), float(c[1]), float(c[2]), float(c[3])));
     e->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
