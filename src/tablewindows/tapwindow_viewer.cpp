@@ -340,7 +340,7 @@ void remove_queued(void *, symbol *, int16_t argc, atom *argv)
     object_free(m);
     if (!cord || !jpatchline_is_patchline(cord))
         return;
-    object *w = static_cast<t_jpatchline *>(cord)->wiretap;
+    object *w = jpatchline_wiretap(static_cast<t_jpatchline *>(cord));
     if (!w || w != atom_getobj(argv + kTap) || !wiretap_islive(w) ||
         reinterpret_cast<t_wiretap *>(w)->id != atom_getlong(argv + kTapId))
         return;

@@ -126,6 +126,46 @@ TEST_F(CordDisplay, ColourFollowsThePatchersDefault)
     EXPECT_EQ(l->customcolor, 0) << "equal to the default in single precision";
 }
 
+// A cord keeps a record of its own only for what it sets: none for a plain
+// cord, one for a colour of its own; the default colour in every bit keeps
+// none. Saved, and in "imprint", it writes the colour it was given, else the
+// cords' default.
+TEST_F(CordDisplay, OnlyACordThatSetsSomethingKeepsARecordOfIt)
+{
+    t_jpatchline *l = cord(p, pc_box(p, 0, 0, 1, 1), 0, pc_box(p, 0, 100, 1, 1), 0);
+    EXPECT_EQ(l->extra, nullptr);
+    EXPECT_EQ(object_attr_getobj(l, S("wiretap")), nullptr);
+    t_jrgba d = {0, 0, 0, 0};
+    jpatcher_getdefaultcolor(p, S("default_plcolor"), &d);
+    auto saved_colour = [&] {
+        dictionary *out = dictionary_new();
+        jpatchline_appendtodictionary(l, out);
+        t_atom_long n = 0;
+        atom *av = nullptr;
+        std::vector<double> v;
+        if (dictionary_getatoms(out, S("color"), &n, &av) == 0)
+            for (t_atom_long i = 0; i < n; ++i)
+                v.push_back(atom_getfloat(av + i));
+        object_free(out);
+        return v;
+    };
+    EXPECT_TRUE(saved_colour().empty()) << "no colour of its own";
+    p->imprint = 1;
+    EXPECT_EQ(saved_colour(), (std::vector<double>{d.red, d.green, d.blue, d.alpha}));
+    jpatchline_setcolor(l, &d);
+    EXPECT_EQ(l->extra, nullptr) << "the default in every bit";
+    const t_jrgba red = {1, 0, 0, 1};
+    jpatchline_setcolor(l, &red);
+    ASSERT_NE(l->extra, nullptr);
+    EXPECT_EQ(l->customcolor, 1);
+    EXPECT_EQ(saved_colour(), (std::vector<double>{1, 0, 0, 1}));
+    p->imprint = 0;
+    EXPECT_EQ(saved_colour(), (std::vector<double>{1, 0, 0, 1}));
+    jpatchline_setcolor(l, &d);
+    EXPECT_EQ(l->customcolor, 0);
+    EXPECT_TRUE(saved_colour().empty());
+}
+
 // The outlet's type chooses the paint method, else "defpaintmethod"; its
 // margin widens the bounds (3 for a signal cord, 2 for a plain one).
 TEST_F(CordDisplay, PaintMethodByType)
@@ -159,14 +199,14 @@ TEST_F(CordDisplay, Watchpoints)
     t_jbox *b = pc_box(p, 0, 100, 1, 1, "b");
     t_jpatchline *l = cord(p, a, 0, b, 0);
     jpatchline_addwiretap(l, 7, 1);
-    EXPECT_EQ(l->wiretap, nullptr) << "no data views, no watchpoint";
+    EXPECT_EQ(jpatchline_wiretap(l), nullptr) << "no data views, no watchpoint";
     tyx::patcher::set_wiretap({make_wiretap, stop_wiretap});
     wiretap_calls().clear();
     heard().clear();
     jpatchline_addwiretap(l, 7, 1);
-    ASSERT_NE(l->wiretap, nullptr);
+    ASSERT_NE(jpatchline_wiretap(l), nullptr);
     jpatchline_addwiretap(l, 8, 3);
-    auto *w = reinterpret_cast<fakewiretap *>(l->wiretap);
+    auto *w = reinterpret_cast<fakewiretap *>(jpatchline_wiretap(l));
     EXPECT_EQ(w->id, 7);
     EXPECT_EQ(w->flags, 3);
     jpatchline_disablewiretap(l);
@@ -174,13 +214,13 @@ TEST_F(CordDisplay, Watchpoints)
     EXPECT_EQ(heard_about(l, "linenotify"),
               (std::vector<std::string>{"addwiretap", "linechanged", "linechanged"}));
     jpatchline_removewiretap(l);
-    EXPECT_EQ(l->wiretap, nullptr);
+    EXPECT_EQ(jpatchline_wiretap(l), nullptr);
     EXPECT_EQ(wiretap_calls(), (std::vector<std::string>{"make 7", "stop 7"}));
 
     t_jpatchline *d = cord_from(p, "@source b 0 @destination a 0 @watchpoint_id 4 "
                                    "@watchpoint_flags 2");
     ASSERT_NE(d, nullptr);
-    ASSERT_NE(d->wiretap, nullptr);
+    ASSERT_NE(jpatchline_wiretap(d), nullptr);
     dictionary *out = dictionary_new();
     jpatchline_appendtodictionary(d, out);
     EXPECT_FALSE(dictionary_hasentry(out, S("watchpoint_id"))) << "not saved by default";

@@ -252,10 +252,10 @@ TEST_F(CordGeometry, BoundsOfThePath)
     object_method(l, S("getbounds"), &r);
     double x = std::trunc(s.x) + 0.5, y1 = std::trunc(s.y) + 0.5, y2 = std::trunc(e.y) + 0.5;
     EXPECT_EQ(text_of(r), text_of({x - 2, y1 - 2, 4, y2 - y1 + 4}));
-    EXPECT_NE(l->path, nullptr) << "kept";
+    EXPECT_NE(jpatchline_path(l), nullptr) << "kept";
     t_pt moved = {100, 500};
     jbox_set_patching_position(b, &moved);
-    EXPECT_EQ(l->path, nullptr) << "dropped with the change";
+    EXPECT_EQ(jpatchline_path(l), nullptr) << "dropped with the change";
     object_method(l, S("getbounds"), &r);
     EXPECT_EQ(r.height, y2 - y1 + 4 + 100);
 

@@ -99,7 +99,7 @@ TEST_F(CordRouting, StepCosts)
     }
     astar_free(search);
     jpatchline_route_uninit(l);
-    EXPECT_EQ(l->routedata, nullptr);
+    EXPECT_TRUE(!l->extra || !l->extra->routedata);
 }
 
 // A clear column from outlet to inlet: the first and last cells are kept,
@@ -168,7 +168,7 @@ TEST_F(CordRouting, AWalledGoalFallsBackToLineup)
     double xm = sp((s.x + e.x) / 2);
     EXPECT_EQ(midpoints_of(l), (std::vector<double>{sp(s.x), sp(s.y + 10), xm, sp(s.y + 10), xm,
                                                     sp(e.y - 10), sp(e.x), sp(e.y - 10)}));
-    EXPECT_EQ(l->routedata, nullptr);
+    EXPECT_TRUE(!l->extra || !l->extra->routedata);
 }
 
 // "route" reaches the cord as a message.

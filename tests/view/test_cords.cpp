@@ -231,13 +231,13 @@ TEST_F(Cords, AWatchpointHasOneBadgeWithItsIdAndModeUntilItIsRemoved)
                                                  "-2 patchline_badge disabled", "-1  "}));
 
     // A watchpoint gone before its removal is told: the empty badge.
-    object *w = line(cord)->wiretap;
-    line(cord)->wiretap = nullptr;
+    object *w = line(cord)->extra->wiretap;
+    line(cord)->extra->wiretap = nullptr;
     EXPECT_EQ(b->getLabel(), "");
     EXPECT_EQ(b->getMode(), 0);
     juce::Image im = b->createComponentSnapshot(b->getLocalBounds());
     EXPECT_TRUE(im.isValid());
-    line(cord)->wiretap = w;
+    line(cord)->extra->wiretap = w;
 
     jpatchline_removewiretap(line(cord));
     EXPECT_EQ(piece()->getBadge(), nullptr);

@@ -160,7 +160,7 @@ protected:
     }
     static t_wiretap *tap(t_jpatchline *c)
     {
-        return reinterpret_cast<t_wiretap *>(c ? c->wiretap : nullptr);
+        return reinterpret_cast<t_wiretap *>(c ? jpatchline_wiretap(c) : nullptr);
     }
     static t_wiretap *add(t_jpatchline *c, t_atom_long flags = 1)
     {

@@ -3,6 +3,7 @@
 #include "patcher/cords/display_internal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <map>
 
@@ -60,11 +61,11 @@ void paint_typed(t_jpatchline *x, object *view, t_atom_long selected, const t_jr
                  const double *dash, double alphascale)
 {
     t_jgraphics *g = view_jgraphics(view);
-    if (!g || !x->path)
+    if (!g || !jpatchline_path(x))
         return;
     jgraphics_save(g);
     jgraphics_new_path(g);
-    jgraphics_append_path(g, static_cast<t_jpath *>(x->path));
+    jgraphics_append_path(g, static_cast<t_jpath *>(jpatchline_path(x)));
     jgraphics_set_line_width(g, kTypedWidth);
     jgraphics_set_source_jrgba(g, &first);
     jgraphics_stroke_preserve(g);
@@ -206,44 +207,69 @@ void jpatchline_paint(t_jpatchline *x, object *view, t_atom_long selected)
 {
     if (!x)
         return;
-    if (!x->path)
+    if (!jpatchline_path(x))
         jpatchline_updatepath(x);
     if (const t_jpatchline_paintmethod *m = method_of(x); m && m->paint) {
         m->paint(x, view, selected);
         return;
     }
     t_jgraphics *g = view_jgraphics(view);
-    if (!x->path || !g)
+    if (!jpatchline_path(x) || !g)
         return;
     double width;
     t_jrgba c;
     if (x->pulsate) {
         width = jpatchline_pulsewidth(x->pulsephase);
-        jpatchline_pulsecolor(&x->color, width, &c);
+        t_jrgba own = jpatchline_owncolor(x);
+        jpatchline_pulsecolor(&own, width, &c);
     } else {
         width = selected ? 2 : 1;
         jpatchline_getcolor(x, &c);
     }
     jgraphics_new_path(g);
-    jgraphics_append_path(g, static_cast<t_jpath *>(x->path));
+    jgraphics_append_path(g, static_cast<t_jpath *>(jpatchline_path(x)));
     jgraphics_set_line_width(g, width);
     jgraphics_set_source_jrgba(g, &c);
     jgraphics_stroke(g);
+}
+
+t_jrgba jpatchline_owncolor(t_jpatchline *x)
+{
+    if (x->owncolor && x->extra)
+        return x->extra->color;
+    t_jrgba d = {0, 0, 0, 1};
+    jpatcher_getdefaultcolor(x->patcher, gensym("default_plcolor"), &d);
+    return d;
 }
 
 void jpatchline_getcolor(t_jpatchline *x, t_jrgba *c)
 {
     if (!x || !c)
         return;
-    *c = x->customcolor ? x->color : patcher_colour(x, &t_jpatcher::default_plcolor);
+    *c = x->customcolor && x->extra ? x->extra->color
+                                    : patcher_colour(x, &t_jpatcher::default_plcolor);
 }
 
 void jpatchline_setcolor(t_jpatchline *x, const t_jrgba *c)
 {
     if (!x || !c)
         return;
-    x->color = *c;
-    x->customcolor = same_single(x->color, patcher_colour(x, &t_jpatcher::default_plcolor)) ? 0 : 1;
+    // The colour set is kept unless it is the cords' default in every bit;
+    // the cord shows it while it differs from its patcher's in single
+    // precision.
+    t_jrgba d = {0, 0, 0, 1};
+    jpatcher_getdefaultcolor(x->patcher, gensym("default_plcolor"), &d);
+    const bool custom = !same_single(*c, patcher_colour(x, &t_jpatcher::default_plcolor));
+    if (custom || std::memcmp(c, &d, sizeof d) != 0) {
+        t_jpatchline_extra *e = jpatchline_makeextra(x);
+        if (!e)
+            return;
+        e->color = *c;
+        x->owncolor = 1;
+    } else {
+        x->owncolor = 0;
+    }
+    x->customcolor = custom ? 1 : 0;
     notify(x, "color");
 }
 
@@ -259,35 +285,38 @@ void jpatchline_addwiretap(t_jpatchline *x, t_atom_long id, t_atom_long flags)
 {
     if (!x)
         return;
-    if (x->wiretap) {
-        wiretap_set_flags(x->wiretap, flags);
+    if (object *tap = jpatchline_wiretap(x)) {
+        wiretap_set_flags(tap, flags);
         jpatchline_notifychanged(x);
         return;
     }
     if (!x->box1 || !x->box2)
         return;
-    x->wiretap = wiretap_make(x->outlet_, object_of(x->box1), object_of(x->box2), x->inlet_,
+    t_jpatchline_extra *e = jpatchline_makeextra(x);
+    if (!e)
+        return;
+    e->wiretap = wiretap_make(x->outlet_, object_of(x->box1), object_of(x->box2), x->inlet_,
                               &x->patcher->ob, &x->ob, id, flags);
-    if (x->wiretap)
+    if (e->wiretap)
         notify(x, "addwiretap");
 }
 
 void jpatchline_removewiretap(t_jpatchline *x)
 {
-    if (!x || !x->wiretap)
+    if (!x || !jpatchline_wiretap(x))
         return;
     notify(x, "removewiretap");
-    object *w = x->wiretap;
-    x->wiretap = nullptr;
+    object *w = x->extra->wiretap;
+    x->extra->wiretap = nullptr;
     wiretap_stop(w);
     object_free(w);
 }
 
 void jpatchline_disablewiretap(t_jpatchline *x)
 {
-    if (!x || !x->wiretap)
+    if (!x || !jpatchline_wiretap(x))
         return;
-    wiretap_set_flags(x->wiretap, 0);
+    wiretap_set_flags(x->extra->wiretap, 0);
     jpatchline_notifychanged(x);
 }
 

@@ -35,6 +35,9 @@ double jpatchline_thickness(const t_jpatchline *x);
 void jpatchline_paint(t_jpatchline *x, object *view, t_atom_long selected);
 // The stored colour when the cord has its own, else the patcher's default.
 void jpatchline_getcolor(t_jpatchline *x, t_jrgba *c);
+// The colour last set on the cord, or the cords' default while none that
+// differs from it was set: what it saves and pulses in.
+t_jrgba jpatchline_owncolor(t_jpatchline *x);
 void jpatchline_pulsate(t_jpatchline *x, t_atom_long flag);
 // The width and colour of a pulse at the cord's phase.
 double jpatchline_pulsewidth(t_atom_long phase);

@@ -381,10 +381,10 @@ t_max_err jpatchline_hittest(t_jpatchline *x, symbol *, t_atom_long argc, atom *
 
 void jpatchline_droppath(t_jpatchline *x)
 {
-    if (!x || !x->path)
+    if (!x || !jpatchline_path(x))
         return;
-    jgraphics_path_destroy(static_cast<t_jpath *>(x->path));
-    x->path = nullptr;
+    jgraphics_path_destroy(static_cast<t_jpath *>(x->extra->path));
+    x->extra->path = nullptr;
 }
 
 bool jpatchline_updatepath(t_jpatchline *x)
@@ -401,7 +401,8 @@ bool jpatchline_updatepath(t_jpatchline *x)
     t_pt s = start_of(x, &found);
     if (!found) {
         jpatchline_droppath(x);
-        x->bounds = {0, 0, 0, 0};
+        if (x->extra)
+            x->extra->bounds = {0, 0, 0, 0};
         return false;
     }
     auto at = [](double v) { return std::trunc(v) + 0.5; };
@@ -416,11 +417,16 @@ bool jpatchline_updatepath(t_jpatchline *x)
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     jgraphics_fill_extents(g, &x1, &y1, &x2, &y2);
     double m = jpatchline_boundsmargin(x);
-    x->bounds = {x1 - m, y1 - m, x2 - x1 + 2 * m, y2 - y1 + 2 * m};
+    t_jpatchline_extra *extra = jpatchline_makeextra(x);
+    if (!extra) {
+        jgraphics_new_path(g);
+        return false;
+    }
+    extra->bounds = {x1 - m, y1 - m, x2 - x1 + 2 * m, y2 - y1 + 2 * m};
     jpatchline_droppath(x);
-    x->path = jgraphics_copy_path(g);
+    extra->path = jgraphics_copy_path(g);
     jgraphics_new_path(g);
-    return x->path != nullptr;
+    return extra->path != nullptr;
 }
 
 void jpatchline_getbounds(t_jpatchline *x, t_rect *r)
@@ -430,10 +436,10 @@ void jpatchline_getbounds(t_jpatchline *x, t_rect *r)
     *r = {0, 0, 0, 0};
     if (!x)
         return;
-    if (!x->path)
+    if (!jpatchline_path(x))
         jpatchline_updatepath(x);
-    if (x->path)
-        *r = x->bounds;
+    if (jpatchline_path(x))
+        *r = x->extra->bounds;
 }
 
 void cordgeometry_putback()

@@ -248,6 +248,11 @@ t_max_err get_color(void *x, void *, t_atom_long *count, atom **atoms)
     return answer_doubles(count, atoms, v, 4);
 }
 
+t_max_err get_wiretap(void *x, void *, t_atom_long *count, atom **atoms)
+{
+    return answer_obj(count, atoms, jpatchline_wiretap(L(x)));
+}
+
 t_max_err set_defpaintmethod(void *x, void *, t_atom_long argc, atom *argv)
 {
     L(x)->defpaintmethod = argc > 0 && argv ? atom_getsym(argv) : nullptr;
@@ -286,7 +291,7 @@ void add_attributes(mclass *c)
     class_addattr(c, attr_offset_new("hidden", TYX_SYM("char"), 0, nullptr, TYX_METHOD(set_hidden),
                                      FIELD(hidden)));
     class_addattr(c, attr_offset_array_new("color", TYX_SYM("float64"), 4, 0, TYX_METHOD(get_color),
-                                           TYX_METHOD(set_color), 0, FIELD(color)));
+                                           TYX_METHOD(set_color), 0, 0));
     class_addattr(c, attr_offset_new("straightthresh", TYX_SYM("float64"), 0, nullptr, nullptr,
                                      FIELD(straightthresh)));
     class_addattr(c, attr_offset_new("straightstart", TYX_SYM("char"), 0, nullptr, nullptr,
@@ -295,8 +300,8 @@ void add_attributes(mclass *c)
                                      FIELD(straightend)));
     class_addattr(c, attr_offset_new("nextline", TYX_SYM("object"), kReadOnly,
                                      TYX_METHOD(get_nextline), nullptr, 0));
-    class_addattr(c, attr_offset_new("wiretap", TYX_SYM("object"), kReadOnly, nullptr, nullptr,
-                                     FIELD(wiretap)));
+    class_addattr(c, attr_offset_new("wiretap", TYX_SYM("object"), kReadOnly,
+                                     TYX_METHOD(get_wiretap), nullptr, 0));
     class_addattr(
         c, attr_offset_new("inlet", TYX_SYM("object"), kReadOnly, nullptr, nullptr, FIELD(inlet_)));
     class_addattr(c, attr_offset_new("outlet", TYX_SYM("object"), kReadOnly, nullptr, nullptr,
@@ -446,7 +451,6 @@ void *jpatchline_new(symbol *, t_atom_long argc, atom *argv)
     if (box2)
         x->inlet_ = jbox_getinlet(box2, inletnum);
     x->straightthresh = 6.0;
-    jpatcher_getdefaultcolor(p, TYX_SYM("default_plcolor"), &x->color);
 
     if (box1 && box2 && jpatchline_completeconnection(x, nullptr, 0) != 0) {
         object_free(x);
@@ -495,11 +499,27 @@ void jpatchline_free(t_jpatchline *x)
         sysmem_freeptr(x->midpoints.xy);
     x->midpoints.xy = nullptr;
     jpatchline_droppath(x);
-    if (object *w = x->wiretap) {
-        x->wiretap = nullptr;
-        tyx::patcher::wiretap_stop(w);
-        object_free(w);
+    if (t_jpatchline_extra *e = x->extra) {
+        if (object *w = e->wiretap) {
+            e->wiretap = nullptr;
+            tyx::patcher::wiretap_stop(w);
+            object_free(w);
+        }
+        jpatchline_route_uninit(x);
+        x->extra = nullptr;
+        sysmem_freeptr(e);
     }
+}
+
+t_jpatchline_extra *jpatchline_makeextra(t_jpatchline *x)
+{
+    if (!x->extra) {
+        x->extra =
+            static_cast<t_jpatchline_extra *>(sysmem_newptrclear(sizeof(t_jpatchline_extra)));
+        if (!x->extra)
+            error("jpatchline: out of memory");
+    }
+    return x->extra;
 }
 
 t_max_err jpatchline_plugin(t_jpatchline *x)
@@ -653,20 +673,22 @@ t_max_err jpatchline_appendtodictionary(t_jpatchline *x, dictionary *d)
     dictionary_appendatoms(d, TYX_SYM("destination"), 2, end);
     dictionary_appendlong(d, TYX_SYM("hidden"), x->hidden);
     if ((x->patcher && x->patcher->imprint) || x->customcolor) {
+        const t_jrgba shown = jpatchline_owncolor(x);
         atom c[4];
-        atom_setfloat(c, x->color.red);
-        atom_setfloat(c + 1, x->color.green);
-        atom_setfloat(c + 2, x->color.blue);
-        atom_setfloat(c + 3, x->color.alpha);
+        atom_setfloat(c, shown.red);
+        atom_setfloat(c + 1, shown.green);
+        atom_setfloat(c + 2, shown.blue);
+        atom_setfloat(c + 3, shown.alpha);
         dictionary_appendatoms(d, TYX_SYM("color"), 4, c);
     }
     std::vector<atom> mp(static_cast<size_t>(x->midpoints.count) * 2);
     for (size_t i = 0; i < mp.size(); ++i)
         atom_setfloat(&mp[i], x->midpoints.xy[i]);
     dictionary_appendatoms(d, TYX_SYM("midpoints"), static_cast<t_atom_long>(mp.size()), mp.data());
-    if (x->wiretap && tyx::patcher::preference_flag(TYX_SYM("savewatchpoints"))) {
-        dictionary_appendlong(d, TYX_SYM("watchpoint_id"), wiretap_get_id(x->wiretap));
-        dictionary_appendlong(d, TYX_SYM("watchpoint_flags"), wiretap_get_flags(x->wiretap));
+    object *tap = jpatchline_wiretap(x);
+    if (tap && tyx::patcher::preference_flag(TYX_SYM("savewatchpoints"))) {
+        dictionary_appendlong(d, TYX_SYM("watchpoint_id"), wiretap_get_id(tap));
+        dictionary_appendlong(d, TYX_SYM("watchpoint_flags"), wiretap_get_flags(tap));
     }
     return 0;
 }

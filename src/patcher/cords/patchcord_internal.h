@@ -19,24 +19,35 @@ struct t_jpatchline_midpoints {
     double *xy;       // capacity pairs
 };
 
-// Fields in this order; the instance is zeroed when made.
+// What few cords have: a drawn path, a routing in progress, a watchpoint or
+// a colour of their own. Made the first time one of them is set, kept until
+// the cord goes, so that a patcher of many plain cords pays only a pointer
+// for them.
+struct t_jpatchline_extra {
+    void *path;      // the cached drawing path (t_jpath); null: rebuilt before use
+    t_rect bounds;   // of the cached path
+    void *routedata; // a routing in progress
+    object *wiretap; // the watchpoint, or null
+    t_jrgba color;   // the colour last set on the cord, while owncolor is set
+};
+
+// The instance is zeroed when made; the words first, then the small fields
+// packed behind them.
 struct t_jpatchline {
     object ob;
     t_jpatcher *patcher;
-    t_jbox *box1;      // null while pending at the source end
-    int32_t outletnum; // 0 = leftmost
-    outlet *outlet_;   // while connected; the start of a cord pending at its end
-    t_jbox *box2;      // null while pending at the destination end
-    object *wiretap;   // the watchpoint, or null
-    int32_t inletnum;  // 0 = leftmost
-    void *inlet_;      // while connected; the end of a cord pending at its start
+    t_jbox *box1;              // null while pending at the source end
+    outlet *outlet_;           // while connected; the start of a cord pending at its end
+    t_jbox *box2;              // null while pending at the destination end
+    void *inlet_;              // while connected; the end of a cord pending at its start
+    t_jpatchline_extra *extra; // null while the cord has none of it
     t_jpatchline_midpoints midpoints;
-    void *path;         // the cached drawing path (t_jpath); null: rebuilt before use
-    t_rect bounds;      // of the cached path
-    void *paintmethod;  // the type's t_jpatchline_paintmethod; null for a plain cord
+    void *paintmethod; // the type's t_jpatchline_paintmethod; null for a plain cord
+    symbol *defpaintmethod;
+    double straightthresh;
+    int32_t outletnum;  // 0 = leftmost
+    int32_t inletnum;   // 0 = leftmost
     uint32_t tempmarks; // the patcher's temporary marks
-    void *routedata;    // a routing in progress
-    t_jrgba color;
     char connected;
     char straightstart;
     char straightend;
@@ -45,10 +56,16 @@ struct t_jpatchline {
     char pulsephase;  // 0 to 5
     char customcolor; // the colour differs from the patcher's default
     char probing;
-    double straightthresh;
-    symbol *defpaintmethod;
-    char linked; // in its patcher's cord list
+    char linked;   // in its patcher's cord list
+    char owncolor; // extra holds the colour last set, which differs from the default
 };
+
+// The cord's cached path and its watchpoint, null while it has none.
+inline void *jpatchline_path(const t_jpatchline *x) { return x->extra ? x->extra->path : nullptr; }
+inline object *jpatchline_wiretap(const t_jpatchline *x)
+{
+    return x->extra ? x->extra->wiretap : nullptr;
+}
 
 TYX_BEGIN_DECLS
 
@@ -61,6 +78,9 @@ t_atom_long jpatchline_is_patchline(void *x);
 // the four atoms source box, outlet, destination box, inlet.
 void *jpatchline_new(symbol *s, t_atom_long argc, atom *argv);
 void jpatchline_free(t_jpatchline *x);
+// The cord's extra record, made when it has none; null, with a console
+// error, without memory.
+t_jpatchline_extra *jpatchline_makeextra(t_jpatchline *x);
 
 t_max_err jpatchline_plugin(t_jpatchline *x);
 void jpatchline_unplug(t_jpatchline *x);

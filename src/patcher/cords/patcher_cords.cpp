@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/symbols/symbols_internal.h"
+#include "patcher/cords/display_internal.h"
 #include "patcher/cords/geometry_internal.h"
 #include "patcher/jbox_internal.h"
 #include "patcher/jpatcher_internal.h"
@@ -197,7 +198,7 @@ void jpatcher_lcolor(t_jpatcher *x, t_atom_long n)
     auto *line = x ? reinterpret_cast<t_jpatchline *>(x->lastline) : nullptr;
     if (!line)
         return;
-    t_jrgba c = line->color;
+    t_jrgba c = jpatchline_owncolor(line);
     if (n == 1)
         c = {0.6667, 0.6667, 0.6667, 1};
     else if (n < 1)

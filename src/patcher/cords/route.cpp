@@ -52,16 +52,22 @@ bool contains(const t_rect &outer, const t_rect &inner)
     return jgraphics_rectcontainsrect(&outer, &inner) != 0;
 }
 
-route_data *data_of(t_jpatchline *x) { return static_cast<route_data *>(x->routedata); }
+route_data *data_of(t_jpatchline *x)
+{
+    return x->extra ? static_cast<route_data *>(x->extra->routedata) : nullptr;
+}
 
 } // namespace
 
 void jpatchline_route_init(t_jpatchline *x)
 {
-    if (!x || x->routedata)
+    if (!x || data_of(x))
+        return;
+    t_jpatchline_extra *e = jpatchline_makeextra(x);
+    if (!e)
         return;
     auto *d = new route_data;
-    x->routedata = d;
+    e->routedata = d;
     if (!x->patcher || !x->patcher->boxes)
         return;
     t_rect src = {0, 0, 0, 0}, dst = {0, 0, 0, 0};
@@ -88,7 +94,8 @@ void jpatchline_route_uninit(t_jpatchline *x)
     if (!x)
         return;
     delete data_of(x);
-    x->routedata = nullptr;
+    if (x->extra)
+        x->extra->routedata = nullptr;
 }
 
 t_atom_long jpatchline_movementcost(t_astar *search, t_astarnode *node, t_atom_long cx,

@@ -238,7 +238,7 @@ t_max_err jpatcher_boxspan(t_jpatcher *x, object *view, t_atom_long count, atom 
                 continue;
             t_rect r;
             jpatchline_getbounds(l, &r);
-            if (l->path) // a cord with no path has no bounds
+            if (jpatchline_path(l)) // a cord with no path has no bounds
                 span.take(r);
         }
     }
