@@ -19,6 +19,7 @@
 #include "tyx/jbox.h"
 #include "tyx/jpatcher.h"
 #include "tyx/jvalues.h"
+#include "tyx/memory.h"
 #include "tyx/obex.h"
 #include "tyx/post.h"
 #include "tyx/symbols.h"
@@ -264,6 +265,46 @@ void jnewobj_nothing(t_jnewobj *) {}
 void jnewobj_nothing_gimme(t_jnewobj *, symbol *, t_atom_long, atom *) {}
 void *jnewobj_getimage(t_jnewobj *) { return nullptr; }
 
+// Most boxes keep the white background: a colour of its own is a block
+// made when the box is first given another.
+const t_jrgba k_white = {1, 1, 1, 1};
+
+t_jrgba background_of(const t_jnewobj *x) { return x->bgcolor ? *x->bgcolor : k_white; }
+
+t_max_err get_bgcolor(t_jnewobj *x, void *, t_atom_long *count, atom **atoms)
+{
+    t_max_err err = atom_alloc_array(4, count, atoms, nullptr);
+    if (err)
+        return err;
+    const t_jrgba c = background_of(x);
+    const double v[4] = {c.red, c.green, c.blue, c.alpha};
+    for (int i = 0; i < 4; ++i)
+        atom_setfloat(*atoms + i, v[i]);
+    return 0;
+}
+
+// As many of the four values as are given, the others kept.
+t_max_err set_bgcolor(t_jnewobj *x, void *, t_atom_long argc, atom *argv)
+{
+    if (argc <= 0 || !argv)
+        return 0;
+    t_jrgba c = background_of(x);
+    double *v[4] = {&c.red, &c.green, &c.blue, &c.alpha};
+    for (t_atom_long i = 0; i < argc && i < 4; ++i)
+        *v[i] = atom_getfloat(argv + i);
+    if (!x->bgcolor) {
+        if (std::memcmp(&c, &k_white, sizeof c) == 0)
+            return 0;
+        x->bgcolor = static_cast<t_jrgba *>(sysmem_newptr(sizeof(t_jrgba)));
+        if (!x->bgcolor) {
+            object_error(&x->b.b_ob, "bgcolor: out of memory");
+            return -4;
+        }
+    }
+    *x->bgcolor = c;
+    return 0;
+}
+
 void jnewobj_getdrawparams(t_jnewobj *x, object *, t_jboxdrawparams *params)
 {
     if (!params)
@@ -278,7 +319,7 @@ void jnewobj_getdrawparams(t_jnewobj *x, object *, t_jboxdrawparams *params)
     if (x->b.b_bogus)
         jbox_get_boguscolor(&x->b, &params->d_bodycolor);
     else
-        params->d_bodycolor = x->bgcolor;
+        params->d_bodycolor = background_of(x);
 }
 
 // "color" n picks entry n + 1 of the box palette.
@@ -347,7 +388,7 @@ void *jnewobj_new(symbol *, t_atom_long argc, atom *argv)
     auto *x = static_cast<t_jnewobj *>(object_alloc(s_objectbox.cls));
     if (!x)
         return nullptr;
-    x->bgcolor = {1, 1, 1, 1};
+    x->bgcolor = nullptr;
     x->noeval = 0;
     x->kept = nullptr;
     // "#B" stays on this box after it is made; the box clears it when freed.
@@ -450,6 +491,9 @@ void jnewobj_free(t_jnewobj *x)
     if (x->kept)
         object_free(x->kept);
     x->kept = nullptr;
+    if (x->bgcolor)
+        sysmem_freeptr(x->bgcolor);
+    x->bgcolor = nullptr;
     if (o && o != &x->b.b_ob)
         object_free(o);
 }
@@ -496,8 +540,8 @@ void jnewobj_initclass(void)
     class_attr_addattr_parse(c, "color", "defaultname", BOX_SYM("float64"), 0, ".8 .84 .71 1.");
     class_attr_addattr_parse(c, "color", "label", BOX_SYM("symbol"), 0, "\"Border Color\"");
     class_attr_addattr_parse(c, "color", "msgattrname", BOX_SYM("symbol"), 0, "bordercolor");
-    class_addattr(c, attr_offset_array_new("bgcolor", BOX_SYM("float64"), 4, 0, nullptr, nullptr, 0,
-                                           offsetof(t_jnewobj, bgcolor)));
+    class_addattr(c, attr_offset_array_new("bgcolor", BOX_SYM("float64"), 4, 0,
+                                           TYX_METHOD(get_bgcolor), TYX_METHOD(set_bgcolor), 0, 0));
     class_attr_addattr_parse(c, "bgcolor", "save", BOX_SYM("long"), 0, "1");
     class_attr_addattr_parse(c, "bgcolor", "paint", BOX_SYM("long"), 0, "1");
     class_attr_addattr_parse(c, "bgcolor", "style", BOX_SYM("symbol"), 0, "rgba");

@@ -13,8 +13,8 @@
 
 struct t_jnewobj {
     t_jbox b;
-    t_jrgba bgcolor;
-    char noeval; // made with "noeval": its text is not evaluated, also when read again
+    t_jrgba *bgcolor; // its own background colour; null while it is white, the default
+    char noeval;      // made with "noeval": its text is not evaluated, also when read again
     // A placeholder's copy of what its box dictionary held for the object it
     // could not make ("save", "save2", "patcher", the attribute
     // dictionaries), or the "save" and "save2" messages of an object that
