@@ -152,36 +152,26 @@ TEST_F(ObjectBox, NoEvaluationMakesNothingAndNoPlaceholder)
 
 // The background is white until set; a colour of its own is kept apart and
 // read back whole, a partial one changing only what it gives; set back to
-// white it stays the box's own. What a box saves is the colour it shows.
+// white it stays the box's own.
 TEST_F(ObjectBox, TheBackgroundIsWhiteUntilSet)
 {
     t_jpatcher *p = empty_patcher();
     t_jbox *b = object_box(p, "pack 1 2");
     ASSERT_NE(b, nullptr);
     auto *x = reinterpret_cast<t_jnewobj *>(b);
-    auto bg = [&] {
-        t_atom_long n = 0;
-        atom *av = nullptr;
-        std::vector<double> v;
-        if (object_attr_getvalueof(b, S("bgcolor"), &n, &av) == 0)
-            for (t_atom_long i = 0; i < n; ++i)
-                v.push_back(atom_getfloat(av + i));
-        sysmem_freeptr(av);
-        return v;
-    };
-    EXPECT_EQ(bg(), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(doubles(b, "bgcolor", 4), (std::vector<double>{1, 1, 1, 1}));
     EXPECT_EQ(x->bgcolor, nullptr);
     object_attr_setparse(b, S("bgcolor"), "1 1 1 1");
     EXPECT_EQ(x->bgcolor, nullptr) << "white is the default";
     object_attr_setparse(b, S("bgcolor"), "0.5 0.25");
     ASSERT_NE(x->bgcolor, nullptr);
-    EXPECT_EQ(bg(), (std::vector<double>{0.5, 0.25, 1, 1}));
+    EXPECT_EQ(doubles(b, "bgcolor", 4), (std::vector<double>{0.5, 0.25, 1, 1}));
     t_jboxdrawparams params;
     object_method(b, S("getdrawparams"), nullptr, &params);
     EXPECT_EQ(params.d_bodycolor.red, 0.5);
     EXPECT_EQ(params.d_bodycolor.green, 0.25);
     object_attr_setparse(b, S("bgcolor"), "1 1");
-    EXPECT_EQ(bg(), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(doubles(b, "bgcolor", 4), (std::vector<double>{1, 1, 1, 1}));
     object_free(p);
 }
 
