@@ -47,6 +47,10 @@ void dll_initclass(void)
     std::call_once(s_nodes.once, [] {
         s_nodes.cls = class_new("dll", reinterpret_cast<method>(dll_construct),
                                 reinterpret_cast<method>(dll_free), sizeof(dll), nullptr, 0);
+        // A node is one per connection: the short header, without the inlet
+        // and outlet words it never has.
+        if (s_nodes.cls)
+            s_nodes.cls->c_tiny = 1;
     });
 }
 

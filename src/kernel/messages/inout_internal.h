@@ -117,7 +117,7 @@ inline route_cold *route_coldpart(route *r)
 // and the method the cached one; in an inlet's feeding list the method word
 // holds the feeding outlet and the receiver word that outlet's node.
 struct dll {
-    object d_ob;
+    short_object d_ob; // no inlets or outlets of its own
     struct dll *d_next;
     struct dll *d_prev;
     void *d_receiver;
