@@ -264,6 +264,7 @@ TEST(ClassQueries, DeferredClassesWaitUntilFirstAsked)
         {"box", "tyxviewer", "nobox", "jtyxwindow"},
         {"nobox", "param_hub_window", "box", "param_hub_windata"},
         {"nobox", "jed", "nobox", "jed"},
+        {"box", "zoomer", "nobox", "jpatcherholder"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.asked);
