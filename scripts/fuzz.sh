@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of fuzz/ (clang, sanitizers, build-fuzz) and
 # runs each for the given number of seconds (default 10) on its seed corpus
-# fuzz/corpus/<name>/, a few at a time (FUZZ_JOBS, default 4). Every block
-# comes from the system allocator (TYX_MEMORY_DIRECT=1), so that the address
-# sanitizer sees inside the kernel's own heaps too. Any crash, sanitizer
+# fuzz/corpus/<name>/, one a core at a time up to 8 (FUZZ_JOBS; each may take
+# up to 2 GB). Every block comes from the system allocator
+# (TYX_MEMORY_DIRECT=1), so that the address sanitizer sees inside the
+# kernel's own heaps too. Any crash, sanitizer
 # report, leak or time-out fails. New inputs go to build-fuzz/corpus/<name>/,
 # reports to build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"
-jobs="${FUZZ_JOBS:-4}"
+jobs="${FUZZ_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 scripts/setup.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTYX_FUZZ=ON -DTYX_BUILD_TESTS=OFF -DTYX_BUILD_BENCH=OFF -DTYX_BUILD_APP=OFF >/dev/null
