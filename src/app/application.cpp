@@ -33,6 +33,13 @@
 #include "tyx/tick.h"
 #include "view/view_internal.h"
 
+#include <cstdio>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // The menus' command handler the shell registered, run by the one below.
@@ -46,6 +53,21 @@ t_atom_long recovered_menucommand(uint32_t id)
     if (s_menucommand)
         app_recovered([&r, id] { r = s_menucommand(id); });
     return r;
+}
+
+// The process ends after its shut-down, which has saved what the user keeps,
+// closed the devices and freed the patchers: the rows posted meanwhile reach
+// standard output, and a sanitizer build's leak check looks at what is left
+// (all of it still reachable from where the system keeps it). The toolkit's
+// own shut-down would free windows and objects the system still holds.
+[[noreturn]] void end_process(int status)
+{
+    consoleout_finish();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
 }
 
 bool s_headless = false;
@@ -121,6 +143,7 @@ void TyxApplication::shutdown()
     // system takes its time to put their watches away.
     tyx::files::filewatcher_processending();
     tyx_shutdown();
+    end_process(getApplicationReturnValue());
 }
 
 void TyxApplication::eventCallback(const std::function<void()> &handleKey)

@@ -32,3 +32,11 @@ void consoleout_drain()
         console_drain([](void *, const console_row *row) { echo(row); }, nullptr);
     std::fflush(stdout);
 }
+
+void consoleout_finish()
+{
+    // The sink's clock no longer runs: its rows are drained here.
+    if (tyx::console::sink_listening())
+        tyx::console::sink_drain();
+    consoleout_drain();
+}

@@ -11,3 +11,6 @@ void consoleout_register();
 // rate, so this only flushes standard output; without the sink it drains
 // the pending rows itself.
 void consoleout_drain();
+// The last console step, as the process ends: what waits in the sink or the
+// kernel's queue is written out, and standard output is flushed.
+void consoleout_finish();

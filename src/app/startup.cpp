@@ -340,6 +340,13 @@ const startup_step k_startup[] = {
     {"app_setup", [] {}, STARTUP_APPLICATION},
 };
 
+// A shut-down step that only puts its subsystem's state back, for a start
+// again in this process.
+constexpr startup_step putback_step(const char *name, void (*run)())
+{
+    return {name, run, STARTUP_ANY_PROCESS, SHUTDOWN_FOR_RESTART};
+}
+
 const startup_step k_shutdown[] = {
     {"obex_shutdown",
      [] {
@@ -370,35 +377,40 @@ const startup_step k_shutdown[] = {
     // the built-in classes and the layers below put their state back.
     // The console window's column widths are the user's; then the console
     // goes, before the sink it shows.
+    // When the process ends after the shut-down the put-backs are passed
+    // over: the patchers still go (their objects see "free" and close what
+    // they hold) and signal processing stops, and what is left goes with
+    // the process.
     {"jtyxwindow_shutdown", [] { tyx::tablewindows::console_shutdown(); }, STARTUP_APPLICATION},
-    {"tablewindows_shutdown", tyx::tablewindows::tablewindows_putback},
-    {"options_shutdown", options_shutdown},
+    putback_step("tablewindows_shutdown", tyx::tablewindows::tablewindows_putback),
+    putback_step("options_shutdown", options_shutdown),
     {"jpatcher_freeall", jpatcher_freeall},
     // The parameter records left as placeholders once the patchers are gone,
     // then the parameter system's classes, before those of the boxes.
-    {"parameter_shutdown", parameter_shutdown},
+    putback_step("parameter_shutdown", parameter_shutdown),
     // The parameter windows' classes, once no hub or host holds a window.
-    {"paramwindows_shutdown", tyx::parameter::paramwindows_shutdown},
+    putback_step("paramwindows_shutdown", tyx::parameter::paramwindows_shutdown),
     // The patcher view's classes, once no box holds a text field.
-    {"view_shutdown", view_shutdown},
+    putback_step("view_shutdown", view_shutdown),
     // The data views' classes, once no client box holds a model.
-    {"dataview_shutdown", dataview_shutdown},
+    putback_step("dataview_shutdown", dataview_shutdown),
     // The web-page box's classes, once no web-page box is left.
-    {"docs_shutdown", docs_shutdown},
+    putback_step("docs_shutdown", docs_shutdown),
     // The audio framework's chains stop and its records go back, once the
     // patchers' signal objects have left them.
     {"dsp_shutdown", handover_dspshutdown},
-    {"boxes_shutdown", boxes_shutdown},
-    {"jpatcher_api_shutdown", jpatcher_api_shutdown},
-    {"graphics_shutdown", graphics_shutdown},
-    {"dialogs_shutdown", dialogs_shutdown},
-    {"loader_shutdown", loader_shutdown},
-    {"files_shutdown", files_shutdown},
-    {"sched_shutdown", sched_shutdown},
-    {"kernel_shutdown", kernel_shutdown},
+    putback_step("boxes_shutdown", boxes_shutdown),
+    putback_step("jpatcher_api_shutdown", jpatcher_api_shutdown),
+    putback_step("graphics_shutdown", graphics_shutdown),
+    putback_step("dialogs_shutdown", dialogs_shutdown),
+    putback_step("loader_shutdown", loader_shutdown),
+    putback_step("files_shutdown", files_shutdown),
+    putback_step("sched_shutdown", sched_shutdown),
+    putback_step("kernel_shutdown", kernel_shutdown),
     {"machoglue_close", machoglue_close},
-    // The process then ends by the toolkit's normal return, which uses none of
-    // the subsystems released above.
+    // A test process returns to its caller; the application ends the process
+    // here (app/application.cpp), so that the toolkit's own shut-down, which
+    // would free what the put-backs left, never runs.
 };
 
 } // namespace
@@ -407,10 +419,11 @@ startup_table startup_chain() { return {k_startup, sizeof k_startup / sizeof k_s
 
 startup_table shutdown_chain() { return {k_shutdown, sizeof k_shutdown / sizeof k_shutdown[0]}; }
 
-void startup_run(startup_table t, unsigned where)
+void startup_run(startup_table t, unsigned where, bool process_ends)
 {
     for (size_t i = 0; i < t.count; i++)
-        if (t.steps[i].where & where)
+        if ((t.steps[i].where & where) &&
+            !(process_ends && t.steps[i].need == SHUTDOWN_FOR_RESTART))
             t.steps[i].run();
 }
 
@@ -442,7 +455,7 @@ extern "C" void tyx_shutdown(void)
         return;
     // A shut-down step of the application alone (the user's files) is passed
     // over where only the subsystems came up.
-    startup_run(shutdown_chain(), s_chain.started);
+    startup_run(shutdown_chain(), s_chain.started, kernel_processending() != 0);
     quit_reset();
     single_putback();
     tyx::putback(s_chain);

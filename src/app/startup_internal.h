@@ -18,10 +18,21 @@ enum startup_where : unsigned {
     STARTUP_EVERYWHERE = STARTUP_ANY_PROCESS | STARTUP_APPLICATION,
 };
 
+// What a shut-down step is for. Most save what the user keeps, close what
+// the process holds open or let objects see their patchers go; the others
+// only put their subsystem's state back so that the system can start again
+// in this process, and are passed over when the process ends after the
+// shut-down (the memory they would free goes with it).
+enum shutdown_need : unsigned char {
+    SHUTDOWN_ALWAYS,
+    SHUTDOWN_FOR_RESTART,
+};
+
 struct startup_step {
     const char *name; // the function the step calls, or what it does
     void (*run)();
     startup_where where = STARTUP_ANY_PROCESS;
+    shutdown_need need = SHUTDOWN_ALWAYS;
 };
 
 struct startup_table {
@@ -32,8 +43,9 @@ struct startup_table {
 startup_table startup_chain();
 startup_table shutdown_chain();
 // Runs, once each and in order, the steps of the table whose place is among
-// `where` (startup_where bits); the others are passed over.
-void startup_run(startup_table t, unsigned where = STARTUP_EVERYWHERE);
+// `where` (startup_where bits); the others are passed over, and so are the
+// steps needed only for a restart when `process_ends`.
+void startup_run(startup_table t, unsigned where = STARTUP_EVERYWHERE, bool process_ends = false);
 
 // True from the first start-up step run to the end of the next shut-down.
 bool startup_up();
@@ -53,8 +65,10 @@ void tyx_startup(void);
 void tyx_startup_subsystems(void);
 // Takes every subsystem down, in order, on the main thread, each putting its
 // state back as the process began with it, so that the system may start
-// again; the last step lets the plug-in framework go. Does nothing when the
-// system is not up.
+// again; the last step lets the plug-in framework go. Once the process is
+// marked as ending (kernel_setprocessending) the put-backs are passed over
+// and the rest of the chain runs in its order: the caller then ends the
+// process. Does nothing when the system is not up.
 void tyx_shutdown(void);
 
 TYX_END_DECLS

@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -219,6 +220,27 @@ TEST(Runtime, WithTheConsoleWindowClosedTheConsoleStillReachesStandardOutput)
     EXPECT_NE(r.output.find(k_ready), std::string::npos) << r.output;
     ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
     EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+}
+
+// The shut-down at the process's end passes over the put-backs, not what
+// objects must see: the patchers still go, so a "freebang" box bangs (its
+// trigger prints "freed"), and that row reaches standard output before the
+// process ends, headless and (the console window kept closed) with the main
+// loop printing the console.
+TEST(Runtime, APatcherStillOpenIsFreedAtTheQuitAndItsLastRowIsPrinted)
+{
+    const char *file = TYX_TEST_APP_DATA "/freebang_at_quit.tyxpat";
+    tyxtest::xserver x;
+    config_folder config("{\"preferences\": {\"tyxatstartup\": 0}}");
+    std::vector<std::string> displays = {""};
+    if (!x.display.empty())
+        displays.push_back(x.display);
+    for (const std::string &display : displays) {
+        run_result r = run_app(SIGINT, "ready", display, file);
+        ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+        EXPECT_EQ(count_of(r.output, "freed"), 1u) << "display '" << display << "'\n" << r.output;
+    }
 }
 
 // The console window opens at start-up by default: its rows leave standard

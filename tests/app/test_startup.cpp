@@ -198,6 +198,42 @@ TEST(StartupChain, RunningATableCallsTheStepsOfTheGivenPlacesOnceInOrder)
     }
 }
 
+// When the process ends after the shut-down, the chain runs the shut-down's
+// own steps in their order (what is saved, closed and freed, the patchers
+// among them) and passes over the put-backs kept for a start again in the
+// same process; a shut-down without the end runs every step.
+TEST(StartupChain, AtTheProcessEndOnlyThePutBacksArePassedOver)
+{
+    startup_table real = shutdown_chain();
+    ASSERT_LE(real.count, k_recorders.size());
+    std::vector<startup_step> steps(real.steps, real.steps + real.count);
+    for (size_t i = 0; i < steps.size(); i++)
+        steps[i].run = k_recorders[i];
+    const std::vector<std::string> names = names_of(real);
+    for (bool ending : {false, true}) {
+        g_ran.clear();
+        startup_run({steps.data(), steps.size()}, STARTUP_EVERYWHERE, ending);
+        std::vector<std::string> ran;
+        for (size_t i : g_ran)
+            ran.push_back(names[i]);
+        if (!ending) {
+            EXPECT_EQ(ran, names);
+            continue;
+        }
+        const std::vector<std::string> kept = {"obex_shutdown",        "preferences_shutdown",
+                                               "defaults_shutdown",    "swatches_shutdown",
+                                               "fontpanel_shutdown",   "fileutils_saveprefs",
+                                               "path_saveprefpaths",   "recent_save",
+                                               "sched_close",          "jwind_close_temporaries",
+                                               "path_deletetempfiles", "quittask_exec",
+                                               "sysinfo_shutdown",     "xpcoll_close",
+                                               "bitwrap_quit",         "UnloadScrap",
+                                               "jtyxwindow_shutdown",  "jpatcher_freeall",
+                                               "dsp_shutdown",         "machoglue_close"};
+        EXPECT_EQ(ran, kept);
+    }
+}
+
 // The steps that reach outside a test process are the application's: the
 // interface hand-over, the MIDI manager and the timer thread among them.
 TEST(StartupChain, TheHandoverMidiAndTimerThreadAreTheApplicationsSteps)
