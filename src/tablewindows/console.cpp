@@ -271,10 +271,15 @@ void define_preferences()
 
 } // namespace
 
-void jtyxwindow_initclass()
+void console_startup()
 {
     if (!s_state.values.fontname)
         s_state.values.fontname = sym("Arial");
+    define_preferences();
+}
+
+void jtyxwindow_initclass()
+{
     viewer_initclass();
     if (!console_class()) {
         mclass *c = class_new("jtyxwindow", nullptr, TYX_METHOD(console_free),
@@ -292,7 +297,6 @@ void jtyxwindow_initclass()
                 class_free(c);
         }
     }
-    define_preferences();
 }
 
 object *console_get() { return s_state.console ? &s_state.console->ob : nullptr; }

@@ -398,7 +398,6 @@ double &jed_defaultfontsize() { return s_jed.fontsize; }
 
 void jed_initclass()
 {
-    jed_defaultfontname();
     if (jed_class())
         return;
     mclass *c = class_new("jed", TYX_METHOD(jed_new_raw), TYX_METHOD(jed_free),
@@ -463,10 +462,13 @@ void jed_initclass()
                                    TYX_METHOD(windowrect_set), 0, at(offsetof(t_jed, rect))));
     jed_addcommands(c);
     fontpanel_clientwindow_initclass(c);
-    if (class_register(sym("nobox"), c) != 0) {
+    if (class_register(sym("nobox"), c) != 0)
         class_free(c);
-        return;
-    }
+}
+
+void jed_startup()
+{
+    jed_defaultfontname();
     preferences_define("jed_fontname", "symbol", "Text Editor Font", "font", "Font", 0,
                        TYX_METHOD(fontname_get), TYX_METHOD(fontname_set),
                        PREFERENCES_FLAG_INVISIBLE);

@@ -104,7 +104,11 @@ private:
 
 // ---- the class (jed.cpp)
 
+// The class, made the first time an editor is opened or anything asks for it.
 void jed_initclass();
+// The editor's default font and its two preferences, defined at start-up
+// before the preferences file is read.
+void jed_startup();
 t_jed *jed_new(object *owner, t_atom_long flags);
 // A file in a new shown editor; the editor, or null when nothing opened.
 t_jed *jed_openfile(const char *name, int16_t path);

@@ -26,8 +26,13 @@ namespace tyx::tablewindows {
 void tablewindows_init()
 {
     using tyx::patcher::class_setup;
-    tyx::patcher::set_class_setup(class_setup::jtyxwindow, jtyxwindow_initclass);
-    tyx::patcher::set_class_setup(class_setup::jed, jed_initclass);
+    static const tyx::patcher::class_name k_console[] = {{"box", "tyxviewer"},
+                                                         {"nobox", "jtyxwindow"}};
+    tyx::patcher::set_class_setup(class_setup::jtyxwindow, console_startup);
+    tyx::patcher::set_class_deferred(class_setup::jtyxwindow, {jtyxwindow_initclass, k_console, 2});
+    static const tyx::patcher::class_name k_jed[] = {{"nobox", "jed"}};
+    tyx::patcher::set_class_setup(class_setup::jed, jed_startup);
+    tyx::patcher::set_class_deferred(class_setup::jed, {jed_initclass, k_jed, 1});
     // The inspector windows' classes come with the inspector box's, and with
     // the controller's one instance are made when first asked for.
     static const tyx::patcher::class_name k_inspector[] = {

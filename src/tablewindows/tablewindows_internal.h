@@ -218,6 +218,11 @@ std::string viewer_text(object *viewer, void **rows);
 
 // ---- the console (console.cpp, console_commands.cpp)
 
+// The console's font and preferences, defined at start-up before the
+// preferences file is read.
+void console_startup();
+// The viewer's and the console's classes, made the first time one is asked
+// for.
 void jtyxwindow_initclass();
 // The console object, or null.
 object *console_get();

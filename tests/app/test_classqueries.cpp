@@ -260,6 +260,11 @@ TEST(ClassQueries, DeferredClassesWaitUntilFirstAsked)
         {"box", "searchentry", "nobox", "docwindow"},
         {"nobox", "history", "box", "tapviewer"},
         {"box", "tab", "nobox", "inspectorcontroller"},
+        {"nobox", "jclue", "box", "comment"},
+        {"box", "tyxviewer", "nobox", "jtyxwindow"},
+        {"nobox", "param_hub_window", "box", "param_hub_windata"},
+        {"nobox", "jed", "nobox", "jed"},
+        {"box", "zoomer", "nobox", "jpatcherholder"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.asked);

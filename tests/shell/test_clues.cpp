@@ -95,6 +95,28 @@ TEST_F(Clues, TheShippedFileHoldsTheClassesTheSystemAsksFor)
     EXPECT_TRUE(tyxtest::rows().empty());
 }
 
+// The shipped hints are read when first asked for, and a table added before
+// that still replaces the shipped one of its class, as when the file was
+// read at start-up.
+TEST_F(Clues, TheShippedHintsAnswerTheFirstQuestionAndGiveWayToATableAddedFirst)
+{
+    // The shipped folder in the search list, as the application's own is.
+    int16_t folder = 0;
+    char leaf[TYX_FILENAME_CHARS];
+    std::string interfaces = std::string(TYX_TEST_EXAMPLES) + "/../resources/interfaces";
+    ASSERT_EQ(path_frompathname(interfaces.c_str(), &folder, leaf), 0);
+    path_addsearchpath(folder, 0);
+    ASSERT_EQ(read(R"({"clues": [{"class": "objectpalette",
+        "elements": [{"id": "tab", "head": "Mine", "text": "added first"}]}]})"),
+              0);
+    EXPECT_EQ(message("objectpalette", "tab"),
+              std::make_pair(std::string("Mine"), std::string("added first")));
+    EXPECT_EQ(message("objectpalette", "protobutton").first, "(unchanged)");
+    EXPECT_EQ(message("jdataview", "columnheader").first.rfind("(unchanged)", 0),
+              std::string::npos);
+    EXPECT_NE(tyx::patcher::clue_message(gensym("jpatcher"), gensym("allowmodwarning")), nullptr);
+}
+
 TEST_F(Clues, ClosedByTheUserTheWindowStaysClosedButAtQuitItStaysOpen)
 {
     EXPECT_EQ(preferences_getchar("cluewindow_startup"), 0);

@@ -121,6 +121,44 @@ TEST_F(Options, ALongShortcutMessageIsCutToItsBuffer)
     EXPECT_GT(std::strlen(message->s_name), 1000u);
 }
 
+// The shipped strings are read at the first lookup; a table added before
+// that still replaces the shipped one of its class.
+namespace {
+void add_shipped_interfaces()
+{
+    int16_t folder = 0;
+    char leaf[TYX_FILENAME_CHARS];
+    std::string interfaces = std::string(TYX_TEST_EXAMPLES) + "/../resources/interfaces";
+    ASSERT_EQ(path_frompathname(interfaces.c_str(), &folder, leaf), 0);
+    path_addsearchpath(folder, 0);
+}
+} // namespace
+
+TEST_F(Options, TheShippedStringsAnswerTheFirstLookup)
+{
+    add_shipped_interfaces();
+    const char *text = nullptr;
+    EXPECT_EQ(localize_lookupstring(gensym("find"), gensym("selectall"), &text), 0);
+    EXPECT_STREQ(text, "Select All");
+}
+
+TEST_F(Options, AStringsTableAddedBeforeTheFirstLookupReplacesTheShippedOne)
+{
+    add_shipped_interfaces();
+    ScratchDir dir;
+    dir.write(
+        "strings.json",
+        R"({"tyxelements": [{"class": "find", "elements": [{"id": "next", "label": "On"}]}]})");
+    int16_t folder = 0;
+    char name[TYX_FILENAME_CHARS] = {};
+    ASSERT_EQ(path_frompathname(dir.path().c_str(), &folder, name), 0);
+    ASSERT_EQ(localize_interface_fromfile("strings.json", folder), 0);
+    const char *text = nullptr;
+    EXPECT_EQ(localize_lookupstring(gensym("find"), gensym("next"), &text), 0);
+    EXPECT_STREQ(text, "On");
+    EXPECT_EQ(localize_lookupstring(gensym("find"), gensym("selectall"), &text), -1);
+}
+
 TEST_F(Options, InterfaceStringsComeFromTheirFileOrAreTheKey)
 {
     const char *text = nullptr;

@@ -194,6 +194,10 @@ void param_hub_window_initclass(void)
         g_window.cls = c;
     else
         class_free(c);
+}
+
+void param_hub_window_startup(void)
+{
     tyx::parameter::set_window_calls({hub_addsomerows, hub_front});
 }
 

@@ -33,8 +33,12 @@ struct t_param_hub_windata {
 
 TYX_BEGIN_DECLS
 
-// The two classes, in the patcher model's order of classes.
+// The data box's and the window's classes, made the first time a hub opens
+// its window or anything asks for either.
 void param_hub_window_initclass(void);
+// The hub's calls into its window, set at start-up: a hub hands rows to a
+// window it made, and brings it to the front.
+void param_hub_window_startup(void);
 
 t_param_hub_window *param_hub_window_new(object *hub);
 void param_hub_window_free(t_param_hub_window *x);

@@ -15,7 +15,11 @@ void paramwindows_init()
 {
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::sarnwind, sarnwind_initclass);
-    tyx::patcher::set_class_setup(class_setup::param_hub_window, param_hub_window_initclass);
+    static const tyx::patcher::class_name k_hub[] = {{"box", "param_hub_windata"},
+                                                     {"nobox", "param_hub_window"}};
+    tyx::patcher::set_class_setup(class_setup::param_hub_window, param_hub_window_startup);
+    tyx::patcher::set_class_deferred(class_setup::param_hub_window,
+                                     {param_hub_window_initclass, k_hub, 2});
 }
 
 void paramwindows_shutdown()
@@ -23,6 +27,7 @@ void paramwindows_shutdown()
     using tyx::patcher::class_setup;
     tyx::patcher::set_class_setup(class_setup::sarnwind, nullptr);
     tyx::patcher::set_class_setup(class_setup::param_hub_window, nullptr);
+    tyx::patcher::set_class_deferred(class_setup::param_hub_window, {});
     for (void (*putback)() : {paramwindow_putback, paramwindata_putback, sarnwind_putback})
         putback();
 }

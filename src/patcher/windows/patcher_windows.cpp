@@ -9,6 +9,7 @@
 #include "patcher/editing/undo_internal.h"
 #include "patcher/jpatcher_internal.h"
 #include "files/paths/path_internal.h"
+#include "kernel/objects/classes_internal.h"
 #include "patcher/contents/patcher_marks.h"
 #include "patcher/record/patcher_parts.h"
 #include "tyx/atoms.h"
@@ -218,8 +219,9 @@ void patcher_border(t_jpatcher *x, t_atom_long on) { set_box_longs(x, "border", 
 object *jpatcher_makeview(t_jpatcher *x)
 {
     // The patcher view's class is the view layer's, made only where views
-    // can be shown: headless there is none, and no view is made.
-    if (!x || !class_findbyname(sym("nobox"), sym("patcherview")))
+    // can be shown: headless there is none, and no view is made. It is never
+    // a file to load, so the search folders are not walked for it.
+    if (!x || !class_getifloaded(sym("nobox"), sym("patcherview")))
         return nullptr;
     atom a;
     atom_setobj(&a, x);

@@ -18,8 +18,9 @@
 
 TYX_BEGIN_DECLS
 
-// The class, the hint table read from the file, the last hint and the
-// preferences of the window (the patcher model's class set-up runs it).
+// The window's class and the comment box's (made the first time either is
+// asked for). The preferences are defined at start-up, and the hint file is
+// read when a hint is first looked up or added.
 void jclue_initclass(void);
 // The hint's heading and text when the class and the element exist; left as
 // they were otherwise.

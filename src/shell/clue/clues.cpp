@@ -41,6 +41,9 @@ using element_table = std::map<symbol *, clue_record>;
 // The store; the shell's shut-down puts it back (after the window goes).
 struct clue_state {
     std::map<symbol *, element_table> classes;
+    // Whether "tyxclues.json" has been read: the first hint asked for or
+    // added reads it, so that a launch that shows none never does.
+    bool read = false;
     std::string heading, text;
     t_atom_long user = 0;
     tyx::shell::clue_settings settings = {{200, 200, 140, 300},
@@ -51,7 +54,6 @@ struct clue_state {
 };
 clue_state s_clue;
 
-symbol *sym(const char *s) { return gensym(s); }
 
 bool array_atoms(dictionary *d, const char *key, t_atom_long *count, atom **atoms)
 {
@@ -74,10 +76,22 @@ symbol *entry(dictionary *d, const char *key)
     return s;
 }
 
+// The system's hint file, read once before the table is first used.
+void read_hints()
+{
+    if (s_clue.read)
+        return;
+    s_clue.read = true;
+    int16_t folder = 0;
+    if (path_sysnameinpath("interfaces", &folder) == 0)
+        jclue_interface_fromfile("tyxclues.json", folder);
+}
+
 const clue_record *find(const char *cls, const char *element)
 {
     if (!cls || !element)
         return nullptr;
+    read_hints();
     auto c = s_clue.classes.find(gensym(cls));
     if (c == s_clue.classes.end())
         return nullptr;
@@ -193,16 +207,7 @@ extern "C" {
 void jclue_initclass(void)
 {
     tyx::shell::comment_initclass();
-    if (class_getifloaded(sym("nobox"), sym("jclue")))
-        return;
     tyx::shell::cluewindow_initclass();
-    s_clue.heading.clear();
-    s_clue.text.clear();
-    s_clue.classes.clear();
-    int16_t folder = 0;
-    if (path_sysnameinpath("interfaces", &folder) == 0)
-        jclue_interface_fromfile("tyxclues.json", folder);
-    define_preferences();
 }
 
 t_atom_long jclue_interface_fromfile(const char *name, int16_t path)
@@ -244,6 +249,9 @@ t_atom_long jclue_class_fromdictionary(dictionary *d)
     symbol *cls = nullptr;
     if (!d || dictionary_getsym(d, gensym("class"), &cls) != 0 || !cls)
         return 0;
+    // A table added by hand replaces the file's of its class, as it would
+    // have had the file been read first.
+    read_hints();
     element_table elements;
     t_atom_long count = 0;
     atom *atoms = nullptr;
@@ -301,7 +309,11 @@ clue_settings &clue_settings_of() { return s_clue.settings; }
 void clue_init()
 {
     using tyx::patcher::class_setup;
-    tyx::patcher::set_class_setup(class_setup::jclue, jclue_initclass);
+    // The preferences are defined before the preferences file is read; the
+    // window's and the comment box's classes are made when first asked for.
+    static const tyx::patcher::class_name k_clue[] = {{"box", "comment"}, {"nobox", "jclue"}};
+    tyx::patcher::set_class_setup(class_setup::jclue, define_preferences);
+    tyx::patcher::set_class_deferred(class_setup::jclue, {jclue_initclass, k_clue, 2});
     tyx::patcher::set_clue_message(clue_text);
     tyx::patcher::set_clue_text(jclue_writetext);
     jargon_setcluewriter(jargon_writer);

@@ -1,5 +1,5 @@
-// The interface strings table: read at start-up, only read afterwards, on
-// the main thread.
+// The interface strings table: read when a string is first looked up, only
+// read afterwards, on the main thread.
 #include "shell/services/localize_internal.h"
 
 #include <cstring>
@@ -21,8 +21,22 @@ using element_table = std::map<symbol *, symbol *>;
 // strings file read); the shell's shut-down empties it.
 struct localize_record {
     std::map<symbol *, element_table> classes;
+    // Whether "tyxelements.json" has been read: a launch that looks up no
+    // string never walks the folders to find it.
+    bool read = false;
 };
 localize_record s_localize;
+
+// The system's strings file, read once before the table is first used.
+void read_strings()
+{
+    if (s_localize.read)
+        return;
+    s_localize.read = true;
+    int16_t path = 0;
+    if (path_sysnameinpath("interfaces", &path) == 0)
+        localize_interface_fromfile("tyxelements.json", path);
+}
 
 // The atoms of an array entry of a dictionary, or none.
 bool array_atoms(dictionary *d, const char *key, t_atom_long *count, atom **atoms)
@@ -52,10 +66,6 @@ void localize_init(void)
         *out = text;
         return true;
     });
-    int16_t path = 0;
-    if (path_sysnameinpath("interfaces", &path) != 0)
-        return;
-    localize_interface_fromfile("tyxelements.json", path);
 }
 
 t_atom_long localize_interface_fromfile(const char *name, int16_t path)
@@ -93,6 +103,9 @@ t_atom_long localize_class_fromdictionary(dictionary *d)
     symbol *cls = nullptr;
     if (dictionary_getsym(d, gensym("class"), &cls) != 0 || !cls)
         return 0;
+    // A table added by hand replaces the file's of its class, as it would
+    // have had the file been read first.
+    read_strings();
     element_table elements;
     t_atom_long count = 0;
     atom *atoms = nullptr;
@@ -114,6 +127,7 @@ t_atom_long localize_class_fromdictionary(dictionary *d)
 t_atom_long localize_lookupstring(symbol *cls, symbol *key, const char **text)
 {
     const char *own = key ? key->s_name : "";
+    read_strings();
     if (cls && key) {
         auto c = s_localize.classes.find(cls);
         if (c != s_localize.classes.end()) {

@@ -1,7 +1,7 @@
 // Interface strings: the words the interface shows (undo names, data-view,
 // dialog and find-bar texts), looked up by a class and a key in the table
-// read once at start-up from "tyxelements.json" of the system folder
-// "interfaces"; a key without a text shows as itself. The file holds
+// read once, when a string is first looked up or a table added, from
+// "tyxelements.json" of the system folder "interfaces"; a key without a text shows as itself. The file holds
 // {"tyxelements": [{"class": name, "elements": [{"id": key, "label": text},
 // ...]}, ...]}; a class given twice keeps its last elements, a key given
 // twice its last label.
@@ -12,8 +12,8 @@
 
 TYX_BEGIN_DECLS
 
-// When the folder "interfaces" exists: the class table, filled from its
-// "tyxelements.json". Otherwise nothing.
+// The patcher model's lookup of its undo names. The strings file waits for
+// the first lookup.
 void localize_init(void);
 // Reads the strings file (name at most 511 characters): -1 when the file's
 // information cannot be read, else what the reading answers.
