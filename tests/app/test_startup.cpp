@@ -162,6 +162,18 @@ constexpr std::array<void (*)(), sizeof...(I)> recorders(std::index_sequence<I..
 
 constexpr auto k_recorders = recorders(std::make_index_sequence<80>());
 
+// The table's steps with a distinct recording step in place of each function;
+// none when the table has more steps than there are recorders.
+std::vector<startup_step> recording(startup_table t)
+{
+    if (t.count > k_recorders.size())
+        return {};
+    std::vector<startup_step> steps(t.steps, t.steps + t.count);
+    for (size_t i = 0; i < steps.size(); i++)
+        steps[i].run = k_recorders[i];
+    return steps;
+}
+
 } // namespace
 
 TEST(StartupChain, StepsComeAfterWhatTheyNeed)
@@ -180,12 +192,8 @@ TEST(StartupChain, ShutdownReleasesThePluginFrameworkLast)
 
 TEST(StartupChain, RunningATableCallsTheStepsOfTheGivenPlacesOnceInOrder)
 {
-    // The real chain with a distinct recording step in place of each function.
-    startup_table real = startup_chain();
-    ASSERT_LE(real.count, k_recorders.size());
-    std::vector<startup_step> steps(real.steps, real.steps + real.count);
-    for (size_t i = 0; i < steps.size(); i++)
-        steps[i].run = k_recorders[i];
+    std::vector<startup_step> steps = recording(startup_chain());
+    ASSERT_FALSE(steps.empty());
     const unsigned places[] = {STARTUP_EVERYWHERE, STARTUP_ANY_PROCESS, STARTUP_APPLICATION};
     for (unsigned where : places) {
         std::vector<size_t> expected;
@@ -205,10 +213,8 @@ TEST(StartupChain, RunningATableCallsTheStepsOfTheGivenPlacesOnceInOrder)
 TEST(StartupChain, AtTheProcessEndOnlyThePutBacksArePassedOver)
 {
     startup_table real = shutdown_chain();
-    ASSERT_LE(real.count, k_recorders.size());
-    std::vector<startup_step> steps(real.steps, real.steps + real.count);
-    for (size_t i = 0; i < steps.size(); i++)
-        steps[i].run = k_recorders[i];
+    std::vector<startup_step> steps = recording(real);
+    ASSERT_FALSE(steps.empty());
     const std::vector<std::string> names = names_of(real);
     for (bool ending : {false, true}) {
         g_ran.clear();
