@@ -178,10 +178,7 @@ t_max_err get_textmargins(t_textfield *tf, void *, t_atom_long *count, atom **at
 
 t_max_err get_emptytext(t_textfield *tf, void *, t_atom_long *count, atom **atoms)
 {
-    t_max_err err = atom_alloc_array(1, count, atoms, nullptr);
-    if (err == 0)
-        atom_setsym(*atoms, textfield_emptytext(tf));
-    return err;
+    return tyx::patcher::answer_sym(count, atoms, textfield_emptytext(tf));
 }
 
 t_max_err set_emptytext(t_textfield *tf, void *, t_atom_long argc, atom *argv)

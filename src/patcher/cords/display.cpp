@@ -233,13 +233,21 @@ void jpatchline_paint(t_jpatchline *x, object *view, t_atom_long selected)
     jgraphics_stroke(g);
 }
 
-t_jrgba jpatchline_owncolor(t_jpatchline *x)
+namespace {
+
+// The cords' default colour, as the object defaults give it.
+t_jrgba cords_default(t_jpatchline *x)
 {
-    if (x->owncolor && x->extra)
-        return x->extra->color;
     t_jrgba d = {0, 0, 0, 1};
     jpatcher_getdefaultcolor(x->patcher, gensym("default_plcolor"), &d);
     return d;
+}
+
+} // namespace
+
+t_jrgba jpatchline_owncolor(t_jpatchline *x)
+{
+    return x->owncolor && x->extra ? x->extra->color : cords_default(x);
 }
 
 void jpatchline_getcolor(t_jpatchline *x, t_jrgba *c)
@@ -257,8 +265,7 @@ void jpatchline_setcolor(t_jpatchline *x, const t_jrgba *c)
     // The colour set is kept unless it is the cords' default in every bit;
     // the cord shows it while it differs from its patcher's in single
     // precision.
-    t_jrgba d = {0, 0, 0, 1};
-    jpatcher_getdefaultcolor(x->patcher, gensym("default_plcolor"), &d);
+    const t_jrgba d = cords_default(x);
     const bool custom = !same_single(*c, patcher_colour(x, &t_jpatcher::default_plcolor));
     if (custom || std::memcmp(c, &d, sizeof d) != 0) {
         t_jpatchline_extra *e = jpatchline_makeextra(x);
