@@ -9,7 +9,6 @@
 
 #include "boxes/putback.h"
 #include "patcher/builtins_internal.h"
-#include "patcher/values/attrvalues.h"
 #include "tyx/atoms.h"
 #include "tyx/attr.h"
 #include "tyx/binbuf.h"
@@ -274,7 +273,14 @@ t_jrgba background_of(const t_jnewobj *x) { return x->bgcolor ? *x->bgcolor : k_
 
 t_max_err get_bgcolor(t_jnewobj *x, void *, t_atom_long *count, atom **atoms)
 {
-    return tyx::patcher::answer_rgba(count, atoms, background_of(x));
+    t_max_err err = atom_alloc_array(4, count, atoms, nullptr);
+    if (err)
+        return err;
+    const t_jrgba c = background_of(x);
+    const double v[4] = {c.red, c.green, c.blue, c.alpha};
+    for (int i = 0; i < 4; ++i)
+        atom_setfloat(*atoms + i, v[i]);
+    return 0;
 }
 
 // As many of the four values as are given, the others kept.
