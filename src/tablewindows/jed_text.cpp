@@ -3,6 +3,7 @@
 // "TEXT" file, pasting from the clipboard (compressed patcher text pasted as
 // its JSON), and finding the find bar's text without regard to case.
 #include <cstring>
+#include <string>
 
 #include "files/text/compression_internal.h"
 #include "tablewindows/jed_internal.h"
@@ -23,13 +24,42 @@ symbol *sym(const char *s) { return gensym(s); }
 
 constexpr t_fourcc kText = 0x54455854; // 'TEXT'
 
+// UTF-8 as the system checks it lets overlong three-byte forms through
+// (0xE0 then 0x80-0x9F). The toolkit would decode one to the character it
+// hides, so that 0xE0 0x80 0xA2 became a straight quote in the editor: each
+// is held as U+FFFD instead. Null when the text has none.
+std::string without_overlongs(const char *text, size_t n)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    size_t i = 0;
+    while (i + 2 < n && !(p[i] == 0xE0 && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F))
+        i++;
+    if (i + 2 >= n)
+        return {};
+    std::string out(text, i);
+    while (i < n) {
+        if (i + 2 < n && p[i] == 0xE0 && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F &&
+            (p[i + 2] & 0xC0) == 0x80) {
+            out += "\xEF\xBF\xBD";
+            i += 3;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 // The text as UTF-8, converted when it is in another charset: 0 and the
 // text, or the conversion's error.
 t_max_err to_utf8(const char *text, symbol *charset, juce::String &out)
 {
     const size_t n = std::strlen(text);
     if (charset == sym("utf-8")) {
-        out = juce::String::fromUTF8(text, static_cast<int>(n));
+        const std::string mended = without_overlongs(text, n);
+        if (mended.empty())
+            out = juce::String::fromUTF8(text, static_cast<int>(n));
+        else
+            out = juce::String::fromUTF8(mended.data(), static_cast<int>(mended.size()));
         return 0;
     }
     // A null charset that was not decided counts as one to convert from;

@@ -279,7 +279,12 @@ TEST_F(Jed, ANullCharsetIsUtf8WhenValidElseMacRoman)
     t_jed *x = editor();
     struct {
         const char *in, *out;
-    } cases[] = {{"na\xC3\xAFve", "na\xC3\xAFve"}, {"na\x95ve", "na\xC3\xAFve"}, {"", ""}};
+    } cases[] = {{"na\xC3\xAFve", "na\xC3\xAFve"},
+                 {"na\x95ve", "na\xC3\xAFve"},
+                 {"", ""},
+                 // An overlong form passes the check but is never the quote it hides.
+                 {"a\xE0\x80\xA2!", "a\xEF\xBF\xBD!"},
+                 {"\xE0\xA0\x80\xE0\x9F\xBF", "\xE0\xA0\x80\xEF\xBF\xBD"}};
     for (const auto &k : cases) {
         EXPECT_EQ(jed_settext(x, k.in, nullptr), 0);
         EXPECT_EQ(jed_text(x), k.out);
