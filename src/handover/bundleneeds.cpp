@@ -83,6 +83,8 @@ bool elf_needs(byte_reader read, void *source, const char *soname)
     if (!dynamic)
         return false;
     uint64_t count = dynamic->p_filesz / sizeof(Elf64_Dyn);
+    if (count == 0)
+        return false;
     if (count > k_max_dynamic)
         count = k_max_dynamic;
     std::vector<Elf64_Dyn> entries(count);

@@ -6,9 +6,11 @@
 #include "files/loader_fixture.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <atomic>
@@ -302,6 +304,24 @@ TEST(BundleNeeds, AnExecutableListsWhatItLinksAndAMalformedOneNothing)
         EXPECT_FALSE(elf_image_needs(copy.data(), copy.size(), k_soname));
     }
     EXPECT_FALSE(elf_image_needs(nullptr, 0, k_soname));
+
+    // A dynamic segment too small for one entry lists nothing.
+    std::vector<uint8_t> copy = image;
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, copy.data(), sizeof eh);
+    bool cut = false;
+    for (int i = 0; i < eh.e_phnum; i++) {
+        Elf64_Phdr ph;
+        uint8_t *at = copy.data() + eh.e_phoff + size_t(i) * sizeof ph;
+        std::memcpy(&ph, at, sizeof ph);
+        if (ph.p_type == PT_DYNAMIC) {
+            ph.p_filesz = sizeof(Elf64_Dyn) - 1;
+            std::memcpy(at, &ph, sizeof ph);
+            cut = true;
+        }
+    }
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(elf_image_needs(copy.data(), copy.size(), k_soname));
 }
 
 } // namespace
