@@ -44,9 +44,9 @@ function(tyx_lto target)
   endif()
 endfunction()
 
-# A shipped program or framework whose interface is C carries the C++
-# runtime inside it: its load then loads and binds no runtime library, the
-# largest one it would need. Relative relocations are packed where the linker
+# A shipped program whose interface is C carries the C++ runtime inside
+# it: its load then loads and binds no runtime library, the largest one it
+# would need. Relative relocations are packed where the linker
 # can. Not with the sanitizers, whose runtime must see every allocation of
 # the C++ runtime.
 include(CheckLinkerFlag)

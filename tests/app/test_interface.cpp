@@ -208,6 +208,26 @@ TEST(Exports, TheBundleExportsMainAndImportsTheFrameworksVersionedNames)
     EXPECT_EQ(imported.count("clock_gettime"), 0u);
 }
 
+// A name both TyxAPI and the C library define ("error", "post"...) must be
+// bound to TyxAPI's version: a link that takes the C library's instead has
+// the framework or bundle end the program where it meant to post an error.
+TEST(Exports, TheFrameworksAndBundlesTakeEveryInterfaceNameFromTyxAPI)
+{
+    const std::set<std::string> names = all_names();
+    for (const char *file : {TYX_TEST_AUDIO_FRAMEWORK, TYX_TEST_BUNDLE}) {
+        SCOPED_TRACE(file);
+        auto undefined = command_lines(std::string("nm -D --undefined-only '") + file + "'");
+        ASSERT_FALSE(undefined.empty());
+        for (const std::string &line : undefined) {
+            const std::string sym = line.substr(line.rfind(' ') + 1);
+            const size_t at = sym.find('@');
+            if (names.count(sym.substr(0, at))) {
+                EXPECT_EQ(at == std::string::npos ? "" : sym.substr(at), "@TYXAPI_1") << sym;
+            }
+        }
+    }
+}
+
 TEST(InterfaceList, NoInterfaceFunctionIsDefinedWithCppLinkage)
 {
     // A function of a listed name defined as C++ would be mangled, the weak
