@@ -11,7 +11,11 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/putback.h"
@@ -132,8 +136,23 @@ void read_list()
     bool cached = !own_path || !*own_path;
     juce::File cache_file = cached ? fontcache_file() : juce::File();
     fontcache before = cached ? fontcache_read(cache_file) : fontcache{};
-    fontcache now;
+    // The kept files by their paths' bytes, found without comparing paths
+    // as text; and the files found now, made into a cache only to be kept.
+    std::unordered_map<std::string_view, const cached_font_file *> kept;
+    kept.reserve(before.size());
+    for (const auto &[path, entry] : before)
+        kept.emplace(std::string_view(path.toRawUTF8()), &entry);
+    struct found {
+        juce::String path;
+        font_identity id;
+        size_t first, last;
+    };
+    std::vector<found> now;
     bool changed = false;
+    // Whether a family reads as a sans-serif one, asked once a family.
+    std::unordered_map<std::string, bool> sans_of;
+    juce::String family;
+    bool sans = false;
     for (const juce::String &folder : font_folders())
         for (const auto &entry : juce::RangedDirectoryIterator(
                  juce::File::getCurrentWorkingDirectory().getChildFile(folder), true)) {
@@ -142,11 +161,19 @@ void read_list()
                 continue;
             font_identity id;
             bool known = cached && font_identity_of(path, id);
-            auto was = known ? before.find(path) : before.end();
+            auto was = known ? kept.find(std::string_view(path.toRawUTF8())) : kept.end();
             size_t first = files.size();
-            if (was != before.end() && was->second.id == id) {
-                for (font_file f : was->second.faces) {
-                    f.sans_serif = sans_serif_name(f.family);
+            if (was != kept.end() && was->second->id == id) {
+                for (font_file f : was->second->faces) {
+                    // A file's faces mostly share their family.
+                    if (f.family != family || family.isEmpty()) {
+                        family = f.family;
+                        auto [it, added] = sans_of.try_emplace(family.toStdString(), false);
+                        if (added)
+                            it->second = sans_serif_name(family);
+                        sans = it->second;
+                    }
+                    f.sans_serif = sans;
                     files.push_back(std::move(f));
                 }
             } else {
@@ -154,11 +181,24 @@ void read_list()
                 changed = true;
             }
             if (known)
-                now[path] = {id, std::vector<font_file>(files.begin() + static_cast<long>(first),
-                                                        files.end())};
+                now.push_back({path, id, first, files.size()});
         }
-    if (cached && (changed || now.size() != before.size()))
-        fontcache_write(cache_file, now);
+    // A path the walk gives twice is kept once, as its last reading.
+    size_t kept_now = now.size();
+    if (cached && !changed) {
+        std::unordered_set<std::string_view> seen;
+        for (const found &f : now)
+            seen.insert(std::string_view(f.path.toRawUTF8()));
+        kept_now = seen.size();
+    }
+    if (cached && (changed || kept_now != before.size())) {
+        fontcache write;
+        for (const found &f : now)
+            write[f.path] = {f.id,
+                             std::vector<font_file>(files.begin() + static_cast<long>(f.first),
+                                                    files.begin() + static_cast<long>(f.last))};
+        fontcache_write(cache_file, write);
+    }
     // Paths compare as the toolkit's files do here, letter case counting.
     std::vector<std::pair<int, size_t>> ranks;
     for (size_t i = 0; i < files.size(); ++i)
