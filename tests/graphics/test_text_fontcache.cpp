@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,42 @@ TEST(FontCache, ACacheThatDoesNotReadWholeIsIgnored)
     EXPECT_TRUE(e.id == c[f.path].id);
     ASSERT_EQ(e.faces.size(), 1u);
     EXPECT_EQ(described(e.faces), described({f}));
+}
+
+// The font folders are walked as the toolkit's recursive file search walks
+// them: the same items, named alike, in the same order; hidden items, links
+// to folders and to nothing, and names of dots alone among them.
+TEST(FontCache, TheFoldersAreWalkedAsTheToolkitsFileSearchWalksThem)
+{
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    for (const char *name : {"a/b/c.ttf", "a/b/d.txt", "a/.hidden/e.otf", ".top.pcf", "f.PFB",
+                             "a/g/h/i/j.ttf", "k l/m n.ttf", "caf\xc3\xa9/o.ttf"}) {
+        fs::create_directories(fs::path(dir / name).parent_path());
+        dir.write(name, "not a font");
+    }
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "...");
+    dir.write(".../p.ttf", "x");
+    fs::create_directory_symlink(dir / "a/b", dir / "linked");
+    fs::create_symlink(dir / "missing.ttf", dir / "dangling.ttf");
+    fs::create_symlink(dir / "f.PFB", dir / "a/filelink.ttf");
+    std::vector<std::string> toolkit, ours;
+    for (const auto &entry :
+         juce::RangedDirectoryIterator(juce::File(juce::String(dir.path())), true))
+        toolkit.push_back(entry.getFile().getFullPathName().toStdString());
+    std::vector<bool> stated;
+    font_folder_walk(juce::String(dir.path()),
+                     [&](const juce::String &path, const struct stat *st) {
+                         ours.push_back(path.toStdString());
+                         stated.push_back(st != nullptr);
+                     });
+    EXPECT_EQ(ours, toolkit);
+    EXPECT_GE(ours.size(), 10u);
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(stated[i], ours[i] != dir / "dangling.ttf") << ours[i];
+    EXPECT_NE(std::find(ours.begin(), ours.end(), dir / "linked/c.ttf"), ours.end());
+    EXPECT_EQ(std::find(ours.begin(), ours.end(), dir / ".../p.ttf"), ours.end());
 }
 
 // The files the list takes are those the toolkit's own test of their suffix

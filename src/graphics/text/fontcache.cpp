@@ -134,14 +134,19 @@ bool read_face(line_reader r, const juce::String &path, font_file &f)
 
 } // namespace
 
+void font_identity_from(const struct stat &st, font_identity &id)
+{
+    id.size = static_cast<juce::int64>(st.st_size);
+    id.modified = static_cast<juce::int64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.inode = static_cast<juce::int64>(st.st_ino);
+}
+
 bool font_identity_of(const juce::String &path, font_identity &id)
 {
     struct stat st;
     if (::stat(path.toRawUTF8(), &st) != 0)
         return false;
-    id.size = static_cast<juce::int64>(st.st_size);
-    id.modified = static_cast<juce::int64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.inode = static_cast<juce::int64>(st.st_ino);
+    font_identity_from(st, id);
     return true;
 }
 

@@ -28,6 +28,7 @@ using fontcache = std::map<juce::String, cached_font_file>;
 
 // The file's identity; false when it cannot be read.
 bool font_identity_of(const juce::String &path, font_identity &id);
+void font_identity_from(const struct stat &st, font_identity &id);
 
 // The cache's text and back: anything but a whole cache of this version
 // reads as an empty one.
