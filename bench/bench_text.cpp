@@ -3,16 +3,20 @@
 // native engine and with the toolkit's glyphs, against the toolkit's own
 // glyph arrangement on the same texts in the same run; and the first
 // measure of every printable character in a typeface just made, by the
-// system's typeface against the toolkit's own.
+// system's typeface against the toolkit's own; and the font-file list's
+// kept faces read from their cache, against the same entries read from JSON
+// text by the toolkit's parser (the cache's first form).
 #include <benchmark/benchmark.h>
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "graphics/text/faces_internal.h"
+#include "graphics/text/fontcache_internal.h"
 #include "graphics/text/switches_internal.h"
 #include "graphics/text/typeface_internal.h"
 #include "tyx/jtextlayout.h"
@@ -112,5 +116,78 @@ void BM_FirstGlyphsToolkitTypeface(benchmark::State &state)
     first_glyphs(state, juce::Font::getDefaultTypefaceForFont);
 }
 BENCHMARK(BM_FirstGlyphsToolkitTypeface)->Unit(benchmark::kMillisecond);
+
+// The machine's own cache, kept by a first reading of the list.
+const juce::String &kept_cache_bytes()
+{
+    static juce::String text = [] {
+        tyx::graphics::text::font_files();
+        return tyx::graphics::text::fontcache_file().loadFileAsString();
+    }();
+    return text;
+}
+
+void BM_FontCacheRead(benchmark::State &state)
+{
+    const char *bytes = kept_cache_bytes().toRawUTF8();
+    size_t size = std::strlen(bytes), files = 0;
+    for (auto _ : state)
+        files += tyx::graphics::text::fontcache_parse(bytes, size).size();
+    benchmark::DoNotOptimize(files);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FontCacheRead)->Unit(benchmark::kMillisecond);
+
+void BM_FontCacheReadAsJson(benchmark::State &state)
+{
+    using namespace tyx::graphics::text;
+    fontcache kept = fontcache_parse(kept_cache_bytes());
+    juce::Array<juce::var> entries;
+    for (const auto &[path, entry] : kept) {
+        juce::Array<juce::var> faces;
+        for (const font_file &f : entry.faces) {
+            auto *face = new juce::DynamicObject();
+            face->setProperty("index", f.index);
+            face->setProperty("family", f.family);
+            face->setProperty("style", f.style);
+            face->setProperty("monospaced", f.monospaced);
+            faces.add(juce::var(face));
+        }
+        auto *file = new juce::DynamicObject();
+        file->setProperty("path", path);
+        file->setProperty("size", entry.id.size);
+        file->setProperty("modified", entry.id.modified);
+        file->setProperty("inode", entry.id.inode);
+        file->setProperty("faces", faces);
+        entries.add(juce::var(file));
+    }
+    juce::String json = juce::JSON::toString(juce::var(entries), true);
+    size_t files = 0;
+    for (auto _ : state) {
+        juce::var root;
+        juce::JSON::parse(json, root);
+        fontcache back;
+        for (const juce::var &e : *root.getArray()) {
+            cached_font_file entry;
+            entry.id = {static_cast<juce::int64>(e["size"]),
+                        static_cast<juce::int64>(e["modified"]),
+                        static_cast<juce::int64>(e["inode"])};
+            for (const juce::var &v : *e["faces"].getArray()) {
+                font_file f;
+                f.path = e["path"].toString();
+                f.index = static_cast<int>(v["index"]);
+                f.family = v["family"].toString();
+                f.style = v["style"].toString();
+                f.monospaced = static_cast<bool>(v["monospaced"]);
+                entry.faces.push_back(std::move(f));
+            }
+            back[e["path"].toString()] = std::move(entry);
+        }
+        files += back.size();
+    }
+    benchmark::DoNotOptimize(files);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FontCacheReadAsJson)->Unit(benchmark::kMillisecond);
 
 } // namespace

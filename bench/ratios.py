@@ -134,6 +134,7 @@ tx = run("bench_text")
 show(tx, [("BM_TextLayoutNative", "BM_JuceGlyphArrangement"),
           ("BM_TextLayoutToolkit", "BM_JuceGlyphArrangement")], unit="ns a text")
 show(tx, [("BM_FirstGlyphsSystemTypeface", "BM_FirstGlyphsToolkitTypeface")], unit="ns a glyph")
+show(tx, [("BM_FontCacheRead", "BM_FontCacheReadAsJson")], unit="ns a reading")
 
 print("patcher view painting (bench_viewpaint)")
 vp = run("bench_viewpaint")

@@ -5,6 +5,8 @@
 
 #include "files/paths/foldernames_internal.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -305,6 +307,20 @@ TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
         folder("waits/many/f" + std::to_string(i) + "/g");
     int16_t waits = folder("waits");
     int16_t joins = folder("joins");
+    // A folder right inside the application folder is found there on the
+    // disk: a name a waiting folder also holds deep down is no reason to walk.
+    char app[TYX_PATH_CHARS];
+    ASSERT_EQ(path_topotentialname(path_getapppath(), nullptr, app, 0), 0);
+    std::string posixapp;
+    ASSERT_TRUE(pathname_toposix(app, posixapp));
+    std::string nearname = "xyzzy-near-" + std::to_string(getpid());
+    folder("waits/a/deep/" + nearname);
+    fs::path nearfolder = fs::path(posixapp) / nearname;
+    fs::create_directory(nearfolder);
+    struct removed {
+        fs::path p;
+        ~removed() { fs::remove(p); }
+    } gone{nearfolder};
     const struct {
         const char *name;
         bool file, walks;
@@ -321,6 +337,7 @@ TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
         {"xyzzy-hidden", true, false},
         {"xyzzy-joined", false, true},
         {"g", false, true},
+        {nearname.c_str(), false, false},
     };
     auto look = [](const char *name, bool file, int16_t *path) {
         *path = 0;
@@ -348,6 +365,10 @@ TEST_F(SearchPath, LookUpsWhileStartUpFoldersWaitGiveTheBuiltListsAnswers)
         }
     EXPECT_EQ(look("xyzzy-defs", false, &waits), 0) << "found at all";
     EXPECT_EQ(look("xyzzy-thing.tyxpat", true, &waits), 0) << "found at all";
+    int16_t found = 0;
+    ASSERT_EQ(look(nearname.c_str(), false, &found), 0);
+    EXPECT_EQ(found, tyx::files::path_registerposix(nearfolder.string()))
+        << "the application folder's own, before the search list's";
 }
 
 // The reader's threads read what one read does: the same folder names and

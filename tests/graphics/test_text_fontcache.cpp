@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,27 +88,55 @@ TEST(FontCache, TheListReadFromTheCacheIsTheListReadFromTheFiles)
 
 TEST(FontCache, ACacheThatDoesNotReadWholeIsIgnored)
 {
-    const char *const k_bad[] = {
+    // One whole cache, then each way of spoiling it.
+    const std::string good = "tyx fontfiles 2\n"
+                             "/f/a.ttf\t1200\t1700000000000000000\t99\t2\n"
+                             "\t0\tDejaVu Sans\tBook\t-\n"
+                             "\t1\tDejaVu Sans Mono\tBold\tm\n"
+                             "end\n";
+    ASSERT_EQ(fontcache_parse(good.data(), good.size()).size(), 1u);
+    ASSERT_EQ(fontcache_parse(good.data(), good.size()).begin()->second.faces.size(), 2u);
+    auto spoilt = [&](const std::string &from, const std::string &to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::string k_bad[] = {
         "",
         "{",
-        "[]",
-        R"({"version":2,"files":[]})",
-        R"({"version":1})",
-        R"({"version":1,"files":[{"path":"/a.ttf","size":1,"modified":2,"faces":[]}]})",
-        R"({"version":1,"files":[{"path":"/a.ttf","size":1,"modified":2,"inode":3,"faces":[{"index":-1,"family":"A","style":"B","monospaced":false}]}]})",
-        R"({"version":1,"files":[{"path":"/a.ttf","size":1,"modified":2,"inode":3,"faces":[{"index":0,"family":7,"style":"B","monospaced":false}]}]})",
-        R"({"version":1,"files":[{"path":"/a.ttf","size":"1","modified":2,"inode":3,"faces":[]}]})",
+        R"({"version":1,"files":[]})", // the first form of the cache
+        spoilt("fontfiles 2", "fontfiles 3"),
+        spoilt("end\n", ""),                   // cut short
+        spoilt("end\n", "end\nmore\n"),        // more after the end
+        spoilt("end\n", "end"),                // the last line unended
+        spoilt("\t2\n", "\t3\n"),              // fewer faces than counted
+        spoilt("\t2\n", "\t1\n"),              // more faces than counted
+        spoilt("\t0\tDejaVu", "\t-1\tDejaVu"), // index below 0
+        spoilt("\t1\tDejaVu", "\t65536\tDejaVu"),
+        spoilt("\tm\n", "\ty\n"), // monospaced is m or -
+        spoilt("\t99\t", "\t99x\t"),
+        spoilt("\t1200\t", "\t\t"),
+        spoilt("\t1200\t", "\t99999999999999999999\t"), // past 64 bits
+        spoilt("\t99\t2", "\t99"),                      // a field missing
+        spoilt("Book\t-", "Book\t-\textra"),            // a field too many
+        spoilt("/f/a.ttf", "/f/a\\q.ttf"),              // an unknown escape
+        spoilt("/f/a.ttf", "/f/a.ttf\\"),
+        spoilt("Book", std::string("Bo\0k", 4)),
+        spoilt("Book", "Bo\xff\xfek"), // not UTF-8
     };
-    for (const char *text : k_bad)
-        EXPECT_TRUE(fontcache_parse(text).empty()) << text;
+    for (const std::string &text : k_bad)
+        EXPECT_TRUE(fontcache_parse(text.data(), text.size()).empty()) << text;
+    const std::string negative = spoilt("\t99\t", "\t-99\t");
+    EXPECT_EQ(fontcache_parse(negative.data(), negative.size()).size(), 1u)
+        << "an identity is any 64-bit number";
 
     // What is written reads back as it was.
     fontcache c;
     font_file f;
-    f.path = "/fonts/\"odd\"\tname.ttf";
+    f.path = "/fonts/\"odd\"\tname\\with\nbreaks.ttf";
     f.index = 2;
-    f.family = "Fam\xc3\xa9";
-    f.style = "Bold Italic";
+    f.family = juce::String::fromUTF8("Fam\xc3\xa9");
+    f.style = "Bold\tItalic\\";
     f.monospaced = true;
     c[f.path] = {{123, 4567890123456789, 42}, {f}};
     fontcache back = fontcache_parse(fontcache_text(c));
@@ -116,6 +146,42 @@ TEST(FontCache, ACacheThatDoesNotReadWholeIsIgnored)
     EXPECT_TRUE(e.id == c[f.path].id);
     ASSERT_EQ(e.faces.size(), 1u);
     EXPECT_EQ(described(e.faces), described({f}));
+}
+
+// The font folders are walked as the toolkit's recursive file search walks
+// them: the same items, named alike, in the same order; hidden items, links
+// to folders and to nothing, and names of dots alone among them.
+TEST(FontCache, TheFoldersAreWalkedAsTheToolkitsFileSearchWalksThem)
+{
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    for (const char *name : {"a/b/c.ttf", "a/b/d.txt", "a/.hidden/e.otf", ".top.pcf", "f.PFB",
+                             "a/g/h/i/j.ttf", "k l/m n.ttf", "caf\xc3\xa9/o.ttf"}) {
+        fs::create_directories(fs::path(dir / name).parent_path());
+        dir.write(name, "not a font");
+    }
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "...");
+    dir.write(".../p.ttf", "x");
+    fs::create_directory_symlink(dir / "a/b", dir / "linked");
+    fs::create_symlink(dir / "missing.ttf", dir / "dangling.ttf");
+    fs::create_symlink(dir / "f.PFB", dir / "a/filelink.ttf");
+    std::vector<std::string> toolkit, ours;
+    for (const auto &entry :
+         juce::RangedDirectoryIterator(juce::File(juce::String(dir.path())), true))
+        toolkit.push_back(entry.getFile().getFullPathName().toStdString());
+    std::vector<bool> stated;
+    font_folder_walk(juce::String(dir.path()),
+                     [&](const juce::String &path, const struct stat *st) {
+                         ours.push_back(path.toStdString());
+                         stated.push_back(st != nullptr);
+                     });
+    EXPECT_EQ(ours, toolkit);
+    EXPECT_GE(ours.size(), 10u);
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(stated[i], ours[i] != dir / "dangling.ttf") << ours[i];
+    EXPECT_NE(std::find(ours.begin(), ours.end(), dir / "linked/c.ttf"), ours.end());
+    EXPECT_EQ(std::find(ours.begin(), ours.end(), dir / ".../p.ttf"), ours.end());
 }
 
 // The files the list takes are those the toolkit's own test of their suffix

@@ -212,17 +212,23 @@ int16_t path_sysnameinpath(const char *name, int16_t *path)
 {
     if (!name || !name[0])
         return -1;
-    // While start-up's folders wait to be walked and none of them has this
-    // name, the list as it stands gives the answer the whole list would.
-    t_pathlink *list = pathlist_searchwaiting() && !pathlist_waitingmayhold(name)
-                           ? *pathlist_slot(LIST_SEARCH)
-                           : pathlist_first(LIST_SEARCH);
+    // The well-known folders are asked first, each on the disk before the
+    // list: a folder start-up's waiting builds would put right inside one of
+    // them has its name there, and the disk has just said none has it. So the
+    // list as it stands answers for them, and a system folder is found
+    // without walking every search folder.
+    t_pathlink *list = *pathlist_slot(LIST_SEARCH);
     int16_t found = 0, support = 0;
     bool hit = named_near(list, path_getapppath(), name, &found);
     if (!hit && path_contentspath() && path_getpath(path_contentspath(), "support", &support) == 0)
         hit = named_near(list, support, name, &found);
     if (!hit && !path_singleapp())
         hit = named_near(list, path_getsupportpath(), name, &found);
+    // Any folder of the list: while start-up's folders wait and none of them
+    // has this name, the list as it stands gives the answer the whole list
+    // would.
+    if (!hit && pathlist_searchwaiting() && pathlist_waitingmayhold(name))
+        list = pathlist_first(LIST_SEARCH);
     for (t_pathlink *n = list; !hit && n; n = n->next)
         if (last_name_is(n->path, name)) {
             found = n->path;

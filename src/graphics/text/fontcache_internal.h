@@ -28,13 +28,15 @@ using fontcache = std::map<juce::String, cached_font_file>;
 
 // The file's identity; false when it cannot be read.
 bool font_identity_of(const juce::String &path, font_identity &id);
+void font_identity_from(const struct stat &st, font_identity &id);
 
 // The cache's text and back: anything but a whole cache of this version
 // reads as an empty one.
 fontcache fontcache_parse(const juce::String &text);
+fontcache fontcache_parse(const char *data, size_t size);
 juce::String fontcache_text(const fontcache &cache);
 
-// "$XDG_CACHE_HOME/Tyx Folder/fontfiles.json" (else under ~/.cache); none
+// "$XDG_CACHE_HOME/Tyx Folder/fontfiles.list" (else under ~/.cache); none
 // without a home folder.
 juce::File fontcache_file();
 fontcache fontcache_read(const juce::File &file);

@@ -6,12 +6,19 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/putback.h"
@@ -67,6 +74,33 @@ juce::StringArray font_folders()
     return folders;
 }
 
+void walk_into(const juce::String &folder, const font_walk_fun &fn, int depth)
+{
+    // A link back up is followed as the toolkit follows it, until the path
+    // grows too long to open; the depth only keeps the stack bounded.
+    if (depth > 2048)
+        return;
+    juce::String parent = juce::File::addTrailingSeparator(folder);
+    DIR *dir = opendir(folder.toRawUTF8());
+    if (!dir)
+        return;
+    while (struct dirent *de = readdir(dir)) {
+        juce::String name = juce::CharPointer_UTF8(de->d_name);
+        if (name.containsOnly("."))
+            continue;
+        juce::String path = parent + name;
+        struct stat st;
+        bool found = ::stat(path.toRawUTF8(), &st) == 0;
+        // The toolkit's test of a folder: the folder bit alone (a socket or
+        // a block device has it too, and is opened as a folder in vain).
+        if (found && (st.st_mode & S_IFDIR) != 0)
+            walk_into(path, fn, depth + 1);
+        else
+            fn(path, found ? &st : nullptr);
+    }
+    closedir(dir);
+}
+
 bool sans_serif_name(const juce::String &family)
 {
     for (const char *name : {"Sans", "Verdana", "Arial", "Ubuntu"})
@@ -75,19 +109,19 @@ bool sans_serif_name(const juce::String &family)
     return false;
 }
 
-void read_file(FT_Library library, const juce::File &file, std::vector<font_file> &out)
+void read_file(FT_Library library, const juce::String &path, std::vector<font_file> &out)
 {
     int index = 0, faces = 0;
     do {
         FT_Face face = nullptr;
-        if (FT_New_Face(library, file.getFullPathName().toUTF8(), index, &face) != 0)
+        if (FT_New_Face(library, path.toRawUTF8(), index, &face) != 0)
             face = nullptr;
         if (face) {
             if (index == 0)
                 faces = static_cast<int>(face->num_faces);
             if (face->face_flags & FT_FACE_FLAG_SCALABLE) {
                 font_file f;
-                f.path = file.getFullPathName();
+                f.path = path;
                 f.index = index;
                 // Named as the toolkit names them, byte by byte.
                 f.family = juce::String(face->family_name);
@@ -132,33 +166,70 @@ void read_list()
     bool cached = !own_path || !*own_path;
     juce::File cache_file = cached ? fontcache_file() : juce::File();
     fontcache before = cached ? fontcache_read(cache_file) : fontcache{};
-    fontcache now;
+    // The kept files by their paths' bytes, found without comparing paths
+    // as text; and the files found now, made into a cache only to be kept.
+    std::unordered_map<std::string_view, const cached_font_file *> kept;
+    kept.reserve(before.size());
+    for (const auto &[path, entry] : before)
+        kept.emplace(std::string_view(path.toRawUTF8()), &entry);
+    struct found {
+        juce::String path;
+        font_identity id;
+        size_t first, last;
+    };
+    std::vector<found> now;
     bool changed = false;
+    // Whether a family reads as a sans-serif one, asked once a family.
+    std::unordered_map<std::string, bool> sans_of;
+    juce::String family;
+    bool sans = false;
     for (const juce::String &folder : font_folders())
-        for (const auto &entry : juce::RangedDirectoryIterator(
-                 juce::File::getCurrentWorkingDirectory().getChildFile(folder), true)) {
-            juce::String path = entry.getFile().getFullPathName();
-            if (!font_suffix(path))
-                continue;
-            font_identity id;
-            bool known = cached && font_identity_of(path, id);
-            auto was = known ? before.find(path) : before.end();
-            size_t first = files.size();
-            if (was != before.end() && was->second.id == id) {
-                for (font_file f : was->second.faces) {
-                    f.sans_serif = sans_serif_name(f.family);
-                    files.push_back(std::move(f));
+        font_folder_walk(
+            juce::File::getCurrentWorkingDirectory().getChildFile(folder).getFullPathName(),
+            [&](const juce::String &path, const struct stat *st) {
+                if (!font_suffix(path))
+                    return;
+                font_identity id;
+                bool known = cached && (st ? (font_identity_from(*st, id), true)
+                                           : font_identity_of(path, id));
+                auto was = known ? kept.find(std::string_view(path.toRawUTF8())) : kept.end();
+                size_t first = files.size();
+                if (was != kept.end() && was->second->id == id) {
+                    for (font_file f : was->second->faces) {
+                        // A file's faces mostly share their family.
+                        if (f.family != family || family.isEmpty()) {
+                            family = f.family;
+                            auto [it, added] = sans_of.try_emplace(family.toStdString(), false);
+                            if (added)
+                                it->second = sans_serif_name(family);
+                            sans = it->second;
+                        }
+                        f.sans_serif = sans;
+                        files.push_back(std::move(f));
+                    }
+                } else {
+                    read_file(library, path, files);
+                    changed = true;
                 }
-            } else {
-                read_file(library, entry.getFile(), files);
-                changed = true;
-            }
-            if (known)
-                now[path] = {id, std::vector<font_file>(files.begin() + static_cast<long>(first),
-                                                        files.end())};
-        }
-    if (cached && (changed || now.size() != before.size()))
-        fontcache_write(cache_file, now);
+                if (known)
+                    now.push_back({path, id, first, files.size()});
+            });
+    // A path the walk gives twice is kept once, as its last reading.
+    size_t kept_now = now.size();
+    if (cached && !changed) {
+        std::unordered_set<std::string_view> seen;
+        for (const found &f : now)
+            seen.insert(std::string_view(f.path.toRawUTF8()));
+        kept_now = seen.size();
+    }
+    if (cached && (changed || kept_now != before.size())) {
+        fontcache write;
+        for (const found &f : now)
+            write[f.path] = {f.id,
+                             std::vector<font_file>(files.begin() + static_cast<long>(f.first),
+                                                    files.begin() + static_cast<long>(f.last))};
+        fontcache_write(cache_file, write);
+    }
     // Paths compare as the toolkit's files do here, letter case counting.
     std::vector<std::pair<int, size_t>> ranks;
     for (size_t i = 0; i < files.size(); ++i)
@@ -202,6 +273,11 @@ bool font_suffix(const juce::String &path)
         if (std::strcmp(ext, known) == 0)
             return true;
     return false;
+}
+
+void font_folder_walk(const juce::String &folder, const font_walk_fun &fn)
+{
+    walk_into(folder, fn, 0);
 }
 
 const std::vector<font_file> &font_files() { return list().files; }

@@ -9,6 +9,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,15 @@ const font_file *font_file_for(const juce::String &family, const juce::String &s
 // The FreeType library the list was read with; the typefaces open their
 // faces in it and keep it alive as long as they are.
 std::shared_ptr<FT_LibraryRec_> font_library();
+
+// Every item below a folder that is not a folder, at any depth, as the
+// toolkit's recursive file search finds them: in the order the folders list
+// them, each folder's items where it stands, names of dots alone passed
+// over, links followed, and named as the search names them (the folder, a
+// separator, the names below). `st` is the item's status, null when it
+// cannot be read (a dangling link).
+using font_walk_fun = std::function<void(const juce::String &path, const struct stat *st)>;
+void font_folder_walk(const juce::String &folder, const font_walk_fun &fn);
 
 // Whether a path ends in ".ttf", ".pfb", ".pcf" or ".otf", letter case
 // ignored: the files the toolkit's list takes.
