@@ -44,6 +44,20 @@ function(tyx_lto target)
   endif()
 endfunction()
 
+# A shipped program or framework whose interface is C carries the C++
+# runtime inside it: its load then loads and binds no runtime library, the
+# largest one it would need. Relative relocations are packed where the linker
+# can. Not with the sanitizers, whose runtime must see every allocation of
+# the C++ runtime.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TYX_HAVE_PACKED_RELOCS)
+function(tyx_own_cxx_runtime target)
+  if(NOT TYX_SANITIZE AND NOT TYX_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc
+      $<$<BOOL:${TYX_HAVE_PACKED_RELOCS}>:-Wl,-z,pack-relative-relocs>)
+  endif()
+endfunction()
+
 # A program that links the libraries whole (--whole-archive) and then once
 # more by their dependencies, without the link-time optimiser: the linker
 # takes the fat objects of the second listing again, each a copy of one it

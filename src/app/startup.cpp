@@ -246,8 +246,14 @@ const startup_step k_startup[] = {
     {"key_initclass", key_initclass},
     {"keyup_initclass", keyup_initclass},
     // The audio framework's object bound to "dsp" and its pre-process
-    // registration, which the global transport made next uses.
-    {"dsp_init", handover_dspinit},
+    // registration, which the global transport made next uses (stand-ins
+    // until the framework is first needed); a signal bundle the loader
+    // opens has it loaded first.
+    {"dsp_init",
+     [] {
+         handover_dspinit();
+         tyx::files::set_bundle_opening(handover_bundleopening);
+     }},
     {"itm_initclass", itm_initclass},
     // The machine's start-up folders: plug-ins and patchers of the user's.
     {"startup_load extensions", later, STARTUP_APPLICATION},

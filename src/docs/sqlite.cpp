@@ -4,8 +4,16 @@
 // "__tyx5db__", the file "_q81_search.db" of the "docs" folder along the
 // search path, opened read-only. Queries take their texts only as bound
 // parameters, so no text a user types changes what a query does.
+//
+// The library is loaded by its soname the first time a database opens: most
+// runs never search the documentation, and binding the library at start-up
+// cost some 1,600 symbol lookups.
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <mutex>
+#include <type_traits>
 
 #include <string>
 #include <vector>
@@ -17,6 +25,7 @@
 #include "tyx/classes.h"
 #include "tyx/obex.h"
 #include "tyx/path.h"
+#include "tyx/post.h"
 #include "tyx/symbols.h"
 
 namespace {
@@ -41,6 +50,54 @@ sqlite_state s_sqlite;
 
 symbol *sym(const char *s) { return gensym(s); }
 
+// The library's calls, found when it first loads; it stays for the process.
+struct sqlite_calls {
+    decltype(&sqlite3_open_v2) open_v2;
+    decltype(&sqlite3_close) close;
+    decltype(&sqlite3_prepare_v2) prepare_v2;
+    decltype(&sqlite3_finalize) finalize;
+    decltype(&sqlite3_bind_text) bind_text;
+    decltype(&sqlite3_step) step;
+    decltype(&sqlite3_column_count) column_count;
+    decltype(&sqlite3_column_text) column_text;
+    decltype(&sqlite3_column_bytes) column_bytes;
+};
+
+const sqlite_calls *library()
+{
+    static const sqlite_calls *loaded = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static sqlite_calls calls;
+        void *h = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char *why = dlerror();
+            error("sqlite: the SQLite library did not load (%s)", why ? why : "unknown reason");
+            return;
+        }
+        bool all = true;
+        auto find = [&](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+            all = all && fn;
+        };
+        find(calls.open_v2, "sqlite3_open_v2");
+        find(calls.close, "sqlite3_close");
+        find(calls.prepare_v2, "sqlite3_prepare_v2");
+        find(calls.finalize, "sqlite3_finalize");
+        find(calls.bind_text, "sqlite3_bind_text");
+        find(calls.step, "sqlite3_step");
+        find(calls.column_count, "sqlite3_column_count");
+        find(calls.column_text, "sqlite3_column_text");
+        find(calls.column_bytes, "sqlite3_column_bytes");
+        if (!all) {
+            error("sqlite: the SQLite library lacks a call it needs");
+            return;
+        }
+        loaded = &calls;
+    });
+    return loaded;
+}
+
 // The file the database name stands for, or "".
 std::string database_file(symbol *name)
 {
@@ -64,23 +121,26 @@ void *sqlite_new(symbol *, t_atom_long argc, atom *argv)
             atom_gettype(argv + i + 1) == A_SYM)
             name = atom_getsym(argv + i + 1);
     std::string file = database_file(name);
+    const sqlite_calls *lib = file.empty() ? nullptr : library();
+    if (!lib)
+        return nullptr;
     sqlite3 *db = nullptr;
-    if (file.empty() ||
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-            SQLITE_OK) {
-        sqlite3_close(db);
+    if (lib->open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
+        lib->close(db);
         return nullptr;
     }
     auto *x = static_cast<t_sqlite *>(object_alloc(s_sqlite.cls));
     if (!x) {
-        sqlite3_close(db);
+        lib->close(db);
         return nullptr;
     }
     x->db = db;
     return x;
 }
 
-void sqlite_free(t_sqlite *x) { sqlite3_close(x->db); }
+// An object exists only once the library has loaded.
+void sqlite_free(t_sqlite *x) { library()->close(x->db); }
 
 t_max_err sqlite_execstring_safe(t_sqlite *x, const char *query, object **result, t_atom_long count,
                                  const char **params)
@@ -89,29 +149,30 @@ t_max_err sqlite_execstring_safe(t_sqlite *x, const char *query, object **result
         *result = nullptr;
     if (!x || !x->db || !query || !result || (count > 0 && !params))
         return -1;
+    const sqlite_calls *lib = library();
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(x->db, query, -1, &st, nullptr) != SQLITE_OK || !st) {
-        sqlite3_finalize(st);
+    if (lib->prepare_v2(x->db, query, -1, &st, nullptr) != SQLITE_OK || !st) {
+        lib->finalize(st);
         return -1;
     }
     for (t_atom_long i = 0; i < count; ++i)
-        if (sqlite3_bind_text(st, static_cast<int>(i + 1), params[i] ? params[i] : "", -1,
-                              SQLITE_TRANSIENT) != SQLITE_OK) {
-            sqlite3_finalize(st);
+        if (lib->bind_text(st, static_cast<int>(i + 1), params[i] ? params[i] : "", -1,
+                           SQLITE_TRANSIENT) != SQLITE_OK) {
+            lib->finalize(st);
             return -1;
         }
     auto rows = new std::vector<std::vector<std::string>>;
     int rc = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = lib->step(st)) == SQLITE_ROW) {
         std::vector<std::string> row;
-        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-            const unsigned char *t = sqlite3_column_text(st, c);
+        for (int c = 0, n = lib->column_count(st); c < n; ++c) {
+            const unsigned char *t = lib->column_text(st, c);
             row.emplace_back(t ? reinterpret_cast<const char *>(t) : "",
-                             static_cast<size_t>(sqlite3_column_bytes(st, c)));
+                             static_cast<size_t>(lib->column_bytes(st, c)));
         }
         rows->push_back(std::move(row));
     }
-    sqlite3_finalize(st);
+    lib->finalize(st);
     auto *r =
         rc == SQLITE_DONE ? static_cast<t_sqlite_result *>(object_alloc(s_sqlite.result)) : nullptr;
     if (!r) {

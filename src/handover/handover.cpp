@@ -1,7 +1,7 @@
 // The plug-in interface hand-over: find the TyxAPI framework, load it, announce
 // the ABI version, then hand every interface function the application has to
-// its setter, group after group; then load the audio framework TyxAudioAPI,
-// which reaches the application through TyxAPI. The hand-over itself posts
+// its setter, group after group; then find the audio framework TyxAudioAPI,
+// which reaches the application through TyxAPI (audio.cpp loads it). The hand-over itself posts
 // nothing (it runs before the console): what went wrong (no framework, one
 // that does not load, setters it lacks) is kept and said in one warning by
 // machoglue_report, later in start-up.
@@ -31,12 +31,7 @@ struct framework_ref {
 };
 framework_ref s_machoglue_bundle;
 
-// The audio framework, loaded after the interface framework, and what the
-// hand-over found, for machoglue_report.
-struct audio_ref {
-    void *handle = nullptr;
-};
-audio_ref s_audio;
+// What the hand-over found, for machoglue_report.
 struct handover_outcome {
     bool tried = false;   // a hand-over ran
     std::string missing;  // the framework that was not found, else empty
@@ -73,17 +68,9 @@ bool trusted(const std::string &path)
            !(st.st_mode & (S_IWGRP | S_IWOTH));
 }
 
-void release_audio()
-{
-    // The audio framework needs the interface framework: it goes first.
-    if (s_audio.handle)
-        dlclose(s_audio.handle);
-    tyx::putback(s_audio);
-}
-
 void release()
 {
-    release_audio();
+    handover_releaseaudio();
     if (s_machoglue_bundle.handle)
         dlclose(s_machoglue_bundle.handle);
     s_machoglue_bundle = framework_ref{};
@@ -143,6 +130,7 @@ bool handover_load(const std::string &executable)
     if (!s_machoglue_bundle.handle)
         return false;
     run_groups();
+    handover_interfaceloaded();
     return true;
 }
 
@@ -171,37 +159,6 @@ extern "C" void handover_rungroup(const handover_group *g)
     }
 }
 
-bool handover_loadaudio(const std::string &executable)
-{
-    release_audio();
-    if (!s_machoglue_bundle.handle)
-        return false;
-    // Its dependency on the interface framework's soname matches the copy
-    // loaded above; signal bundles' dependency on its own soname matches it.
-    s_audio.handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!s_audio.handle)
-        dlerror();
-    return s_audio.handle != nullptr;
-}
-
-void *handover_audioframework() { return s_audio.handle; }
-
-void handover_dspinit()
-{
-    if (!s_audio.handle)
-        return;
-    if (auto init = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_init")))
-        init();
-}
-
-void handover_dspshutdown()
-{
-    if (!s_audio.handle)
-        return;
-    if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_shutdown")))
-        shutdown();
-}
-
 extern "C" void machoglue_init(void)
 {
     release();
@@ -222,9 +179,10 @@ extern "C" void machoglue_init(void)
         return;
     }
     run_groups();
+    // The audio framework is found now and loaded when first needed.
     std::string audio = machoglue_get(HANDOVER_AUDIO_FRAMEWORK);
     if (!audio.empty())
-        handover_loadaudio(audio + "/" + HANDOVER_AUDIO_EXECUTABLE);
+        handover_findaudio(audio + "/" + HANDOVER_AUDIO_EXECUTABLE);
 }
 
 extern "C" void machoglue_report(void)

@@ -425,6 +425,34 @@ TEST(Runtime, ARowMirroredAsPostedIsWrittenOnce)
     EXPECT_EQ(count_of(r.output, "after \n"), 1u) << r.output; // a bare selector
 }
 
+// The audio framework waits until first needed, yet "dsp" answers from the
+// start: a patcher with no signal object asks it for its status, and the
+// options object's "dspstatus" asks too.
+TEST(Runtime, DspAnswersBeforeAnySignalObjectIsMade)
+{
+    scratch_folder dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::ofstream(dir.path / "status.tyxpat")
+        << "{\"patcher\": {\"fileversion\": 1, \"boxes\": ["
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"lb\", \"text\": \"loadbang\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"t\", \"text\": \"t b b b\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"st\", "
+           "\"text\": \"if 1 then send dsp status\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"opt\", "
+           "\"text\": \"if 1 then send tyx dspstatus\"}}, "
+           "{\"box\": {\"tyxclass\": \"newobj\", \"id\": \"quit\", "
+           "\"text\": \"if 1 then send tyx quit\"}}], \"lines\": ["
+           "{\"patchline\": {\"source\": [\"lb\", 0], \"destination\": [\"t\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 2], \"destination\": [\"st\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 1], \"destination\": [\"opt\", 0]}}, "
+           "{\"patchline\": {\"source\": [\"t\", 0], \"destination\": [\"quit\", 0]}}]}}";
+    run_result r = run_app(0, "", "", (dir.path / "status.tyxpat").c_str());
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    EXPECT_EQ(count_of(r.output, "dsp: off\n"), 2u) << r.output;
+    EXPECT_EQ(r.output.find("No such object"), std::string::npos) << r.output;
+}
+
 // A copy of the application bundle moved away from the build runs every
 // shipped plug-in, each loaded from inside the copy (the frameworks found
 // by paths relative to it), and the examples.

@@ -44,6 +44,11 @@ struct failed_bundles {
 };
 failed_bundles s_failed;
 
+struct bundle_hooks {
+    bundle_opening_fn opening = nullptr;
+};
+bundle_hooks s_bundle_hooks;
+
 void forget_failures(void *, symbol *, int16_t, atom *)
 {
     if (s_failed.table)
@@ -180,6 +185,8 @@ int16_t external_bundleload(void *image, const char *name, symbol *classname, in
         note_failure(full);
         return -1;
     }
+    if (s_bundle_hooks.opening)
+        s_bundle_hooks.opening(exe.c_str());
     stderr_capture capture;
     bool capturing = stderr_capture_begin(capture);
     void *handle = dlopen(exe.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -261,8 +268,16 @@ t_atom_long resource_install(const char *name)
 
 } // extern "C"
 
+bundle_opening_fn tyx::files::set_bundle_opening(bundle_opening_fn fn)
+{
+    bundle_opening_fn was = s_bundle_hooks.opening;
+    s_bundle_hooks.opening = fn;
+    return was;
+}
+
 void bundleload_putback()
 {
+    tyx::putback(s_bundle_hooks);
     g_tyx_nocfmload = 1;
     if (s_failed.table)
         object_free(s_failed.table);

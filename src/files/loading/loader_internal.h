@@ -136,4 +136,10 @@ const std::vector<symbol *> &loader_recursion();
 // Whether loadbangs are suspended.
 bool loader_suspended();
 
+// Told the absolute path name of a bundle's executable just before the
+// loader opens it (a layer above loads what the bundle links first); the
+// previous one, or null. Put back by the loader's shut-down.
+using bundle_opening_fn = void (*)(const char *executable);
+bundle_opening_fn set_bundle_opening(bundle_opening_fn fn);
+
 } // namespace tyx::files
