@@ -788,6 +788,28 @@ TEST_F(InOut, NotifyReachesOwnersThroughChainedInlets)
     EXPECT_EQ(g_userconnect, 100);
 }
 
+// The chain is kept beside the outlet: it is found again, replaced by the
+// next inlet chained, and an outlet freed leaves nothing of it behind.
+TEST_F(InOut, AnOutletsChainIsKeptUntilTheOutletGoes)
+{
+    Box *inner = box(full, 10);
+    outlet *out = outlet_new(inner, nullptr);
+    EXPECT_EQ(outlet_chained(out), nullptr);
+    Box *patcher = box(full, 1000);
+    inlet *first = inlet_new(patcher, nullptr), *second = inlet_new(patcher, nullptr);
+    for (inlet *in : {first, second}) {
+        inlet_to(in, out);
+        inlet_chain(in);
+        EXPECT_EQ(outlet_chained(out), in);
+    }
+    inlet_to(first, nullptr);
+    inlet_to(second, nullptr);
+    object_free(out);
+    outlet *fresh = outlet_new(inner, nullptr);
+    EXPECT_EQ(outlet_chained(fresh), nullptr);
+    EXPECT_EQ(fresh->o_ischained, 0);
+}
+
 TEST_F(InOut, OutletMsgReachesOwnersOfTheNamedClass)
 {
     Box *src = source();

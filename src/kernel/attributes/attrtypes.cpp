@@ -280,7 +280,7 @@ hashtab *instance_table(void *x, bool make)
     static symbol *const s_attributes = gensym("attributes");
     // The extension keeps the table in its record's own slot: read there, as
     // the extension's lookup of "attributes" would, on every attribute lookup.
-    if (obex_data *d = object_obex_data(x); d && d->attributes)
+    if (obex_data *d = object_obex_data_made(x); d && d->attributes)
         return static_cast<hashtab *>(d->attributes);
     if (!make)
         return nullptr;

@@ -212,17 +212,18 @@ void notify_owner(outlet *x, int depth)
 {
     if (depth > 256)
         return; // chained inlets feeding each other in a ring
-    if (!x->o_chained) {
+    inlet *chained = outlet_chained(x);
+    if (!chained) {
         if (x->o_owner)
             if (method m = zgetfn(x->o_owner, sym_userconnect()); m && m != k_nullfn)
                 reinterpret_cast<fn_connect>(m)(x->o_owner, x);
         return;
     }
-    for (dll *f = x->o_chained->i_feeding; f; f = f->d_next) {
+    for (dll *f = chained->i_feeding; f; f = f->d_next) {
         auto *from = reinterpret_cast<outlet *>(f->d_method);
         if (!from)
             continue;
-        if (from->o_chained)
+        if (from->o_ischained)
             notify_owner(from, depth + 1);
         else if (from->o_owner)
             if (method m = zgetfn(from->o_owner, sym_userconnect()); m && m != k_nullfn)

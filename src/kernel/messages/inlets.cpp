@@ -298,7 +298,7 @@ void inlet_to(inlet *x, void *receiver)
 void inlet_chain(inlet *x)
 {
     if (x && tyx::inout::is_outlet(x->i_receiver))
-        static_cast<outlet *>(x->i_receiver)->o_chained = x;
+        outlet_setchained(static_cast<outlet *>(x->i_receiver), x);
 }
 
 // Frees the extension the inlet holds, leaves every outlet that feeds it (so

@@ -40,24 +40,31 @@ enum : uintptr_t { route_plain_kind = 3, route_plain_monitored = 4, route_plain_
 // An outlet: the short header, then its words. A send reads only the first
 // line: the kind in the header's spare word and the one connection most
 // outlets have, or the route of several. The connection list of nodes is
-// what the connection calls keep and change.
+// what the connection calls keep and change. The inlet that feeds an outlet
+// from outside, which only a port of a patcher has, is kept beside it
+// (outlet_chained).
 struct outlet {
     struct messlist *o_messlist; // the short header
     uint32_t o_magic;
-    int32_t o_kind;            // route kind of what a send walks, with route_solo when it is o_solo
+    int8_t o_kind;             // route kind of what a send walks, with route_solo when it is o_solo
+    uint8_t o_ischained;       // 1 while an inlet feeds it from outside
+    int16_t o_position;        // left edge of the port in its box, written by the patcher model
     route_entry o_solo;        // the one connection, called straight from the outlet
     struct route *o_route;     // the connections when they are not o_solo
     struct dll *o_solo_node;   // the node of o_solo
     struct dll *o_connections; // newest first
     object *o_owner;
     symbol *o_type;             // "bang", "int", "float", "list", or null for any message
-    struct inlet *o_chained;    // the inlet that feeds this outlet from outside, or null
     struct outlet *o_next;      // the owner's next outlet
     void *o_cache[2];           // cleared on every change of the connections
     struct route *o_retired;    // routes replaced while sends may still walk them
     struct outlet_loan *o_loan; // during a substitution: what it holds instead of its own
-    int16_t o_position;         // left edge of the port in its box, written by the patcher model
 };
+
+// The inlet that feeds an outlet from outside (inlet_chain), or null; an
+// outlet freed is forgotten.
+struct inlet *outlet_chained(const outlet *x);
+void outlet_setchained(outlet *x, struct inlet *from);
 
 // An outlet's own words while a substitution gives it a substitute's
 // connections and type, given back when the substitution ends (or when the

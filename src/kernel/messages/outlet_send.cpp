@@ -466,7 +466,7 @@ public:
             o->o_type = s->o_type;
             o->o_cache[0] = o->o_cache[1] = nullptr;
             o->o_loan = &l;
-            __atomic_store_n(&o->o_kind, int32_t(route_lent), __ATOMIC_RELEASE);
+            __atomic_store_n(&o->o_kind, int8_t(route_lent), __ATOMIC_RELEASE);
             if (!s->o_next || s->o_next == stop)
                 break;
             s = s->o_next;
@@ -521,7 +521,7 @@ void tyx::outlets::loan_return(outlet *o)
     o->o_type = l->l_type;
     o->o_cache[0] = l->l_cache[0];
     o->o_cache[1] = l->l_cache[1];
-    __atomic_store_n(&o->o_kind, l->l_kind, __ATOMIC_RELEASE);
+    __atomic_store_n(&o->o_kind, static_cast<int8_t>(l->l_kind), __ATOMIC_RELEASE);
     o->o_loan = nullptr;
     if (l->l_stale) {
         critical_enter(nullptr);

@@ -7,6 +7,7 @@
 #include "kernel/messages/inout_internal.h"
 #include "kernel/messages/outlet_internal.h"
 #include "kernel/console/post_internal.h"
+#include "kernel/containers/sidetable.h"
 #include "kernel/objects/putback.h"
 #include "kernel/symbols/symbols_internal.h"
 #include "kernel/messages/sendscope.h"
@@ -27,6 +28,16 @@ struct outlet_classes {
     std::once_flag once{};
 };
 outlet_classes s_outlets;
+
+// The inlets that feed outlets from outside, by outlet: few outlets have one.
+struct outlet_chains {
+    tyx::sidetable<inlet *> from;
+};
+std::mutex s_chainlock;
+outlet_chains s_chains;
+
+// The record and its block header fill 128 bytes.
+static_assert(sizeof(outlet) == 112, "an outlet is fourteen words");
 
 void make_class()
 {
@@ -60,7 +71,7 @@ outlet *make_outlet(object *owner, symbol *type)
     x->o_connections = nullptr;
     x->o_owner = owner;
     x->o_type = type;
-    x->o_chained = nullptr;
+    x->o_ischained = 0;
     x->o_next = nullptr;
     x->o_cache[0] = x->o_cache[1] = nullptr;
     x->o_retired = nullptr;
@@ -71,6 +82,29 @@ outlet *make_outlet(object *owner, symbol *type)
 }
 
 } // namespace
+
+inlet *outlet_chained(const outlet *x)
+{
+    if (!x || !x->o_ischained)
+        return nullptr;
+    std::lock_guard<std::mutex> g(s_chainlock);
+    inlet **from = s_chains.from.find(x);
+    return from ? *from : nullptr;
+}
+
+void outlet_setchained(outlet *x, inlet *from)
+{
+    if (!x)
+        return;
+    std::lock_guard<std::mutex> g(s_chainlock);
+    if (!from) {
+        s_chains.from.erase(x);
+        x->o_ischained = 0;
+    } else if (inlet **at = s_chains.from.insert(x)) {
+        *at = from;
+        x->o_ischained = 1;
+    }
+}
 
 bool tyx::inout::is_outlet(const void *x)
 {
@@ -156,6 +190,8 @@ outlet *listout(void *owner) { return c_outlet_new(owner, ps_list); }
 
 void outlet_free(outlet *x)
 {
+    if (x->o_ischained)
+        outlet_setchained(x, nullptr);
     critical_enter(nullptr);
     if (x->o_loan) // freed while it holds a substitute's connections: its own come back
         loan_return(x);
@@ -223,4 +259,9 @@ mclass *outlet_getclass(void) { return __atomic_load_n(&s_outlets.cls, __ATOMIC_
 
 } // extern "C"
 
-void outlets_putback(void) { tyx::putback(s_outlets); }
+void outlets_putback(void)
+{
+    tyx::putback(s_outlets);
+    std::lock_guard<std::mutex> g(s_chainlock);
+    tyx::putback(s_chains);
+}

@@ -27,6 +27,7 @@ static_assert(offsetof(outlet, o_messlist) == offsetof(short_object, o_messlist)
                   offsetof(outlet, o_magic) == offsetof(short_object, o_magic),
               "an outlet begins with the short header");
 static_assert(offsetof(outlet, o_solo) % 16 == 0, "the solo connection lies in one 16-byte slot");
+static_assert((route_lent | route_solo | route_float) <= INT8_MAX, "a kind fits the outlet's byte");
 
 namespace {
 
@@ -104,7 +105,7 @@ void use_route(outlet *x, route *r, int32_t kind)
 {
     route *old = x->o_route;
     __atomic_store_n(&x->o_route, r, __ATOMIC_RELEASE);
-    __atomic_store_n(&x->o_kind, kind, __ATOMIC_RELEASE);
+    __atomic_store_n(&x->o_kind, static_cast<int8_t>(kind), __ATOMIC_RELEASE);
     if (old != r)
         release(x, old);
 }
@@ -138,7 +139,7 @@ int32_t route_kind_of(symbol *type)
 void route_init(outlet *x)
 {
     int32_t kind = route_kind_of(x->o_type);
-    x->o_kind = kind;
+    x->o_kind = static_cast<int8_t>(kind);
     x->o_solo = route_entry{nullptr, noop_for(kind)};
     x->o_solo_node = nullptr;
     x->o_route = empty_route(kind);

@@ -108,7 +108,7 @@ void freeobject(void *xv)
     // remain, undo the level count, leave the region, restore the lockout flag
     // and return: the object stays. An object without an extension (most
     // small ones) holds no references: that is asked once, not by each step.
-    const bool counted = object_obex_get(x) != nullptr;
+    const bool counted = object_obex_data_made(x) != nullptr;
     if (counted)
         object_obex_refdrop(x);
     if (object_unregister(x) != 0 || (counted && object_obex_refcount(x) > 0)) {

@@ -27,7 +27,8 @@ bool is_none(method m)
 
 method find_notify(void *client)
 {
-    obex_data *d = object_obex_data(client);
+    // Only an extension already made keeps the answer.
+    obex_data *d = object_obex_data_made(client);
     if (d && d->notify != OBEX_NOTIFY_UNKNOWN)
         return d->notify;
     method m = object_getmethod(client, notify_sym());
@@ -67,9 +68,17 @@ t_max_err object_notify(void *x, symbol *msg, void *data)
 {
     if (!x || static_cast<object *>(x)->o_magic != TYX_OBJECT_MAGIC)
         return -1;
-    obex_data *d = object_obex_data(x);
-    if (!d)
+    mclass *c = object_class(x);
+    const bool tells_box =
+        c && (c->c_flags & CLASS_FLAG_BOX) && !(c->c_flags & CLASS_FLAG_UIOBJECT);
+    obex_data *d = object_obex_data_made(x);
+    void *box = nullptr;
+    if (!d) {
+        // an object with no extension yet may still have been given its box
+        if (tells_box && object_obex_pendingbox(x, &box) && box != x)
+            object_notify(box, msg, data);
         return 0;
+    }
     if (d->flags & OBEX_FLAG_SELFATTACHED)
         registry_call_notify(x, d->name, msg, x, data);
     if (d->flags & OBEX_FLAG_HASCLIENTS) {
@@ -79,9 +88,7 @@ t_max_err object_notify(void *x, symbol *msg, void *data)
             hashtab_funall(r->clients, tell_client, &n);
         }
     }
-    mclass *c = object_class(x);
-    if (c && (c->c_flags & CLASS_FLAG_BOX) && !(c->c_flags & CLASS_FLAG_UIOBJECT) && d->box &&
-        d->box != x)
+    if (tells_box && d->box && d->box != x)
         object_notify(d->box, msg, data);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "kernel/objects/classes_hooks.h"
 #include "kernel/objects/classes_internal.h"
 #include "kernel/objects/obex_internal.h"
+#include "kernel/objects/obex_pending.h"
 #include "kernel/objects/putback.h"
 #include "kernel/objects/registry_internal.h"
 #include "kernel/objects/smallobjects_internal.h"
@@ -139,6 +140,60 @@ void free_obex_table(hashtab *t)
     freeobject(t);
 }
 
+namespace pending = tyx::obexpending;
+
+// The slot of the waiting values a fast key names, or false for the others.
+bool pending_slot(fast f, pending::slot *s)
+{
+    if (f != fast::box && f != fast::patcher)
+        return false;
+    *s = f == fast::box ? pending::slot::box : pending::slot::patcher;
+    return true;
+}
+
+// The extension where it is kept, never made.
+hashtab *made_obex(void *xv)
+{
+    auto *x = static_cast<object *>(xv);
+    if (!x || !x->o_messlist)
+        return nullptr;
+    mclass *c = object_class(x);
+    if (!c)
+        return nullptr;
+    if (c->c_obexoffset > 0)
+        return static_cast<hashtab *>(*offset_ref(x, c));
+    if (c->c_tiny)
+        return nullptr;
+    auto *first = reinterpret_cast<inlet *>(x->o_inlet);
+    return first ? static_cast<hashtab *>(first->i_obex) : nullptr;
+}
+
+t_max_err place_obex(object *x, mclass *c, hashtab *obex);
+
+// Makes the extension of an object whose box or patcher waits, holding
+// them in its fast slots as if they had been stored there.
+hashtab *make_from_pending(void *x)
+{
+    std::lock_guard<std::recursive_mutex> g(pending::lock());
+    if (hashtab *t = made_obex(x))
+        return t;
+    void *box = nullptr, *patcher = nullptr;
+    if (!pending::find_both(x, &box, &patcher))
+        return nullptr;
+    hashtab *t = make_obex();
+    if (!t)
+        return nullptr;
+    auto *d = static_cast<obex_data *>(t->obexdata);
+    d->box = box;
+    d->patcher = patcher;
+    if (place_obex(static_cast<object *>(x), object_class(x), t) != 0) {
+        free_obex_table(t);
+        return nullptr;
+    }
+    pending::erase(x);
+    return t;
+}
+
 hashtab *methods_of(void *x, bool make)
 {
     void *t = nullptr;
@@ -162,20 +217,24 @@ t_atom_long obex_initialized(void) { return s_obex.started ? 1 : 0; }
 
 // ---- where the extension is kept
 
-hashtab *object_obex_get(void *xv)
+hashtab *object_obex_get(void *x)
 {
-    auto *x = static_cast<object *>(xv);
-    if (!x || !x->o_messlist)
-        return nullptr;
-    mclass *c = object_class(x);
-    if (!c)
-        return nullptr;
-    if (c->c_obexoffset > 0)
-        return static_cast<hashtab *>(*offset_ref(x, c));
-    if (c->c_tiny)
-        return nullptr;
-    auto *first = reinterpret_cast<inlet *>(x->o_inlet);
-    return first ? static_cast<hashtab *>(first->i_obex) : nullptr;
+    hashtab *t = made_obex(x);
+    if (t || !pending::any())
+        return t;
+    return make_from_pending(x);
+}
+
+obex_data *object_obex_data_made(void *x)
+{
+    hashtab *t = made_obex(x);
+    return t ? static_cast<obex_data *>(t->obexdata) : nullptr;
+}
+
+t_atom_long object_obex_pendingbox(void *x, void **box)
+{
+    *box = nullptr;
+    return pending::any() && pending::find(x, pending::slot::box, box) ? 1 : 0;
 }
 
 t_max_err object_obex_set(void *xv, hashtab *obex)
@@ -186,8 +245,16 @@ t_max_err object_obex_set(void *xv, hashtab *obex)
     mclass *c = object_class(x);
     if (!c)
         return -1;
+    // An extension still to be made counts as there: it is made first.
     if (hashtab *was = object_obex_get(x); was && was != obex)
         registry_extension_replaced(x);
+    return place_obex(x, c, obex);
+}
+
+namespace {
+
+t_max_err place_obex(object *x, mclass *c, hashtab *obex)
+{
     if (c->c_obexoffset > 0) {
         *offset_ref(x, c) = obex;
         return 0;
@@ -220,6 +287,8 @@ t_max_err object_obex_set(void *xv, hashtab *obex)
     first->i_obex = obex;
     return 0;
 }
+
+} // namespace
 
 hashtab *object_obex_enforce(void *x)
 {
@@ -262,10 +331,18 @@ t_max_err object_obex_lookup(void *x, symbol *key, void **value)
 {
     if (value)
         *value = nullptr;
-    hashtab *t = object_obex_get(x);
-    if (!t || !value)
+    if (!value)
         return -1;
     fast f = fast_slot(key);
+    hashtab *t = made_obex(x);
+    pending::slot s;
+    if (!t && pending_slot(f, &s) && pending::any()) {
+        if (pending::find(x, s, value))
+            return 0;
+        t = made_obex(x); // made meanwhile from what waited
+    }
+    if (!t)
+        return -1;
     if (f != fast::none) {
         auto *d = static_cast<obex_data *>(t->obexdata);
         *value = d ? *fast_ref(d, f) : nullptr;
@@ -276,13 +353,25 @@ t_max_err object_obex_lookup(void *x, symbol *key, void **value)
 
 t_max_err object_obex_storeflags(void *x, symbol *key, void *value, t_atom_long flags)
 {
+    fast f = fast_slot(key);
+    pending::slot s;
+    if (pending_slot(f, &s)) {
+        // The box and patcher wait for an extension that something else
+        // makes; an extension already there takes them at once.
+        std::lock_guard<std::recursive_mutex> g(pending::lock());
+        if (hashtab *t = made_obex(x)) {
+            if (auto *d = static_cast<obex_data *>(t->obexdata))
+                *fast_ref(d, f) = value;
+            return 0;
+        }
+        if (!x || !s_obex.started || !can_carry(object_class(x)))
+            return -1;
+        return pending::store(x, s, value) ? 0 : -1;
+    }
     hashtab *t = object_obex_enforce(x);
     if (!t)
         return -1;
-    fast f = fast_slot(key);
-    t_max_err err = 0;
-    if (f != fast::patcher && f != fast::box)
-        err = hashtab_storeflags(t, key, value, flags);
+    t_max_err err = hashtab_storeflags(t, key, value, flags);
     // A value the table did not take must not be left in its fast slot.
     if (f != fast::none && err == 0)
         if (auto *d = static_cast<obex_data *>(t->obexdata))
@@ -297,7 +386,8 @@ t_max_err object_obex_store(void *x, symbol *key, void *value)
 
 t_max_err object_obex_chuck(void *x, symbol *key)
 {
-    hashtab *t = object_obex_get(x);
+    // A table still to be made has no keys to chuck.
+    hashtab *t = made_obex(x);
     if (!t)
         return -1;
     fast f = fast_slot(key);
@@ -322,9 +412,11 @@ void object_obex_dumpout(void *x, symbol *s, t_atom_long argc, atom *argv)
 
 void object_obex_free(void *x)
 {
-    hashtab *t = object_obex_get(x);
-    if (!t)
+    hashtab *t = made_obex(x);
+    if (!t) {
+        pending::erase(x);
         return;
+    }
     if (!object_isobject(t) || object_class(t) != hashtab_class()) {
         bug("object_obex_free: %lx: bad obex object",
             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(t)));
@@ -505,4 +597,8 @@ void obex_init(void)
 
 void obex_shutdown(void) { object_refpage_free(); }
 
-void obex_putback(void) { tyx::putback(s_obex); }
+void obex_putback(void)
+{
+    tyx::putback(s_obex);
+    pending::putback();
+}

@@ -35,7 +35,14 @@ void obex_shutdown(void);
 // True once obex_init has begun.
 t_atom_long obex_initialized(void);
 
-obex_data *object_obex_data(void *x); // null without an extension
+// The data record, null without an extension. An object whose box or
+// patcher waits for its extension has it made here, as by object_obex_get.
+obex_data *object_obex_data(void *x);
+// The data record only if the extension is made: for readers to whom an
+// extension holding nothing but the box and patcher is the same as none.
+obex_data *object_obex_data_made(void *x);
+// The box an object without an extension was given ("#B"): 1, or 0 when none.
+t_atom_long object_obex_pendingbox(void *x, void **box);
 t_max_err object_obex_chuck(void *x, symbol *key);
 // With a nonzero flag the object hears its own notifications from now on
 // (as if attached to itself), with 0 no longer. -1 without an extension.

@@ -344,7 +344,7 @@ t_max_err object_release(void *x)
 
 t_atom_long object_obex_refdrop(void *x)
 {
-    obex_data *d = x ? object_obex_data(x) : nullptr;
+    obex_data *d = x ? object_obex_data_made(x) : nullptr;
     if (!d)
         return 0;
     return __atomic_sub_fetch(&d->refcount, 1, __ATOMIC_ACQ_REL);
@@ -352,7 +352,7 @@ t_atom_long object_obex_refdrop(void *x)
 
 t_atom_long object_obex_refcount(void *x)
 {
-    obex_data *d = x ? object_obex_data(x) : nullptr;
+    obex_data *d = x ? object_obex_data_made(x) : nullptr;
     if (!d)
         return 0;
     return __atomic_load_n(&d->refcount, __ATOMIC_ACQUIRE);

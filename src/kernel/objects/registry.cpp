@@ -353,7 +353,8 @@ t_max_err object_unregister(void *x)
 {
     if (!x)
         return 0;
-    obex_data *d = object_obex_data(x);
+    // An extension still to be made holds no registration.
+    obex_data *d = object_obex_data_made(x);
     bool may_free = !d || __atomic_load_n(&d->refcount, __ATOMIC_ACQUIRE) <= 0;
     t_max_err result = 0;
     bool notified = false;

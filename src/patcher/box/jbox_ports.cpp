@@ -80,7 +80,8 @@ t_jbox *port_box(void *port, bool isinlet)
         return reinterpret_cast<t_jbox *>(static_cast<outlet *>(in->i_receiver)->o_owner);
     }
     auto *out = static_cast<outlet *>(port);
-    return out->o_chained ? reinterpret_cast<t_jbox *>(out->o_chained->i_owner) : nullptr;
+    inlet *chained = outlet_chained(out);
+    return chained ? reinterpret_cast<t_jbox *>(chained->i_owner) : nullptr;
 }
 
 double port_box_x(void *port, bool isinlet)
@@ -364,7 +365,7 @@ symbol *jbox_outlettype(t_jbox *b, t_atom_long n)
     for (int guard = 0; out && guard < 64; ++guard) {
         if (out->o_type)
             return out->o_type;
-        inlet *chained = out->o_chained;
+        inlet *chained = outlet_chained(out);
         if (!chained)
             break;
         // The chained inlet's feeders are the outlets inside that send here.
