@@ -8,6 +8,8 @@
 // window: their colours, a check box posting its row's line, a colour cell's
 // picker, and "fcb" printing a cell through a print box. Every table is in
 // the box of a patcher window.
+#include <functional>
+
 #include "../patcher/patcher_fixture.h"
 #include "cells_fixture.h"
 #include "display_fixture.h"
@@ -27,6 +29,55 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr unsigned long kReturn = 0xff0d;
+
+// Types the key at a modal picker until it closes: a key typed through the
+// server can be lost under load, and then the picker's modal loop would
+// never end. After five tries the picker is closed, so that the test fails
+// instead of hanging. It stops when it goes, with the test.
+class Retyper : juce::Timer {
+public:
+    Retyper(tyxtest::xinput *input, unsigned long key) : input_(input), key_(key) {}
+    ~Retyper() override { stopTimer(); }
+    void start(juce::Component *modal)
+    {
+        if (!modal)
+            return;
+        modal_ = modal;
+        input_->tap(key_);
+        startTimer(3000);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (!modal_ || !modal_->isCurrentlyModal(false)) {
+            stopTimer();
+        } else if (++tries_ == 5) {
+            stopTimer();
+            ADD_FAILURE() << "the picker never got its key";
+            modal_->exitModalState(0);
+        } else {
+            input_->tap(key_);
+        }
+    }
+    tyxtest::xinput *input_;
+    unsigned long key_;
+    juce::Component::SafePointer<juce::Component> modal_;
+    int tries_ = 0;
+};
+
+// Calls f with the colour cell's picker once it is up: the click that opens
+// it may arrive late under load. Without a picker after ten seconds, f is
+// not called and the test's own wait fails.
+void when_picker_up(std::function<void(tyx::view::ColourSelectorWithSwatches *)> f, int tries = 100)
+{
+    juce::Timer::callAfterDelay(100, [f, tries] {
+        if (tyx::view::ColourSelectorWithSwatches *p = ColorCustomComponent::openPicker())
+            f(p);
+        else if (tries > 0)
+            when_picker_up(f, tries - 1);
+    });
+}
 
 class CellsOnDisplay : public TableOnDisplay {
 protected:
@@ -257,15 +308,14 @@ TEST_F(CellsOnDisplay, AColourCellOpensThePickerBesideItAndTheColourReachesTheCl
     ASSERT_NE(cell, nullptr);
     juce::Rectangle<int> cellArea = cell->getScreenBounds();
     juce::Rectangle<int> pickerArea;
+    Retyper retype(input.get(), kReturn);
     take_log();
     // While the picker is up: its place, a colour set, then the return key.
-    juce::Timer::callAfterDelay(300, [&] {
-        tyx::view::ColourSelectorWithSwatches *p = ColorCustomComponent::openPicker();
-        if (!p)
-            return;
+    when_picker_up([&](tyx::view::ColourSelectorWithSwatches *p) {
         pickerArea = p->getScreenBounds();
         p->setCurrentColour(juce::Colour(0, 0, 255));
-        juce::Timer::callAfterDelay(200, [this] { input->tap(kReturn); });
+        juce::Component::SafePointer<juce::Component> picker(p);
+        juce::Timer::callAfterDelay(200, [&retype, picker] { retype.start(picker); });
     });
     click(cellArea.getCentre());
     ASSERT_TRUE(wait_until([] { return !ColorCustomComponent::pickerOpen(); }));
@@ -432,12 +482,10 @@ TEST_F(DemoOnDisplay, APatchersTwoDemonstrationTablesShowAndAnswerTheUser)
     juce::Component *colour = t->getCellComponent(3, col(t, "five"));
     ASSERT_NE(colour, nullptr);
     bool opened = false;
-    juce::Timer::callAfterDelay(300, [&] {
-        if (tyx::view::ColourSelectorWithSwatches *pk = ColorCustomComponent::openPicker()) {
-            opened = pk->isShowing();
-            pk->setCurrentColour(juce::Colours::green);
-            juce::Timer::callAfterDelay(200, [pk] { pk->close(); });
-        }
+    when_picker_up([&](tyx::view::ColourSelectorWithSwatches *pk) {
+        opened = pk->isShowing();
+        pk->setCurrentColour(juce::Colours::green);
+        juce::Timer::callAfterDelay(200, [pk] { pk->close(); });
     });
     click(colour->getScreenBounds().getCentre());
     ASSERT_TRUE(wait_until([] { return !ColorCustomComponent::pickerOpen(); }));
@@ -479,6 +527,7 @@ TEST_F(DemoOnDisplay, ThePatchersColourCommandColoursItsBoxesAsOneUndoableStep)
     w->setVisible(true);
     ASSERT_TRUE(wait_until([&] { return patchercomponent.isShowing(); }));
     juce::Colour startedWith;
+    Retyper retype(input.get(), kReturn);
     juce::Timer::callAfterDelay(300, [&] {
         for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
             if (auto *pk = dynamic_cast<tyx::view::ColourSelectorWithSwatches *>(
@@ -486,9 +535,10 @@ TEST_F(DemoOnDisplay, ThePatchersColourCommandColoursItsBoxesAsOneUndoableStep)
                 startedWith = pk->getCurrentColour();
                 // Two changes while it is open, then the return key.
                 pk->setCurrentColour(juce::Colours::blue);
-                juce::Timer::callAfterDelay(100, [this, pk] {
+                juce::Timer::callAfterDelay(100, [&retype, pk] {
                     pk->setCurrentColour(juce::Colours::green);
-                    juce::Timer::callAfterDelay(100, [this] { input->tap(kReturn); });
+                    juce::Component::SafePointer<juce::Component> picker(pk);
+                    juce::Timer::callAfterDelay(100, [&retype, picker] { retype.start(picker); });
                 });
             }
     });
