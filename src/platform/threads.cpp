@@ -228,9 +228,16 @@ t_max_err systhread_mutex_new(systhread_mutex *out, t_atom_long flags)
 {
     if (!out)
         return -1;
-    auto *m = static_cast<systhread_mutex_rec *>(std::calloc(1, sizeof(systhread_mutex_rec)));
+    auto *m = static_cast<systhread_mutex_rec *>(std::malloc(sizeof(systhread_mutex_rec)));
     if (!m)
         return TYX_ERR_OUT_OF_MEMORY;
+    // Most mutexes are plain (every list makes one at its first lock): the
+    // static initializer gives the same mutex without building attributes.
+    if (!(flags & (SYSTHREAD_MUTEX_RECURSIVE | SYSTHREAD_MUTEX_ERRORCHECK))) {
+        m->m = PTHREAD_MUTEX_INITIALIZER;
+        *out = m;
+        return 0;
+    }
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     if (flags & SYSTHREAD_MUTEX_RECURSIVE)

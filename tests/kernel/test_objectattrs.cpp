@@ -401,3 +401,38 @@ TEST_F(AttrTest, AClassMayAnswerForItsAttributesThroughItsOwnHooks)
     object_free(x->holder);
     object_free(x);
 }
+
+// Every sticky property reaches each method added while it stands, however
+// many the table holds (a few are read on the stack, more into an array).
+TEST_F(AttrTest, StickyPropertiesReachEveryMethodAddedMeanwhile)
+{
+    for (int count : {1, 7, 8, 9, 20}) {
+        SCOPED_TRACE(count);
+        std::string name = "at_sticky_" + std::to_string(count);
+        mclass *c = class_new(name.c_str(), nullptr, nullptr, sizeof(object), nullptr, 0);
+        ASSERT_NE(c, nullptr);
+        symbol *table = k("sticky_method");
+        for (int i = 0; i < count; ++i) {
+            std::string key = "mark" + std::to_string(i);
+            std::string text = std::to_string(100 + i);
+            ASSERT_EQ(class_sticky(c, table, k(key.c_str()),
+                                   attribute_new_parse(key.c_str(), k("long"), 0, text.c_str())),
+                      0);
+        }
+        class_addmethod(c, reinterpret_cast<method>(object_free), "marked", A_CANT, 0);
+        class_sticky_clear(c, table, nullptr);
+        class_addmethod(c, reinterpret_cast<method>(object_free), "plain", A_CANT, 0);
+
+        void *marked = class_getmethod_object(c, k("marked"));
+        ASSERT_NE(marked, nullptr);
+        for (int i = 0; i < count; ++i) {
+            std::string key = "mark" + std::to_string(i);
+            ASSERT_NE(object_attr_get(marked, k(key.c_str())), nullptr) << key;
+            EXPECT_EQ(object_attr_getlong(marked, k(key.c_str())), 100 + i) << key;
+        }
+        void *plain = class_getmethod_object(c, k("plain"));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(object_attr_get(plain, k("mark0")), nullptr);
+        class_free(c);
+    }
+}

@@ -397,9 +397,18 @@ t_max_err object_attrhash_apply(void *x, hashtab *table)
 {
     if (!x || !table)
         return 0;
-    t_atom_long n = 0;
-    symbol **keys = nullptr;
+    // A sticky table holds a few entries (a flag or a category): their keys
+    // fit an array on the stack; a fuller table is read into one of its own.
+    constexpr t_atom_long kFew = 8;
+    symbol *few[kFew];
+    t_atom_long n = kFew;
+    symbol **keys = few;
     hashtab_getkeys(table, &n, &keys);
+    if (n == kFew) {
+        n = 0;
+        keys = nullptr;
+        hashtab_getkeys(table, &n, &keys);
+    }
     for (t_atom_long i = 0; i < n; ++i) {
         void *attr = nullptr;
         if (hashtab_lookup(table, keys[i], &attr) != 0 || !attr)
@@ -408,7 +417,7 @@ t_max_err object_attrhash_apply(void *x, hashtab *table)
             if (object_addattr(x, copy) != 0)
                 object_free(copy);
     }
-    if (keys)
+    if (keys && keys != few)
         sysmem_freeptr(keys);
     return 0;
 }

@@ -678,6 +678,9 @@ t_max_err hashtab_getkeys(hashtab *x, t_atom_long *count, symbol ***keys)
             return -1;
         }
     }
+    // Once every key is read the remaining slots are empty: stop there.
+    if (cap > total)
+        cap = total;
     t_atom_long n = 0;
     for (int32_t i = 0; i < x->slotcount && n < cap; ++i) {
         linklist *l = x->slots[i];

@@ -32,7 +32,9 @@ constexpr size_t kNameBlockBytes = 32768;
 
 std::mutex s_lock;
 std::once_flag s_made;
-bool s_ready = false;
+// Set, with release order, once the table is whole: gensym then skips the
+// once-only gate on every call after the first.
+std::atomic<bool> s_ready{false};
 
 symbol **s_index = nullptr;
 symbol **s_buckets = nullptr;
@@ -146,10 +148,14 @@ void make_table()
         s_index[i] = s;
     }
     symbols_static_setportnames();
-    s_ready = true;
+    s_ready.store(true, std::memory_order_release);
 }
 
-void ensure_table() { std::call_once(s_made, make_table); }
+void ensure_table()
+{
+    if (!s_ready.load(std::memory_order_acquire))
+        std::call_once(s_made, make_table);
+}
 
 } // namespace
 
@@ -166,7 +172,7 @@ uint32_t symbol_hash(const char *name)
 extern "C" symbol *gensym(const char *name)
 {
     ensure_table();
-    if (!s_ready)
+    if (!s_ready.load(std::memory_order_acquire))
         return nullptr;
     if (!name)
         name = "";
