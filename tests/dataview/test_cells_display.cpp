@@ -158,8 +158,14 @@ TEST_F(CellsOnDisplay, TheReturnKeyStartsEditingALabelOnTheSelectedRow)
     label = dynamic_cast<LabelCustomComponent *>(cell_of(c, 1, text));
     ASSERT_TRUE(second && label);
     // A key the loaded server loses is typed again, at most three times
-    // (Return on a label already being edited does nothing).
+    // (Return on a label already being edited does nothing). The table may
+    // lose the focus meanwhile, when the cells are made again for the value
+    // just set: it takes it back before each try.
     for (int tries = 0; tries < 3 && !second->getLabel().isBeingEdited(); tries++) {
+        if (!c->getTable()->hasKeyboardFocus(true)) {
+            c->getTable()->grabKeyboardFocus();
+            wait_until([&] { return c->getTable()->hasKeyboardFocus(true); }, 5000);
+        }
         input->tap(kReturn);
         wait_until([&] { return second->getLabel().isBeingEdited(); }, 5000);
     }
