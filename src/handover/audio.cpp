@@ -26,6 +26,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -50,6 +51,10 @@ audio_state s_audio;
 // Loads come from the main thread and, through the stand-in of
 // "dsp_setpreprocess", from whatever thread makes a transport.
 std::recursive_mutex s_audio_lock;
+// The framework once loaded and started, read without the lock: signal
+// routines ask for it while they hold the kernel's critical region, which
+// the framework's shut-down takes too.
+std::atomic<void *> s_ready{nullptr};
 
 symbol *sym_dsp()
 {
@@ -97,6 +102,7 @@ void init_now()
     if (published && setpre != handover_setpreprocess)
         for (auto &[fn, arg] : kept)
             setpre(fn, arg);
+    s_ready.store(s_audio.handle, std::memory_order_release);
 }
 
 // The set-up the pending "dsp" waits on.
@@ -206,6 +212,7 @@ bool handover_loadaudio(const std::string &executable)
 void handover_releaseaudio()
 {
     std::lock_guard<std::recursive_mutex> hold(s_audio_lock);
+    s_ready.store(nullptr, std::memory_order_release);
     // The audio framework needs the interface framework: it goes first.
     if (s_audio.handle)
         dlclose(s_audio.handle);
@@ -217,6 +224,8 @@ void handover_releaseaudio()
 
 void *handover_audioframework()
 {
+    if (void *ready = s_ready.load(std::memory_order_acquire))
+        return ready;
     bool armed = false;
     {
         std::lock_guard<std::recursive_mutex> hold(s_audio_lock);
@@ -266,10 +275,17 @@ void handover_dspinit()
 
 void handover_dspshutdown()
 {
+    void (*shutdown)() = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(s_audio_lock);
+        if (s_audio.handle)
+            shutdown = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_shutdown"));
+    }
+    // Outside the lock: the framework's shut-down frees objects, which takes
+    // the critical region, inside which signal routines take this lock.
+    if (shutdown)
+        shutdown();
     std::lock_guard<std::recursive_mutex> hold(s_audio_lock);
-    if (s_audio.handle)
-        if (auto shutdown = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_shutdown")))
-            shutdown();
     unbind_standins();
     s_audio.initialized = false;
 }
