@@ -67,6 +67,9 @@ symbol *sym_setpreprocess()
     return s;
 }
 
+// The framework's own "dsp_setpreprocess" once it has published it, else null.
+preprocess_fn framework_setpreprocess();
+
 bool load_now()
 {
     if (s_audio.handle)
@@ -95,11 +98,9 @@ void init_now()
     s_audio.initialized = true;
     if (auto init = reinterpret_cast<void (*)()>(dlsym(s_audio.handle, "dsp_init")))
         init();
-    object *published = sym_setpreprocess()->s_thing;
-    auto setpre = reinterpret_cast<preprocess_fn>(reinterpret_cast<void *>(published));
     auto kept = std::move(s_audio.preprocess);
     s_audio.preprocess.clear();
-    if (published && setpre != handover_setpreprocess)
+    if (preprocess_fn setpre = framework_setpreprocess())
         for (auto &[fn, arg] : kept)
             setpre(fn, arg);
     s_ready.store(s_audio.handle, std::memory_order_release);
@@ -163,6 +164,13 @@ void bind_standins()
     }
 }
 
+preprocess_fn framework_setpreprocess()
+{
+    object *published = sym_setpreprocess()->s_thing;
+    auto setpre = reinterpret_cast<preprocess_fn>(reinterpret_cast<void *>(published));
+    return published && setpre != handover_setpreprocess ? setpre : nullptr;
+}
+
 } // namespace
 
 extern "C" void handover_setpreprocess(void (*fn)(void *), void *arg)
@@ -171,9 +179,7 @@ extern "C" void handover_setpreprocess(void (*fn)(void *), void *arg)
         return;
     std::lock_guard<std::recursive_mutex> hold(s_audio_lock);
     if (s_audio.initialized) {
-        object *published = sym_setpreprocess()->s_thing;
-        auto setpre = reinterpret_cast<preprocess_fn>(reinterpret_cast<void *>(published));
-        if (published && setpre != handover_setpreprocess)
+        if (preprocess_fn setpre = framework_setpreprocess())
             setpre(fn, arg);
         return;
     }
